@@ -44,3 +44,29 @@ function(r4_folder_library target)
         target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     endif()
 endfunction()
+
+# r4_add_pts(<base> <master.tsv> <counts>) from a resources/<family>.cmake:
+# generates <base>.pts1/4/5 at build time and adds them under ":/pts/".
+# <counts> is "1:N,4:N,5:N".
+function(r4_add_pts base master counts)
+    set(outdir "${CMAKE_CURRENT_BINARY_DIR}/pts")
+    set(outputs "")
+    string(REPLACE "," ";" count_list "${counts}")
+    set(qrc_body "")
+    foreach(c IN LISTS count_list)
+        string(REGEX REPLACE ":.*" "" lang "${c}")
+        list(APPEND outputs "${outdir}/${base}.pts${lang}")
+        string(APPEND qrc_body "    <file alias=\"${base}.pts${lang}\">${outdir}/${base}.pts${lang}</file>\n")
+    endforeach()
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/resources/tools/mkpts.py"
+                --master "${master}" --base "${base}" --counts "${counts}" --outdir "${outdir}"
+        DEPENDS "${master}" "${PROJECT_SOURCE_DIR}/resources/tools/mkpts.py"
+        COMMENT "Generating text table ${base}" VERBATIM)
+    set(qrc "${CMAKE_CURRENT_BINARY_DIR}/pts_${base}.qrc")
+    file(WRITE "${qrc}.in" "<RCC>\n  <qresource prefix=\"/pts\">\n${qrc_body}  </qresource>\n</RCC>\n")
+    configure_file("${qrc}.in" "${qrc}" COPYONLY)
+    set(R4_QRC_FILES ${R4_QRC_FILES} "${qrc}" PARENT_SCOPE)
+    set(R4_QRC_DEPENDS ${R4_QRC_DEPENDS} ${outputs} PARENT_SCOPE)
+endfunction()
