@@ -1,0 +1,200 @@
+// events.h: the event classes that carry work between the GUI thread and the connection threads.
+#pragma once
+
+#include "net/events/handoff.h"
+#include "net/wire/kcc.h"
+
+#include <QEvent>
+#include <QString>
+
+struct kchcmdTyp;
+struct kkmsgTyp;
+class KcbprogClass;
+class KcfmeldeClass;
+class KcflistClass;
+
+// Type numbers of the events that have a class of their own or a fixed meaning here.
+namespace R4Ev {
+enum : int {
+    NewProg = 1001,      // EventNewProg: start a program (main window; connection: connect mode 2)
+    Pende = 1002,        // EventPende: end the program of a slot
+    ProgStarted = 1003,  // EventType to the main window
+    ShowMsg = 1006,      // EventShowMsg
+    Login = 1007,        // EventType: connect and log in
+    Freeze = 1009,       // EventObject: freeze painting before a bulk update
+    AdoptSocket = 1012,  // EventType: adopt an accepted socket descriptor
+    ShowLogin = 1013,    // EventType: show main window and login window
+    QuestionDone = 1018, // plain QEvent: data arrived again after a reconnect question
+    Question = 1020,     // EventObject: selection dialog
+    Fmelde = 1021,       // EventFmelde
+    ComSendCmd = 1200,   // EventComSendCmd
+    File = 1201,         // EventFile
+    KeepAlive = 1202,    // apply the keep-alive idle time
+    Suspend = 1203,      // EventObject: disconnect for a later resume
+    Reconnect = 1204,    // EventObject: reconnect or log in anew
+    Service = 1350,      // EventService
+};
+}
+
+inline QEvent::Type r4EventType(int type) { return static_cast<QEvent::Type>(type); }
+
+// An owning pointer whose deleter is fixed where the carried type is complete,
+// so an event can release what it carries without knowing the type.
+class CarriedPtr {
+public:
+    CarriedPtr() = default;
+    template <class T>
+    explicit CarriedPtr(T *obj) : ptr(obj), drop(obj ? &dropAs<T> : nullptr) {}
+    CarriedPtr(const CarriedPtr &) = delete;
+    CarriedPtr &operator=(const CarriedPtr &) = delete;
+    ~CarriedPtr() { reset(); }
+    void reset()
+    {
+        if (ptr && drop)
+            drop(ptr);
+        ptr = nullptr;
+        drop = nullptr;
+    }
+    void *get() const { return ptr; }
+    bool owns() const { return drop != nullptr; }
+    // The receiver takes the object; the carrier forgets it.
+    void *take()
+    {
+        void *p = ptr;
+        ptr = nullptr;
+        drop = nullptr;
+        return p;
+    }
+
+private:
+    template <class T>
+    static void dropAs(void *p) { delete static_cast<T *>(p); }
+    void *ptr = nullptr;
+    void (*drop)(void *) = nullptr;
+};
+
+// The general carrier: a number and two pointers. `first` is owned only when the
+// event was made with carrying(); the receiver then takes it with takeFirst().
+class EventObject : public QEvent {
+public:
+    EventObject(int type, int number, void *first = nullptr, void *second = nullptr);
+    ~EventObject() override;
+    template <class T>
+    static EventObject *carrying(int type, int number, T *first, void *second = nullptr)
+    {
+        auto *ev = new EventObject(type, number, first, second);
+        ev->owned = std::make_unique<CarriedPtr>(first);
+        return ev;
+    }
+    // The receiver takes ownership of `first` (null when the event did not own it).
+    void *takeFirst();
+    bool ownsFirst() const { return owned && owned->owns(); }
+
+    int number;
+    void *first;
+    void *second;
+    HandOff handOff;      // set when the poster waits until this event is handled
+
+private:
+    std::unique_ptr<CarriedPtr> owned;
+};
+
+class EventType : public QEvent {
+public:
+    EventType(int type, int number);
+    ~EventType() override;
+    int number;
+    HandOff handOff;
+};
+
+class EventPende : public QEvent {
+public:
+    explicit EventPende(int slot);
+    ~EventPende() override;
+    int slot;
+};
+
+// A program to start on a new connection; the program record belongs to the receiver.
+class EventNewProg : public QEvent {
+public:
+    template <class T = KcbprogClass>
+    explicit EventNewProg(T *prog) : QEvent(r4EventType(R4Ev::NewProg)), program(prog), carried(prog) {}
+    ~EventNewProg() override;
+    KcbprogClass *takeProgram();
+    KcbprogClass *program;
+
+private:
+    CarriedPtr carried;
+};
+
+class EventShowMsg : public QEvent {
+public:
+    EventShowMsg(const QString &title, const QString &text);
+    ~EventShowMsg() override;
+    QString title;
+    QString text;
+};
+
+// A command record for Sercom::sendCmd. With dofree the record (from malloc) belongs
+// to the connection once posted; an event destroyed unhandled frees it.
+class EventComSendCmd : public QEvent {
+public:
+    EventComSendCmd(kchcmdTyp *hcmd, bool flush, bool dofree);
+    ~EventComSendCmd() override;
+    kchcmdTyp *takeCmd();
+    kchcmdTyp *hcmd;
+    bool flush;
+    bool dofree;
+};
+
+// A file transfer, carried by value so the poster may free its own copy at once.
+class EventFile : public QEvent {
+public:
+    explicit EventFile(const kccfileTyp *rec = nullptr, QObject *receiver = nullptr);
+    ~EventFile() override;
+    kccfileTyp record;
+    quint8 reply[848];    // the transfer's reply area
+    QObject *receiver;
+};
+
+class EventFmelde : public QEvent {
+public:
+    template <class T = KcfmeldeClass>
+    explicit EventFmelde(T *rec) : QEvent(r4EventType(R4Ev::Fmelde)), record(rec), carried(rec) {}
+    ~EventFmelde() override;
+    KcfmeldeClass *takeRecord();
+    KcfmeldeClass *record;
+
+private:
+    CarriedPtr carried;
+};
+
+class EventService : public QEvent {
+public:
+    template <class T = kkmsgTyp>
+    explicit EventService(T *msg) : QEvent(r4EventType(R4Ev::Service)), message(msg), carried(msg) {}
+    ~EventService() override;
+    kkmsgTyp *takeMessage();
+    kkmsgTyp *message;
+
+private:
+    CarriedPtr carried;
+};
+
+// Declared for completeness of the protocol's type numbers; type 1027 travels as an EventObject.
+class EventFlist : public QEvent {
+public:
+    EventFlist(int index, KcflistClass *list);
+    ~EventFlist() override;
+    int index;
+    KcflistClass *list;
+};
+
+// Declared for completeness; type 1005 travels as an EventObject.
+class EventWcur : public QEvent {
+public:
+    EventWcur();
+    ~EventWcur() override;
+};
+
+static_assert(sizeof(kccfileTyp) + 848 == 1432, "EventFile carries record and reply area");

@@ -1,0 +1,123 @@
+// testrecords.cpp: byte-level record builders of the test server.
+#include "testrecords.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace TestRec {
+
+namespace {
+bool fits(const QByteArray &rec, int offset, int width)
+{
+    return offset >= 0 && width >= 0 && offset <= rec.size() && width <= rec.size() - offset;
+}
+} // namespace
+
+QByteArray record(char grp, quint8 cmd, quint32 len, quint8 utf8)
+{
+    QByteArray rec(int(qMax<quint32>(len, 8)), '\0');
+    putU32(rec, 0, len);
+    rec[4] = grp;
+    rec[5] = char(cmd);
+    rec[6] = char(utf8);
+    if (len < 8)
+        rec.truncate(int(len));
+    return rec;
+}
+
+void putU8(QByteArray &rec, int offset, quint8 v)
+{
+    if (fits(rec, offset, 1))
+        rec[offset] = char(v);
+}
+
+void putU16(QByteArray &rec, int offset, quint16 v)
+{
+    if (fits(rec, offset, 2))
+        qToLittleEndian<quint16>(v, rec.data() + offset);
+}
+
+void putU32(QByteArray &rec, int offset, quint32 v)
+{
+    if (fits(rec, offset, 4))
+        qToLittleEndian<quint32>(v, rec.data() + offset);
+}
+
+void putI64(QByteArray &rec, int offset, qint64 v)
+{
+    if (fits(rec, offset, 8))
+        qToLittleEndian<qint64>(v, rec.data() + offset);
+}
+
+void putDouble(QByteArray &rec, int offset, double v)
+{
+    if (fits(rec, offset, 8))
+        std::memcpy(rec.data() + offset, &v, 8);
+}
+
+void putText(QByteArray &rec, int offset, int width, const QString &text)
+{
+    if (!fits(rec, offset, width))
+        return;
+    const QByteArray b = text.toLatin1().left(width);
+    std::memset(rec.data() + offset, 0, size_t(width));
+    std::memcpy(rec.data() + offset, b.constData(), size_t(b.size()));
+}
+
+quint8 getU8(const QByteArray &rec, int offset)
+{
+    return fits(rec, offset, 1) ? quint8(rec.at(offset)) : 0;
+}
+
+quint16 getU16(const QByteArray &rec, int offset)
+{
+    return fits(rec, offset, 2) ? qFromLittleEndian<quint16>(rec.constData() + offset) : 0;
+}
+
+quint32 getU32(const QByteArray &rec, int offset)
+{
+    return fits(rec, offset, 4) ? qFromLittleEndian<quint32>(rec.constData() + offset) : 0;
+}
+
+qint64 getI64(const QByteArray &rec, int offset)
+{
+    return fits(rec, offset, 8) ? qFromLittleEndian<qint64>(rec.constData() + offset) : 0;
+}
+
+double getDouble(const QByteArray &rec, int offset)
+{
+    double v = 0;
+    if (fits(rec, offset, 8))
+        std::memcpy(&v, rec.constData() + offset, 8);
+    return v;
+}
+
+QString getText(const QByteArray &rec, int offset, int width)
+{
+    if (!fits(rec, offset, width))
+        return QString();
+    QByteArray b = rec.mid(offset, width);
+    const int nul = b.indexOf('\0');
+    if (nul >= 0)
+        b.truncate(nul);
+    return QString::fromLatin1(b);
+}
+
+QByteArray kcasinit(const qint64 interkey[4], quint8 flags, const QString &charset)
+{
+    QByteArray rec = record('a', 3, 64);
+    for (int i = 0; i < 4; ++i)
+        putI64(rec, 8 + 8 * i, interkey[i]);
+    putText(rec, 40, 16, charset);
+    putU8(rec, 56, flags);
+    return rec;
+}
+
+QByteArray kcgknopf(quint32 subnr)
+{
+    QByteArray rec = record('g', 2, 784);
+    putU32(rec, 12, subnr);
+    return rec;
+}
+
+} // namespace TestRec

@@ -1,0 +1,38 @@
+// testrecords.h: the test server's own record builders, byte by byte (not the client's
+// wire structures), so a layout mistake cannot hide in both ends.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace TestRec {
+
+// A record of len bytes: the 8-byte header (length, group, number, text flag, 0), zeros behind.
+QByteArray record(char grp, quint8 cmd, quint32 len, quint8 utf8 = 0);
+
+void putU8(QByteArray &rec, int offset, quint8 v);
+void putU16(QByteArray &rec, int offset, quint16 v);
+void putU32(QByteArray &rec, int offset, quint32 v);
+void putI64(QByteArray &rec, int offset, qint64 v);
+void putDouble(QByteArray &rec, int offset, double v);
+// Latin-1 bytes of text into a field of width bytes (cut, NUL-filled).
+void putText(QByteArray &rec, int offset, int width, const QString &text);
+
+quint8 getU8(const QByteArray &rec, int offset);
+quint16 getU16(const QByteArray &rec, int offset);
+quint32 getU32(const QByteArray &rec, int offset);
+qint64 getI64(const QByteArray &rec, int offset);
+double getDouble(const QByteArray &rec, int offset);
+QString getText(const QByteArray &rec, int offset, int width);
+
+// Group letter and number of a record built or received.
+inline char grp(const QByteArray &rec) { return rec.size() > 4 ? rec.at(4) : 0; }
+inline quint8 cmd(const QByteArray &rec) { return rec.size() > 5 ? quint8(rec.at(5)) : 0; }
+
+// kcasinit (a 3): the server's four public values, its character set and the packet flags.
+QByteArray kcasinit(const qint64 interkey[4], quint8 flags, const QString &charset = QStringLiteral("ISO8859-15"));
+
+// kcgknopf (g 2) of the full 784 bytes with a sub-number at offset 12; enough for dispatch tests.
+QByteArray kcgknopf(quint32 subnr = 0);
+
+} // namespace TestRec
