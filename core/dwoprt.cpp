@@ -1,0 +1,322 @@
+// dwoprt.cpp: the local log: opening (work folders, pruning, standard error),
+// line writing under one process-wide mutex, the print-server move, Qt messages.
+#include "core/dwoprt.h"
+
+#include "base/kkprt.h"
+#include "core/basedata.h"
+#include "core/buildconst.h"
+#include "core/ptx.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int prefixSize = 22;   // letter, blank, 18-character stamp, blank, NUL
+constexpr int stampLength = 18;
+
+struct LogState {
+    std::mutex mutex;               // guards prefix, lineBuf, lastType and the output
+    char prefix[prefixSize] = {'I', ' '};
+    QByteArray lineBuf;             // message part of the line being written
+    char lastType = 'I';
+    int savedStderr = -1;           // the process's own standard error while it points at the log
+};
+
+LogState &state()
+{
+    static LogState s;
+    return s;
+}
+
+std::atomic<char> logTyp{'F'};
+std::atomic<basedataTyp *> logBase{nullptr};
+
+// hh:mm:ss,nnnnnnnnn of the local time; the clock gives microseconds, so the last
+// three digits are 0.
+void stamp(char *out)
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm lt;
+    localtime_r(&ts.tv_sec, &lt);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%06ld000", lt.tm_hour, lt.tm_min, lt.tm_sec,
+                  long(ts.tv_nsec / 1000));
+    std::memcpy(out, buf, stampLength);
+}
+
+// Caller holds the mutex.
+void stampPrefix(LogState &s, char type)
+{
+    stamp(s.prefix + 2);
+    s.prefix[0] = type;
+    s.prefix[1] = ' ';
+    s.prefix[20] = ' ';
+    s.prefix[21] = '\0';
+}
+
+// Caller holds the mutex; the prefix is stamped.
+void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
+{
+    s.lineBuf.clear();
+    s.lineBuf.append(part1);
+    s.lineBuf.append(part2);
+    std::fwrite(s.prefix, 1, prefixSize - 1, stderr);
+    std::fwrite(s.lineBuf.constData(), 1, size_t(s.lineBuf.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void kkprtToLog(const char *msg)
+{
+    DwoPrt::write(0, QString::fromUtf8(msg), 'F');
+}
+
+int openLogFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);   // also when the file was there before
+    return fd;
+}
+
+// Points standard error at fd, keeping the process's own for close().
+void redirectStderr(LogState &s, int fd)
+{
+    std::fflush(stderr);
+    if (s.savedStderr < 0)
+        s.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+}
+
+void pruneLogs(const QString &prtDir)
+{
+    const QDateTime cutOff = QDateTime::currentDateTime();   // keep no earlier log at all
+    const QFileInfoList files = QDir(prtDir).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : files) {
+        if (fi.fileName().contains(QLatin1String("MsgService.txt")))
+            continue;
+        if (fi.lastModified() <= cutOff)
+            QFile::remove(fi.absoluteFilePath());
+    }
+}
+
+} // namespace
+
+QString DwoPrt::defaultWorkDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + QStringLiteral("/r4dwo");
+}
+
+void DwoPrt::open(basedataTyp *bd)
+{
+    open(bd, defaultWorkDir(), false);
+}
+
+void DwoPrt::open(basedataTyp *bd, const QString &workDir, bool service)
+{
+    LogState &s = state();
+    logTyp.store('F');
+    logBase.store(bd);
+
+    if (!service)
+        bd->basePfad = workDir;
+    else if (bd->basePfad.isEmpty())
+        bd->basePfad = QDir::homePath() + QStringLiteral("/r4dwo");
+
+    static const char *const folders[] = {"/ico", "/sounds", "/file", "/bild", "/pdf", "/wyrae", "/prt"};
+    bool prtOk = false;
+    for (const char *f : folders) {
+        const bool ok = QDir().mkpath(bd->basePfad + QLatin1String(f));
+        if (std::strcmp(f, "/prt") == 0)
+            prtOk = ok;
+    }
+    const QString prtDir = bd->basePfad + QStringLiteral("/prt");
+    if (!service && prtOk)
+        pruneLogs(prtDir);
+
+    const QString name = service ? QStringLiteral("MsgService.txt")
+                                 : QStringLiteral("dwo")
+                                       + QDateTime::currentDateTime().toString(
+                                           QStringLiteral("yyyyMMdd_HHmm"))
+                                       + QStringLiteral(".txt");
+    bd->prtPfad = QDir(prtDir).absolutePath() + QLatin1Char('/') + name;
+
+    if (isDebugAktiv()) {
+        // under a debugger the log stays on the debugger's console
+        bd->login.debug = true;
+    } else {
+        const int fd = openLogFile(bd->prtPfad);
+        if (fd < 0) {
+            std::fprintf(stderr, "Open Error _prtFile %s\n", QFile::encodeName(bd->prtPfad).constData());
+            std::fflush(stderr);
+        } else {
+            redirectStderr(s, fd);
+        }
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        stampPrefix(s, 'I');
+        s.lastType = 'I';
+        std::fprintf(stderr, "%sStart r4dwo V%.15s Git:%.63s\n", s.prefix, BuildConst::version,
+                     BuildConst::gitDate);
+        std::fflush(stderr);
+    }
+    kkprtSetSink(kkprtToLog);
+}
+
+void DwoPrt::write(const QString &msg, char type)
+{
+    write(0, msg, type);
+}
+
+void DwoPrt::write(int n, const QString &msg, char type)
+{
+    if (type == 'D' && logTyp.load() != 'D')
+        return;
+    QByteArray numbered;
+    if (n > 0) {
+        basedataTyp *bd = logBase.load();
+        const Ptx *ptx = bd ? bd->ptxDwo : baseData.ptxDwo;
+        // without a table yet, the same text an empty table gives
+        numbered = (ptx ? ptx->getLtx(n, 0) : QStringLiteral("Ptx id to high:") + QString::number(n))
+                       .toUtf8();
+    }
+    const QByteArray text = msg.toLocal8Bit();
+
+    LogState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    stampPrefix(s, type);
+    s.lastType = type;
+    emitLine(s, numbered, text);
+}
+
+void DwoPrt::setPrtTyp(char type)
+{
+    logTyp.store(type == 'D' ? 'D' : 'F');
+}
+
+char DwoPrt::getPrtTyp()
+{
+    return logTyp.load();
+}
+
+void DwoPrt::close()
+{
+    LogState &s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        stampPrefix(s, 'I');
+        s.lastType = 'I';
+        std::fprintf(stderr, "%s%s\n", s.prefix, "Stop r4dwo.");
+        std::fflush(stderr);
+        if (s.savedStderr >= 0) {
+            // the log file is closed; stray output goes where it went before the log
+            ::dup2(s.savedStderr, STDERR_FILENO);
+            ::close(s.savedStderr);
+            s.savedStderr = -1;
+        }
+    }
+    kkprtSetSink(nullptr);
+    logBase.store(nullptr);
+}
+
+bool DwoPrt::reopen(const QString &name)
+{
+    basedataTyp *bd = logBase.load();
+    if (!bd)
+        bd = &baseData;
+    const QString folder =
+        bd->serverBasis.isEmpty() ? qEnvironmentVariable("KK") : bd->serverBasis;
+    const QString newPath = folder + QStringLiteral("/PRT/") + name;
+    const QString oldPath = bd->prtPfad;
+
+    LogState &s = state();
+    const int fd = openLogFile(newPath);
+    if (fd < 0) {
+        const int err = errno;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        stampPrefix(s, s.lastType);
+        std::fprintf(stderr, "%s Error reopening %s from old prt:%s :%s\n", s.prefix,
+                     QFile::encodeName(newPath).constData(), QFile::encodeName(oldPath).constData(),
+                     std::strerror(err));
+        std::fflush(stderr);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        redirectStderr(s, fd);
+    }
+    bd->prtPfad = newPath;
+    write(QStringLiteral("r4dwo printserver new _prtFile:") + name + QStringLiteral(" moved from old:")
+              + oldPath,
+          'F');
+    return true;
+}
+
+bool DwoPrt::isDebugAktiv()
+{
+    FILE *f = std::fopen("/proc/self/status", "re");
+    if (!f)
+        return false;
+    char line[256];
+    long tracer = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            tracer = std::strtol(line + 10, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return tracer != 0;
+}
+
+void DwoPrt::qtMessageOutput(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    const char *format = "Qt-Debug: %1 (%2:%3, %4)\n";
+    char letter = 'I';
+    switch (type) {
+    case QtDebugMsg:
+        break;
+    case QtWarningMsg:
+        format = "Qt-Warning: %1 (%2:%3, %4)\n";
+        letter = 'D';
+        break;
+    case QtCriticalMsg:
+        format = "Qt-Critical: %1 (%2:%3, %4)\n";
+        letter = 'F';
+        break;
+    case QtFatalMsg:
+        format = "Qt-Fatal: %1 (%2:%3, %4)\n";
+        letter = 'F';
+        break;
+    case QtInfoMsg:
+        format = "Qt-Info: %1 (%2:%3, %4)\n";
+        letter = 'D';
+        break;
+    }
+    // one pass over all four, so a '%2' inside the message stays as it is
+    write(QString::fromLatin1(format).arg(msg,
+                                          context.file ? QString::fromUtf8(context.file) : QString(),
+                                          QString::number(context.line),
+                                          context.function ? QString::fromUtf8(context.function)
+                                                           : QString()),
+          letter);
+}

@@ -1,0 +1,55 @@
+// dwoprt.h: the client's local log, one file per start in the work directory's
+// "prt" folder; one line per event, written from any thread.
+#ifndef DWOPRT_H
+#define DWOPRT_H
+
+#include <QString>
+#include <QtGlobal>
+
+struct basedataTyp;
+class QMessageLogContext;
+
+class DwoPrt {
+public:
+    // Opens the log in the default work directory (see defaultWorkDir).
+    static void open(basedataTyp *bd);
+
+    // Decides the work directory (workDir; a service keeps bd->basePfad when set),
+    // creates the work folders, deletes the earlier logs, opens the new log, points
+    // standard error at it (not under a debugger) and writes the start line.
+    // Start-up only: no other thread may log meanwhile.
+    static void open(basedataTyp *bd, const QString &workDir, bool service);
+
+    // The work directory when no platform layer names one: home + "/r4dwo".
+    static QString defaultWorkDir();
+
+    // One line: type letter ('F' error, 'W' warning, 'I' information, 'D' debug,
+    // dropped unless debug lines are on), blank, hh:mm:ss,nnnnnnnnn, blank, msg.
+    static void write(const QString &msg, char type);
+
+    // As above; for n > 0 the message starts with "(n)" and long text n of the
+    // client text table. Any thread.
+    static void write(int n, const QString &msg, char type);
+
+    // 'D' switches debug lines on; any other letter off.
+    static void setPrtTyp(char type);
+    static char getPrtTyp();
+
+    // Writes the stop line and closes the log; standard error is given back.
+    static void close();
+
+    // Print-server mode: moves the log to <-u folder or $KK>/PRT/<name>. False when
+    // the new file cannot be opened; the old log then stays in use.
+    static bool reopen(const QString &name);
+
+    static void sync() {}
+
+    // True when a debugger traces the process.
+    static bool isDebugAktiv();
+
+    // Qt message handler: every Qt message as one log line of its own format.
+    static void qtMessageOutput(QtMsgType type, const QMessageLogContext &context,
+                                const QString &msg);
+};
+
+#endif // DWOPRT_H

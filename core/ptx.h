@@ -1,0 +1,38 @@
+// ptx.h: a numbered text table (short and long text per number) loaded from a
+// ".pts" resource in one language.
+#ifndef PTX_H
+#define PTX_H
+
+#include <QString>
+#include <QVector>
+
+class Ptx {
+public:
+    Ptx() = default;
+
+    // Loads base + the language digit (1 German, 4 English, 5 Spanish); when that
+    // fails and the language is not German, the German table base + "1" instead.
+    Ptx(const QString &base, char lang);
+
+    // Empties the table and reads the file. False when it is missing or cannot be
+    // opened (one 'F' log line); a wrong count line is logged and the texts still load.
+    bool loadPtx(const QString &path);
+
+    // Short text n. Never fails: outside the table the text says why.
+    QString getTx(int n) const;
+
+    // Long text n; with plain == 0 it is preceded by the number in parentheses.
+    QString getLtx(int n, int plain) const;
+
+private:
+    struct Entry {
+        QString shortText;
+        QString longText;
+    };
+
+    bool outOfRange(int n, QString *why) const;
+
+    QVector<Entry> entries;   // index = text number
+};
+
+#endif // PTX_H
