@@ -3,6 +3,7 @@
 #include "core/dwoprt.h"
 
 #include "base/kkprt.h"
+#include "base/kkzeit.h"
 #include "core/basedata.h"
 #include "core/buildconst.h"
 #include "core/ptx.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 
 #include <fcntl.h>
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int prefixSize = 22;   // letter, blank, 18-character stamp, blank, NUL
-constexpr int stampLength = 18;
 
 struct LogState {
     std::mutex mutex;               // guards prefix, lineBuf, lastType and the output
@@ -45,24 +44,11 @@ LogState &state()
 std::atomic<char> logTyp{'F'};
 std::atomic<basedataTyp *> logBase{nullptr};
 
-// hh:mm:ss,nnnnnnnnn of the local time; the clock gives microseconds, so the last
-// three digits are 0.
-void stamp(char *out)
-{
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm lt;
-    localtime_r(&ts.tv_sec, &lt);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%06ld000", lt.tm_hour, lt.tm_min, lt.tm_sec,
-                  long(ts.tv_nsec / 1000));
-    std::memcpy(out, buf, stampLength);
-}
-
 // Caller holds the mutex.
 void stampPrefix(LogState &s, char type)
 {
-    stamp(s.prefix + 2);
+    // clock code 24: hh:mm:ss,nnnnnnnnn local time, exactly 18 characters
+    kkzeit(24, s.prefix + 2);
     s.prefix[0] = type;
     s.prefix[1] = ' ';
     s.prefix[20] = ' ';
