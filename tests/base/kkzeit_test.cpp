@@ -2,7 +2,12 @@
 // refresh schedule and week numbers, and every time-format code.
 #include "base/kkzeit.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -629,4 +634,137 @@ TEST_F(ZoneTest, FixedOffsetZone)
     EXPECT_STREQ(kkzeit_time0(1, buf, utc(2026, 12, 14, 15, 30, 0)), "18:30");
     unsetenv("TZ_NAME");
     unsetenv("TZ_RULE");
+}
+
+// ---- zone file -------------------------------------------------------------------
+
+namespace {
+
+// One 196-byte record: 4 unread bytes, 64 bytes zone text, 128 bytes rule text.
+std::string zoneRecord(const std::string &zone, const std::string &rule)
+{
+    std::string r(196, ' ');
+    r.replace(0, 4, "\x01\x02\x03\x04", 4);
+    r.replace(4, zone.size(), zone);
+    r.replace(68, rule.size(), rule);
+    return r;
+}
+
+} // namespace
+
+class ZoneFile : public ZoneTest {
+protected:
+    void SetUp() override
+    {
+        ZoneTest::SetUp();
+        const char *kw = std::getenv("KW");
+        hadKw = kw != nullptr;
+        if (kw)
+            oldKw = kw;
+        ASSERT_TRUE(tmp.isValid());
+        setenv("KW", tmp.path().toUtf8().constData(), 1);
+        kkzeit_tzforget();
+    }
+    void TearDown() override
+    {
+        if (hadKw)
+            setenv("KW", oldKw.c_str(), 1);
+        else
+            unsetenv("KW");
+        kkzeit_tzforget();
+        unsetenv("TZ_NAME");
+        unsetenv("TZ_RULE");
+        ZoneTest::TearDown();
+    }
+    void writeZones(const std::string &data)
+    {
+        FILE *f = std::fopen((tmp.path().toStdString() + "/timezones").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+    std::string zonePath() const { return tmp.path().toStdString() + "/timezones"; }
+    QTemporaryDir tmp;
+    bool hadKw = false;
+    std::string oldKw;
+};
+
+TEST_F(ZoneFile, SelectsARecord)
+{
+    std::string second = zoneRecord("KKT-2", "rule two");
+    second[4 + 5] = '\t';  // control characters count as padding
+    writeZones(zoneRecord("KKT5", "rule one") + second);
+    char err[200] = "x";
+    EXPECT_EQ(kkzeit_settimezone(2, err, sizeof err), 0);
+    EXPECT_STREQ(err, "");
+    EXPECT_STREQ(std::getenv("TZ"), "KKT-2");
+    EXPECT_STREQ(std::getenv("TZ_NAME"), "KKT-2");
+    EXPECT_STREQ(std::getenv("TZ_RULE"), "rule two");
+    EXPECT_EQ(kkzeit_info().zoneOffset, -7200);
+    char buf[8];
+    EXPECT_STREQ(kkzeit_time0(1, buf, utc(2026, 12, 14, 10, 0, 0)), "12:00");
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), 0);
+    EXPECT_EQ(kkzeit_info().zoneOffset, 18000);
+    EXPECT_EQ(kkzeit_settimezone(0, err, sizeof err), 0);
+    EXPECT_EQ(std::getenv("TZ"), nullptr);
+    EXPECT_EQ(std::getenv("TZ_RULE"), nullptr);
+}
+
+TEST_F(ZoneFile, AllBlankFieldKeepsItsFirstCharacter)
+{
+    writeZones(zoneRecord("", ""));
+    char err[200];
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), 0);
+    EXPECT_STREQ(std::getenv("TZ"), " ");
+    EXPECT_STREQ(std::getenv("TZ_RULE"), " ");
+}
+
+TEST_F(ZoneFile, IndexBeyondTheFile)
+{
+    writeZones(zoneRecord("KKT1", "r") + std::string(100, 'x'));  // a partial record does not count
+    char err[200];
+    EXPECT_EQ(kkzeit_settimezone(2, err, sizeof err), -1);
+    EXPECT_STREQ(err, "kkzeit: Wrong timzone index 2");
+    EXPECT_EQ(std::getenv("TZ"), nullptr);
+}
+
+TEST_F(ZoneFile, MissingFileIsMeasuredOnce)
+{
+    char err[300];
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), -1);
+    EXPECT_EQ(std::string(err), "kkzeit: Stat error timzones " + zonePath() + ", error 2");
+    // the count stays 0 although the file appears now
+    writeZones(zoneRecord("KKT1", "r"));
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), -1);
+    EXPECT_STREQ(err, "kkzeit: Wrong timzone index 1");
+    kkzeit_tzforget();
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), 0);
+}
+
+TEST_F(ZoneFile, UnreadableFileAndShortMessageBuffer)
+{
+    writeZones(zoneRecord("KKT1", "r"));
+    char err[300];
+    EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), 0);
+    ASSERT_EQ(chmod(zonePath().c_str(), 0), 0);
+    if (geteuid() != 0) {
+        EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), -1);
+        EXPECT_EQ(std::string(err), "kkzeit: Open error timzones " + zonePath() + ", error 13");
+        EXPECT_EQ(kkzeit_settimezone(1, err, sizeof err), -1);
+        EXPECT_STREQ(err, "kkzeit: Wrong timzone index 1");  // the count was reset to 0
+    }
+    char small[10];
+    EXPECT_EQ(kkzeit_settimezone(5, small, sizeof small), -1);
+    EXPECT_STREQ(small, "kkzeit: W");
+}
+
+TEST_F(ZoneFile, FileShrunkAfterMeasuring)
+{
+    writeZones(zoneRecord("KKT1", "r") + zoneRecord("KKT2", "r"));
+    char err[300];
+    EXPECT_EQ(kkzeit_settimezone(2, err, sizeof err), 0);
+    writeZones(zoneRecord("KKT1", "r"));
+    EXPECT_EQ(kkzeit_settimezone(2, err, sizeof err), -1);
+    EXPECT_EQ(std::string(err), "kkzeit: Read error timzones " + zonePath() + ", error 0");
+    EXPECT_EQ(std::getenv("TZ"), nullptr);
 }
