@@ -1,0 +1,88 @@
+// messages.h: the checker's numbered messages: the text table `WyragMeldungen` and
+// the message sink `WyragCompilerMeldungen` through which every finding reaches the host.
+#pragma once
+
+#include "wyra/checker/hosthooks.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+enum {
+    WYRAG_MELDUNG_LAENGE = 512,      // a formatted line, a detail, the error buffer
+    WYRAG_KEIN_SPEICHER = 44,        // message number for "out of memory"
+};
+
+// The 256 message texts in the client's language, and the error buffer for failures
+// without a source position. Filled by wyrag_init_meldungen; read-only afterwards.
+struct WyragMeldungen {
+    // Writes "(number) text detail" into errorBuffer; returns `number`.
+    int32_t (*formatError)(WyragMeldungen *table, int32_t number, const char *format, ...)
+        __attribute__((format(printf, 3, 4)));
+    // Writes message 44 with module and line into errorBuffer; returns 44.
+    int32_t (*outOfMemory)(WyragMeldungen *table, const char *module, int32_t line);
+    // Reports `number` at `line` through the sink's error; returns -number, or 0 with
+    // `flag` set (then nothing happens).
+    int32_t (*reportAtLine)(WyragCompilerMeldungen *sink, int32_t flag, int32_t number,
+                            const char *fileName, int32_t line);
+    // Maps a runtime return code to a message number (0, 44, 93, 94 or 41) and
+    // writes its text into errorBuffer.
+    int32_t (*checkRetc)(WyragMeldungen *table, int32_t code, const char *module,
+                         int32_t line);
+    uint8_t language;                       // 1 German, 4 English, 5 Spanish
+    char *texts[WYRAG_ANZAHL_TEXTE];        // UTF-8, "(n)" in front; entry 0 is ""
+    char *errorBuffer;                      // host-owned, WYRAG_MELDUNG_LAENGE bytes
+};
+
+// Returns 0, or 1 when the text hook failed (the operations are null then and the
+// error buffer says why). `buffer` is the host's 512-byte error buffer.
+int32_t wyrag_init_meldungen(WyragMeldungen *meldungen, int32_t language, char *buffer,
+                             void *host, WyragTexteHook getTexts);
+// Releases the texts the hook allocated and empties the entries.
+void wyragTexteFreigeben(WyragMeldungen *meldungen);
+
+// The message sink of one host object. One heap block, released by its `free`.
+struct WyragCompilerMeldungen {
+    WyragReportHook reportHook;
+    WyragContextHook contextHook;            // may be null
+    int32_t (*reportError)(WyragCompilerMeldungen *sink, const char *text, const char *fileName,
+                           char kind, int32_t line, int32_t column);
+    // Reports the count line (class 'I'); with flag <= 0 and errors, the last error
+    // goes into the text table's error buffer first.
+    int32_t (*printSummary)(WyragCompilerMeldungen *sink, const char *fileName, char kind,
+                            int32_t flag);
+    int32_t (*vWarning)(WyragCompilerMeldungen *sink, ANTLR3_BASE_TREE_struct *node,
+                        const char *fileName, char kind, int32_t number, const char *format,
+                        va_list args) __attribute__((format(printf, 6, 0)));
+    int32_t (*warning)(WyragCompilerMeldungen *sink, ANTLR3_BASE_TREE_struct *node,
+                       const char *fileName, char kind, int32_t number, const char *format, ...)
+        __attribute__((format(printf, 6, 7)));
+    int32_t (*vError)(WyragCompilerMeldungen *sink, ANTLR3_BASE_TREE_struct *node,
+                      const char *fileName, char kind, int32_t number, const char *format,
+                      va_list args) __attribute__((format(printf, 6, 0)));
+    int32_t (*error)(WyragCompilerMeldungen *sink, ANTLR3_BASE_TREE_struct *node,
+                     const char *fileName, char kind, int32_t number, const char *format, ...)
+        __attribute__((format(printf, 6, 7)));
+    int32_t (*unknownSymbol)(WyragCompilerMeldungen *sink, const char *fileName, char kind,
+                             ANTLR3_BASE_TREE_struct *node);
+    int32_t (*checkIndices)(WyragCompilerMeldungen *sink, const char *fileName, char kind,
+                            ANTLR3_BASE_TREE_struct *node, uint8_t indices, uint8_t dimensions,
+                            int32_t warn, int32_t tolerate);
+    void (*free)(WyragCompilerMeldungen *sink);
+    // Starts a new check: counters, last error, suppression flags and start time as
+    // at creation. A check never inherits counts or `#nowarn` flags of an earlier one.
+    void (*reset)(WyragCompilerMeldungen *sink);
+    WyragMeldungen *meldungen;
+    int64_t startSeconds;                   // wall clock at creation or reset
+    int64_t startMicroseconds;
+    int32_t errorCount;
+    int32_t lastLine;
+    int32_t lastColumn;
+    char lastText[WYRAG_MELDUNG_LAENGE];
+    int32_t warningCount;
+    uint8_t suppressed[WYRAG_ANZAHL_TEXTE]; // non-zero: warnings of that number are dropped
+    void *hostData;                          // set by the host; its hooks find it here
+};
+
+// Returns 0, or outOfMemory's 44 with *sink null. `contextHook` may be null.
+int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldungen *meldungen,
+                                      WyragReportHook reportHook, WyragContextHook contextHook);
