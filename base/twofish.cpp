@@ -5,6 +5,7 @@
 #include "base/kkprt.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -480,6 +481,9 @@ void Twofish_decrypt(const TwofishSchedule *xkey, const uint8_t cipher[16], uint
 
 int Twofish_encrypt_stream(uint8_t *buf, int count, const TwofishSchedule *xkey)
 {
+    // the blocks plus the trailer must still be counted in an int
+    if (!buf || !xkey || count > ((INT_MAX - 4) & ~15))
+        return -1;
     if (count <= 0) {
         put32(uint32_t(count), buf);
         return 4;
@@ -498,7 +502,7 @@ int Twofish_encrypt_stream(uint8_t *buf, int count, const TwofishSchedule *xkey)
 
 int Twofish_decrypt_stream(uint8_t *buf, int length, const TwofishSchedule *xkey)
 {
-    if (!buf || length < 4)
+    if (!buf || !xkey || length < 4)
         return -1;
     const int data = length - 4;
     const int plainLen = int(get32(buf + data));

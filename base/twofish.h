@@ -42,7 +42,8 @@ void Twofish_decrypt(const TwofishSchedule *xkey, const uint8_t cipher[16], uint
 // Chained stream (zero initial value) in place, followed by the plain length as a
 // little-endian 32-bit trailer. count <= 0 writes only the trailer and returns 4.
 // Otherwise buf must hold count rounded up to 16, plus 4 bytes; the bytes between
-// count and that size are enciphered as the buffer holds them. Returns the bytes written.
+// count and that size are enciphered as the buffer holds them. Returns the bytes written
+// (-1 for a null buffer or schedule, or a count too large to round up).
 int Twofish_encrypt_stream(uint8_t *buf, int count, const TwofishSchedule *xkey);
 
 // Deciphers a stream of length bytes (blocks plus trailer) in place and returns the

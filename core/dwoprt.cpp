@@ -117,6 +117,8 @@ void DwoPrt::open(basedataTyp *bd)
 
 void DwoPrt::open(basedataTyp *bd, const QString &workDir, bool service)
 {
+    if (!bd)
+        bd = &baseData;
     LogState &s = state();
     logTyp.store('F');
     logBase.store(bd);

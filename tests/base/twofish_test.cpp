@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -229,6 +230,17 @@ TEST_F(TwofishEnv, StreamOfNothingWritesOnlyTrailer)
     EXPECT_EQ(Twofish_encrypt_stream(buf, 0, &k), 4);
     EXPECT_EQ(toHex(buf, 8), "00000000EEEEEEEE");
     EXPECT_EQ(Twofish_decrypt_stream(buf, 4, &k), 0);
+}
+
+TEST_F(TwofishEnv, StreamCountTooLargeIsRefusedUnwritten)
+{
+    const TwofishSchedule k = prepared({});
+    uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof buf);
+    // rounding up and adding the trailer would overflow: nothing may be written
+    EXPECT_EQ(Twofish_encrypt_stream(buf, INT_MAX, &k), -1);
+    EXPECT_EQ(Twofish_encrypt_stream(buf, 0x7FFFFFF1, &k), -1);
+    EXPECT_EQ(toHex(buf, 8), "EEEEEEEEEEEEEEEE");
 }
 
 struct BadStreamCase {
