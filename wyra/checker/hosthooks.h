@@ -66,7 +66,7 @@ typedef void (*WyragCommentFoundHook)(void *host, int32_t sourceIndex, int32_t l
 // The editor's side. Its syntax-check object implements this interface and hands
 // itself as host data to the checker: as the sink's `hostData`, as the lists'
 // `benutzer`, as the type manager's `host` and as the tree walker's host data.
-// All calls come on the checking thread.
+// getPtx comes where the text table is made; all other calls on the checking thread.
 class WyragHost {
 public:
     virtual ~WyragHost() = default;
