@@ -61,10 +61,13 @@ void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
     s.lineBuf.clear();
     s.lineBuf.append(part1);
     s.lineBuf.append(part2);
+    // one stdio lock for the whole line: Qt's own handler writes to stderr without our mutex
+    flockfile(stderr);
     std::fwrite(s.prefix, 1, prefixSize - 1, stderr);
     std::fwrite(s.lineBuf.constData(), 1, size_t(s.lineBuf.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+    funlockfile(stderr);
 }
 
 void kkprtToLog(const char *msg)
