@@ -1,0 +1,61 @@
+// mainwins.cpp: construction of the main window and the slot events of the connections.
+#include "mainwin/mainwins.h"
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "net/events/events.h"
+#include "net/sercom.h"
+#include "program/r4prog.h"
+
+#include <QThread>
+
+Mainwins::Mainwins(QWidget *parent) : QMainWindow(parent)
+{
+    // the connections post to the main window; its own filter takes the slot events
+    installEventFilter(this);
+    Sercom::setMainwin(this);
+}
+
+Mainwins::~Mainwins()
+{
+    if (Sercom::getMainwin() == this)
+        Sercom::setMainwin(nullptr);
+}
+
+bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
+{
+    if (watched == this && int(ev->type()) == R4Ev::Pende) {
+        closeProg(static_cast<EventPende *>(ev)->slot);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, ev);
+}
+
+void Mainwins::closeProg(int slot)
+{
+    if (slot < 0 || slot >= baseData.progList.size())
+        return;
+    R4prog *prog = baseData.progList.at(slot);
+    if (!prog)
+        return;
+    Sercom *com = prog->sercom;
+    QThread *thread = prog->thread;
+    bool finished = true;
+    if (thread) {
+        thread->requestInterruption();
+        thread->quit();
+        finished = thread->wait(5000);
+    }
+    if (!finished) {
+        // the thread still runs its connection: deleting it now would pull the floor
+        // from under it; the slot stays taken
+        DwoPrt::write(QStringLiteral("closeProg: thread of slot %1 did not end").arg(slot), 'F');
+        return;
+    }
+    baseData.progList[slot] = nullptr;
+    prog->sercom = nullptr;
+    prog->thread = nullptr;
+    delete com;
+    delete thread;
+    delete prog;
+}

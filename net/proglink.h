@@ -1,0 +1,23 @@
+// proglink.h: what a connection needs of its program controller. R4prog implements
+// it; the connection thread calls it, so every member must be safe from that thread.
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+class ProgLink {
+public:
+    virtual ~ProgLink() = default;
+    // The controller as receiver of posted events (lives in the GUI thread).
+    virtual QObject *linkObject() = 0;
+    virtual bool isPaintingOn() const = 0;
+    virtual bool hasMainWidget() const = 0;
+    // A program runs in the slot (the controller holds a program record).
+    virtual bool hasProgram() const = 0;
+    virtual QString programName() const = 0;
+    // The reconnect-question flag: set when the user is asked about a broken
+    // connection; taken (tested and cleared) when data arrives again.
+    virtual void setReconnectQuestion() = 0;
+    virtual bool takeReconnectQuestion() = 0;
+};

@@ -1,0 +1,121 @@
+// sercom.h: the connection of one program slot: packets, command records and their
+// dispatch. It lives in its own thread and is driven by its socket and by posted events.
+#pragma once
+
+#include "net/wire/kch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSemaphore>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QTcpSocket;
+class HandOff;
+class ProgLink;
+struct basedataTyp;
+
+class Sercom : public QObject {
+    Q_OBJECT
+public:
+    // A connection for a slot; prog is the slot's controller (may be null in tools
+    // and tests), base the global state. Created without parent, then moved to its thread.
+    Sercom(int slot, ProgLink *prog, basedataTyp *base);
+    ~Sercom() override;
+
+    bool event(QEvent *ev) override;
+
+    // Packet layer (connection thread only).
+    int sendPack();
+    void encrypt(char *in, char *out, int *len);
+    void decrypt(char *in, char *out, int *len);
+
+    // Command records.
+    void comandReceived();
+    void wrongPacket(char kind, kchcmdTyp *hcmd);
+
+    // A numbered message to the slot's program, also logged with its number.
+    void showMsg(int n, const QString &extra);
+
+    // Takes a connected socket (owned from now on) and reads packets from it.
+    // The connect modes and adopting an accepted descriptor build on this.
+    void useSocket(QTcpSocket *sock);
+
+    // The main window, receiver of EventPende and EventNewProg; set once at start-up.
+    static void setMainwin(QObject *mainwin);
+    static QObject *getMainwin();
+
+    int getState() const { return state.load(); }
+    void setState(int s) { state.store(s); }
+    int getSlot() const { return slot; }
+    bool isZip() const { return zip; }
+    bool isCrypt() const { return crypt; }
+    void setSendFlags(bool zipOn, bool cryptOn) { zip = zipOn; crypt = cryptOn; }
+    quint32 getSendLen() const { return sendLen; }
+    const QString &getTraceText() const { return traceText; }
+
+public slots:
+    void readPack();
+    int sendCmd(kchcmdTyp *hcmd, bool flush = false, bool dofree = false);
+
+private:
+    // Posts ev to target and waits until the receiver has handled it (or the thread
+    // is asked to end). handOff is the event's own HandOff member.
+    bool postAndWait(QObject *target, QEvent *ev, HandOff &handOff);
+    int readBody(uchar *target, quint32 len);
+    void readFailed(int n, const QString &extra);
+    void dropConnection();
+    void dispatch(kchcmdTyp *hcmd);
+    void freezePainting();
+    void traceRecv(quint8 grp, quint8 cmd, quint32 len);
+    void traceSend(quint8 grp, quint8 cmd, quint32 len);
+    void traceLine(const QString &line);
+    bool isDebug() const;
+    QString socketText() const;
+    QString hostPort() const;
+
+    // Group handlers; each takes the record copy in recBuf (zero beyond its length).
+    void processAnm(kchcmdTyp *hcmd);
+    void processSrq(kchcmdTyp *hcmd);
+    void processCrq(kchcmdTyp *hcmd);
+    void processDat(kchcmdTyp *hcmd);
+    void processFkt(kchcmdTyp *hcmd);
+    void processGra(kchcmdTyp *hcmd);
+    void processIni(kchcmdTyp *hcmd);
+    void processRep(kchcmdTyp *hcmd);
+    void processSrp(kchcmdTyp *hcmd);
+    void processWin(kchcmdTyp *hcmd);
+
+    QTcpSocket *socket = nullptr;        // owned
+    std::atomic<int> state{0};           // 0 new, 1 idle, 2 connecting, 3 connected, 4 suspended
+    QString traceText;                   // the last trace line
+    basedataTyp *base;
+    ProgLink *r4prog;
+    int slot;
+    bool closing = false;
+    bool zip = false;                    // send packets compressed
+    bool crypt = false;                  // send packets enciphered
+    bool packetBroken = false;           // the stream lost its packet boundaries
+
+    // Trace counters: last received and last sent command with their repeat counts.
+    quint8 recvCmd = 0, recvGrp = 0;
+    int recvRepeat = 0;
+    quint8 sentCmd = 0, sentGrp = 0;
+    int sentRepeat = 0;
+
+    // Packet buffers: fixed members, so a packet costs no allocation.
+    quint32 sendCap = packMaxBody;
+    quint32 sendLen = 0;
+    quint32 sendFree = packMaxBody;
+    qint32 plainLen = 0;
+    quint32 recDirty = 0;                // bytes of recBuf that may be non-zero
+    alignas(16) uchar sendBuf[packMaxBody];
+    alignas(16) uchar zipBuf[packMaxBody];
+    alignas(16) uchar plainBuf[packMaxBody];
+    alignas(16) uchar midBuf[packMaxBody];
+    alignas(16) uchar cipherBuf[packMaxBody];
+    alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
+
+    static QPointer<QObject> mainwinTarget;
+};

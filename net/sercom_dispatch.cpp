@@ -1,0 +1,207 @@
+// sercom_dispatch.cpp: sendCmd, comandReceived with the dispatch by group letter,
+// the debug trace of both directions, wrongPacket and the hand-off with the controller.
+#include "net/sercom.h"
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "core/ptx.h"
+#include "net/cmdnames.h"
+#include "net/events/events.h"
+#include "net/netlog.h"
+#include "net/proglink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+
+int Sercom::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
+{
+    if (!hcmd) {
+        netLog('F', QStringLiteral("Error trying to call sendCmd with nullptr"));
+        return -1;
+    }
+    if (state.load() == 4) {
+        if (dofree)
+            std::free(hcmd);
+        return -1;
+    }
+    const quint32 len = hcmd->len;
+    // a record that could never fit the buffer, or has no room for its own header
+    if (len < sizeof(kchcmdTyp) || len >= sendCap) {
+        netLog('F', QStringLiteral("sendCmd: record length %1 refused: ").arg(len) + cmdName(hcmd->grp, hcmd->cmd));
+        if (dofree)
+            std::free(hcmd);
+        return -1;
+    }
+    if (len >= sendFree)
+        sendPack();
+    if (isDebug())
+        traceSend(hcmd->grp, hcmd->cmd, len);
+    std::memcpy(sendBuf + sendLen, hcmd, len);
+    sendLen += len;
+    sendFree -= len;
+    if (flush)
+        sendPack();
+    if (dofree)
+        std::free(hcmd);
+    return 0;
+}
+
+void Sercom::comandReceived()
+{
+    if (r4prog && r4prog->takeReconnectQuestion() && r4prog->linkObject())
+        QCoreApplication::postEvent(r4prog->linkObject(), new QEvent(r4EventType(R4Ev::QuestionDone)));
+
+    const quint32 end = plainLen > 0 ? quint32(plainLen) : 0;
+    quint32 off = 0;
+    const bool debug = isDebug();
+    while (off < end) {
+        const quint32 left = end - off;
+        const uchar *rec = plainBuf + off;
+        const quint32 len = left >= 4 ? getU32le(rec) : 0;
+        const quint8 grp = left > 4 ? rec[4] : 0;
+        const quint8 cmd = left > 5 ? rec[5] : 0;
+        if (debug)
+            traceRecv(grp, cmd, len);
+        if (len > recordMaxLen) {
+            if (r4prog && r4prog->linkObject())
+                QMetaObject::invokeMethod(r4prog->linkObject(), "progEnde", Qt::QueuedConnection);
+            showMsg(0, QStringLiteral(" Die erhaltenen Daten überschreiten die max. Datenstrukur "
+                                      "(Erlaubt:%1 <-> Tatsächlich:%2) -> ABBRUCH")
+                           .arg(recordMaxLen).arg(len));
+            break;
+        }
+        if (len < sizeof(kchcmdTyp) || len > left) {
+            // no record can be found behind this one: the connection is unusable
+            showMsg(0, QStringLiteral(" Ungültige Datensatzlänge (Länge:%1 <-> Verfügbar:%2) -> ABBRUCH")
+                           .arg(len).arg(left));
+            dropConnection();
+            break;
+        }
+        std::memcpy(recBuf, rec, len);
+        if (recDirty > len)
+            std::memset(recBuf + len, 0, recDirty - len);
+        recDirty = len;
+        auto *hcmd = reinterpret_cast<kchcmdTyp *>(recBuf);
+        if ((grp == 'f' && cmd == 8) || (grp == 'g' && cmd == 1) || (grp == 'w' && cmd == 1))
+            freezePainting();
+        dispatch(hcmd);
+        off += len;
+    }
+    plainLen = 0;
+}
+
+void Sercom::dispatch(kchcmdTyp *hcmd)
+{
+    switch (hcmd->grp) {
+    case 'a': processAnm(hcmd); break;
+    case 'b': processSrq(hcmd); break;
+    case 'c': processCrq(hcmd); break;
+    case 'd': processDat(hcmd); break;
+    case 'f': processFkt(hcmd); break;
+    case 'g': processGra(hcmd); break;
+    case 'h': break;   // the server's keep-alive filler: nothing to do
+    case 'i': processIni(hcmd); break;
+    case 'r': processRep(hcmd); break;
+    case 's': processSrp(hcmd); break;
+    case 'w': processWin(hcmd); break;
+    default: {
+        if (!r4prog || !r4prog->linkObject())
+            break;
+        const Ptx *ptx = base ? base->ptxDwo : nullptr;
+        const QChar letter = (hcmd->grp >= 0x20 && hcmd->grp < 0x7f) ? QChar(hcmd->grp) : QChar('?');
+        const QString text = (ptx ? ptx->getLtx(32, 0) : QStringLiteral("(32)"))
+                             + QStringLiteral("cmgr:") + letter + QStringLiteral(" cmd:") + QString::number(hcmd->cmd);
+        QCoreApplication::postEvent(r4prog->linkObject(),
+                                    new EventShowMsg(ptx ? ptx->getTx(32) : QStringLiteral("32"), text));
+        break;
+    }
+    }
+}
+
+// Before a bulk update the controller stops painting for a moment; the connection
+// waits until it has done so.
+void Sercom::freezePainting()
+{
+    if (!r4prog || !r4prog->linkObject() || !r4prog->isPaintingOn() || !r4prog->hasMainWidget())
+        return;
+    if (base && base->psPort != 0)
+        return;
+    auto *ev = new EventObject(R4Ev::Freeze, 0, &traceText);
+    postAndWait(r4prog->linkObject(), ev, ev->handOff);
+}
+
+bool Sercom::postAndWait(QObject *target, QEvent *ev, HandOff &handOff)
+{
+    if (!target) {
+        delete ev;
+        return false;
+    }
+    if (target->thread() == QThread::currentThread()) {
+        // same thread (a tool without a GUI thread): deliver at once instead of waiting on ourselves
+        QCoreApplication::sendEvent(target, ev);
+        delete ev;
+        return true;
+    }
+    auto sem = std::make_shared<QSemaphore>(0);
+    handOff = HandOff(sem);
+    QCoreApplication::postEvent(target, ev);
+    while (!sem->tryAcquire(1, 100)) {
+        if (QThread::currentThread()->isInterruptionRequested())
+            return false;
+    }
+    return true;
+}
+
+void Sercom::wrongPacket(char kind, kchcmdTyp *hcmd)
+{
+    const QString name = hcmd ? cmdName(hcmd->grp, hcmd->cmd) : QStringLiteral("unknown");
+    netLog('F', name + (kind == 'n' ? QStringLiteral(" not implemented Packet") : QStringLiteral(" wrong Packet")));
+}
+
+bool Sercom::isDebug() const { return DwoPrt::getPrtTyp() == 'D'; }
+
+void Sercom::traceLine(const QString &line)
+{
+    traceText = line;
+    netLog('D', line);
+}
+
+void Sercom::traceRecv(quint8 grp, quint8 cmd, quint32 len)
+{
+    if (sentRepeat > 1) {
+        traceLine(QStringLiteral("seeq%1:%2").arg(slot).arg(sentRepeat));
+        sentRepeat = 0;
+        sentGrp = 0;
+    }
+    if (recvRepeat > 0 && grp == recvGrp && cmd == recvCmd) {
+        ++recvRepeat;
+        return;
+    }
+    if (recvRepeat > 1)
+        traceLine(QStringLiteral("reeq%1:%2").arg(slot).arg(recvRepeat));
+    traceLine(QStringLiteral("recv%1:").arg(slot) + cmdName(grp, cmd) + QStringLiteral(" lenc ") + QString::number(len));
+    recvRepeat = 1;
+    recvGrp = grp;
+    recvCmd = cmd;
+}
+
+void Sercom::traceSend(quint8 grp, quint8 cmd, quint32 len)
+{
+    if (recvRepeat > 1) {
+        traceLine(QStringLiteral("reeq%1:%2").arg(slot).arg(recvRepeat));
+        recvRepeat = 0;
+        recvGrp = 0;
+    }
+    if (grp == 'e' || (sentRepeat > 0 && grp == sentGrp && cmd == sentCmd)) {
+        ++sentRepeat;
+        return;
+    }
+    if (sentRepeat > 1)
+        traceLine(QStringLiteral("seeq%1:%2").arg(slot).arg(sentRepeat));
+    traceLine(QStringLiteral("send%1:").arg(slot) + cmdName(grp, cmd) + QStringLiteral(" lenc ") + QString::number(len));
+    sentRepeat = 1;
+    sentGrp = grp;
+    sentCmd = cmd;
+}

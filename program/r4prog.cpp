@@ -1,0 +1,119 @@
+// r4prog.cpp: construction, end, event records and sending of the program controller.
+#include "program/r4prog.h"
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "core/ptx.h"
+#include "net/events/events.h"
+#include "net/records/kcbclasses.h"
+#include "net/sercom.h"
+#include "net/wire/kce.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+R4prog::R4prog(int slot) : slot(slot), paintTimer(new QTimer(this))
+{
+    paintTimer->setSingleShot(true);
+    paintTimer->setInterval(1000);
+    connect(paintTimer, &QTimer::timeout, this, [this] {
+        paintingOn.store(true);
+        if (QWidget *w = mainWidget.load())
+            w->setUpdatesEnabled(true);
+    });
+}
+
+R4prog::~R4prog()
+{
+    delete prog;
+    if (questionDialog)
+        delete questionDialog.data();
+    if (msgDialog)
+        delete msgDialog.data();
+}
+
+bool R4prog::hasProgram() const { return prog != nullptr; }
+
+QString R4prog::programName() const { return prog ? prog->progName : QString(); }
+
+void R4prog::setMainWidget(QWidget *w) { mainWidget.store(w); }
+
+kceeventTyp *R4prog::getEevent(QEvent *ev)
+{
+    auto *rec = static_cast<kceeventTyp *>(std::calloc(1, sizeof(kceeventTyp)));
+    if (!rec)
+        return nullptr;
+    rec->hdr.len = sizeof(kceeventTyp);
+    rec->hdr.grp = 'e';
+    rec->hdr.cmd = 2;
+    Q_UNUSED(ev);
+    return rec;
+}
+
+void R4prog::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
+{
+    if (!sercom) {
+        // no connection to take it: the record would be lost
+        if (hcmd && dofree)
+            std::free(hcmd);
+        return;
+    }
+    QCoreApplication::postEvent(sercom, new EventComSendCmd(hcmd, flush, dofree));
+}
+
+void R4prog::progEnde()
+{
+    ending.store(true);
+    paintingOn.store(false);
+    if (QWidget *w = mainWidget.load()) {
+        w->setUpdatesEnabled(false);
+        w->removeEventFilter(this);
+    }
+}
+
+void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QString &title)
+{
+    const Ptx *ptx = baseData.ptxDwo;
+    QString t;
+    QString msg;
+    if (id >= 1) {
+        t = ptx ? ptx->getTx(id) : QString::number(id);
+        msg = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
+    } else {
+        t = prog ? prog->progName : QStringLiteral("r4dwo");
+        msg = text;
+    }
+    if (!title.isEmpty())
+        t = title;
+    if (baseData.psPort != 0) {
+        // head-less: nobody could answer a dialog
+        DwoPrt::write(text, 'F');
+        return;
+    }
+    pendingMsgs.append(qMakePair(t, msg));
+    showNextMsg();
+}
+
+void R4prog::showNextMsg()
+{
+    if (msgDialog || pendingMsgs.isEmpty())
+        return;
+    const auto next = pendingMsgs.takeFirst();
+    auto *box = new QMessageBox(QMessageBox::Warning, next.first, next.second, QMessageBox::Ok, mainWidget.load());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    msgDialog = box;
+    // queued: the next message waits until this dialog is gone
+    connect(box, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &R4prog::showNextMsg, Qt::QueuedConnection); });
+    box->show();
+}
+
+void R4prog::freezePainting()
+{
+    paintingOn.store(false);
+    if (QWidget *w = mainWidget.load())
+        w->setUpdatesEnabled(false);
+    paintTimer->start();
+}

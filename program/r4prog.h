@@ -1,0 +1,78 @@
+// r4prog.h: the program controller of one program slot (GUI thread): turns the
+// connection's events into windows and dialogs and sends the user's events back.
+#pragma once
+
+#include "net/proglink.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+
+class QThread;
+class QTimer;
+class QWidget;
+class KcbprogClass;
+class Login;
+class Sercom;
+struct kceeventTyp;
+struct kchcmdTyp;
+
+class R4prog : public QObject, public ProgLink {
+    Q_OBJECT
+public:
+    explicit R4prog(int slot);
+    ~R4prog() override;
+
+    bool event(QEvent *ev) override;
+
+    // ProgLink: called by the slot's connection thread.
+    QObject *linkObject() override { return this; }
+    bool isPaintingOn() const override { return paintingOn.load(); }
+    bool hasMainWidget() const override { return mainWidget.load() != nullptr; }
+    bool hasProgram() const override;
+    QString programName() const override;
+    void setReconnectQuestion() override { reconnectQuestion.store(true); }
+    bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
+
+    // A new, zero-filled event record (malloc) with length and command code set, and
+    // filled from a mouse, key or touch event when one is given. The caller sends it
+    // with dofree, so the connection frees it.
+    kceeventTyp *getEevent(QEvent *ev);
+    // Posts a command record to the slot's connection (EventComSendCmd).
+    void sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree);
+    // Ends the program locally: painting off, nothing sent to the server. GUI thread.
+    Q_INVOKABLE void progEnde();
+    // Shows a message in the program's message dialog, queued while one is open.
+    void showMsg(int id, const QString &text, int kind = 0, int = 0, int = 0, const QString &title = QString());
+
+    // The event types after whose handling a waiting connection thread goes on.
+    static bool isHandOffType(int type);
+    static QList<int> handOffTypes();
+
+    void setMainWidget(QWidget *w);
+    QWidget *getMainWidget() const { return mainWidget.load(); }
+    bool isEnding() const { return ending.load(); }
+    int getSlot() const { return slot; }
+
+    // Filled by the creator of the slot.
+    Sercom *sercom = nullptr;             // owned through the slot (deleted after its thread ends)
+    QThread *thread = nullptr;
+    Login *login = nullptr;               // slot 0 only
+    KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
+
+private:
+    void freezePainting();
+    void showNextMsg();
+
+    int slot;
+    std::atomic<bool> ending{false};
+    std::atomic<bool> paintingOn{true};
+    std::atomic<bool> reconnectQuestion{false};
+    std::atomic<QWidget *> mainWidget{nullptr};
+    QTimer *paintTimer;                   // single shot: painting on again after a freeze
+    QPointer<QWidget> questionDialog;     // the pending reconnect question
+    QPointer<QWidget> msgDialog;          // the open message dialog
+    QList<QPair<QString, QString>> pendingMsgs;   // title, text
+};

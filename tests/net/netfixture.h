@@ -1,0 +1,181 @@
+// netfixture.h: what the connection tests share: the log opened into a temporary
+// folder and read back, a small text table, a stand-in controller, and a Sercom in
+// its own thread connected to the scripted server.
+#pragma once
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "core/ptx.h"
+#include "net/events/events.h"
+#include "net/proglink.h"
+#include "net/sercom.h"
+#include "support/testserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <atomic>
+
+// The process log, opened once into a temporary work folder; tests read its lines.
+class LogTap {
+public:
+    static LogTap &instance()
+    {
+        static LogTap tap;
+        return tap;
+    }
+    qint64 mark() const { return QFileInfo(baseData.prtPfad).size(); }
+    QStringList linesSince(qint64 from) const
+    {
+        QFile f(baseData.prtPfad);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        f.seek(from);
+        const QString all = QString::fromUtf8(f.readAll());
+        return all.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    int count(qint64 from, const QString &part) const
+    {
+        int n = 0;
+        for (const QString &l : linesSince(from))
+            n += l.contains(part) ? 1 : 0;
+        return n;
+    }
+    bool waitFor(qint64 from, const QString &part, int ms = 5000) const
+    {
+        return QTest::qWaitFor([&] { return count(from, part) > 0; }, ms);
+    }
+
+private:
+    LogTap()
+    {
+        DwoPrt::open(&baseData, dir.path(), false);
+        // a table of our own: long text n is "L<n>:", so a line shows "(n)L<n>:"
+        const QString pts = dir.filePath(QStringLiteral("test.pts1"));
+        QFile f(pts);
+        if (f.open(QIODevice::WriteOnly)) {
+            QTextStream out(&f);
+            out << "test table\n" << 1000 << "\n";
+            for (int i = 0; i < 1000; ++i)
+                out << "T" << i << "\nL" << i << ":\n";
+        }
+        f.close();
+        static Ptx table;
+        table.loadPtx(pts);
+        baseData.ptxDwo = &table;
+    }
+    QTemporaryDir dir;
+};
+
+// Stands in for the program controller: records what the connection posts.
+class TestProg : public QObject, public ProgLink {
+    Q_OBJECT
+public:
+    QObject *linkObject() override { return this; }
+    bool isPaintingOn() const override { return painting.load(); }
+    bool hasMainWidget() const override { return mainWidget.load(); }
+    bool hasProgram() const override { return !name.isEmpty(); }
+    QString programName() const override { return name; }
+    void setReconnectQuestion() override { question.store(true); }
+    bool takeReconnectQuestion() override { return question.exchange(false); }
+
+    Q_INVOKABLE void progEnde() { ++progEndeCount; }
+
+    bool event(QEvent *ev) override
+    {
+        const int t = int(ev->type());
+        if (t == R4Ev::ShowMsg) {
+            auto *m = static_cast<EventShowMsg *>(ev);
+            titles.append(m->title);
+            texts.append(m->text);
+            return true;
+        }
+        if (t == R4Ev::Freeze) {
+            auto *o = static_cast<EventObject *>(ev);
+            freezeFirst = o->first;
+            ++freezeCount;
+            o->handOff.release();
+            return true;
+        }
+        if (t == R4Ev::QuestionDone) {
+            ++questionDone;
+            return true;
+        }
+        return QObject::event(ev);
+    }
+
+    std::atomic<bool> painting{false};
+    std::atomic<bool> mainWidget{false};
+    std::atomic<bool> question{false};
+    QString name;
+    QStringList titles;
+    QStringList texts;
+    void *freezeFirst = nullptr;
+    int freezeCount = 0;
+    int questionDone = 0;
+    int progEndeCount = 0;
+};
+
+// A Sercom of slot 0 in its own thread, its socket connected to the scripted server,
+// both ends holding the same Twofish key.
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LogTap::instance();
+        DwoPrt::setPrtTyp('D');
+        const QByteArray key = QByteArrayLiteral("0123456789abcdef");
+        Twofish_initialise(nullptr);
+        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, &baseData.twofishKey);
+        server.setKey(key);
+        ASSERT_TRUE(server.listen());
+        baseData.login.host = QStringLiteral("127.0.0.1");
+        baseData.login.port = server.port();
+        com = new Sercom(0, &prog, &baseData);
+        com->moveToThread(&thread);
+        thread.setObjectName(QStringLiteral("Sercom slot 0"));
+        thread.start();
+        const quint16 port = server.port();
+        Sercom *c = com;
+        QMetaObject::invokeMethod(com, [c, port] {
+            auto *s = new QTcpSocket;
+            s->connectToHost(QStringLiteral("127.0.0.1"), port);
+            s->waitForConnected(3000);
+            c->useSocket(s);
+        }, Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(server.waitForClient());
+        mark = LogTap::instance().mark();
+    }
+
+    void TearDown() override
+    {
+        thread.requestInterruption();
+        thread.quit();
+        ASSERT_TRUE(thread.wait(5000));
+        delete com;
+        DwoPrt::setPrtTyp('F');
+    }
+
+    // Runs f in the connection's thread and waits for it.
+    template <class F>
+    void inThread(F f)
+    {
+        QMetaObject::invokeMethod(com, f, Qt::BlockingQueuedConnection);
+    }
+
+    bool logged(const QString &part, int ms = 5000) { return LogTap::instance().waitFor(mark, part, ms); }
+    int loggedCount(const QString &part) { return LogTap::instance().count(mark, part); }
+    QStringList logLines() { return LogTap::instance().linesSince(mark); }
+
+    TestServer server;
+    TestProg prog;
+    QThread thread;
+    Sercom *com = nullptr;
+    qint64 mark = 0;
+};

@@ -1,0 +1,275 @@
+// sercom_dispatch_test.cpp: walking received records, dispatch by group, the debug
+// trace and sending records through the send buffer.
+#include "netfixture.h"
+#include "support/testrecords.h"
+
+#include "net/cmdnames.h"
+
+#include <QSignalSpy>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace TestRec;
+
+enum class Outcome { Handled, ProgramEnds, ConnectionEnds };
+
+struct FrameCase {
+    const char *name;
+    QByteArray body;        // the packet's plain bytes
+    Outcome outcome;
+};
+
+QByteArray withLen(QByteArray rec, quint32 len)
+{
+    putU32(rec, 0, len);
+    return rec;
+}
+
+const FrameCase frameCases[] = {
+    {"maxLength", record('s', 1, 0x4000), Outcome::Handled},
+    {"oneTooLong", record('s', 1, 0x4001), Outcome::ProgramEnds},
+    {"shortIsPassedOn", record('g', 2, 20), Outcome::Handled},
+    // a length below the header's own size would make the walk stand still or go astray
+    {"lengthBelowHeader", withLen(record('s', 1, 40), 4) + record('s', 1, 40), Outcome::ConnectionEnds},
+    {"lengthZero", withLen(record('s', 1, 40), 0), Outcome::ConnectionEnds},
+    // a length that runs past the packet would read behind its data
+    {"runsPastPacket", withLen(record('s', 1, 40), 41), Outcome::ConnectionEnds},
+    {"headerCutOff", record('s', 1, 40) + QByteArray(5, '\0'), Outcome::ConnectionEnds},
+};
+
+class FrameTest : public NetTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameTest, Outcome)
+{
+    const FrameCase &c = GetParam();
+    QSignalSpy closed(server.client(), &QTcpSocket::disconnected);
+    server.sendRaw(server.packet(c.body, 0));
+    switch (c.outcome) {
+    case Outcome::Handled:
+        EXPECT_TRUE(logged(" not implemented Packet"));
+        EXPECT_EQ(loggedCount("Datensatz"), 0);
+        EXPECT_EQ(loggedCount("Datenstrukur"), 0);
+        EXPECT_EQ(prog.progEndeCount, 0);
+        break;
+    case Outcome::ProgramEnds:
+        ASSERT_TRUE(logged(" Die erhaltenen Daten überschreiten die max. Datenstrukur "
+                           "(Erlaubt:16384 <-> Tatsächlich:16385) -> ABBRUCH"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prog.progEndeCount == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+        EXPECT_TRUE(prog.texts.first().startsWith("(0)L0: Die erhaltenen Daten")) << prog.texts.first().toStdString();
+        EXPECT_EQ(loggedCount("not implemented Packet"), 0);
+        break;
+    case Outcome::ConnectionEnds:
+        ASSERT_TRUE(logged(" Ungültige Datensatzlänge"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+        EXPECT_TRUE(prog.texts.first().startsWith("(0)L0: Ungültige Datensatzlänge"));
+        EXPECT_TRUE(closed.count() > 0 || closed.wait(5000));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, FrameTest, ::testing::ValuesIn(frameCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(NetTest, UnknownGroupShowsMessage)
+{
+    server.sendRecords({record('x', 5, 16), record('e', 2, 16), record('s', 1, 16)}, 0);
+    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() == 2; }, 2000));
+    EXPECT_EQ(prog.texts.at(0), "(32)L32:cmgr:x cmd:5");
+    EXPECT_EQ(prog.texts.at(1), "(32)L32:cmgr:e cmd:2");
+    EXPECT_EQ(prog.titles.at(0), "T32");
+    // the message is not logged
+    EXPECT_EQ(loggedCount("cmgr:"), 0);
+}
+
+TEST_F(NetTest, GroupHIsSkippedSilently)
+{
+    server.sendRecords({record('h', 1, 24), record('s', 1, 16)}, 0);
+    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    QTest::qWait(50);
+    EXPECT_TRUE(prog.texts.isEmpty());
+    for (const QString &l : logLines())
+        EXPECT_FALSE(l.startsWith('F') && !l.contains("kcsreply")) << l.toStdString();
+}
+
+TEST_F(NetTest, UnknownCommandOfKnownGroupIsLogged)
+{
+    server.sendRecords({record('g', 31, 16), record('g', 0, 16)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown not implemented Packet") == 2; }, 5000));
+    EXPECT_TRUE(prog.texts.isEmpty());
+}
+
+TEST_F(NetTest, TraceFoldsRepeatedRecords)
+{
+    QList<QByteArray> recs;
+    for (int i = 0; i < 10; ++i)
+        recs.append(kcgknopf(quint32(i)));
+    recs.append(record('s', 1, 40));
+    server.sendRecords(recs, 3);
+    ASSERT_TRUE(logged("recv0:kcsreply lenc 40"));
+    QStringList trace;
+    for (const QString &l : logLines()) {
+        const QString msg = l.mid(21);
+        if (l.startsWith('D') && (msg.startsWith("recv") || msg.startsWith("reeq")))
+            trace.append(msg);
+    }
+    EXPECT_EQ(trace, QStringList({"recv0:kcgknopf lenc 784", "reeq0:10", "recv0:kcsreply lenc 40"}));
+}
+
+TEST_F(NetTest, TraceOfSendingHidesEventRecords)
+{
+    auto send = [this](char grp, quint8 cmd, quint32 len) {
+        auto *h = static_cast<kchcmdTyp *>(std::calloc(1, len));
+        h->len = len;
+        h->grp = quint8(grp);
+        h->cmd = cmd;
+        QCoreApplication::postEvent(com, new EventComSendCmd(h, true, true));
+    };
+    send('c', 1, 616);
+    send('e', 2, 368);
+    send('e', 2, 368);
+    send('c', 1, 616);
+    send('r', 1, 16);
+    ASSERT_TRUE(server.waitForRecords(5));
+    ASSERT_TRUE(logged("send0:kcrreply lenc 16"));
+    QStringList trace;
+    for (const QString &l : logLines()) {
+        const QString msg = l.mid(21);
+        if (l.startsWith('D') && (msg.startsWith("send") || msg.startsWith("seeq")))
+            trace.append(msg);
+    }
+    // the event records and the repeated kccprog only count
+    EXPECT_EQ(trace, QStringList({"send0:kccprog lenc 616", "seeq0:4", "send0:kcrreply lenc 16"}));
+    EXPECT_EQ(loggedCount("kceevent"), 0);
+}
+
+TEST_F(NetTest, NoTraceWithoutDebugLog)
+{
+    DwoPrt::setPrtTyp('F');
+    server.sendRecords({kcgknopf(1)}, 0);
+    ASSERT_TRUE(logged("kcgknopf not implemented Packet"));
+    EXPECT_EQ(loggedCount("recv0:"), 0);
+}
+
+TEST_F(NetTest, RecordFillingTheBufferSendsItFirst)
+{
+    auto make = [](quint32 len) {
+        auto *h = static_cast<kchcmdTyp *>(std::calloc(1, len));
+        h->len = len;
+        h->grp = 's';
+        h->cmd = 1;
+        return h;
+    };
+    quint32 freeAfterFirst = 0;
+    inThread([&] {
+        com->sendCmd(make(1000), false, true);
+        freeAfterFirst = 0x20000 - com->getSendLen();
+        // exactly the free room: the buffer goes out first, never filled to its last byte
+        com->sendCmd(make(freeAfterFirst), true, true);
+    });
+    ASSERT_EQ(freeAfterFirst, 0x20000u - 1000u);
+    ASSERT_TRUE(server.waitForPackets(2));
+    EXPECT_EQ(server.packets.at(0).plainLen, 1000u);
+    EXPECT_EQ(server.packets.at(1).plainLen, freeAfterFirst);
+}
+
+TEST_F(NetTest, SendCmdRefusals)
+{
+    int nullResult = 0, suspended = 0, tooLong = 0;
+    inThread([&] {
+        nullResult = com->sendCmd(nullptr, true, false);
+        auto *big = static_cast<kchcmdTyp *>(std::calloc(1, 16));
+        big->len = 0x20000;   // claims more than any packet holds
+        tooLong = com->sendCmd(big, true, true);
+        com->setState(4);
+        auto *h = static_cast<kchcmdTyp *>(std::calloc(1, 16));
+        h->len = 16;
+        suspended = com->sendCmd(h, true, true);
+        com->setState(3);
+    });
+    EXPECT_EQ(nullResult, -1);
+    EXPECT_EQ(tooLong, -1);
+    EXPECT_EQ(suspended, -1);
+    EXPECT_TRUE(logged("Error trying to call sendCmd with nullptr"));
+    QTest::qWait(100);
+    EXPECT_TRUE(server.packets.isEmpty());
+}
+
+TEST_F(NetTest, BulkUpdateFreezesPaintingThroughHandOff)
+{
+    prog.painting = true;
+    prog.mainWidget = true;
+    server.sendRecords({record('w', 1, 3128), kcgknopf(1), record('g', 1, 16)}, 0);
+    ASSERT_TRUE(logged("kcgcmd not implemented Packet"));
+    EXPECT_EQ(prog.freezeCount, 2);      // before kcwwin and kcgcmd, not before kcgknopf
+    EXPECT_NE(prog.freezeFirst, nullptr);
+    prog.painting = false;
+    server.sendRecords({record('w', 1, 3128)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 2; }, 5000));
+    EXPECT_EQ(prog.freezeCount, 2);
+}
+
+TEST_F(NetTest, DataAfterReconnectQuestionClosesIt)
+{
+    prog.question = true;
+    server.sendRecords({record('s', 1, 16)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.questionDone == 1; }, 5000));
+    EXPECT_FALSE(prog.question.load());
+    server.sendRecords({record('s', 1, 16)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented") == 2; }, 5000));
+    EXPECT_EQ(prog.questionDone, 1);
+}
+
+TEST_F(NetTest, MessageCarriesProgramName)
+{
+    prog.name = QStringLiteral("auftrag");
+    inThread([this] { com->showMsg(188, QStringLiteral(" extra")); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+    EXPECT_EQ(prog.texts.first(), "auftrag: (188)L188: extra");
+    EXPECT_TRUE(logged("(188)L188: extra"));
+}
+
+struct NameCase {
+    const char *name;
+    char grp;
+    int cmd;
+    const char *expected;
+};
+
+class NameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameTest, Name)
+{
+    const NameCase &c = GetParam();
+    EXPECT_EQ(cmdName(quint8(c.grp), quint8(c.cmd)), QString::fromLatin1(c.expected));
+}
+
+const NameCase nameCases[] = {
+    {"first", 'a', 1, "kcacinit"},
+    {"last", 'w', 3, "kcwcur"},
+    {"twelveChars", 'f', 15, "kcficoeditfk"},
+    {"frei", 'f', 2, "frei"},
+    {"graphicLast", 'g', 30, "kcgspace"},
+    {"aboveCount", 'w', 4, "unknown"},
+    {"numberZero", 'g', 0, "unknown"},
+    {"emptyGroup", 'h', 1, "unknown"},
+    {"notALetter", '{', 1, "unknown"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, NameTest, ::testing::ValuesIn(nameCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(CmdTables, CountsMatchTheGroups)
+{
+    const char *letters = "abcdefgirsw";
+    const int counts[] = {5, 7, 8, 2, 11, 20, 30, 1, 9, 13, 3};
+    for (int i = 0; letters[i]; ++i)
+        EXPECT_EQ(_cmdanz[letters[i] - 'a'], counts[i]) << letters[i];
+    EXPECT_EQ(_cmdanz['h' - 'a'], 0);
+    EXPECT_EQ(_cmdgr['h' - 'a'], nullptr);
+}
+
+} // namespace
