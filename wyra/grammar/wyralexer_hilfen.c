@@ -1,0 +1,527 @@
+/* wyralexer_hilfen.c: helpers called by the actions of WyraLexer.g: keyword gate, literal
+ * classification, comment and directive checks, token positions for the host. */
+#include "WyraLexer.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+WlStromAnlegen wlVerschachteltStromAnlegen = antlr3StringStreamNew;
+
+/* ---- small access helpers ---------------------------------------------------------------- */
+
+static pANTLR3_RECOGNIZER_SHARED_STATE zustand(pWyraLexer ctx)
+{
+    return ctx->pLexer->rec->state;
+}
+
+static ANTLR3_BOOLEAN hatAusnahme(pWyraLexer ctx)
+{
+    return zustand(ctx)->error == ANTLR3_TRUE;
+}
+
+static ANTLR3_BOOLEAN aufzeichnen(pWyraLexer ctx)
+{
+    return ctx->modus != WL_MODUS_KEINE && !hatAusnahme(ctx) && zustand(ctx)->backtracking == 0;
+}
+
+/* Start and end of the input text as bytes (8-bit and UTF-8 streams). */
+static pANTLR3_UINT8 textAnfang(pWyraLexer ctx)
+{
+    return (pANTLR3_UINT8)ctx->pLexer->input->data;
+}
+
+static pANTLR3_UINT8 textEnde(pWyraLexer ctx)
+{
+    return textAnfang(ctx) + ctx->pLexer->input->sizeBuf;
+}
+
+static pANTLR3_UINT8 naechstesZeichen(pWyraLexer ctx)
+{
+    return (pANTLR3_UINT8)ctx->pLexer->input->nextChar;
+}
+
+/* A new exception of the given type at the current input position, as the runtime makes it. */
+static pANTLR3_EXCEPTION neueAusnahme(pWyraLexer ctx, ANTLR3_UINT32 typ)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pLexer->rec;
+    rec->exConstruct(rec);
+    rec->state->error = ANTLR3_TRUE;
+    rec->state->exception->type = typ;
+    return rec->state->exception;
+}
+
+void wl_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames)
+{
+    (void)recognizer;
+    (void)tokenNames;
+}
+
+void wl_lexer_einrichten(pWyraLexer ctx)
+{
+    pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
+    /* The runtime's default display writes to standard error; the host installs its own. */
+    ctx->pLexer->rec->displayRecognitionError = wl_display_silent;
+    /* The runtime starts the first line at position -1, which shifts every column of that
+     * line by one; positions count from 0 on every line. */
+    if (input != NULL && input->nextChar == input->data && input->charPositionInLine < 0)
+        input->charPositionInLine = 0;
+}
+
+/* ---- keyword gate -------------------------------------------------------------------------- */
+
+ANTLR3_BOOLEAN feldErwartet(pWyraLexer ctx)
+{
+    pANTLR3_UINT8 start;
+    if (ctx->deklaration == 1 && ctx->klammerTiefe > 0)
+        return ANTLR3_TRUE;
+    start = (pANTLR3_UINT8)zustand(ctx)->tokenStartCharIndex;
+    return start > textAnfang(ctx) && start <= textEnde(ctx) && start[-1] == '.';
+}
+
+/* ---- position records ---------------------------------------------------------------------- */
+
+static void positionFreigeben(void *p)
+{
+    free(p);
+}
+
+/* A record at the current token's start; negative runtime values leave the field 0. */
+static Tokenposition *positionAmTokenstart(pWyraLexer ctx)
+{
+    Tokenposition *pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    if (pos == NULL)
+        return NULL;
+    if ((ANTLR3_INT32)zustand(ctx)->tokenStartLine >= 0)
+        pos->zeile = (ANTLR3_INT32)zustand(ctx)->tokenStartLine;
+    if (zustand(ctx)->tokenStartCharPositionInLine >= 0)
+        pos->spalte = zustand(ctx)->tokenStartCharPositionInLine + 1;
+    pos->quelle = ctx->quelle;
+    return pos;
+}
+
+/* Appends a record to a vector that owns it; without the vector or on failure it is dropped. */
+static Tokenposition *anhaengen(pANTLR3_VECTOR vektor, Tokenposition *pos)
+{
+    if (pos == NULL)
+        return NULL;
+    if (vektor == NULL || vektor->add(vektor, pos, positionFreigeben) == 0) {
+        free(pos);
+        return NULL;
+    }
+    return pos;
+}
+
+/* Pushes a record at index tiefe of a stack that grows by the given step. */
+static void stapeln(Tokenposition ***stapel, ANTLR3_INT32 *kapazitaet, ANTLR3_INT32 tiefe,
+                    ANTLR3_INT32 schritt, Tokenposition *pos)
+{
+    if (tiefe < 0)
+        return;
+    if (tiefe >= *kapazitaet) {
+        ANTLR3_INT32 neu = *kapazitaet + schritt;
+        Tokenposition **mehr;
+        while (neu <= tiefe)
+            neu += schritt;
+        mehr = (Tokenposition **)realloc(*stapel, (size_t)neu * sizeof(Tokenposition *));
+        if (mehr == NULL)
+            return;
+        memset(mehr + *kapazitaet, 0, (size_t)(neu - *kapazitaet) * sizeof(Tokenposition *));
+        *stapel = mehr;
+        *kapazitaet = neu;
+    }
+    (*stapel)[tiefe] = pos;
+}
+
+/* Closes the record on top of a project-mode stack at the current input position. */
+static void abschliessen(pWyraLexer ctx, Tokenposition **stapel, ANTLR3_INT32 kapazitaet,
+                         ANTLR3_INT32 *tiefe)
+{
+    Tokenposition *pos;
+    if (*tiefe <= 0)
+        return;
+    *tiefe -= 1;
+    if (stapel == NULL || *tiefe >= kapazitaet)
+        return;
+    pos = stapel[*tiefe];
+    if (pos != NULL) {
+        pos->endZeile = (ANTLR3_INT32)ctx->pLexer->input->line;
+        pos->endSpalte = ctx->pLexer->input->charPositionInLine;
+    }
+}
+
+void wl_deklaration(pWyraLexer ctx, int art)
+{
+    pANTLR3_VECTOR eigen, gemeinsam;
+    Tokenposition *pos;
+    if (hatAusnahme(ctx))
+        return;
+    if (art == WL_DEKL_DEF || art == WL_DEKL_VAR) {
+        ctx->deklaration = 1;
+        ctx->klammerTiefe = 0;
+    }
+    if (!aufzeichnen(ctx))
+        return;
+    switch (art) {
+    case WL_DEKL_DEF: eigen = ctx->posDef; gemeinsam = ctx->gemeinsamDef; break;
+    case WL_DEKL_VAR: eigen = ctx->posVar; gemeinsam = ctx->gemeinsamVar; break;
+    case WL_DEKL_CONST: eigen = ctx->posConst; gemeinsam = ctx->gemeinsamConst; break;
+    default: eigen = ctx->posVarparam; gemeinsam = ctx->gemeinsamVarparam; break;
+    }
+    pos = positionAmTokenstart(ctx);
+    if (pos != NULL && ctx->blockTiefe > 0)
+        pos->flags = IN_BLOCK;
+    pos = anhaengen(eigen, pos);
+    ctx->letzteDeklaration = pos;
+    /* The project lists get a copy of this moment: the ";" that ends the declaration later
+     * belongs to this source's own record only. */
+    if (pos != NULL && ctx->modus == WL_MODUS_PROJEKT && ctx->includeTiefe > 0 && gemeinsam != NULL) {
+        Tokenposition *kopie = (Tokenposition *)malloc(sizeof(Tokenposition));
+        if (kopie != NULL) {
+            *kopie = *pos;
+            anhaengen(gemeinsam, kopie);
+        }
+    }
+}
+
+void wl_klammer_auf(pWyraLexer ctx)
+{
+    if (hatAusnahme(ctx))
+        return;
+    if (aufzeichnen(ctx)) {
+        Tokenposition *pos = positionAmTokenstart(ctx);
+        if (ctx->modus == WL_MODUS_PROJEKT) {
+            if (pos != NULL)
+                pos->tiefe = ctx->klammerTiefe;
+            pos = anhaengen(ctx->posKlauf, pos);
+            stapeln(&ctx->klammerStapel, &ctx->klammerKapazitaet, ctx->klammerTiefe, 10, pos);
+        } else {
+            anhaengen(ctx->posKlauf, pos);
+        }
+    }
+    ctx->klammerTiefe += 1;
+}
+
+void wl_klammer_zu(pWyraLexer ctx)
+{
+    if (hatAusnahme(ctx))
+        return;
+    if (ctx->modus == WL_MODUS_PROJEKT) {
+        /* Project mode keeps the count usable as a stack index: an unmatched ")" is ignored. */
+        if (zustand(ctx)->backtracking == 0)
+            abschliessen(ctx, ctx->klammerStapel, ctx->klammerKapazitaet, &ctx->klammerTiefe);
+        else if (ctx->klammerTiefe > 0)
+            ctx->klammerTiefe -= 1;
+        return;
+    }
+    ctx->klammerTiefe -= 1;
+    if (aufzeichnen(ctx))
+        anhaengen(ctx->posKlzu, positionAmTokenstart(ctx));
+}
+
+void wl_block_auf(pWyraLexer ctx)
+{
+    if (!aufzeichnen(ctx))
+        return;
+    if (ctx->modus == WL_MODUS_PROJEKT) {
+        Tokenposition *pos = positionAmTokenstart(ctx);
+        if (pos != NULL)
+            pos->tiefe = ctx->blockTiefe;
+        pos = anhaengen(ctx->posGklauf, pos);
+        stapeln(&ctx->blockStapel, &ctx->blockKapazitaet, ctx->blockTiefe, 10, pos);
+        ctx->blockTiefe += 1;
+    } else {
+        anhaengen(ctx->posGklauf, positionAmTokenstart(ctx));
+    }
+}
+
+void wl_block_zu(pWyraLexer ctx)
+{
+    if (!aufzeichnen(ctx))
+        return;
+    if (ctx->modus == WL_MODUS_PROJEKT)
+        abschliessen(ctx, ctx->blockStapel, ctx->blockKapazitaet, &ctx->blockTiefe);
+    else
+        anhaengen(ctx->posGklzu, positionAmTokenstart(ctx));
+}
+
+void wl_eckig(pWyraLexer ctx, int auf)
+{
+    if (!aufzeichnen(ctx) || ctx->modus != WL_MODUS_DATEI)
+        return;
+    anhaengen(auf ? ctx->posEklauf : ctx->posEklzu, positionAmTokenstart(ctx));
+}
+
+void wl_semikolon(pWyraLexer ctx)
+{
+    Tokenposition *pos;
+    if (hatAusnahme(ctx))
+        return;
+    ctx->deklaration = 0;
+    if (!aufzeichnen(ctx))
+        return;
+    pos = anhaengen(ctx->posSemikolon, positionAmTokenstart(ctx));
+    if (ctx->letzteDeklaration != NULL) {
+        ctx->letzteDeklaration->flags |= MIT_SEMIKOLON;
+        if (pos != NULL) {
+            ctx->letzteDeklaration->endZeile = pos->zeile;
+            ctx->letzteDeklaration->endSpalte = pos->spalte;
+        }
+        ctx->letzteDeklaration = NULL;
+    }
+}
+
+/* ---- quoted literals ----------------------------------------------------------------------- */
+
+ANTLR3_UINT32 wl_literal_klassifizieren(pWyraLexer ctx, ANTLR3_UINT32 typ)
+{
+    pANTLR3_UINT8 start = (pANTLR3_UINT8)zustand(ctx)->tokenStartCharIndex;
+    pANTLR3_UINT8 ende = naechstesZeichen(ctx);
+    pANTLR3_INPUT_STREAM strom;
+    pWyraLexer zweiter = NULL;
+    pANTLR3_COMMON_TOKEN token;
+
+    if (start < textAnfang(ctx) || ende > textEnde(ctx) || ende <= start)
+        return typ;
+    strom = wlVerschachteltStromAnlegen(start, ctx->pLexer->input->encoding,
+                                        (ANTLR3_UINT32)(ende - start),
+                                        (pANTLR3_UINT8)"LEXER_INPUT_STREAM");
+    if (strom != NULL)
+        zweiter = WyraLexerNewSSD(strom, NULL);
+    if (zweiter == NULL) {
+        /* Reported, but the literal stays a text literal and lexing goes on. */
+        pANTLR3_BASE_RECOGNIZER rec = ctx->pLexer->rec;
+        pANTLR3_EXCEPTION ex = neueAusnahme(ctx, ANTLR3_RECOGNITION_EXCEPTION);
+        ex->message = (void *)"no memory to classify the literal";
+        rec->reportError(rec);
+        rec->state->error = ANTLR3_FALSE;
+        if (strom != NULL)
+            strom->close(strom);
+        return typ;
+    }
+    zweiter->verschachtelt = 1;
+    token = zweiter->pLexer->rec->state->tokSource->nextToken(zweiter->pLexer->rec->state->tokSource);
+    if (token != NULL)
+        typ = token->getType(token);
+    zweiter->free(zweiter);
+    strom->close(strom);
+    return typ;
+}
+
+/* ---- comments ------------------------------------------------------------------------------ */
+
+void wl_kommentar_auf(pWyraLexer ctx)
+{
+    Tokenposition *pos;
+    if (!aufzeichnen(ctx))
+        return;
+    /* Nested openers are recorded at the start of the outermost comment. */
+    pos = positionAmTokenstart(ctx);
+    if (ctx->modus == WL_MODUS_PROJEKT) {
+        if (pos != NULL)
+            pos->tiefe = ctx->kommentarTiefe;
+        pos = anhaengen(ctx->posKommentarAuf, pos);
+        stapeln(&ctx->kommentarStapel, &ctx->kommentarKapazitaet, ctx->kommentarTiefe, 5, pos);
+        ctx->kommentarTiefe += 1;
+    } else {
+        anhaengen(ctx->posKommentarAuf, pos);
+    }
+}
+
+void wl_kommentar_zu(pWyraLexer ctx, pANTLR3_EXCEPTION vorher)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    if (hatAusnahme(ctx)) {
+        /* Only the failed match of this closer: the comment ran into the end of the input. */
+        if (ex != NULL && ex != vorher && ex->type == ANTLR3_RECOGNITION_EXCEPTION) {
+            ex->type = WL_COMMENT_NOT_CLOSED_EXCEPTION;
+            ex->name = (void *)"WL_COMMENT_NOT_CLOSED_EXCEPTION";
+            ex->decisionNum = (ANTLR3_UINT32)zustand(ctx)->tokenStartCharPositionInLine;
+            ex->state = zustand(ctx)->tokenStartLine;
+        }
+        return;
+    }
+    if (!aufzeichnen(ctx))
+        return;
+    if (ctx->modus == WL_MODUS_PROJEKT) {
+        abschliessen(ctx, ctx->kommentarStapel, ctx->kommentarKapazitaet, &ctx->kommentarTiefe);
+    } else {
+        Tokenposition *pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+        if (pos != NULL) {
+            pos->zeile = (ANTLR3_INT32)ctx->pLexer->input->line;
+            pos->spalte = ctx->pLexer->input->charPositionInLine - 1;
+            pos->quelle = ctx->quelle;
+        }
+        anhaengen(ctx->posKommentarZu, pos);
+    }
+}
+
+void wl_todo(pWyraLexer ctx)
+{
+    Tokenposition *pos;
+    if (!aufzeichnen(ctx))
+        return;
+    pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    if (pos != NULL) {
+        pos->zeile = (ANTLR3_INT32)ctx->pLexer->input->line;
+        pos->spalte = ctx->pLexer->input->charPositionInLine - 3;
+        pos->quelle = ctx->quelle;
+    }
+    anhaengen(ctx->posTodo, pos);
+}
+
+void wl_zeilenkommentar_start(pWyraLexer ctx, int schraegstriche)
+{
+    pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
+    Tokenposition *pos;
+    if (!aufzeichnen(ctx))
+        return;
+    pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    if (pos != NULL) {
+        pos->zeile = (ANTLR3_INT32)input->line;
+        pos->spalte = input->charPositionInLine + 1;
+        pos->quelle = ctx->quelle;
+    }
+    anhaengen(ctx->posZeilenkommentar, pos);
+    if (ctx->kommentarGefunden != NULL) {
+        ctx->kommentarZeile = (ANTLR3_INT32)input->line;
+        ctx->kommentarSpalte = input->charPositionInLine + 1 + schraegstriche;
+        ctx->kommentarText = naechstesZeichen(ctx) + schraegstriche;
+    }
+}
+
+void wl_zeilenkommentar_ende(pWyraLexer ctx)
+{
+    pANTLR3_UINT8 ende;
+    if (!aufzeichnen(ctx) || ctx->modus != WL_MODUS_PROJEKT || ctx->kommentarGefunden == NULL
+        || ctx->kommentarText == NULL)
+        return;
+    /* The token ends with its line end, which the text handed on leaves out. */
+    ende = naechstesZeichen(ctx) - 1;
+    if (ende < ctx->kommentarText)
+        ende = ctx->kommentarText;
+    ctx->kommentarGefunden(ctx->kommentarBenutzer, ctx->quellIndex, ctx->kommentarZeile,
+                           ctx->kommentarSpalte, ctx->kommentarText,
+                           (ANTLR3_INT32)(ende - ctx->kommentarText));
+}
+
+int wl_kommentar_im_doxygen(pWyraLexer ctx)
+{
+    pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
+    ANTLR3_UCHAR naechstes;
+    pANTLR3_EXCEPTION ex;
+    if (zustand(ctx)->backtracking != 0)
+        return 0;
+    naechstes = input->istream->_LA(input->istream, 1);
+    if (naechstes != '/' && naechstes != '*')
+        return 0;
+    ex = neueAusnahme(ctx, WL_COMMENT_IN_DOXYGEN_EXCEPTION);
+    ex->name = (void *)"WL_COMMENT_IN_DOXYGEN_EXCEPTION";
+    /* Reported at the "/" just matched, which is on the current line. */
+    ex->charPositionInLine -= 1;
+    ex->c = '/';
+    return 1;
+}
+
+int wl_schachtelung_betreten(pWyraLexer ctx)
+{
+    ctx->schachtelTiefe += 1;
+    if (ctx->schachtelTiefe <= WL_MAX_KOMMENTAR_SCHACHTELUNG)
+        return 0;
+    if (zustand(ctx)->backtracking > 0) {
+        zustand(ctx)->failed = ANTLR3_TRUE;
+        return 1;
+    }
+    neueAusnahme(ctx, ANTLR3_RECOGNITION_EXCEPTION)->message = (void *)"comments nested too deeply";
+    return 1;
+}
+
+void wl_schachtelung_verlassen(pWyraLexer ctx)
+{
+    ctx->schachtelTiefe -= 1;
+}
+
+/* ---- directives ---------------------------------------------------------------------------- */
+
+void wl_directive_placement(pWyraLexer ctx, const char *tokenName)
+{
+    pANTLR3_UINT8 p, raute;
+    int imKommentar = 0;
+    pANTLR3_EXCEPTION ex;
+
+    if (zustand(ctx)->backtracking != 0 || hatAusnahme(ctx))
+        return;
+    p = (pANTLR3_UINT8)ctx->pLexer->input->currentLine;
+    raute = naechstesZeichen(ctx);
+    if (p == NULL || p < textAnfang(ctx) || p > raute)
+        p = raute;
+    /* Only blanks, tabs and block comments may stand before the "#" on its line. */
+    while (p < raute) {
+        if (!imKommentar && p[0] == '/' && p + 1 < raute && p[1] == '*') {
+            imKommentar = 1;
+            p += 2;
+        } else if (imKommentar) {
+            if (p[0] == '*' && p + 1 < raute && p[1] == '/') {
+                imKommentar = 0;
+                p += 2;
+            } else {
+                p += 1;
+            }
+        } else if (p[0] == ' ' || p[0] == '\t') {
+            p += 1;
+        } else {
+            ex = neueAusnahme(ctx, WL_NONBLANK_BEFORE_EXCEPTION);
+            ex->message = (void *)"Non-Blanks before #";
+            ex->ruleName = (void *)tokenName;
+            return;
+        }
+    }
+}
+
+void wl_directive_rest(pWyraLexer ctx, const char *tokenName)
+{
+    pANTLR3_UINT8 p = naechstesZeichen(ctx);
+    pANTLR3_UINT8 ende = textEnde(ctx);
+    int imKommentar = 0, klammern = 0, klammernErlaubt = 1;
+    pANTLR3_EXCEPTION ex;
+
+    if (hatAusnahme(ctx) || p < textAnfang(ctx))
+        return;
+    /* One bracketed argument list, block comments and a trailing line comment may follow;
+     * the end of the input ends the line as a line end does. */
+    while (p < ende && *p != '\n' && *p != '\r') {
+        int weiter = p + 1 < ende ? p[1] : -1;
+        if (!imKommentar && p[0] == '/' && weiter == '/')
+            return;
+        if (!imKommentar && p[0] == '/' && weiter == '*') {
+            imKommentar = 1;
+            p += 2;
+            continue;
+        }
+        if (imKommentar && p[0] == '*' && weiter == '/') {
+            imKommentar = 0;
+            p += 2;
+            continue;
+        }
+        if (klammernErlaubt && !imKommentar && p[0] == '(') {
+            klammern += 1;
+            p += 1;
+            continue;
+        }
+        /* A ")" without its "(" is stray text like any other. */
+        if (klammernErlaubt && !imKommentar && p[0] == ')' && klammern > 0) {
+            klammern -= 1;
+            if (klammern == 0)
+                klammernErlaubt = 0;
+            p += 1;
+            continue;
+        }
+        if (p[0] == ' ' || p[0] == '\t' || imKommentar || klammern > 0) {
+            p += 1;
+            continue;
+        }
+        ex = neueAusnahme(ctx, WL_NONBLANK_AFTER_EXCEPTION);
+        ex->message = (void *)"Non-Blanks after # command";
+        ex->ruleName = (void *)tokenName;
+        return;
+    }
+}

@@ -1,0 +1,15 @@
+// wyralexer.h: the generated Wyra lexer and its constructors for C++ callers.
+#ifndef WYRA_LEXER_WYRALEXER_H
+#define WYRA_LEXER_WYRALEXER_H
+
+#include <cstdio>
+
+#include "WyraLexer.h"      // generated; declares its C interface extern "C"
+#include "wyralexerkk.h"
+
+// The generated header redefines EOF as the runtime's unsigned end-of-input token type;
+// C++ code around it expects the C library's value.
+#undef EOF
+#define EOF (-1)
+
+#endif
