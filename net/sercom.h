@@ -97,6 +97,7 @@ private:
     bool zip = false;                    // send packets compressed
     bool crypt = false;                  // send packets enciphered
     bool packetBroken = false;           // the stream lost its packet boundaries
+    bool reading = false;                // inside readPack: a nested readyRead must not start a packet
 
     // Trace counters: last received and last sent command with their repeat counts.
     quint8 recvCmd = 0, recvGrp = 0;

@@ -79,6 +79,11 @@ void Sercom::comandReceived()
             dropConnection();
             break;
         }
+        if (grp == 'h') {
+            // the server's filler: skipped without a copy
+            off += len;
+            continue;
+        }
         std::memcpy(recBuf, rec, len);
         if (recDirty > len)
             std::memset(recBuf + len, 0, recDirty - len);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QThread>
 #include <cstring>
 #include <zlib.h>
@@ -22,8 +23,11 @@ quint32 roundUp16(quint32 n) { return (n + 15U) & ~15U; }
 // is read in one blocking loop; a header alone is not begun until more bytes arrive.
 void Sercom::readPack()
 {
-    if (!socket)
+    if (!socket || reading)
         return;
+    // the wait for a split body may signal readyRead again; that packet is ours already
+    reading = true;
+    auto done = qScopeGuard([this] { reading = false; });
     packetBroken = false;
     while (socket->bytesAvailable() > qint64(sizeof(packHeaderTyp))) {
         const qint64 avail = socket->bytesAvailable();

@@ -1,0 +1,68 @@
+// keyagreement_test.cpp: the client's sender steps against the scripted server's recipient side.
+#include "net/diffie.h"
+#include "net/wire/kca.h"
+#include "support/testrecords.h"
+#include "support/testserver.h"
+
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace {
+
+TEST(KeyAgreement, ServerAndClientDeriveTheSameKey)
+{
+    TestServer server;
+    server.setInitFlags(3);
+    ASSERT_TRUE(server.listen());
+    QTcpSocket sock;
+    sock.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_TRUE(sock.waitForConnected(3000));
+    ASSERT_TRUE(server.waitForClient());
+
+    diffieS ds{};
+    Diffie d(&ds);
+    long long g = 0, n = 0;
+    d.diffie_CreateKeys(&ds, &g, &n);
+    diffie_interkeyS mine{};
+    d.diffie_CreateSenderInterKey(&ds, &mine);
+
+    kcacinitTyp init;
+    std::memset(&init, 0, sizeof(init));
+    init.hdr.len = sizeof(init);
+    init.hdr.grp = 'a';
+    init.hdr.cmd = 1;
+    init.generator = g;
+    init.modulus = n;
+    std::memcpy(init.interkey, mine.v, sizeof(init.interkey));
+    std::strncpy(init.zeichensatz, "ISO8859-15", sizeof(init.zeichensatz));
+    sock.write(TestServer::header(sizeof(init), sizeof(init), 0));
+    sock.write(reinterpret_cast<const char *>(&init), sizeof(init));
+    sock.flush();
+
+    QByteArray reply;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        reply += sock.readAll();
+        return reply.size() >= 12 + 64;
+    }, 5000));
+    ASSERT_EQ(TestRec::getU32(reply, 0), 64u);       // plain packet of one kcasinit
+    EXPECT_EQ(TestRec::getU8(reply, 8), 0);
+    const QByteArray rec = reply.mid(12);
+    EXPECT_EQ(TestRec::getU16(rec, 4), 0x0361);
+    EXPECT_EQ(TestRec::getU8(rec, 56), 3);
+    EXPECT_EQ(TestRec::getText(rec, 40, 16), "ISO8859-15");
+
+    diffie_interkeyS theirs{};
+    for (int i = 0; i < 4; ++i) {
+        theirs.v[i] = TestRec::getI64(rec, 8 + 8 * i);
+        EXPECT_GT(theirs.v[i], 0);
+        EXPECT_LT(theirs.v[i], n);
+    }
+    diffie_keyS key{};
+    d.diffie_CreateSenderEncryptionKey(&ds, &key, &theirs);
+    ASSERT_TRUE(server.hasKey());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(key.b), 16), server.key());
+}
+
+} // namespace
