@@ -66,6 +66,7 @@ const LtoaxCase ltoaxCases[] = {
     {"decimalsCutByWidth", 12345, 2, 0x10203, ',', '.', "45#"},
     {"separatorFillsField", 12345, 3, 0x10202, ',', '.', ",45#"},
     {"zeroWithDecimals", 0, 5, 0x10202, ',', '.', " 0,00#"},
+    {"decimalsNoRoomForLeadingZero", 5, 3, 0x10202, ',', '.', ",05#"},
     {"zeroDecimalsFlagOnly", 7, 3, 0x10200, ',', '.', "  7#"},
     {"decimalsWithoutFlagIgnored", 123, 5, 0x0202, ',', '.', "  123#"},
     {"otherSeparators", 1234567, 10, 0x18202, '.', ',', " 12,345.67#"},
