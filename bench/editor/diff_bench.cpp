@@ -1,0 +1,80 @@
+// diff_bench.cpp: speed of the diff engine on the compare view's road (line mode, default
+// settings): a 10,000-line source against a version with 1 % of its lines changed, and two
+// unrelated 5,000-line texts.
+#include "editor/diff/diffmatchpatch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include <random>
+
+namespace {
+
+const char *const words[] = {"int", "var", "count", "result", "buffer", "index", "return",
+                             "if", "while", "for", "name", "value", "list", "table", "record",
+                             "open", "close", "read", "write", "field"};
+
+QString sourceLine(std::mt19937 &rng, int n)
+{
+    std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);
+    std::uniform_int_distribution<int> indent(0, 3);
+    QString line(indent(rng) * 4, QLatin1Char(' '));
+    line += QString::fromLatin1(words[word(rng)]) + QLatin1Char(' ')
+            + QString::fromLatin1(words[word(rng)]) + QString::number(n) + QStringLiteral(" = ")
+            + QString::fromLatin1(words[word(rng)]) + QLatin1Char('(')
+            + QString::number(n * 7 % 1000) + QStringLiteral(", ")
+            + QString::fromLatin1(words[word(rng)]) + QStringLiteral(");\n");
+    return line;
+}
+
+QStringList sourceLines(unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(sourceLine(rng, i));
+    return lines;
+}
+
+void BM_DiffSourceOnePercentChanged(benchmark::State &state)
+{
+    QStringList lines = sourceLines(1, 10000);
+    const QString text1 = lines.join(QString());
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<int> pick(0, lines.size() - 1);
+    for (int k = 0; k < 100; ++k) {
+        const int i = pick(rng);
+        lines[i] = sourceLine(rng, i + 20000);
+    }
+    const QString text2 = lines.join(QString());
+    size_t runs = 0;
+    for (auto _ : state) {
+        diff_match_patch dmp;
+        const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, true);
+        runs = size_t(r.value.size());
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["runs"] = double(runs);
+    state.counters["chars"] = double(text1.size());
+}
+BENCHMARK(BM_DiffSourceOnePercentChanged)->Unit(benchmark::kMillisecond);
+
+void BM_DiffUnrelatedTexts(benchmark::State &state)
+{
+    const QString text1 = sourceLines(11, 5000).join(QString());
+    const QString text2 = sourceLines(12, 5000).join(QString());
+    size_t runs = 0;
+    for (auto _ : state) {
+        diff_match_patch dmp;
+        const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, true);
+        runs = size_t(r.value.size());
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["runs"] = double(runs);
+    state.counters["chars"] = double(text1.size());
+}
+// the one-second processor-time budget bounds the bisection of such texts
+BENCHMARK(BM_DiffUnrelatedTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}
