@@ -398,11 +398,13 @@ TEST(Paths, CopyFile)
     timespec t[2] = {{1500000000, 0}, {1500000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), t, 0), 0);
     char err[200];
+    const mode_t mask = umask(0);  // a new file's mode passes the process's umask
+    umask(mask);
     EXPECT_EQ(kopiere_datei(src.c_str(), dst.c_str(), 0, err, sizeof err), 0);
     EXPECT_EQ(readFile(dst), data);
     struct stat st{};
     ASSERT_EQ(stat(dst.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u & ~mask);
     EXPECT_EQ(st.st_mtime, 1500000000);
     // an existing longer target is truncated; an explicit mode applies to a new file
     writeFile(dst, data + data);
@@ -411,7 +413,7 @@ TEST(Paths, CopyFile)
     EXPECT_EQ(readFile(dst), data);
     EXPECT_EQ(kopiere_datei(src.c_str(), dst2.c_str(), 0600, err, sizeof err), 0);
     ASSERT_EQ(stat(dst2.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u & ~mask);
 }
 
 TEST(Paths, CopyFileErrors)
