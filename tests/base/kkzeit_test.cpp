@@ -127,6 +127,13 @@ TEST(Calendar, Before1901TheSumKeepsEveryFourthYear)
     EXPECT_EQ(jmt2u(1900, 3, 1) - jmt2u(1900, 2, 28), 1440);
     EXPECT_EQ(jmt2u(1901, 1, 1) - jmt2u(1900, 1, 1), 366 * 1440);
     EXPECT_EQ(jmt2u(1900, 1, 1) / 1440, gregorianDay(1900, 1, 1) + 380 - 1);
+    // the calendar is off but consistent: every date comes back as it went in
+    for (int y = 1; y <= 1900; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            for (int d = 1; d <= monthDays(y, m); ++d)
+                ASSERT_EQ(u2jmt(static_cast<uint32_t>(jmt2u(y, m, d)), 0), y * 10000 + m * 100 + d);
+        }
+    }
 }
 
 TEST(Calendar, U2jmtSmallValues)
