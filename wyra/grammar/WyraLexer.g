@@ -23,6 +23,10 @@ options {
     ANTLR3_INT32 klammerTiefe;
     /* Depth of the nested comment being matched; bounded so the recursion cannot exhaust the stack. */
     ANTLR3_INT32 schachtelTiefe;
+    /* The runtime's token source, which wl_naechstes_token wraps. */
+    pANTLR3_COMMON_TOKEN (*runtimeNextToken)(pANTLR3_TOKEN_SOURCE source);
+    /* Set once an end of input before the end of the text has been reported. */
+    ANTLR3_BOOLEAN vorzeitigesEndeGemeldet;
 
     /* Token positions for the host; all zero unless the creator asks for them. */
     void *quelle;

@@ -56,11 +56,33 @@ void wl_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenN
     (void)tokenNames;
 }
 
+/* The runtime's UTF-8 stream answers end of input at a byte that cannot start a character
+ * (or a sequence cut off by the end), and lexing would stop there without a word. */
+static pANTLR3_COMMON_TOKEN wl_naechstes_token(pANTLR3_TOKEN_SOURCE source)
+{
+    pANTLR3_LEXER lexer = (pANTLR3_LEXER)source->super;
+    pWyraLexer ctx = (pWyraLexer)lexer->ctx;
+    pANTLR3_COMMON_TOKEN token = ctx->runtimeNextToken(source);
+    if (token != NULL && token->getType(token) == ANTLR3_TOKEN_EOF && !ctx->vorzeitigesEndeGemeldet
+        && lexer->input != NULL && naechstesZeichen(ctx) < textEnde(ctx)) {
+        pANTLR3_EXCEPTION ex;
+        ctx->vorzeitigesEndeGemeldet = ANTLR3_TRUE;
+        ex = neueAusnahme(ctx, ANTLR3_RECOGNITION_EXCEPTION);
+        ex->message = (void *)"input ends at a byte that starts no character";
+        lexer->rec->reportError(lexer->rec);
+        lexer->rec->state->error = ANTLR3_FALSE;
+    }
+    return token;
+}
+
 void wl_lexer_einrichten(pWyraLexer ctx)
 {
     pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
+    pANTLR3_TOKEN_SOURCE source = ctx->pLexer->rec->state->tokSource;
     /* The runtime's default display writes to standard error; the host installs its own. */
     ctx->pLexer->rec->displayRecognitionError = wl_display_silent;
+    ctx->runtimeNextToken = source->nextToken;
+    source->nextToken = wl_naechstes_token;
     /* The runtime starts the first line at position -1, which shifts every column of that
      * line by one; positions count from 0 on every line. */
     if (input != NULL && input->nextChar == input->data && input->charPositionInLine < 0)
