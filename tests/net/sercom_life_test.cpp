@@ -1,0 +1,208 @@
+// sercom_life_test.cpp: failures of writing, a hand-off nobody answers, and the
+// records and events the connection hands to others.
+#include "netfixture.h"
+#include "support/testrecords.h"
+
+#include "core/conv.h"
+#include "net/records/kcbclasses.h"
+#include "net/recordio.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace TestRec;
+
+// Catches what the connection posts to the main window.
+class MainCatcher : public QObject {
+public:
+    bool event(QEvent *ev) override
+    {
+        if (int(ev->type()) == R4Ev::Pende) {
+            ended.append(static_cast<EventPende *>(ev)->slot);
+            return true;
+        }
+        return QObject::event(ev);
+    }
+    QList<int> ended;
+};
+
+kchcmdTyp *newRecord(quint32 len)
+{
+    auto *h = static_cast<kchcmdTyp *>(std::calloc(1, len));
+    h->len = len;
+    h->grp = 's';
+    h->cmd = 1;
+    return h;
+}
+
+TEST_F(NetTest, WriteOnClosedConnectionEndsTheSlot)
+{
+    MainCatcher main;
+    Sercom::setMainwin(&main);
+    server.closeClient();
+    QTest::qWait(200);
+    int result = 0;
+    inThread([&] {
+        com->sendCmd(newRecord(16), false, true);
+        result = com->sendPack();
+    });
+    EXPECT_EQ(result, 187);
+    EXPECT_TRUE(logged("(187)L187:127.0.0.1:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 2000));
+    EXPECT_EQ(main.ended.first(), 0);
+    Sercom::setMainwin(nullptr);
+}
+
+TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
+{
+    MainCatcher main;
+    Sercom::setMainwin(&main);
+    server.closeClient();
+    QTest::qWait(200);
+    int result = 0;
+    quint32 left = 1;
+    inThread([&] {
+        com->setState(1);     // the socket error was reported already
+        com->sendCmd(newRecord(16), false, true);
+        result = com->sendPack();
+        left = com->getSendLen();
+    });
+    EXPECT_EQ(result, 187);
+    EXPECT_EQ(left, 0u);
+    QTest::qWait(50);
+    EXPECT_EQ(loggedCount("(187)"), 0);
+    EXPECT_TRUE(main.ended.isEmpty());
+    Sercom::setMainwin(nullptr);
+}
+
+TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
+{
+    LogTap::instance();
+    TestServer server;
+    ASSERT_TRUE(server.listen());
+    // the controller's thread never runs, as when the GUI is stuck or gone
+    QThread idle;
+    auto *prog = new TestProg;
+    prog->painting = true;
+    prog->mainWidget = true;
+    prog->moveToThread(&idle);
+    auto *com = new Sercom(0, prog, &baseData);
+    QThread thread;
+    com->moveToThread(&thread);
+    thread.start();
+    const quint16 port = server.port();
+    QMetaObject::invokeMethod(com, [com, port] {
+        auto *s = new QTcpSocket;
+        s->connectToHost(QStringLiteral("127.0.0.1"), port);
+        s->waitForConnected(3000);
+        com->useSocket(s);
+    }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(server.waitForClient());
+    const qint64 mark = LogTap::instance().mark();
+    server.sendRecords({record('w', 1, 3128)}, 0);
+    QTest::qWait(300);
+    // the connection waits for the freeze, so the record is not handled yet
+    EXPECT_EQ(LogTap::instance().count(mark, "kcwwin not implemented Packet"), 0);
+    thread.requestInterruption();
+    thread.quit();
+    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_EQ(LogTap::instance().count(mark, "kcwwin not implemented Packet"), 1);
+    delete com;
+    idle.start();
+    prog->deleteLater();
+    idle.quit();
+    idle.wait();
+}
+
+TEST(KcbprogClassTest, ShortRecordIsZeroFilled)
+{
+    QByteArray rec = record('b', 1, 70);
+    putText(rec, 8, 48, "Titel");
+    putU32(rec, 56, 17);
+    putU8(rec, 61, 3);
+    putU8(rec, 62, 2);
+    putText(rec, 64, 6, "auftra");   // the record ends inside the program name
+    KcbprogClass p(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    EXPECT_EQ(p.hdr.len, 70u);
+    EXPECT_EQ(p.text8, "Titel");
+    EXPECT_EQ(p.serverSlot, 17u);
+    EXPECT_EQ(p.progSlot, 3);
+    EXPECT_EQ(p.progArt, 2);
+    EXPECT_EQ(p.progName, "auftra");
+    EXPECT_TRUE(p.text96.isEmpty());
+    EXPECT_TRUE(p.text224.isEmpty());
+}
+
+TEST(KcbprogClassTest, TextFlagSelectsUtf8)
+{
+    QByteArray rec = record('b', 1, 736, 1);
+    const QByteArray name = QStringLiteral("Bücher  ").toUtf8();
+    std::memcpy(rec.data() + 64, name.constData(), size_t(name.size()));
+    KcbprogClass p(reinterpret_cast<const uchar *>(rec.constData()), 736);
+    EXPECT_EQ(p.progName, QStringLiteral("Bücher"));
+}
+
+TEST(EventNewProgTest, ProgramIsReleasedUnlessTaken)
+{
+    {
+        QObject target;
+        QCoreApplication::postEvent(&target, new EventNewProg(new KcbprogClass));
+    }   // dropped with its record: shows as a leak in the sanitizer build otherwise
+    EventNewProg ev(new KcbprogClass);
+    std::unique_ptr<KcbprogClass> taken(ev.takeProgram());
+    EXPECT_NE(taken, nullptr);
+    EXPECT_EQ(ev.program, taken.get());
+}
+
+struct FieldCase {
+    const char *name;
+    QByteArray bytes;
+    int width;
+    const char *expected;
+};
+
+class FieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldTest, Utf8Field)
+{
+    const FieldCase &c = GetParam();
+    const auto *p = reinterpret_cast<const uchar *>(c.bytes.constData());
+    EXPECT_EQ(Conv::getUtf8String(p, uint(c.width)), QString::fromUtf8(c.expected));
+    EXPECT_EQ(Conv::getFlen(p, c.width), QByteArray(c.expected).size());
+}
+
+const FieldCase fieldCases[] = {
+    {"blankPadded", QByteArray("abc   "), 6, "abc"},
+    {"stopsAtNul", QByteArray("ab\0cd", 5), 5, "ab"},
+    // no NUL inside the width: the field ends at its width, not behind it
+    {"fullWidthNoNul", QByteArray("abcdefXYZ"), 6, "abcdef"},
+    {"controlBytesCut", QByteArray("ab\t\n\x01  ", 7), 7, "ab"},
+    {"allBlank", QByteArray("    "), 4, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conv, FieldTest, ::testing::ValuesIn(fieldCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(RecordFitTest, ShortExactAndLong)
+{
+    struct Rec {
+        quint32 a;
+        quint32 b;
+    };
+    const uchar bytes[12] = {1, 0, 0, 0, 2, 0, 0, 0, 9, 9, 9, 9};
+    Rec r{7, 7};
+    EXPECT_EQ(copyRecord(r, bytes, 4), RecordFit::Short);
+    EXPECT_EQ(r.a, 1u);
+    EXPECT_EQ(r.b, 0u);
+    EXPECT_EQ(copyRecord(r, bytes, 8), RecordFit::Exact);
+    EXPECT_EQ(r.b, 2u);
+    EXPECT_EQ(copyRecord(r, bytes, 12), RecordFit::TooLong);
+    EXPECT_TRUE(checkSpan(4, 4, 8));
+    EXPECT_FALSE(checkSpan(5, 4, 8));
+    EXPECT_FALSE(checkSpan(-1, 1, 8));
+    EXPECT_FALSE(checkSpan(0x7fffffff, 0x7fffffff, 8));
+}
+
+} // namespace
