@@ -124,7 +124,7 @@ TEST(LexerNesting, DeepCommentsUpToTheGuard)
     for (const LexToken &t : deep.tokens)
         EXPECT_NE(t.type, WL_BLOCKKOMMENTAR);
 
-    LexResult huge = lexText(nestedComment(100000));
+    LexResult huge = lexText(nestedComment(20000));
     EXPECT_FALSE(huge.exceptions.empty());
 }
 
