@@ -14,7 +14,11 @@ inline constexpr char versionMinor[] = "0";
 inline constexpr char versionPatch[] = "0";
 inline constexpr char version[] = "2.0.0";
 
-// Source revision; the build may pass R4_GIT_DATE / R4_GIT_BRANCH, otherwise unknown.
+// Source revision: the build writes r4gitinfo.h (R4_GIT_DATE / R4_GIT_BRANCH) when
+// it is configured in a git checkout; otherwise both are unknown.
+#if __has_include("r4gitinfo.h")
+#include "r4gitinfo.h"
+#endif
 #ifdef R4_GIT_DATE
 inline constexpr char gitDate[] = R4_GIT_DATE;
 #else
