@@ -4,8 +4,12 @@
 
 #include <cstdio>
 
+// The runtime's lexer has a member named emit, which Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
 #include "WyraLexer.h"      // generated; declares its C interface extern "C"
 #include "wyralexerkk.h"
+#pragma pop_macro("emit")
 
 // The generated header redefines EOF as the runtime's unsigned end-of-input token type;
 // C++ code around it expects the C library's value.
