@@ -1,0 +1,387 @@
+// kkcc_num_test.cpp: numeric field conversions through kkcc: numeric texts, digit
+// fields, binary integers, reals, base-62 and hexadecimal numbers, the number writer.
+#include "base/kkcc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <limits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char fillByte = '#';   // marks target bytes the call must not touch
+constexpr size_t guardBytes = 4;
+
+std::string le(int64_t v, int n)
+{
+    std::string s(size_t(n), '\0');
+    for (int i = 0; i < n; ++i)
+        s[size_t(i)] = char(uint64_t(v) >> (8 * i));
+    return s;
+}
+
+std::string be(int64_t v, int n)
+{
+    std::string s(size_t(n), '\0');
+    for (int i = 0; i < n; ++i)
+        s[size_t(n - 1 - i)] = char(uint64_t(v) >> (8 * i));
+    return s;
+}
+
+std::string dbl(double x)
+{
+    std::string s(8, '\0');
+    std::memcpy(&s[0], &x, 8);
+    return s;
+}
+
+std::string flt(float x)
+{
+    std::string s(4, '\0');
+    std::memcpy(&s[0], &x, 4);
+    return s;
+}
+
+struct NumCase {
+    const char *name;
+    char st;            // source type, decimals, bytes (length = bytes' size)
+    int sd;
+    std::string src;
+    char dt;            // target type, length, decimals
+    uint32_t dl;
+    int dd;
+    int rc;
+    std::string expected;   // target after the call; empty with rc != 0: untouched
+};
+
+// Runs one conversion with the source at position 3 of its record and the target
+// at position 2 of a record filled with fillByte.
+struct Conversion {
+    int rc;
+    std::string target;     // the target field
+    bool outsideTouched;    // any byte of the target record outside the field changed
+};
+
+Conversion convert(char st, int sd, const std::string &src, char dt, uint32_t dl, int dd,
+            const std::string &initial = std::string())
+{
+    std::vector<unsigned char> srec(src.size() + 2, 0xEE);
+    std::memcpy(srec.data() + 2, src.data(), src.size());
+    std::vector<unsigned char> drec(dl + 1 + guardBytes, static_cast<unsigned char>(fillByte));
+    if (!initial.empty())
+        std::memcpy(drec.data() + 1, initial.data(), std::min<size_t>(initial.size(), dl));
+    kkccfeldTyp s{3, uint32_t(src.size()), st, int8_t(sd), {0, 0}};
+    kkccfeldTyp d{2, dl, dt, int8_t(dd), {0, 0}};
+    Conversion r;
+    r.rc = kkcc(&s, &d, srec.data(), drec.data());
+    r.target.assign(reinterpret_cast<const char *>(drec.data()) + 1, dl);
+    r.outsideTouched = drec[0] != fillByte;
+    for (size_t i = dl + 1; i < drec.size(); ++i)
+        r.outsideTouched |= drec[i] != fillByte;
+    return r;
+}
+
+class NumTest : public ::testing::TestWithParam<NumCase> {};
+
+TEST_P(NumTest, Converts)
+{
+    const NumCase &c = GetParam();
+    const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd);
+    EXPECT_EQ(r.rc, c.rc);
+    if (c.expected.empty())
+        EXPECT_EQ(r.target, std::string(c.dl, fillByte)) << "target was written";
+    else
+        EXPECT_EQ(r.target, c.expected);
+    EXPECT_FALSE(r.outsideTouched);
+}
+
+const NumCase numCases[] = {
+    // Numeric texts: separators, signs, blanks, rescaling to the source's decimals.
+    {"textGroupedMinusToG", 'G', 2, "-1.234,5", 'G', 8, 2, 0, "1234,50-"},
+    {"textTrailingMinusIntoUnsigned", 'G', 0, "12-", 'P', 4, 0, 0, le(12, 4)},
+    {"textMinusIntoSigned", 'G', 0, "12-", 'B', 4, 0, 0, le(-12, 4)},
+    {"textLeadingMinus", 'G', 0, "-12", 'B', 2, 0, 0, le(-12, 2)},
+    {"textMinusBetweenDigits", 'G', 0, "1-2", 'B', 2, 0, 0, le(-12, 2)},
+    {"textBlankEndsNumber", 'G', 0, "1 2", '9', 3, 0, 0, "001"},
+    {"textBlankAfterComma", 'G', 2, "1, 5", 'G', 5, 2, 0, " 1,00"},
+    {"textLeadingBlanksSkipped", 'G', 0, "   7", 'B', 1, 0, 0, le(7, 1)},
+    {"textSurplusDecimalsCut", 'G', 2, "1,234", 'B', 4, 2, 0, le(123, 4)},
+    {"textFewerDecimalsFilled", 'G', 2, "1,5", 'B', 4, 2, 0, le(150, 4)},
+    {"textSecondComma", 'G', 0, "1,2,3", 'G', 5, 0, 22, ""},
+    {"textSecondSign", 'G', 0, "+1-", 'G', 5, 0, 23, ""},
+    {"textTwoMinus", 'G', 0, "--1", 'G', 5, 0, 23, ""},
+    {"textBadChar", 'G', 0, "12a", 'G', 5, 0, 24, ""},
+    {"textNulIsBadChar", 'G', 0, "12\0"s, 'G', 5, 0, 24, ""},
+    {"textAfterEndNotChecked", 'G', 0, "12 x", 'B', 1, 0, 0, le(12, 1)},
+    {"textBlanksReadAsZero", 'G', 0, "    ", 'G', 4, 0, 0, "   0"},
+    {"textColonSkipped", 'H', 0, "12:30", 'B', 4, 0, 0, le(1230, 4)},
+    {"textPointSkippedAsGroup", 'F', 0, "1.234.567", 'B', 4, 0, 0, le(1234567, 4)},
+    {"textEditedWithGroups", 'E', 2, "1.234.567,89-", 'E', 13, 2, 0, "1.234.567,89-"},
+    {"textKLeadingMinus", 'K', 2, "-1.234,50", 'G', 9, 2, 0, " 1234,50-"},
+    {"textiReadsKomma", 'i', 1, "-3,5", 'B', 4, 1, 0, le(-35, 4)},
+    {"textITakesPoint", 'I', 1, "1,234.5", 'G', 8, 1, 0, "  1234,5"},
+    {"textISecondPoint", 'I', 0, "1.2.3", 'G', 5, 0, 22, ""},
+    {"textIMinus", 'I', 2, "-0.05", 'B', 2, 2, 0, le(-5, 2)},
+    {"textXIntoNumber", 'X', 0, " 42", 'B', 4, 0, 0, le(42, 4)},
+    {"textXBadChar", 'X', 0, "4x", 'B', 4, 0, 24, ""},
+    {"textManyDecimalsCut", 'G', 2, "0,1299999999999999999999999", 'B', 8, 2, 0, le(12, 8)},
+    {"textSourceDecimalsBeyond18", 'G', 19, "1", 'B', 8, 0, 3, ""},
+    {"textTargetDecimalsBeyond18", 'G', 0, "1", 'B', 8, 19, 3, ""},
+    {"textNegativeDecimals", 'G', -1, "1", 'B', 8, 0, 3, ""},
+
+    // The number writer's text targets.
+    {"zeroIntoE", 'B', 0, le(0, 4), 'E', 6, 2, 0, "  0,00"},
+    {"negativeIntoE", 'B', 0, le(-1234567, 4), 'E', 13, 2, 0, "1.234.567,00-"},
+    {"negativeIntoF", 'B', 0, le(-1234567, 4), 'F', 12, 2, 0, "1.234.567,00"},
+    {"fHighDigitsCut", 'B', 0, le(1234567, 4), 'F', 10, 2, 0, "234.567,00"},
+    {"negativeIntoG", 'B', 2, le(-5, 4), 'G', 6, 2, 0, " 0,05-"},
+    {"negativeIntoH", 'B', 0, le(-5, 4), 'H', 6, 2, 0, "  5,00"},
+    {"negativeIntoI", 'B', 2, le(-1234, 4), 'I', 8, 2, 0, "  -12.34"},
+    {"negativeIntoK", 'B', 0, le(-1234567, 4), 'K', 13, 2, 0, "-1.234.567,00"},
+    {"negativeIntoi", 'B', 2, le(-1234, 4), 'i', 8, 2, 0, "  -12,34"},
+    {"gCutsDecimals", 'B', 3, le(12345, 4), 'G', 6, 1, 0, "  12,3"},
+    {"negativeIntoX", 'B', 0, le(-42, 4), 'X', 6, 0, 0, "00042-"},
+    {"xIgnoresDecimals", 'G', 2, "12,34-", 'X', 8, 0, 0, "00001234"},
+    {"into9DropsSign", 'B', 0, le(-42, 4), '9', 4, 0, 0, "0042"},
+    {"into9HighDigitsLost", 'B', 0, le(123456, 4), '9', 4, 0, 0, "3456"},
+    {"into9Rescaled", 'G', 0, "123", '9', 5, 2, 0, "12300"},
+    {"intoSNegative", 'B', 0, le(-42, 4), 'S', 5, 0, 0, "0042-"},
+    {"intoSPositive", 'B', 0, le(42, 4), 'S', 5, 0, 0, "0042+"},
+    {"into6", 'B', 0, le(62, 4), '6', 4, 0, 0, "0010"},
+    {"into6NotRescaled", 'G', 2, "0,62", '6', 3, 4, 0, "010"},
+    {"intoHex8", 'B', 0, le(255, 4), 'h', 8, 0, 0, "000000FF"},
+    {"intoHex6", 'B', 0, le(255, 4), 'h', 6, 0, 0, "0000FF"},
+    {"intoHex5", 'B', 0, le(255, 4), 'h', 5, 0, 0, " 00FF"},
+    {"intoHexNegative", 'B', 0, le(-1, 4), 'h', 8, 0, 0, "FFFFFFFF"},
+    {"intoHexShortSource", 'B', 0, le(-2, 2), 'h', 8, 0, 0, "    FFFE"},
+    {"intoHexLongSource", 'G', 0, "   4660", 'h', 16, 0, 0, "  00000000001234"},
+
+    // Binary integers as sources.
+    {"b1Negative", 'B', 0, le(-1, 1), 'G', 4, 0, 0, "  1-"},
+    {"p1Unsigned", 'P', 0, le(255, 1), 'G', 4, 0, 0, " 255"},
+    {"m2Signed", 'm', 0, le(-300, 2), 'G', 5, 0, 0, " 300-"},
+    {"n4Unsigned", 'n', 0, le(0xFFFFFFFFLL, 4), 'B', 8, 0, 0, le(0xFFFFFFFFLL, 8)},
+    {"b4SignExtends", 'B', 0, le(-7, 4), 'B', 8, 0, 0, le(-7, 8)},
+    {"p8AboveInt64", 'P', 0, le(-1, 8), 'G', 4, 0, 0, "  1-"},
+    {"m2BigEndian", 'M', 0, be(-2, 2), 'B', 2, 0, 0, le(-2, 2)},
+    {"n2BigEndian", 'N', 0, be(256, 2), 'B', 4, 0, 0, le(256, 4)},
+    {"m8BigEndian", 'M', 0, be(-5000000000LL, 8), 'B', 8, 0, 0, le(-5000000000LL, 8)},
+    {"b3Source", 'B', 0, "abc", 'G', 4, 0, 2, ""},
+    {"p0Source", 'P', 0, "", 'G', 4, 0, 2, ""},
+    {"sourceDecimalsKept", 'B', 2, le(1234, 2), 'G', 6, 2, 0, " 12,34"},
+
+    // Binary integers as targets.
+    {"b2LowBytes", 'G', 0, "70000", 'B', 2, 0, 0, le(70000, 2)},
+    {"m4BigEndianTarget", 'G', 0, "258-", 'M', 4, 0, 0, be(-258, 4)},
+    {"n2BigEndianTarget", 'G', 0, "258", 'N', 2, 0, 0, be(258, 2)},
+    {"p8Target", 'G', 0, "5000000000", 'P', 8, 0, 0, le(5000000000LL, 8)},
+    {"b3Target", 'G', 0, "1", 'B', 3, 0, 2, ""},
+    {"m5Target", 'G', 0, "1", 'M', 5, 0, 2, ""},
+    {"rescaleCutsTowardsZero", 'G', 2, "-12,99", 'B', 4, 0, 0, le(-12, 4)},
+    {"rescaleMultiplies", 'G', 1, "1,5", 'B', 8, 3, 0, le(1500, 8)},
+    {"rescaleEighteenPlaces", 'B', 0, le(5, 1), 'B', 8, 18, 0, le(5000000000000000000LL, 8)},
+    {"rescaleFrom18", 'B', 18, le(5000000000000000000LL, 8), 'B', 1, 0, 0, le(5, 1)},
+    {"rescaleBeyondTable", 'B', 0, le(5, 1), 'B', 8, 20, 3, ""},
+
+    // Reals: the target's decimals, cut after a tolerance of 0.01 in the last place.
+    {"real2999", 'r', 0, dbl(2.999), 'G', 6, 2, 0, "  2,99"},
+    {"real1995", 'r', 0, dbl(1.995), 'G', 6, 2, 0, "  1,99"},
+    {"real12345", 'r', 0, dbl(12.345), 'B', 4, 2, 0, le(1234, 4)},
+    {"realNegative", 'r', 0, dbl(-12.345), 'B', 4, 2, 0, le(-1234, 4)},
+    {"realNegativeIntoUnsigned", 'r', 0, dbl(-12.345), 'P', 4, 2, 0, le(1234, 4)},
+    {"realToleranceReachesNext", 'r', 0, dbl(2.99995), 'B', 4, 2, 0, le(300, 4)},
+    {"realToleranceNotReached", 'r', 0, dbl(2.9991), 'B', 4, 2, 0, le(299, 4)},
+    {"realNoDecimals", 'R', 0, dbl(7.995), 'B', 4, 0, 0, le(8, 4)},
+    {"realBelowTolerance", 'R', 0, dbl(7.98), 'B', 4, 0, 0, le(7, 4)},
+    {"realZero", 'r', 0, dbl(0.0), 'G', 6, 2, 0, "  0,00"},
+    {"realFloatSource", 'r', 0, flt(1.5f), 'G', 5, 1, 0, "  1,5"},
+    {"realIntoI", 'r', 0, dbl(-0.5), 'I', 6, 3, 0, "-0.500"},
+    {"realBadLength", 'r', 0, "abc", 'G', 4, 0, 7, ""},
+    {"realTargetDecimalsBeyond18", 'r', 0, dbl(1.0), 'B', 8, 19, 3, ""},
+    {"realIntoR8", 'r', 0, dbl(2.5), 'r', 8, 0, 0, dbl(2.5)},
+    {"realIntoR4", 'r', 0, dbl(2.5), 'r', 4, 0, 0, flt(2.5f)},
+    {"floatIntoR8", 'R', 0, flt(0.25f), 'r', 8, 0, 0, dbl(0.25)},
+    {"realIntoTooShortR", 'r', 0, dbl(2.5), 'r', 2, 0, 2, ""},
+    {"realCutToDecimals", 'r', 0, dbl(1.239), 'R', 8, 2, 0, dbl(1.23)},
+
+    // The number writer's real targets: v / 10^d.
+    {"intoR8", 'G', 2, "-12,5", 'R', 8, 0, 0, dbl(-12.5)},
+    {"intoR4", 'B', 3, le(1250, 4), 'r', 4, 0, 0, flt(1.25f)},
+    {"intoR6", 'B', 0, le(1, 4), 'r', 6, 0, 2, ""},
+
+    // Digit fields: the copy aligned on the decimal point, the sign character.
+    {"digitsCut", '9', 2, "00012345", '9', 5, 1, 0, "01234"},
+    {"digitsHighDropped", '9', 2, "00012345", '9', 3, 2, 0, "345"},
+    {"digitsPadded", '9', 0, "123", '9', 6, 2, 0, "012300"},
+    {"digitsIntoS", '9', 2, "00012345", 'S', 6, 2, 0, "12345+"},
+    {"sIntoDigits", 'S', 0, "01234-", '9', 4, 0, 0, "1234"},
+    {"sIntoS", 'S', 0, "01234-", 'S', 7, 1, 0, "012340-"},
+    {"sameShapeCopied", '9', 1, "12x4", '9', 4, 1, 0, "12x4"},
+    {"digitBlanksCopied", '9', 0, "    ", '9', 4, 0, 0, "    "},
+    {"digitBlanksAsNumber", '9', 0, "    ", 'G', 4, 0, 0, "   0"},
+    {"digitsNonDigitIsZero", '9', 0, "12a4", 'B', 4, 0, 0, le(1204, 4)},
+    {"sNegative", 'S', 0, "0042-", 'B', 4, 0, 0, le(-42, 4)},
+    {"sNegativeIntoUnsigned", 'S', 0, "0042-", 'P', 4, 0, 0, le(42, 4)},
+    {"sPositive", 'S', 2, "0042+", 'G', 5, 2, 0, " 0,42"},
+    {"digitsRescaledToG", '9', 4, "000012345678", 'G', 8, 2, 0, " 1234,56"},
+
+    // Base-62 and hexadecimal sources.
+    {"base62", '6', 0, "zz", 'B', 4, 0, 0, le(3843, 4)},
+    {"base62Padded", '6', 0, "0010", 'B', 4, 0, 0, le(62, 4)},
+    {"hexUpper", 'h', 0, "00FF", 'B', 4, 0, 0, le(255, 4)},
+    {"hexLowerAfterBlanks", 'h', 0, "  ff", 'B', 4, 0, 0, le(255, 4)},
+    {"hexBlankEnds", 'h', 0, "F F", 'B', 4, 0, 0, le(15, 4)},
+    {"hexBadDigit", 'h', 0, "0G", 'B', 4, 0, 10, ""},
+    {"hexAboveF", 'h', 0, "g", 'B', 4, 0, 10, ""},
+    {"hexHighByte", 'h', 0, "\xE9", 'B', 4, 0, 10, ""},
+
+    // Minute targets.
+    {"hhmmIntoU", 'G', 0, "830", 'U', 2, 0, 0, le(510, 2)},
+    {"hhmmWithDecimalsIntoU", 'G', 2, "8,30", 'U', 4, 2, 0, le(510, 4)},
+    {"negativeHhmmIntoU", 'G', 0, "-130", 'U', 4, 0, 0, le(-90, 4)},
+    {"hoursIntoS", 'G', 2, "1,50", 's', 2, 0, 0, le(90, 2)},
+    {"oneIntoS", 'G', 0, "1", 's', 2, 0, 0, le(1, 2)},
+    {"negativeHoursIntoS", 'G', 2, "-1,50", 's', 4, 0, 0, le(-90, 4)},
+    {"uBadLength", 'G', 0, "1", 'U', 3, 0, 2, ""},
+    {"sBadLength", 'G', 0, "1", 's', 3, 0, 2, ""},
+
+    // Targets without a rule for a number.
+    {"numberIntoQ", 'G', 0, "1", 'Q', 16, 0, 27, ""},
+    {"numberIntoq", 'B', 0, le(1, 4), 'q', 10, 0, 27, ""},
+    {"numberIntoW", 'G', 0, "1", 'W', 4, 0, 27, ""},
+    {"numberIntoY", 'B', 0, le(1, 4), 'Y', 4, 0, 27, ""},
+    {"numberIntoZ", '9', 0, "1", 'Z', 4, 0, 27, ""},
+    {"numberIntoC", 'G', 0, "1", 'C', 4, 0, 27, ""},
+    {"numberIntoStar", 'G', 0, "1", '*', 8, 0, 27, ""},
+    {"numberIntoDigit7", 'G', 0, "1", '7', 4, 0, 27, ""},
+    {"numberIntoTilde", 'G', 0, "1", '~', 4, 0, 27, ""},
+    {"realIntoQ", 'r', 0, dbl(1.0), 'Q', 4, 0, 27, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kkcc, NumTest, ::testing::ValuesIn(numCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// Restores the process-wide number settings however a test ends.
+struct SettingsGuard {
+    ~SettingsGuard()
+    {
+        kkcc_komma = ',';
+        kkcc_punkt = '.';
+        kkcc_toa_flag_eg = 0;
+        kkcc_datform = 'D';
+    }
+};
+
+TEST(KkccNumSettings, PointAsDecimalSeparator)
+{
+    SettingsGuard guard;
+    kkcc_komma = '.';
+    kkcc_punkt = ',';
+    // The commas are thousands separators now and are skipped.
+    Conversion r = convert('G', 0, "1,2,3", 'B', 4, 0);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.target, le(123, 4));
+    r = convert('G', 2, "1.2.3", 'G', 8, 2);
+    EXPECT_EQ(r.rc, 22);
+    r = convert('G', 2, "1.234,5", 'G', 8, 2);   // ',' skipped, decimals cut
+    EXPECT_EQ(r.target, "    1.23");
+    r = convert('B', 0, le(-1234567, 4), 'E', 13, 2);
+    EXPECT_EQ(r.target, "1,234,567.00-");
+    // 'I' keeps its point and 'i' follows the setting.
+    r = convert('B', 2, le(1234, 4), 'i', 6, 2);
+    EXPECT_EQ(r.target, " 12.34");
+    kkcc_komma = ',';
+    kkcc_punkt = '.';
+    r = convert('I', 2, "12.34", 'i', 6, 2);
+    EXPECT_EQ(r.target, " 12,34");
+}
+
+TEST(KkccNumSettings, ITargetLeavesSettingAlone)
+{
+    SettingsGuard guard;
+    const Conversion r = convert('G', 2, "1234,56-", 'I', 10, 2);
+    EXPECT_EQ(r.target, "  -1234.56");
+    EXPECT_EQ(kkcc_komma.load(), ',');
+}
+
+TEST(KkccNumSettings, ExtraFlagsOnlyForEAndG)
+{
+    SettingsGuard guard;
+    kkcc_toa_flag_eg = LTOAX_FLOAT;
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'G', 5, 0).target, "  -42");
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'E', 5, 0).target, "  -42");
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'H', 5, 0).target, "   42");
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'X', 5, 0).target, "0042-");
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'S', 5, 0).target, "0042-");
+    kkcc_toa_flag_eg = 0;
+    EXPECT_EQ(convert('B', 0, le(-42, 4), 'G', 5, 0).target, "  42-");
+}
+
+TEST(KkccNumReal, SourceDecimalsBecomeTargetDecimals)
+{
+    double x = 12.345;
+    unsigned char src[8];
+    std::memcpy(src, &x, 8);
+    unsigned char dst[8];
+    kkccfeldTyp s{1, 8, 'r', 0, {0, 0}};
+    kkccfeldTyp d{1, 8, 'G', 2, {0, 0}};
+    ASSERT_EQ(kkcc(&s, &d, src, dst), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(dst), 8), "   12,34");
+    EXPECT_EQ(s.decimals, 2);
+    EXPECT_EQ(d.decimals, 2);
+
+    // Into another real the descriptor stays.
+    kkccfeldTyp r8{1, 8, 'r', 3, {0, 0}};
+    s.decimals = 5;
+    ASSERT_EQ(kkcc(&s, &r8, src, dst), 0);
+    EXPECT_EQ(s.decimals, 5);
+}
+
+TEST(KkccNumReal, RoundingModeIsNearestAfterwards)
+{
+    std::fesetround(FE_TOWARDZERO);
+    const Conversion r = convert('r', 0, dbl(-3.14159), 'G', 8, 4);
+    EXPECT_EQ(r.target, " 3,1415-");
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    std::fesetround(FE_TONEAREST);
+}
+
+TEST(KkccNumReal, OutOfRangeGivesSmallestInteger)
+{
+    const Conversion big = convert('r', 0, dbl(1e30), 'B', 8, 0);
+    EXPECT_EQ(big.rc, 0);
+    EXPECT_EQ(big.target, le(INT64_MIN, 8));
+    const Conversion nan = convert('r', 0, dbl(std::numeric_limits<double>::quiet_NaN()), 'B', 8, 0);
+    EXPECT_EQ(nan.target, le(INT64_MIN, 8));
+}
+
+// The shared descriptors of the library convert as their callers use them.
+TEST(KkccNumPredefined, SearchLineAndSizeText)
+{
+    unsigned char line[6] = {'0', '0', '0', '1', '2', '3'};
+    int32_t n = 0;
+    ASSERT_EQ(kkcc(&kkccH60, &kkccB4, line, reinterpret_cast<unsigned char *>(&n)), 0);
+    EXPECT_EQ(n, 123);
+
+    int64_t size = 1234567890123LL;
+    char text[10];
+    ASSERT_EQ(kkcc(&kkccB8, &kkccF10, reinterpret_cast<unsigned char *>(&size),
+                   reinterpret_cast<unsigned char *>(text)),
+              0);
+    EXPECT_EQ(std::string(text, 10), "67.890.123");   // high digits cut without error
+
+    int64_t cents = -123456;
+    char g[8];
+    ASSERT_EQ(kkcc(&kkccB8, &kkccG82, reinterpret_cast<unsigned char *>(&cents),
+                   reinterpret_cast<unsigned char *>(g)),
+              0);
+    EXPECT_EQ(std::string(g, 8), "3456,00-");   // -123456,00 cut to the field
+}
+
+} // namespace
