@@ -2,6 +2,10 @@
 // efficiency clean-ups.
 #include "tests/editor/diff_testutil.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using ::testing::ValuesIn;
 
 namespace {
@@ -179,6 +183,8 @@ const ScoreCase scoreCases[] = {
     {"carriageReturn", "abc", "\rdef", 4},
     {"tabIsALineBreak", "abc\t", "def", 4},
     {"lineFeedNotBlank", "abc\nx\n", "def", 4},   // one line break only: not a blank line
+    {"blankLineLaterInSecond", "abc", "\nx\n\n", 4},  // a blank line counts only at the start
+    {"blankLineEarlierInFirst", "a\n\nb\n", "def", 4},
     {"endOfSentence", "abc.", " def", 3},
     {"spaceBefore", "abc ", "def", 2},
     {"spaceAfter", "abc", " def", 2},
@@ -190,6 +196,29 @@ const ScoreCase scoreCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Diff, DiffScoreTest, ValuesIn(scoreCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+TEST(DiffScore, EnginesOnSeveralThreadsScoreAlike)
+{
+    // the blank-line patterns are shared by every engine and must not keep per-call state
+    const QString ones[] = {qs("abc\n\n"), qs("abc\n"), qs("a.")};
+    const QString twos[] = {qs("\r\n\r\nx"), qs("\nx"), qs(" x")};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            diff_match_patch dmp;
+            for (int i = 0; i < 2000; ++i) {
+                const int k = (i + t) % 3;
+                const int expected = k == 2 ? 3 : (k == 0 ? 5 : 4);
+                if (dmp.diff_cleanupSemanticScore(ones[k], twos[k]) != expected)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
 
 // ----- efficiency -----
 
