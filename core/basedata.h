@@ -5,6 +5,7 @@
 
 #include "base/twofish.h"
 #include "core/buildconst.h"
+#include "core/hwinfo.h"
 #include "core/loginprofil.h"
 
 #include <QList>
@@ -33,7 +34,6 @@ class KcsmodkeyClass;
 class KcsmodknoClass;
 struct IcoCacheEntry;
 struct diffieS;
-struct kcrbhwinfoTyp;
 
 // Available geometry of one screen, in pixels.
 struct screenRectTyp {
@@ -54,7 +54,7 @@ struct basedataTyp {
     QList<IcoCacheEntry *> icoList;      // loaded icons of the model's icon set; the program controllers own them
     QMap<QString, int> icoMap;           // icon name -> index in icoList
     QSettings *settings = nullptr;       // r4dwo.ini once read; deleted by the platform's quit handler
-    kcrbhwinfoTyp *hwinfo = nullptr;     // hardware and screen record (160 bytes)
+    kcrbhwinfoTyp hwinfo = {};           // hardware and screen record (160 bytes)
     KcidwoconClass *dwocon = nullptr;    // the server's login settings
     KcsmoddesClass *moddes = nullptr;    // model records in use: window design,
     KcsmodfabClass *modfab = nullptr;    //   colours,
