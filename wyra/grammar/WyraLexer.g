@@ -27,6 +27,10 @@ options {
     pANTLR3_COMMON_TOKEN (*runtimeNextToken)(pANTLR3_TOKEN_SOURCE source);
     /* Set once an end of input before the end of the text has been reported. */
     ANTLR3_BOOLEAN vorzeitigesEndeGemeldet;
+    /* The second lexer that classifies quoted literals and its stream, made at the first
+     * literal and pointed at each further one. */
+    struct WyraLexer_Ctx_struct *zweiterLexer;
+    pANTLR3_INPUT_STREAM zweiterStrom;
 
     /* Token positions for the host; all zero unless the creator asks for them. */
     void *quelle;
@@ -54,12 +58,14 @@ options {
 }
 
 @lexer::apifuncs {
+    ctx->free = WyraLexerFreePublic;
     wl_lexer_einrichten(ctx);
 }
 
 @lexer::members {
 void WyraLexerFreePublic(pWyraLexer ctx)
 {
+    wl_zweiten_lexer_freigeben(ctx);
     WyraLexerFree(ctx);
 }
 }

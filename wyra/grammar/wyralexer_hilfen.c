@@ -294,21 +294,58 @@ void wl_semikolon(pWyraLexer ctx)
 
 /* ---- quoted literals ----------------------------------------------------------------------- */
 
+void wl_zweiten_lexer_freigeben(pWyraLexer ctx)
+{
+    if (ctx->zweiterLexer != NULL) {
+        ctx->zweiterLexer->free(ctx->zweiterLexer);
+        ctx->zweiterLexer = NULL;
+    }
+    if (ctx->zweiterStrom != NULL) {
+        ctx->zweiterStrom->close(ctx->zweiterStrom);
+        ctx->zweiterStrom = NULL;
+    }
+}
+
+/* The second lexer over the literal's text: made once, then pointed at each literal, because
+ * a new runtime lexer costs far more than lexing the literal itself. */
+static pWyraLexer zweiterLexerFuer(pWyraLexer ctx, pANTLR3_UINT8 text, ANTLR3_UINT32 laenge)
+{
+    pANTLR3_UINT8 name = (pANTLR3_UINT8)"LEXER_INPUT_STREAM";
+    pWyraLexer zweiter = ctx->zweiterLexer;
+    if (zweiter != NULL) {
+        ctx->zweiterStrom->reuse(ctx->zweiterStrom, text, laenge, name);
+        zweiter->pLexer->setCharStream(zweiter->pLexer, ctx->zweiterStrom);
+        zweiter->pLexer->rec->state->tokFactory->reset(zweiter->pLexer->rec->state->tokFactory);
+        zweiter->deklaration = 0;
+        zweiter->klammerTiefe = 0;
+        zweiter->schachtelTiefe = 0;
+        return zweiter;
+    }
+    ctx->zweiterStrom = wlVerschachteltStromAnlegen(text, ctx->pLexer->input->encoding, laenge, name);
+    if (ctx->zweiterStrom == NULL)
+        return NULL;
+    zweiter = WyraLexerNewSSD(ctx->zweiterStrom, NULL);
+    if (zweiter == NULL) {
+        ctx->zweiterStrom->close(ctx->zweiterStrom);
+        ctx->zweiterStrom = NULL;
+        return NULL;
+    }
+    zweiter->verschachtelt = 1;
+    ctx->zweiterLexer = zweiter;
+    return zweiter;
+}
+
 ANTLR3_UINT32 wl_literal_klassifizieren(pWyraLexer ctx, ANTLR3_UINT32 typ)
 {
     pANTLR3_UINT8 start = (pANTLR3_UINT8)zustand(ctx)->tokenStartCharIndex;
     pANTLR3_UINT8 ende = naechstesZeichen(ctx);
-    pANTLR3_INPUT_STREAM strom;
-    pWyraLexer zweiter = NULL;
+    pWyraLexer zweiter;
+    pANTLR3_TOKEN_SOURCE quelle;
     pANTLR3_COMMON_TOKEN token;
 
     if (start < textAnfang(ctx) || ende > textEnde(ctx) || ende <= start)
         return typ;
-    strom = wlVerschachteltStromAnlegen(start, ctx->pLexer->input->encoding,
-                                        (ANTLR3_UINT32)(ende - start),
-                                        (pANTLR3_UINT8)"LEXER_INPUT_STREAM");
-    if (strom != NULL)
-        zweiter = WyraLexerNewSSD(strom, NULL);
+    zweiter = zweiterLexerFuer(ctx, start, (ANTLR3_UINT32)(ende - start));
     if (zweiter == NULL) {
         /* Reported, but the literal stays a text literal and lexing goes on. */
         pANTLR3_BASE_RECOGNIZER rec = ctx->pLexer->rec;
@@ -316,16 +353,12 @@ ANTLR3_UINT32 wl_literal_klassifizieren(pWyraLexer ctx, ANTLR3_UINT32 typ)
         ex->message = (void *)"no memory to classify the literal";
         rec->reportError(rec);
         rec->state->error = ANTLR3_FALSE;
-        if (strom != NULL)
-            strom->close(strom);
         return typ;
     }
-    zweiter->verschachtelt = 1;
-    token = zweiter->pLexer->rec->state->tokSource->nextToken(zweiter->pLexer->rec->state->tokSource);
+    quelle = zweiter->pLexer->rec->state->tokSource;
+    token = quelle->nextToken(quelle);
     if (token != NULL)
         typ = token->getType(token);
-    zweiter->free(zweiter);
-    strom->close(strom);
     return typ;
 }
 

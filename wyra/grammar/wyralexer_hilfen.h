@@ -72,6 +72,7 @@ void wl_semikolon(struct WyraLexer_Ctx_struct *ctx);
 
 /* Type of a quoted literal, found by lexing its text again with a second lexer. */
 ANTLR3_UINT32 wl_literal_klassifizieren(struct WyraLexer_Ctx_struct *ctx, ANTLR3_UINT32 typ);
+void wl_zweiten_lexer_freigeben(struct WyraLexer_Ctx_struct *ctx);
 
 void wl_kommentar_auf(struct WyraLexer_Ctx_struct *ctx);
 void wl_kommentar_zu(struct WyraLexer_Ctx_struct *ctx, pANTLR3_EXCEPTION vorher);
