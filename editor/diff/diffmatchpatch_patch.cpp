@@ -12,6 +12,9 @@ using namespace dmptext;
 
 using PatchesResult = DmpResult<QList<Patch>>;
 
+// Largest start or length read from a patch text: QString holds fewer characters than this.
+static const int maxPatchNumber = 0x3FFFFFFF;
+
 DmpResult<QList<Patch>> diff_match_patch::patch_make(const QString &text1, const QString &text2)
 {
     if (text1.isNull() || text2.isNull())
@@ -383,9 +386,12 @@ DmpResult<QList<Patch>> diff_match_patch::patch_fromText(const QString &textline
             return PatchesResult::failure(QStringLiteral("Invalid patch string: %1").arg(text.at(line)));
 
         Patch patch;
-        // a coordinate without length means length 1; length 0 keeps the start as written
+        // a coordinate without length means length 1; length 0 keeps the start as written.
+        // Numbers beyond any text's length are refused: the hunk's arithmetic must not overflow.
         auto readCoords = [&m](int startGroup, int &start, int &length) {
-            start = m.captured(startGroup).toInt();
+            bool okStart = false;
+            bool okLength = true;
+            start = m.captured(startGroup).toInt(&okStart);
             const QString len = m.captured(startGroup + 1);
             if (len.isEmpty()) {
                 start--;
@@ -394,11 +400,14 @@ DmpResult<QList<Patch>> diff_match_patch::patch_fromText(const QString &textline
                 length = 0;
             } else {
                 start--;
-                length = len.toInt();
+                length = len.toInt(&okLength);
             }
+            return okStart && okLength && start <= maxPatchNumber && length <= maxPatchNumber;
         };
-        readCoords(1, patch.start1, patch.length1);
-        readCoords(3, patch.start2, patch.length2);
+        const bool coordsOk = readCoords(1, patch.start1, patch.length1)
+                              && readCoords(3, patch.start2, patch.length2);
+        if (!coordsOk)
+            return PatchesResult::failure(QStringLiteral("Invalid patch string: %1").arg(text.at(line)));
         ++line;
 
         while (line < text.size()) {

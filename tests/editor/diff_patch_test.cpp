@@ -43,6 +43,11 @@ TEST(PatchFromText, Errors)
               qs("Invalid patch mode 'x' in: abc"));
     EXPECT_EQ(dmp.patch_fromText(qs("@@ -1 +1 @@ \n-a\n")).error,
               qs("Invalid patch string: @@ -1 +1 @@ "));
+    // numbers no text can reach would overflow the hunk's arithmetic
+    EXPECT_EQ(dmp.patch_fromText(qs("@@ -2147483647,1 +1 @@\n-a\n")).error,
+              qs("Invalid patch string: @@ -2147483647,1 +1 @@"));
+    EXPECT_EQ(dmp.patch_fromText(qs("@@ -1 +1,99999999999 @@\n-a\n")).error,
+              qs("Invalid patch string: @@ -1 +1,99999999999 @@"));
 }
 
 TEST(PatchMake, Hunks)
