@@ -300,8 +300,9 @@ int kkccPutNumber(KkccCall &c, int64_t v, int d)
         if (!validBinaryLength(c.dlen))
             return KKCC_ERR_LENGTH;
         // hundredths of an hour, whatever the decimals, rounded half away from zero
-        const int64_t sixty = int64_t(uint64_t(v) * 60u);
-        const int64_t minutes = v >= 0 ? (sixty + 50) / 100 : (sixty - 50) / 100;
+        // (wrapping arithmetic: beyond 1.5e17 hundredths the count is lost anyway)
+        const uint64_t sixty = uint64_t(v) * 60u;
+        const int64_t minutes = v >= 0 ? int64_t(sixty + 50) / 100 : int64_t(sixty - 50) / 100;
         return writeLe(c.dp, c.dlen, minutes);
     }
     case 'A':
