@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -191,8 +192,127 @@ void BM_ReceiveThroughSercom(benchmark::State &state)
     setCounters(state, plain.size());
 }
 
+// The machine's load moves both paths alike when they take turns: each iteration runs
+// zlib plus Twofish alone and then the connection's path on the same records, and the
+// counter overhead_pct is the connection's extra time over the pair's sum.
+using Clock = std::chrono::steady_clock;
+
+void BM_SendOverhead(benchmark::State &state)
+{
+    ensureApp();
+    Loopback lb;
+    if (!lb.open()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    Sercom com(0, nullptr, &baseData);
+    com.useSocket(lb.client.release());
+    com.setSendFlags(true, true);
+    QList<QByteArray> recs;
+    for (int i = 0; i < recordsPerPacket; ++i)
+        recs.append(makeRecord('s', 1, i));
+    const QByteArray plain = batch('s', 1);
+    std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
+    QByteArray sink(0x20000 + 12, '\0');
+    double alone = 0;
+    double through = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        uLongf zl = 0x20000;
+        compress2(zbuf.data(), &zl, reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6);
+        const uLongf padded = (zl + 15) & ~uLongf(15);
+        std::memset(zbuf.data() + zl, 0, padded - zl);
+        for (uLongf i = 0; i < padded; i += 16)
+            Twofish_encrypt(&baseData.twofishKey, zbuf.data() + i, cbuf.data() + i);
+        benchmark::DoNotOptimize(cbuf.data());
+        const auto t1 = Clock::now();
+        for (int i = 0; i < recordsPerPacket; ++i)
+            com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
+        qint64 want = 12;
+        qint64 got = 0;
+        bool header = true;
+        while (got < want) {
+            if (lb.peer->bytesAvailable() == 0 && !lb.peer->waitForReadyRead(3000))
+                break;
+            got += lb.peer->read(sink.data() + got, want - got);
+            if (header && got >= 12) {
+                want = 12 + qint64(qFromLittleEndian<quint32>(sink.constData()));
+                header = false;
+            }
+        }
+        const auto t2 = Clock::now();
+        alone += std::chrono::duration<double>(t1 - t0).count();
+        through += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["overhead_pct"] = alone > 0 ? 100.0 * (through - alone) / alone : 0.0;
+}
+
+void BM_ReceiveOverhead(benchmark::State &state)
+{
+    ensureApp();
+    Loopback lb;
+    if (!lb.open()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    TestServer ts;
+    ts.setKey(benchKey);
+    const QByteArray plain = batch('h', 1);
+    const QByteArray pkt = ts.packet(plain, 3);
+    const QByteArray body = pkt.mid(12);
+    QTcpSocket *client = lb.client.release();
+    Sercom com(0, nullptr, &baseData);
+    com.useSocket(client);
+    std::vector<uchar> mid(0x20000), out(0x20000);
+    // a second connection carries the same packet with no packet layer at all
+    Loopback raw;
+    if (!raw.open()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    QByteArray rawSink(pkt.size(), '\0');
+    double alone = 0;
+    double through = 0;
+    double transfer = 0;
+    for (auto _ : state) {
+        const auto tr = Clock::now();
+        raw.peer->write(pkt);
+        raw.peer->flush();
+        qint64 rawGot = 0;
+        while (rawGot < pkt.size()) {
+            if (raw.client->bytesAvailable() == 0 && !raw.client->waitForReadyRead(3000))
+                break;
+            rawGot += raw.client->read(rawSink.data() + rawGot, pkt.size() - rawGot);
+        }
+        transfer += std::chrono::duration<double>(Clock::now() - tr).count();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < body.size(); i += 16)
+            Twofish_decrypt(&baseData.twofishKey, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
+        uLongf ol = 0x20000;
+        uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
+        benchmark::DoNotOptimize(out.data());
+        const auto t1 = Clock::now();
+        lb.peer->write(pkt);
+        lb.peer->flush();
+        while (client->bytesAvailable() > 0 || client->waitForReadyRead(3000)) {
+            com.readPack();
+            if (client->bytesAvailable() == 0)
+                break;
+        }
+        const auto t2 = Clock::now();
+        alone += std::chrono::duration<double>(t1 - t0).count();
+        through += std::chrono::duration<double>(t2 - t1).count();
+    }
+    // overhead_pct counts the loopback transfer as overhead; own_overhead_pct takes
+    // off what the same bytes cost on a socket without any packet layer
+    state.counters["overhead_pct"] = alone > 0 ? 100.0 * (through - alone) / alone : 0.0;
+    state.counters["own_overhead_pct"] = alone > 0 ? 100.0 * (through - alone - transfer) / alone : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_SendOverhead);
+BENCHMARK(BM_ReceiveOverhead);
 BENCHMARK(BM_SendZlibTwofishAlone);
 BENCHMARK(BM_SendThroughSercom);
 BENCHMARK(BM_ReceiveZlibTwofishAlone);
