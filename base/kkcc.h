@@ -25,16 +25,19 @@ static_assert(offsetof(kkccfeldTyp, type) == 8, "kkccfeldTyp layout");
 static_assert(offsetof(kkccfeldTyp, decimals) == 9, "kkccfeldTyp layout");
 
 // Error numbers of kkcc. Long text e of the text table "kkcc" is the message of
-// error e (texts 0 to 33; 34 to 39 have none). Texts 1, 8, 31 and 33 are in the
-// table but no conversion returns them.
+// error e (texts 0 to 33; 34 to 39 have none, and a caller shows what the table
+// gives beyond its end). Errors 1, 8, 31 and 33 have texts but no conversion
+// returns them.
 enum : int {
     KKCC_OK = 0,
+    KKCC_ERR_CODE_CONVERSION = 1,   // (not returned) code set wrong in a 'Z' conversion
     KKCC_ERR_LENGTH = 2,            // field length the type does not support
     KKCC_ERR_DECIMALS = 3,          // decimals do not fit (also: beyond 18 places)
     KKCC_ERR_BIT_TARGET = 4,        // bit source or target paired with a wrong type
     KKCC_ERR_BIT_SIZE = 5,          // 'b': length or decimals above 8 / 7
     KKCC_ERR_V_v = 6,               // 'V' from 'v' or 'v' from 'V'
     KKCC_ERR_REAL_LENGTH = 7,       // real source not 4 or 8 bytes
+    KKCC_ERR_W_TARGET = 8,          // (not returned) 'W' source into other than 'X', 'W'
     KKCC_ERR_Y_TARGET = 9,          // 'Y' source into other than 'X', 'Y'
     KKCC_ERR_HEX = 10,              // no hexadecimal digit
     KKCC_ERR_Z_TARGET = 11,         // 'Z' source into other than 'X', 'Z'
@@ -57,7 +60,9 @@ enum : int {
     KKCC_ERR_CODE_SET = 28,         // 'Z': code set above 2
     KKCC_ERR_SOURCE_POSITION = 29,  // source position 0 (or no source)
     KKCC_ERR_TARGET_POSITION = 30,  // target position 0 (or no target)
+    KKCC_ERR_STRUCT_LENGTH = 31,    // (not returned) data structure length wrong
     KKCC_ERR_Q_LENGTH = 32,         // 'q' target: no ISO form of that length
+    KKCC_ERR_Q_DIGITS_LENGTH = 33,  // (not returned) 'q' from digits: 10 or 16 only
     KKCC_ERR_t_LENGTH = 34,         // 't' target shorter than 8
     KKCC_ERR_t_COMMA = 35,          // 't' source: ',' before the seconds
     KKCC_ERR_u8_DIGITS = 36,        // 8-byte 'u' from digits of unsupported length

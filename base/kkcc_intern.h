@@ -52,6 +52,12 @@ int kkccPutNumber(KkccCall &c, int64_t v, int d);
 // KKCC_ERR_DECIMALS when d or t lies outside 0..18.
 int kkccRescale(int64_t *v, int d, int t);
 
+// Binary integers of 1, 2, 4 or 8 bytes in host (little-endian) or big-endian
+// order; any other length: KKCC_ERR_LENGTH, nothing read or written. Reading
+// sign-extends when sign is set; 8 bytes above 2^63 - 1 read as negative.
+int kkccReadInt(const unsigned char *p, uint32_t len, bool sign, bool bigEndian, int64_t *v);
+int kkccWriteInt(unsigned char *p, uint32_t len, int64_t v, bool bigEndian);
+
 // Source readers that end in the number writer.
 int kkccFromNumText(KkccCall &c, char komma);   // 'E' 'F' 'G' 'H' 'K' 'i' 'I', 'X' to numbers
 int kkccFromDigits(KkccCall &c);                 // '9' 'S'

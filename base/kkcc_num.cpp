@@ -181,6 +181,19 @@ int64_t cutReal(long double x)
 
 } // namespace
 
+int kkccReadInt(const unsigned char *p, uint32_t len, bool sign, bool bigEndian, int64_t *v)
+{
+    if (!validBinaryLength(len))
+        return KKCC_ERR_LENGTH;
+    *v = bigEndian ? readBe(p, len, sign) : readLe(p, len, sign);
+    return 0;
+}
+
+int kkccWriteInt(unsigned char *p, uint32_t len, int64_t v, bool bigEndian)
+{
+    return bigEndian ? writeBe(p, len, v) : writeLe(p, len, v);
+}
+
 int kkccRescale(int64_t *v, int d, int t)
 {
     if (d < 0 || d > kkccMaxDecimals || t < 0 || t > kkccMaxDecimals)
