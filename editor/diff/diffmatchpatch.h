@@ -65,6 +65,8 @@ public:
 // Processor-time clock in microseconds; replaceable so that tests can force the deadline.
 using DmpClock = std::function<quint64()>;
 
+// The engine keeps nothing between calls but its settings; one thread at a time may use an
+// object. Members that can fail return DmpResult/DmpStatus carrying the failure's message.
 class diff_match_patch {
 public:
     // Settings: plain fields, changeable between calls.
