@@ -24,6 +24,8 @@ typedef struct WyraLexerKkDaten {
 #define WL_POSITIONEN_ANFANG 50
 
 /* Makes the lexer over input with recording set up from record (null: nothing recorded).
+ * The runtime's UTF-8 stream reads one byte past the size it is given, so a UTF-8 text needs
+ * one readable byte after it (a NUL terminator, as QByteArray and std::string keep).
  * Returns null when anything cannot be made; input is then left to the caller. Once made,
  * the lexer's free operation frees the vectors, the stacks and the input stream. */
 pWyraLexer WyraLexerNewKk(pANTLR3_INPUT_STREAM input, const WyraLexerKkDaten *record, void *sourceHandle);
