@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "lexer_support.h"
 #include "wyra/lexer/wyratokens.h"
@@ -188,6 +189,31 @@ TEST(LexerLifecycle, ClosingBracketsMayCountBelowZero)
     EXPECT_EQ(own.lexer->klammerTiefe, -1);
     ASSERT_FALSE(r.tokens.empty());
     EXPECT_EQ(r.tokens.back().type, WLS_MAIN);
+}
+
+} // namespace
+
+namespace {
+
+// Lexers share nothing but constant tables: two threads lexing at once get what one gets alone.
+TEST(LexerThreads, TwoSourcesAtOnce)
+{
+    std::string a, b;
+    for (int i = 0; i < 300; ++i) {
+        a += "def r" + std::to_string(i) + "(main, x); y = '1.234,5' /* c /* d */ */ + a.if;\n";
+        b += "{ var v; } // TODO " + std::to_string(i) + "\n#warn(1)\nz = G'3-' /- \"t\";\n";
+    }
+    const std::string aloneA = lexText(a).dump;
+    const std::string aloneB = lexText(b).dump;
+    ASSERT_EQ(aloneA.find('!'), std::string::npos);
+    ASSERT_EQ(aloneB.find('!'), std::string::npos);
+    std::string parallelA, parallelB;
+    std::thread ta([&] { for (int i = 0; i < 5; ++i) parallelA = lexText(a).dump; });
+    std::thread tb([&] { for (int i = 0; i < 5; ++i) parallelB = lexText(b).dump; });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(parallelA, aloneA);
+    EXPECT_EQ(parallelB, aloneB);
 }
 
 } // namespace
