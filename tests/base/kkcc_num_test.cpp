@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfenv>
 #include <limits>
 #include <cstring>
@@ -266,6 +267,142 @@ const NumCase numCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kkcc, NumTest, ::testing::ValuesIn(numCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// Every numeric source type against every numeric target type: the value 1234,5
+// written in each source form, and -1234,5 in each signed one. The three kinds of
+// source treat a minus differently: a numeric text's minus survives only into a
+// signed target, a binary integer stays negative whatever the target, a real
+// becomes its magnitude in an unsigned target (and a real is read in the
+// target's decimals, so the targets that are not rescaled see 123450, not 12345).
+enum class Kind { Text, Binary, Real };
+
+struct SourceForm {
+    char type;
+    int dec;
+    std::string bytes;
+    Kind kind;
+};
+
+struct TargetForm {
+    char type;
+    uint32_t len;
+    int dec;
+    std::string pos;        // from text and binary sources
+    std::string posReal;    // from real sources
+    std::string negText;
+    std::string negBinary;
+    std::string negReal;
+};
+
+const SourceForm positiveSources[] = {
+    {'E', 1, "     1.234,5", Kind::Text}, {'F', 1, "     1.234,5", Kind::Text},
+    {'G', 1, "      1234,5", Kind::Text}, {'H', 1, "      1234,5", Kind::Text},
+    {'I', 1, "      1234.5", Kind::Text}, {'K', 1, "     1.234,5", Kind::Text},
+    {'i', 1, "      1234,5", Kind::Text}, {'X', 1, "1234,5  ", Kind::Text},
+    {'9', 1, "00012345", Kind::Text},     {'S', 1, "00012345+", Kind::Text},
+    {'6', 1, "003D7", Kind::Text},        {'h', 1, "  3039", Kind::Text},
+    {'B', 1, le(12345, 4), Kind::Binary}, {'m', 1, le(12345, 4), Kind::Binary},
+    {'P', 1, le(12345, 4), Kind::Binary}, {'n', 1, le(12345, 4), Kind::Binary},
+    {'M', 1, be(12345, 4), Kind::Binary}, {'N', 1, be(12345, 4), Kind::Binary},
+    {'R', 0, dbl(1234.5), Kind::Real},    {'r', 0, dbl(1234.5), Kind::Real},
+};
+
+const SourceForm negativeSources[] = {
+    {'E', 1, "    1.234,5-", Kind::Text}, {'G', 1, "     1234,5-", Kind::Text},
+    {'I', 1, "     -1234.5", Kind::Text}, {'K', 1, "    -1.234,5", Kind::Text},
+    {'i', 1, "     -1234,5", Kind::Text}, {'S', 1, "00012345-", Kind::Text},
+    {'B', 1, le(-12345, 4), Kind::Binary}, {'m', 1, le(-12345, 4), Kind::Binary},
+    {'M', 1, be(-12345, 4), Kind::Binary}, {'R', 0, dbl(-1234.5), Kind::Real},
+    {'r', 0, flt(-1234.5f), Kind::Real},
+};
+
+const TargetForm targets[] = {
+    {'6', 6, 2, "0003D7", "000W78", "0003D7", "LygHa1", "000W78"},
+    {'9', 8, 2, "00123450", "00123450", "00123450", "00123450", "00123450"},
+    {'S', 9, 2, "00123450+", "00123450+", "00123450-", "00123450-", "00123450-"},
+    {'E', 10, 2, "  1.234,50", "  1.234,50", " 1.234,50-", " 1.234,50-", " 1.234,50-"},
+    {'F', 10, 2, "  1.234,50", "  1.234,50", "  1.234,50", "  1.234,50", "  1.234,50"},
+    {'G', 10, 2, "   1234,50", "   1234,50", "  1234,50-", "  1234,50-", "  1234,50-"},
+    {'H', 10, 2, "   1234,50", "   1234,50", "   1234,50", "   1234,50", "   1234,50"},
+    {'I', 10, 2, "   1234.50", "   1234.50", "  -1234.50", "  -1234.50", "  -1234.50"},
+    {'K', 10, 2, "  1.234,50", "  1.234,50", " -1.234,50", " -1.234,50", " -1.234,50"},
+    {'i', 10, 2, "   1234,50", "   1234,50", "  -1234,50", "  -1234,50", "  -1234,50"},
+    {'X', 8, 2, "00012345", "00123450", "00012345", "0012345-", "00123450"},
+    {'h', 8, 2, "00003039", "0001E23A", "00003039", "FFFFCFC7", "0001E23A"},
+    {'B', 4, 2, le(123450, 4), le(123450, 4), le(-123450, 4), le(-123450, 4), le(-123450, 4)},
+    {'m', 4, 2, le(123450, 4), le(123450, 4), le(-123450, 4), le(-123450, 4), le(-123450, 4)},
+    {'P', 4, 2, le(123450, 4), le(123450, 4), le(123450, 4), le(-123450, 4), le(123450, 4)},
+    {'n', 4, 2, le(123450, 4), le(123450, 4), le(123450, 4), le(-123450, 4), le(123450, 4)},
+    {'M', 4, 2, be(123450, 4), be(123450, 4), be(-123450, 4), be(-123450, 4), be(-123450, 4)},
+    {'N', 4, 2, be(123450, 4), be(123450, 4), be(123450, 4), be(-123450, 4), be(123450, 4)},
+    {'R', 8, 2, dbl(1234.5), dbl(1234.5), dbl(-1234.5), dbl(-1234.5), dbl(-1234.5)},
+    {'r', 8, 2, dbl(1234.5), dbl(1234.5), dbl(-1234.5), dbl(-1234.5), dbl(-1234.5)},
+    {'R', 4, 1, flt(1234.5f), flt(1234.5f), flt(-1234.5f), flt(-1234.5f), flt(-1234.5f)},
+    {'U', 4, 2, le(74090, 4), le(74090, 4), le(-74090, 4), le(-74090, 4), le(-74090, 4)},
+    {'s', 4, 2, le(7407, 4), le(74070, 4), le(-7407, 4), le(-7407, 4), le(-74070, 4)},
+    {'s', 2, 0, le(7407, 2), le(740, 2), le(-7407, 2), le(-7407, 2), le(-740, 2)},
+};
+
+struct PairCase {
+    std::string name;
+    SourceForm src;
+    TargetForm dst;
+    std::string expected;
+};
+
+std::string letterName(char c)
+{
+    return std::isupper(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                       : std::string(1, c) + "l";
+}
+
+std::vector<PairCase> pairCases()
+{
+    std::vector<PairCase> cases;
+    auto add = [&](const SourceForm &s, const TargetForm &t, bool negative) {
+        std::string expected;
+        if (!negative)
+            expected = s.kind == Kind::Real ? t.posReal : t.pos;
+        else if (s.kind == Kind::Text)
+            expected = t.negText;
+        else if (s.kind == Kind::Binary)
+            expected = t.negBinary;
+        else
+            expected = t.negReal;
+        const std::string name = (negative ? "neg_" : "pos_") + letterName(s.type) + "_"
+            + std::to_string(s.bytes.size()) + "_to_" + letterName(t.type) + "_"
+            + std::to_string(t.len) + "_" + std::to_string(t.dec);
+        cases.push_back({name, s, t, expected});
+    };
+    for (const SourceForm &s : positiveSources)
+        for (const TargetForm &t : targets)
+            if (s.type != 'X' || t.type != 'X')   // a text copy, not a number
+                add(s, t, false);
+    for (const SourceForm &s : negativeSources)
+        for (const TargetForm &t : targets)
+            add(s, t, true);
+    return cases;
+}
+
+void PrintTo(const PairCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PairTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairTest, Converts)
+{
+    const PairCase &c = GetParam();
+    const Conversion r =
+        convert(c.src.type, c.src.dec, c.src.bytes, c.dst.type, c.dst.len, c.dst.dec);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.target, c.expected);
+    EXPECT_FALSE(r.outsideTouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kkcc, PairTest, ::testing::ValuesIn(pairCases()),
+                         [](const auto &c) { return c.param.name; });
 
 // Restores the process-wide number settings however a test ends.
 struct SettingsGuard {
