@@ -229,7 +229,7 @@ void wl_klammer_zu(pWyraLexer ctx)
         return;
     if (ctx->modus == WL_MODUS_PROJEKT) {
         /* Project mode keeps the count usable as a stack index: an unmatched ")" is ignored. */
-        if (zustand(ctx)->backtracking == 0)
+        if (aufzeichnen(ctx))
             abschliessen(ctx, ctx->klammerStapel, ctx->klammerKapazitaet, &ctx->klammerTiefe);
         else if (ctx->klammerTiefe > 0)
             ctx->klammerTiefe -= 1;
