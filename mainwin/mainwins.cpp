@@ -40,6 +40,12 @@ void Mainwins::closeProg(int slot)
         return;
     Sercom *com = prog->sercom;
     QThread *thread = prog->thread;
+    prog->sercom = nullptr;     // nothing is posted to it any more
+    if (com && thread && com->thread() == thread) {
+        // deleted in its own thread, when that thread ends, so its socket is closed there
+        com->deleteLater();
+        com = nullptr;
+    }
     bool finished = true;
     if (thread) {
         thread->requestInterruption();
@@ -47,15 +53,14 @@ void Mainwins::closeProg(int slot)
         finished = thread->wait(5000);
     }
     if (!finished) {
-        // the thread still runs its connection: deleting it now would pull the floor
-        // from under it; the slot stays taken
+        // the thread still runs: deleting its objects now would pull the floor from
+        // under it; the slot stays taken
         DwoPrt::write(QStringLiteral("closeProg: thread of slot %1 did not end").arg(slot), 'F');
         return;
     }
     baseData.progList[slot] = nullptr;
-    prog->sercom = nullptr;
     prog->thread = nullptr;
-    delete com;
+    delete com;                 // only one that never ran in a thread of its own
     delete thread;
     delete prog;
 }
