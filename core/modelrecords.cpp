@@ -42,14 +42,6 @@ N readAt(const T &rec, size_t offset)
     return v;
 }
 
-// A colour part of a record may be anything; QColor wants 0..1.
-float unit(float v)
-{
-    if (!(v > 0))   // also a value that is no number
-        return 0;
-    return v > 1 ? 1 : v;
-}
-
 } // namespace
 
 void KcsmodHead::convertHead(const kcsmodheadTyp &wire)
@@ -80,8 +72,8 @@ KcsmodfabClass::KcsmodfabClass(const kcsmodfabTyp *wire)
     convertHead(w.head);
     for (int i = 0; i < modFarbeCount; ++i) {
         const size_t at = offsetof(kcsmodfabTyp, farbe) + 12 * size_t(i);
-        farbe[i] = QColor::fromRgbF(unit(readAt<float>(w, at)), unit(readAt<float>(w, at + 4)),
-                                    unit(readAt<float>(w, at + 8)), 1.0);
+        farbe[i] = Conv::float2QColor(readAt<float>(w, at), readAt<float>(w, at + 4),
+                                      readAt<float>(w, at + 8), 1.0f);
     }
 }
 
