@@ -2,6 +2,7 @@
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
+#include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
@@ -10,12 +11,16 @@
 #include "net/wire/kce.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTouchEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
-R4prog::R4prog(int slot) : slot(slot), paintTimer(new QTimer(this))
+R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
+    : slot(slot), hwinfo(hw), conv(std::make_unique<Conv>(hw)), paintTimer(new QTimer(this))
 {
     paintTimer->setSingleShot(true);
     paintTimer->setInterval(1000);
@@ -41,6 +46,39 @@ QString R4prog::programName() const { return prog ? prog->progName : QString(); 
 
 void R4prog::setMainWidget(QWidget *w) { mainWidget.store(w); }
 
+void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
+{
+    hwinfo = hw;
+    conv = std::make_unique<Conv>(hw);
+}
+
+namespace {
+// The key table's modifier bits: Control 1, Shift 2, Alt 4, Meta 16.
+quint8 kkModifiers(Qt::KeyboardModifiers m)
+{
+    quint8 bits = 0;
+    if (m & Qt::ControlModifier)
+        bits |= 1;
+    if (m & Qt::ShiftModifier)
+        bits |= 2;
+    if (m & Qt::AltModifier)
+        bits |= 4;
+    if (m & Qt::MetaModifier)
+        bits |= 16;
+    return bits;
+}
+} // namespace
+
+int R4prog::getKkKey(int key, int modifiers) const
+{
+    // the model key table arrives with the model records; without one no key matches
+    if (!baseData.modkey)
+        return 0;
+    Q_UNUSED(key);
+    Q_UNUSED(modifiers);
+    return 0;
+}
+
 kceeventTyp *R4prog::getEevent(QEvent *ev)
 {
     auto *rec = static_cast<kceeventTyp *>(std::calloc(1, sizeof(kceeventTyp)));
@@ -49,7 +87,43 @@ kceeventTyp *R4prog::getEevent(QEvent *ev)
     rec->hdr.len = sizeof(kceeventTyp);
     rec->hdr.grp = 'e';
     rec->hdr.cmd = 2;
-    Q_UNUSED(ev);
+    if (!ev)
+        return rec;
+    switch (ev->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(ev);
+        rec->mouseAction = ev->type() == QEvent::MouseButtonPress ? 1 : ev->type() == QEvent::MouseButtonDblClick ? 6 : 0;
+        rec->button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::MiddleButton ? 3 : 2;
+        rec->modifiers = kkModifiers(me->modifiers());
+        // whole pixels first (halves away from zero), then millimetres of this screen
+        rec->mouseX = conv->pix2mmH(qRound(me->localPos().x()));
+        rec->mouseY = conv->pix2mmV(qRound(me->localPos().y()));
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *ke = static_cast<QKeyEvent *>(ev);
+        rec->button = 1;
+        rec->mouseAction = 0;
+        rec->modifiers = kkModifiers(ke->modifiers());
+        rec->key = quint32(ke->key());
+        rec->keyIndex = quint32(getKkKey(ke->key(), int(ke->modifiers())));
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // a touch held longer than 250 ms counts as the right button
+        rec->button = (Conv::touchTimer.isValid() && Conv::touchTimer.elapsed() > 250) ? 2 : 1;
+        rec->mouseAction = 0;
+        break;
+    default:
+        break;
+    }
     return rec;
 }
 

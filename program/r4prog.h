@@ -2,6 +2,7 @@
 // connection's events into windows and dialogs and sends the user's events back.
 #pragma once
 
+#include "core/hwinfo.h"
 #include "net/proglink.h"
 
 #include <QList>
@@ -9,7 +10,9 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <memory>
 
+class Conv;
 class QThread;
 class QTimer;
 class QWidget;
@@ -22,7 +25,8 @@ struct kchcmdTyp;
 class R4prog : public QObject, public ProgLink {
     Q_OBJECT
 public:
-    explicit R4prog(int slot);
+    // A controller for a slot with a copy of the hardware record.
+    R4prog(int slot, const kcrbhwinfoTyp &hwinfo);
     ~R4prog() override;
 
     bool event(QEvent *ev) override;
@@ -40,6 +44,10 @@ public:
     // filled from a mouse, key or touch event when one is given. The caller sends it
     // with dofree, so the connection frees it.
     kceeventTyp *getEevent(QEvent *ev);
+    // Index of the key with these Qt modifiers in the model key table, 0 when absent.
+    int getKkKey(int key, int modifiers) const;
+    // A new copy of the hardware record, and the conversions made from it.
+    void setHwinfo(const kcrbhwinfoTyp &hw);
     // Posts a command record to the slot's connection (EventComSendCmd).
     void sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree);
     // Ends the program locally: painting off, nothing sent to the server. GUI thread.
@@ -67,6 +75,8 @@ private:
     void showNextMsg();
 
     int slot;
+    kcrbhwinfoTyp hwinfo;
+    std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
     std::atomic<bool> ending{false};
     std::atomic<bool> paintingOn{true};
     std::atomic<bool> reconnectQuestion{false};

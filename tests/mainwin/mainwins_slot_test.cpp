@@ -17,7 +17,7 @@ namespace {
 TEST(MainwinsSlot, PendeEndsTheSlot)
 {
     Mainwins main;
-    auto *prog = new R4prog(1);
+    auto *prog = new R4prog(1, baseData.hwinfo);
     auto *com = new Sercom(1, prog, &baseData);
     auto *thread = new QThread;
     thread->setObjectName(QStringLiteral("Sercom slot 1"));
@@ -27,10 +27,12 @@ TEST(MainwinsSlot, PendeEndsTheSlot)
     prog->thread = thread;
     baseData.progList = {nullptr, prog};
     QPointer<QThread> watch(thread);
+    QPointer<Sercom> watchCom(com);
 
     QCoreApplication::postEvent(Sercom::getMainwin(), new EventPende(1));
     ASSERT_TRUE(QTest::qWaitFor([] { return baseData.progList.value(1) == nullptr; }, 5000));
     EXPECT_TRUE(watch.isNull());     // the thread object is gone with its slot
+    EXPECT_TRUE(watchCom.isNull());  // and the connection, deleted in its own thread
     EXPECT_EQ(baseData.progList.size(), 2);
     baseData.progList.clear();
 }

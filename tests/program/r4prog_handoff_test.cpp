@@ -7,6 +7,8 @@
 #include "net/sercom.h"
 #include "net/wire/kce.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -43,7 +45,7 @@ TEST(R4progHandOff, TableHoldsTheWaitedForTypes)
 
 TEST(R4progHandOff, EveryTypeReleasesOnceFromAConnectionThread)
 {
-    R4prog prog(1);
+    R4prog prog(1, baseData.hwinfo);
     const QList<int> types = R4prog::handOffTypes();
     std::atomic<int> released{0};
     std::atomic<bool> finished{false};
@@ -73,7 +75,7 @@ TEST(R4progHandOff, ControllerGoneStillReleases)
 {
     const QList<int> types = R4prog::handOffTypes();
     auto sem = std::make_shared<QSemaphore>(0);
-    auto *prog = new R4prog(2);
+    auto *prog = new R4prog(2, baseData.hwinfo);
     for (int t : types)
         QCoreApplication::postEvent(prog, handedOff(t, sem));
     delete prog;     // nobody handles them: each event releases as it is dropped
@@ -82,11 +84,13 @@ TEST(R4progHandOff, ControllerGoneStillReleases)
 
 TEST(R4progEvent, FreezeSwitchesPaintingOffForAMoment)
 {
-    R4prog prog(0);
+    R4prog prog(0, baseData.hwinfo);
     QWidget main;
     prog.setMainWidget(&main);
     auto sem = std::make_shared<QSemaphore>(0);
-    QCoreApplication::sendEvent(&prog, handedOff(1009, sem));
+    std::unique_ptr<QEvent> ev(handedOff(1009, sem));
+    QCoreApplication::sendEvent(&prog, ev.get());
+    EXPECT_EQ(sem->available(), 1);
     EXPECT_FALSE(prog.isPaintingOn());
     EXPECT_FALSE(main.updatesEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return prog.isPaintingOn(); }, 3000));
@@ -95,7 +99,7 @@ TEST(R4progEvent, FreezeSwitchesPaintingOffForAMoment)
 
 TEST(R4progEvent, EventRecordWithoutEvent)
 {
-    R4prog prog(0);
+    R4prog prog(0, baseData.hwinfo);
     kceeventTyp *rec = prog.getEevent(nullptr);
     ASSERT_NE(rec, nullptr);
     const auto *b = reinterpret_cast<const uchar *>(rec);
@@ -108,7 +112,7 @@ TEST(R4progEvent, EventRecordWithoutEvent)
 
 TEST(R4progEvent, ProgEndeStopsPainting)
 {
-    R4prog prog(0);
+    R4prog prog(0, baseData.hwinfo);
     QWidget main;
     prog.setMainWidget(&main);
     QMetaObject::invokeMethod(&prog, "progEnde", Qt::QueuedConnection);
@@ -119,7 +123,7 @@ TEST(R4progEvent, ProgEndeStopsPainting)
 
 TEST(R4progEvent, SendCmdReachesTheConnection)
 {
-    R4prog prog(0);
+    R4prog prog(0, baseData.hwinfo);
     Sercom com(0, &prog, &baseData);
     prog.sercom = &com;
     kceeventTyp *rec = prog.getEevent(nullptr);
@@ -128,6 +132,86 @@ TEST(R4progEvent, SendCmdReachesTheConnection)
     EXPECT_EQ(com.getSendLen(), 0u);   // posted, not called
     ASSERT_TRUE(QTest::qWaitFor([&] { return com.getSendLen() == 368u; }, 2000));
     prog.sercom = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+kcrbhwinfoTyp quarterMillimetre()
+{
+    kcrbhwinfoTyp hw{};
+    hw.len = 160;
+    hw.grp = 'r';
+    hw.cmd = 3;
+    hw.flags = 3;
+    hw.dotsPerInchX = 101.6;
+    hw.dotsPerInchY = 50.8;
+    hw.mmPerPxX = 0.25;
+    hw.mmPerPxY = 0.5;
+    return hw;
+}
+
+TEST(R4progEventRecord, RightClickWithShift)
+{
+    R4prog prog(0, quarterMillimetre());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.5, 3.2), Qt::RightButton, Qt::RightButton,
+                      Qt::ShiftModifier);
+    kceeventTyp *rec = prog.getEevent(&press);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->hdr.len, 368u);
+    EXPECT_EQ(rec->button, 2);
+    EXPECT_EQ(rec->mouseAction, 1);
+    EXPECT_EQ(rec->modifiers, 2);
+    EXPECT_DOUBLE_EQ(rec->mouseX, 11 * 0.25);   // 10.5 pixels round away from zero
+    EXPECT_DOUBLE_EQ(rec->mouseY, 3 * 0.5);
+    EXPECT_EQ(rec->evnr, 0u);
+    std::free(rec);
+}
+
+struct MouseCase {
+    const char *name;
+    QEvent::Type type;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+    int expButton, expAction, expMods;
+};
+
+class MouseTest : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseTest, Fields)
+{
+    const MouseCase &c = GetParam();
+    R4prog prog(0, quarterMillimetre());
+    QMouseEvent me(c.type, QPointF(0, 0), c.button, c.button, c.mods);
+    kceeventTyp *rec = prog.getEevent(&me);
+    EXPECT_EQ(rec->button, c.expButton);
+    EXPECT_EQ(rec->mouseAction, c.expAction);
+    EXPECT_EQ(rec->modifiers, c.expMods);
+    std::free(rec);
+}
+
+const MouseCase mouseCases[] = {
+    {"leftPress", QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, 1, 1, 0},
+    {"middleRelease", QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::ControlModifier, 3, 0, 1},
+    {"doubleClick", QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::AltModifier, 1, 6, 4},
+    {"backButtonIsRight", QEvent::MouseButtonPress, Qt::BackButton, Qt::MetaModifier, 2, 1, 16},
+};
+
+INSTANTIATE_TEST_SUITE_P(R4prog, MouseTest, ::testing::ValuesIn(mouseCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(R4progEventRecord, KeyNotInTableHasIndexZero)
+{
+    R4prog prog(0, quarterMillimetre());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+    kceeventTyp *rec = prog.getEevent(&key);
+    EXPECT_EQ(rec->button, 1);
+    EXPECT_EQ(rec->mouseAction, 0);
+    EXPECT_EQ(rec->modifiers, 3);
+    EXPECT_EQ(rec->key, quint32(Qt::Key_F5));
+    EXPECT_EQ(rec->keyIndex, 0u);
+    std::free(rec);
 }
 
 } // namespace
