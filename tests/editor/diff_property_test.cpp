@@ -158,3 +158,77 @@ TEST(DiffProperty, PatchesAndDeltasRoundTrip)
 }
 
 }
+
+namespace {
+
+QString randomNumber(std::mt19937 &rng)
+{
+    static const char *const numbers[] = {"0", "1", "2", "5", "17", "40", "99", "300"};
+    std::uniform_int_distribution<int> d(0, int(std::size(numbers)) - 1);
+    return qs(numbers[d(rng)]);
+}
+
+// A patch text with well-formed headers but made-up coordinates and bodies.
+QString randomPatchText(std::mt19937 &rng)
+{
+    static const char *const bodies[] = {"ab", "%0A", "%", "%ZZ", "%C3%A9", "a+b", "", ""};
+    static const char signs[] = {'-', '+', ' ', ' ', '@', 'x'};
+    std::uniform_int_distribution<int> hunkDist(1, 3);
+    std::uniform_int_distribution<int> lineDist(0, 6);
+    std::uniform_int_distribution<int> bodyDist(0, int(std::size(bodies)) - 1);
+    std::uniform_int_distribution<int> signDist(0, int(std::size(signs)) - 1);
+    std::uniform_int_distribution<int> coin(0, 1);
+    QString t;
+    const int hunks = hunkDist(rng);
+    for (int h = 0; h < hunks; ++h) {
+        t += qs("@@ -") + randomNumber(rng);
+        if (coin(rng))
+            t += QLatin1Char(',') + randomNumber(rng);
+        t += qs(" +") + randomNumber(rng);
+        if (coin(rng))
+            t += QLatin1Char(',') + randomNumber(rng);
+        t += qs(" @@\n");
+        const int lines = lineDist(rng);
+        for (int l = 0; l < lines; ++l)
+            t += QLatin1Char(signs[signDist(rng)]) + qs(bodies[bodyDist(rng)]) + QLatin1Char('\n');
+    }
+    return t;
+}
+
+// Garbage patch texts and deltas are refused or applied, never a crash or a hang.
+TEST(DiffProperty, GarbagePatchesAndDeltas)
+{
+    std::mt19937 rng(99);
+    static const char *const deltaPieces[] = {"=", "-", "+", "1", "3", "40", "\t", "%", "%0A", "x"};
+    std::uniform_int_distribution<int> pieceDist(0, int(std::size(deltaPieces)) - 1);
+    std::uniform_int_distribution<int> countDist(1, 12);
+    diff_match_patch dmp;
+    int applied = 0;
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString target = randomText(rng, 80);
+
+        const DmpResult<QList<Patch>> parsed = dmp.patch_fromText(randomPatchText(rng));
+        if (parsed.ok()) {
+            const auto result = dmp.patch_apply(parsed.value, target);
+            EXPECT_FALSE(result.first.isNull());
+            ++applied;
+        } else {
+            EXPECT_TRUE(parsed.error.startsWith(qs("Invalid patch"))) << parsed.error.toStdString();
+            ++refused;
+        }
+
+        QString delta;
+        const int n = countDist(rng);
+        for (int i = 0; i < n; ++i)
+            delta += qs(deltaPieces[pieceDist(rng)]);
+        const DmpResult<QList<Diff>> diffs = dmp.diff_fromDelta(target, delta);
+        if (diffs.ok()) {
+            EXPECT_EQ(dmp.diff_text1(diffs.value), target);
+        }
+    }
+    EXPECT_GT(applied, 100);
+    EXPECT_GT(refused, 100);
+}
+
+}
