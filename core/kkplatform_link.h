@@ -1,0 +1,47 @@
+// kkplatform_link.h: what the platform layer needs of the layers above it (event
+// classes, controllers, main window, camera window); start-up installs the one link.
+#ifndef KKPLATFORM_LINK_H
+#define KKPLATFORM_LINK_H
+
+#include <QString>
+
+class QEvent;
+class QMediaPlayer;
+class QObject;
+class QWidget;
+class Gknopf;
+class Mainwins;
+class R4prog;
+struct winposTyp;
+
+// The platform lives in core and may neither include nor call the program, main
+// window or function-window layers; it reaches them only through this interface.
+// Every operation is called in the GUI thread, except the two event makers, which
+// setClipboard also calls from a connection thread.
+class KKPlatformLink {
+public:
+    virtual ~KKPlatformLink() = default;
+
+    // The controller and the main window as receivers of posted events.
+    virtual QObject *progObject(R4prog *prog) = 0;
+    virtual QObject *mainwinObject(Mainwins *mainwin) = 0;
+
+    // A new EventObject(type, number) without pointers; the poster hands it to Qt.
+    virtual QEvent *makeEventObject(int type, int number) = 0;
+    // A new EventObject(type, number) carrying a heap copy of text as its first
+    // pointer; the receiver takes and deletes the copy.
+    virtual QEvent *makeTextEvent(int type, int number, const QString &text) = 0;
+
+    // Moves a saved window geometry onto an existing screen; may set the
+    // settings-changed flag.
+    virtual void verifyWinPos(winposTyp &pos) = 0;
+    // Deletes the cached files of one work folder ("file", "pdf", "wyrae", "bild", "ico").
+    virtual void deleteCacheFiles(const QString &folder) = 0;
+    // Deletes the shared media player.
+    virtual void deleteMediaPlayer(QMediaPlayer *player) = 0;
+    // Creates and shows a camera window for the program and its photo button; the
+    // platform owns the window from then on.
+    virtual QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) = 0;
+};
+
+#endif // KKPLATFORM_LINK_H
