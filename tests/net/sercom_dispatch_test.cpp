@@ -273,3 +273,42 @@ TEST(CmdTables, CountsMatchTheGroups)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetTest, ReceiptEndsARunOfSentRecords)
+{
+    inThread([this] {
+        for (int i = 0; i < 3; ++i) {
+            auto *h = static_cast<kchcmdTyp *>(std::calloc(1, 616));
+            h->len = 616;
+            h->grp = 'c';
+            h->cmd = 1;
+            com->sendCmd(h, true, true);
+        }
+    });
+    ASSERT_TRUE(server.waitForRecords(3));
+    server.sendRecords({TestRec::record('s', 1, 16)}, 0);
+    ASSERT_TRUE(logged("recv0:kcsreply lenc 16"));
+    QStringList trace;
+    for (const QString &l : logLines()) {
+        const QString msg = l.mid(21);
+        if (l.startsWith('D') && (msg.startsWith("send") || msg.startsWith("seeq") || msg.startsWith("recv")))
+            trace.append(msg);
+    }
+    EXPECT_EQ(trace, QStringList({"send0:kccprog lenc 616", "seeq0:3", "recv0:kcsreply lenc 16"}));
+}
+
+TEST_F(NetTest, HeaderAloneWaitsForMoreBytes)
+{
+    // an empty packet whose header is all that has arrived is not begun yet
+    server.sendRaw(TestServer::header(0, 0, 0));
+    QTest::qWait(100);
+    EXPECT_EQ(loggedCount("recv0:"), 0);
+    server.sendRecords({TestRec::record('s', 1, 16)}, 0);
+    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    EXPECT_EQ(loggedCount("(111)"), 0);
+    EXPECT_EQ(loggedCount("(32)"), 0);
+}
+
+} // namespace
