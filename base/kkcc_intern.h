@@ -26,7 +26,8 @@ struct KkccCall {
     int32_t toaFlagEg;        // kkcc_toa_flag_eg
 };
 
-// Returned by a converter family that this build does not carry yet.
+// Returned by a converter family that a build does not carry; every family is
+// built now, so kkcc never returns it (the benchmark still recognises it).
 constexpr int KKCC_ERR_UNSUPPORTED = 40;
 
 inline int32_t kkccClass(char type)
@@ -66,7 +67,63 @@ int kkccFromHex(KkccCall &c);                    // 'h'
 int kkccFromBinary(KkccCall &c);                 // 'B' 'm' 'P' 'n' 'M' 'N'
 int kkccFromReal(KkccCall &c);                   // 'R' 'r'
 
-// ---- date and time family (kkcc_date.cpp) ----
+// ---- date and time family (kkcc_date.cpp: readers; kkcc_date_put.cpp: writers) ----
+
+constexpr int64_t kkccUsPerMinute = 60000000;
+constexpr int64_t kkccUsPerDay = 1440 * kkccUsPerMinute;
+
+// A stored time read from 'V' 'u' 'v' 'd' 'j' (or minutes handed on by another
+// form): minutes in uzeit scale and microseconds within the minute. kind is the
+// source letter: writers take only the date of a 'V' and only the time of a 'v'.
+struct KkccMinuteTime {
+    int64_t m;
+    int64_t us;
+    char kind;
+};
+
+// The parts of a date and time. Read from the structures 'J' 'O' 'a' 'o', parsed
+// from the date texts 'D' 'e' 'A' 'Q' 'q' (year, month, day all 0: no date), or
+// from the time texts 'T' 't' (date 0; hours are not limited).
+struct KkccDateParts {
+    int64_t year, month, day;
+    int64_t hour, minute, second;
+    int64_t us;   // microseconds within the second
+};
+
+// The date check: all three 0 is no date (minutes 0); month outside 1..12 error 16,
+// day outside 1..31 error 17, year below 1000 error 26; a day beyond the month's
+// length becomes its last day (the length computed for this year, so checks in
+// several threads never share state). On success *minutes is the day's uzeit.
+int kkccCheckDate(KkccDateParts &p, int64_t *minutes);
+
+// Writers by intermediate form, dispatching on the target letter.
+int kkccPutMinuteTime(KkccCall &c, const KkccMinuteTime &t);
+int kkccPutCalendarParts(KkccCall &c, KkccDateParts p);
+int kkccPutParsedDate(KkccCall &c, KkccDateParts p);
+int kkccPutTime(KkccCall &c, const KkccDateParts &p);
+int kkccPutMinuteCount(KkccCall &c, int64_t value);
+
+// A 'V', 'u' or 'v' target of 4 (minutes) or 8 bytes (microseconds): the date
+// (setDate, minutes of a day's start) and the time of day (setTime, microseconds
+// within the day) replace those parts of the value already in the field; a part
+// not set is kept. Other lengths: error 2.
+int kkccPutStored(KkccCall &c, bool setDate, int64_t dateMinutes, bool setTime, int64_t timeUs);
+
+// The structure targets 'O' (6 bytes), 'a' (16) and 'o' (6) from the parts as
+// they are; 'J' is not one of them. Other lengths: error 2.
+int kkccWriteStruct(KkccCall &c, const KkccDateParts &p);
+
+// The date structure of a packed yyyymmdd (sign dropped): a year of 100 or below
+// with day and month set gets its century (50 and above 19yy, else 20yy).
+void kkccStructDate(int64_t v, KkccDateParts &p);
+
+// A date text of two-digit first and second parts and the year: ten characters
+// give FF.SS.YYYY; other lengths the first (at most eight) characters of FF.SS.YY
+// and blanks after the eighth.
+void kkccPutDateText(KkccCall &c, int64_t first, int64_t second, int64_t year, char sep);
+
+// The last n decimal digits of |v|, zero-filled, at p.
+void kkccPutDigits(unsigned char *p, int64_t v, int n);
 
 // A digit field ('9', 'S') into 'D' 'e' 'T' 't' 'V' 'q' 'u' 'v'.
 int kkccDigitsToDate(KkccCall &c);
