@@ -35,6 +35,11 @@ public:
     void comandReceived();
     void wrongPacket(char kind, kchcmdTyp *hcmd);
 
+    // Sends an event record of the connection's own (suspend, resume, a finished
+    // transfer) at once: evnr and evsub name the object, len is 368 or, for a record
+    // that carries no text, 112.
+    int sendOwnEevent(quint8 evtyp, quint8 evfkt, quint32 evnr = 0, qint32 evsub = 0, quint32 len = 368);
+
     // A numbered message to the slot's program, also logged with its number.
     void showMsg(int n, const QString &extra);
 

@@ -9,6 +9,7 @@
 #include "net/events/events.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
+#include "net/records/kceevent.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -46,6 +47,20 @@ int Sercom::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
     if (dofree)
         std::free(hcmd);
     return 0;
+}
+
+int Sercom::sendOwnEevent(quint8 evtyp, quint8 evfkt, quint32 evnr, qint32 evsub, quint32 len)
+{
+    kceeventTyp *rec = newEevent();
+    if (!rec)
+        return -1;
+    rec->evtyp = evtyp;
+    rec->evfkt = evfkt;
+    rec->evnr = evnr;
+    rec->evsub = evsub;
+    // only the two lengths the protocol knows: the whole record or the part before the text
+    rec->hdr.len = len == kceeventNoText ? kceeventNoText : quint32(sizeof(kceeventTyp));
+    return sendCmd(&rec->hdr, true, true);
 }
 
 void Sercom::comandReceived()

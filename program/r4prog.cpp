@@ -7,6 +7,7 @@
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/records/kcbclasses.h"
+#include "net/records/kceevent.h"
 #include "net/sercom.h"
 #include "net/wire/kce.h"
 
@@ -81,13 +82,8 @@ int R4prog::getKkKey(int key, int modifiers) const
 
 kceeventTyp *R4prog::getEevent(QEvent *ev)
 {
-    auto *rec = static_cast<kceeventTyp *>(std::calloc(1, sizeof(kceeventTyp)));
-    if (!rec)
-        return nullptr;
-    rec->hdr.len = sizeof(kceeventTyp);
-    rec->hdr.grp = 'e';
-    rec->hdr.cmd = 2;
-    if (!ev)
+    kceeventTyp *rec = newEevent();
+    if (!rec || !ev)
         return rec;
     switch (ev->type()) {
     case QEvent::MouseButtonPress:

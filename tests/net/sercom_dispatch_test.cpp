@@ -312,3 +312,47 @@ TEST_F(NetTest, HeaderAloneWaitsForMoreBytes)
 }
 
 } // namespace
+
+namespace {
+
+struct OwnEventCase {
+    const char *name;
+    quint8 evtyp, evfkt;
+    quint32 evnr;
+    qint32 evsub;
+    quint32 len;
+};
+
+class OwnEventTest : public NetTest, public ::testing::WithParamInterface<OwnEventCase> {};
+
+TEST_P(OwnEventTest, Record)
+{
+    const OwnEventCase &c = GetParam();
+    inThread([&] { com->sendOwnEevent(c.evtyp, c.evfkt, c.evnr, c.evsub, c.len); });
+    ASSERT_TRUE(server.waitForRecords(1));
+    const QByteArray rec = server.records.first();
+    ASSERT_EQ(rec.size(), int(c.len));
+    EXPECT_EQ(TestRec::getU32(rec, 0), c.len);
+    EXPECT_EQ(TestRec::getU16(rec, 4), 0x0265);
+    EXPECT_EQ(TestRec::getU32(rec, 8), c.evnr);
+    EXPECT_EQ(qint32(TestRec::getU32(rec, 12)), c.evsub);
+    EXPECT_EQ(TestRec::getU8(rec, 16), c.evtyp);
+    EXPECT_EQ(TestRec::getU8(rec, 18), c.evfkt);
+    // everything else is zero
+    for (int i = 19; i < rec.size(); ++i)
+        ASSERT_EQ(rec.at(i), '\0') << i;
+    for (int i : {6, 7, 17})
+        EXPECT_EQ(rec.at(i), '\0') << i;
+}
+
+const OwnEventCase ownEventCases[] = {
+    {"suspend", 0, 8, 0, 0, 368},
+    {"resume", 0, 9, 0, 0, 368},
+    {"directoryMade", 3, 21, 4711, 12, 368},
+    {"downloadDone", 2, 13, 4711, -1, 112},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, OwnEventTest, ::testing::ValuesIn(ownEventCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace
