@@ -1,0 +1,139 @@
+// printserver.cpp: the print server's listener and the opening of a slot per client.
+#include "net/printserver.h"
+
+#include "core/basedata.h"
+#include "net/events/events.h"
+#include "net/netlog.h"
+#include "net/sercom.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+QString peerText(const QTcpSocket *sock)
+{
+    return sock->peerAddress().toString() + QLatin1Char(':') + QString::number(sock->peerPort());
+}
+
+// Takes the accepted socket into the slot's connection when event 1012 reaches it:
+// the socket is made from the descriptor in the connection's own thread, so it
+// belongs to that thread. Lives as the connection's child (same thread, same end).
+// A client that goes away ends its slot, so slots do not pile up on a long-running
+// print server.
+class PrintAdoption : public QObject {
+public:
+    PrintAdoption(Sercom *com, int slot) : QObject(com), com(com), slot(slot)
+    {
+        com->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *ev) override
+    {
+        if (watched != com || int(ev->type()) != R4Ev::AdoptSocket)
+            return false;
+        adopt(static_cast<EventType *>(ev)->number);
+        return true;
+    }
+
+private:
+    void adopt(qintptr descriptor)
+    {
+        auto *sock = new QTcpSocket;   // the connection owns it once useSocket took it
+        if (!sock->setSocketDescriptor(descriptor)) {
+            netLog('F', QStringLiteral("Client SocketError: ") + sock->errorString());
+            delete sock;
+            ::close(int(descriptor));   // nobody else will
+            return;
+        }
+        const QString peer = peerText(sock);
+        com->setSendFlags(false, false);
+        com->useSocket(sock);
+        netLog('I', QStringLiteral("Neuer Client verbunden: ") + peer);
+        connect(sock, &QTcpSocket::errorOccurred, this, [sock, peer](QAbstractSocket::SocketError err) {
+            if (err == QAbstractSocket::RemoteHostClosedError)
+                return;   // the disconnect below says it
+            netLog('F', QStringLiteral("Client SocketError: ") + peer + QLatin1Char(' ') + sock->errorString()
+                            + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
+        });
+        const int s = slot;
+        connect(sock, &QTcpSocket::disconnected, this, [s, peer] {
+            netLog('I', QStringLiteral("Client getrennt: ") + peer + QStringLiteral(" slot ") + QString::number(s));
+            if (QObject *mainwin = Sercom::getMainwin())
+                QCoreApplication::postEvent(mainwin, new EventPende(s));
+        });
+    }
+
+    Sercom *com;
+    int slot;
+};
+
+} // namespace
+
+PrintServer::PrintServer(basedataTyp *bd, std::unique_ptr<PrintSlotHost> host)
+    : bd(bd ? bd : &baseData), host(std::move(host))
+{
+}
+
+PrintServer::~PrintServer() = default;
+
+bool PrintServer::listenLocal(quint16 port)
+{
+    return listen(QHostAddress::LocalHost, port);
+}
+
+kcrbhwinfoTyp PrintServer::printHwinfo()
+{
+    kcrbhwinfoTyp hw;
+    std::memset(&hw, 0, sizeof hw);
+    hw.len = hwinfoLen;
+    hw.grp = 'r';
+    hw.cmd = 3;
+    hw.dotsPerInchX = hwFallbackDpi;
+    hw.dotsPerInchY = hwFallbackDpi;
+    hw.mmPerPxX = 25.4 / hwFallbackDpi;
+    hw.mmPerPxY = 25.4 / hwFallbackDpi;
+    return hw;
+}
+
+void PrintServer::incomingConnection(qintptr descriptor)
+{
+    if (!host) {
+        ::close(int(descriptor));
+        return;
+    }
+    int slot = bd->progList.indexOf(nullptr);
+    if (slot < 0)
+        slot = bd->progList.size();
+
+    bd->hwinfo = printHwinfo();
+    R4prog *prog = host->newProg(slot, bd->hwinfo);
+    if (!prog) {
+        ::close(int(descriptor));
+        return;
+    }
+    if (slot < bd->progList.size())
+        bd->progList[slot] = prog;
+    else
+        bd->progList.append(prog);
+
+    auto *com = new Sercom(slot, host->progLink(prog), bd);   // deleted when its slot ends
+    new PrintAdoption(com, slot);
+    auto *thread = new QThread;                                // deleted when its slot ends
+    host->setConnection(prog, com, thread);
+    com->moveToThread(thread);
+    const QString name = QStringLiteral("Sercom slot") + QString::number(slot);
+    thread->setObjectName(name);
+    // written by the new thread itself: the log shows which thread serves the client
+    connect(thread, &QThread::started, thread, [] {
+        netLog('I', QStringLiteral("Print Server Verbindung in Thread: ") + QThread::currentThread()->objectName());
+    }, Qt::DirectConnection);
+    thread->start(QThread::InheritPriority);
+    netLog('I', QStringLiteral("Print Server: neue Verbindung in slot ") + QString::number(slot));
+    QCoreApplication::postEvent(com, new EventType(R4Ev::AdoptSocket, int(descriptor)));
+}
