@@ -66,3 +66,36 @@ TEST(KeyAgreement, ServerAndClientDeriveTheSameKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TestServerClients, EachConnectionKeepsItsOwnStream)
+{
+    TestServer server;
+    ASSERT_TRUE(server.listen());
+    QTcpSocket first, second;
+    first.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_TRUE(server.waitForClient(1));
+    second.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_TRUE(server.waitForClient(2));
+    // half a packet on the first connection must not mix with the second's packet
+    const QByteArray a = server.packetOf({TestRec::record('c', 1, 616)}, 0);
+    const QByteArray b = server.packetOf({TestRec::record('e', 2, 368)}, 0);
+    first.write(a.left(100));
+    first.flush();
+    second.write(b);
+    second.flush();
+    ASSERT_TRUE(server.waitForRecords(1));
+    first.write(a.mid(100));
+    first.flush();
+    ASSERT_TRUE(server.waitForRecords(2));
+    EXPECT_EQ(TestRec::cmd(server.records.at(0)), 2);
+    EXPECT_EQ(server.recordClients.at(0), 1);
+    EXPECT_EQ(TestRec::cmd(server.records.at(1)), 1);
+    EXPECT_EQ(server.recordClients.at(1), 0);
+    server.sendRecords({TestRec::record('s', 1, 16)}, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.bytesAvailable() >= 28; }, 3000));
+    EXPECT_EQ(second.bytesAvailable(), 0);
+}
+
+} // namespace

@@ -39,8 +39,9 @@ TestServer::TestServer(QObject *parent) : QObject(parent), server(new QTcpServer
 
 TestServer::~TestServer()
 {
-    if (sock)
-        sock->abort();
+    for (const Conn &c : conns)
+        if (c.sock)
+            c.sock->abort();
 }
 
 bool TestServer::listen()
@@ -50,9 +51,19 @@ bool TestServer::listen()
 
 quint16 TestServer::port() const { return server->serverPort(); }
 
-bool TestServer::waitForClient(int ms)
+QTcpSocket *TestServer::client(int index) const { return target(index); }
+
+QTcpSocket *TestServer::target(int client) const
 {
-    return QTest::qWaitFor([this] { return !sock.isNull(); }, ms);
+    if (conns.isEmpty())
+        return nullptr;
+    const int i = client < 0 ? conns.size() - 1 : client;
+    return i < conns.size() ? conns.at(i).sock.data() : nullptr;
+}
+
+bool TestServer::waitForClient(int count, int ms)
+{
+    return QTest::qWaitFor([this, count] { return conns.size() >= count; }, ms);
 }
 
 void TestServer::setKey(const QByteArray &key16)
@@ -114,20 +125,21 @@ QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) con
     return packet(plain, flags);
 }
 
-void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags)
+void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int client)
 {
-    sendRaw(packetOf(recs, flags));
+    sendRaw(packetOf(recs, flags), client);
 }
 
-void TestServer::sendRaw(const QByteArray &bytes)
+void TestServer::sendRaw(const QByteArray &bytes, int client)
 {
-    if (!sock)
+    QTcpSocket *s = target(client);
+    if (!s)
         return;
-    sock->write(bytes);
-    sock->flush();
+    s->write(bytes);
+    s->flush();
 }
 
-void TestServer::sendSplit(const QByteArray &bytes, const QList<int> &cuts, int pauseMs)
+void TestServer::sendSplit(const QByteArray &bytes, const QList<int> &cuts, int pauseMs, int client)
 {
     int from = 0;
     QList<int> ends = cuts;
@@ -135,16 +147,16 @@ void TestServer::sendSplit(const QByteArray &bytes, const QList<int> &cuts, int 
     for (int end : ends) {
         end = qBound(from, end, bytes.size());
         if (end > from)
-            sendRaw(bytes.mid(from, end - from));
+            sendRaw(bytes.mid(from, end - from), client);
         from = end;
         QTest::qWait(pauseMs);
     }
 }
 
-void TestServer::closeClient()
+void TestServer::closeClient(int client)
 {
-    if (sock)
-        sock->disconnectFromHost();
+    if (QTcpSocket *s = target(client))
+        s->disconnectFromHost();
 }
 
 bool TestServer::waitForRecords(int count, int ms)
@@ -160,37 +172,34 @@ bool TestServer::waitForPackets(int count, int ms)
 void TestServer::onNewConnection()
 {
     while (QTcpSocket *s = server->nextPendingConnection()) {
-        if (sock) {          // one client at a time; later ones are refused
-            s->abort();
-            s->deleteLater();
-            continue;
-        }
-        sock = s;
-        inbuf.clear();
-        connect(s, &QTcpSocket::readyRead, this, &TestServer::onReadyRead);
+        const int index = conns.size();
+        conns.append(Conn{s, QByteArray()});
+        connect(s, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
         emit clientConnected();
     }
 }
 
-void TestServer::onReadyRead()
+void TestServer::onReadyRead(int index)
 {
-    if (!sock)
+    Conn &c = conns[index];
+    if (!c.sock)
         return;
-    inbuf += sock->readAll();
-    while (inbuf.size() >= 12) {
-        const auto *h = reinterpret_cast<const uchar *>(inbuf.constData());
+    c.inbuf += c.sock->readAll();
+    while (c.inbuf.size() >= 12) {
+        const auto *h = reinterpret_cast<const uchar *>(c.inbuf.constData());
         Packet p;
+        p.client = index;
         p.bodyLen = qFromLittleEndian<quint32>(h);
         p.plainLen = qFromLittleEndian<quint32>(h + 4);
         p.flags = h[8];
         if (p.bodyLen > maxBody) {   // a broken client: drop everything
-            inbuf.clear();
+            c.inbuf.clear();
             return;
         }
-        if (quint32(inbuf.size()) < 12 + p.bodyLen)
+        if (quint32(c.inbuf.size()) < 12 + p.bodyLen)
             return;
-        p.body = inbuf.mid(12, int(p.bodyLen));
-        inbuf.remove(0, int(12 + p.bodyLen));
+        p.body = c.inbuf.mid(12, int(p.bodyLen));
+        c.inbuf.remove(0, int(12 + p.bodyLen));
         handlePacket(p);
     }
 }
@@ -234,15 +243,16 @@ void TestServer::handlePacket(Packet &p)
             break;
         const QByteArray rec = bytes.mid(off, int(len));
         records.append(rec);
+        recordClients.append(p.client);
         emit recordReceived(rec);
         if (autoKey && TestRec::grp(rec) == 'a' && TestRec::cmd(rec) == 1)
-            answerKeyAgreement(rec);
+            answerKeyAgreement(rec, p.client);
         off += int(len);
     }
 }
 
 // The recipient's side: draw four exponents, answer with kcasinit, keep the key.
-void TestServer::answerKeyAgreement(const QByteArray &init)
+void TestServer::answerKeyAgreement(const QByteArray &init, int client)
 {
     const qint64 g = TestRec::getI64(init, 8);
     const qint64 n = TestRec::getI64(init, 16);
@@ -256,6 +266,6 @@ void TestServer::answerKeyAgreement(const QByteArray &init)
         const quint64 peer = quint64(TestRec::getI64(init, 24 + 8 * i));
         qToLittleEndian<quint32>(quint32(powMod(peer, y, quint64(n))), key.data() + 4 * i);
     }
-    sendRecords({TestRec::kcasinit(pub, initFlags)}, 0);
+    sendRecords({TestRec::kcasinit(pub, initFlags)}, 0, client);
     setKey(key);
 }

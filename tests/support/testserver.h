@@ -17,6 +17,7 @@ class TestServer : public QObject {
 public:
     // One packet as the server received it.
     struct Packet {
+        int client = 0;      // index of the connection it came on
         quint32 bodyLen = 0;
         quint32 plainLen = 0;
         quint8 flags = 0;
@@ -29,8 +30,11 @@ public:
 
     bool listen();                        // 127.0.0.1, a free port
     quint16 port() const;
-    QTcpSocket *client() const { return sock; }
-    bool waitForClient(int ms = 5000);
+    // Every client connection in the order they came (a login connection, then one per
+    // further program); the sending calls address the latest unless told otherwise.
+    QTcpSocket *client(int index = -1) const;
+    int clientCount() const { return conns.size(); }
+    bool waitForClient(int count = 1, int ms = 5000);
 
     // Key agreement: a received kcacinit is answered with kcasinit asking for these flags.
     void setInitFlags(quint8 flags) { initFlags = flags; }
@@ -47,15 +51,16 @@ public:
     QByteArray encipher(const QByteArray &bytes) const;   // zero-padded to 16, block by block
     static QByteArray compress(const QByteArray &bytes);  // zlib level 6
 
-    void sendRecords(const QList<QByteArray> &records, quint8 flags = 0);
-    void sendRaw(const QByteArray &bytes);
+    void sendRecords(const QList<QByteArray> &records, quint8 flags = 0, int client = -1);
+    void sendRaw(const QByteArray &bytes, int client = -1);
     // Sends bytes in pieces cut at the given offsets, each flushed and followed by a
     // pause, so the client sees several TCP segments.
-    void sendSplit(const QByteArray &bytes, const QList<int> &cuts, int pauseMs = 50);
-    void closeClient();
+    void sendSplit(const QByteArray &bytes, const QList<int> &cuts, int pauseMs = 50, int client = -1);
+    void closeClient(int client = -1);
 
     QList<Packet> packets;                // every packet received, in order
     QList<QByteArray> records;            // every record of every packet, in order
+    QList<int> recordClients;             // the connection each record came on
     bool waitForRecords(int count, int ms = 5000);
     bool waitForPackets(int count, int ms = 5000);
 
@@ -64,14 +69,19 @@ signals:
     void recordReceived(const QByteArray &rec);
 
 private:
+    struct Conn {
+        QPointer<QTcpSocket> sock;
+        QByteArray inbuf;
+    };
+
     void onNewConnection();
-    void onReadyRead();
+    void onReadyRead(int index);
     void handlePacket(Packet &p);
-    void answerKeyAgreement(const QByteArray &kcacinit);
+    void answerKeyAgreement(const QByteArray &kcacinit, int client);
+    QTcpSocket *target(int client) const;
 
     QTcpServer *server;
-    QPointer<QTcpSocket> sock;
-    QByteArray inbuf;
+    QList<Conn> conns;
     quint8 initFlags = 3;
     bool autoKey = true;
     bool keyReady = false;
