@@ -10,7 +10,8 @@
 namespace {
 
 // Numbers in date texts stop growing here: far beyond any date, and no overflow.
-constexpr int64_t numberCap = 100000000000000LL;
+constexpr int64_t numberCap = 1000000000000LL;
+constexpr int64_t dayBound = 1000000000LL;
 
 int64_t growNumber(int64_t n, unsigned digit)
 {
@@ -336,11 +337,10 @@ int64_t centuryOf(int64_t yy)
 
 void kkccStructDate(int64_t v, KkccDateParts &p)
 {
-    if (v < 0)
-        v = -v;
-    p.day = v % 100;
-    p.month = v / 100 % 100;
-    p.year = v / 10000;
+    const uint64_t x = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    p.day = int64_t(x % 100);
+    p.month = int64_t(x / 100 % 100);
+    p.year = int64_t(x / 10000);
     if (p.year <= 100 && p.day != 0 && p.month != 0)
         p.year += p.year >= 50 ? 1900 : 2000;
 }
@@ -501,6 +501,12 @@ int kkccFromMinuteTime(KkccCall &c)
     case 'd':
         if ((err = kkccReadInt(c.sp, c.slen, true, true, &x)) != 0)
             return err;
+        // Beyond a billion days (millions of years) no calendar form can show the
+        // date; the bound keeps the minute arithmetic of every writer in range.
+        if (x > dayBound)
+            x = dayBound;
+        else if (x < -dayBound)
+            x = -dayBound;
         t.m = x * 1440 + 999324000;   // day 0 is 31 December 1899
         break;
     case 'j': {
@@ -696,14 +702,16 @@ int kkccDigitsToDate(KkccCall &c)
 
 int kkccNumberToDate(KkccCall &c, int64_t v, int d)
 {
-    // With decimals the number carries hhmm after yyyymmdd.
-    const int64_t date = d >= 1 ? v / 10000 : v;
-    const int64_t hhmm = d >= 1 ? v % 10000 : 0;
+    // With decimals the number carries hhmm after yyyymmdd. A sign has no meaning
+    // in a date: the magnitude is taken.
+    const uint64_t mag = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    const int64_t date = int64_t(d >= 1 ? mag / 10000 : mag);
+    const int64_t hhmm = int64_t(d >= 1 ? mag % 10000 : 0);
     unsigned char *out = c.dp;
 
     switch (c.dtyp) {
     case 'A': {
-        int64_t y = date < 0 ? -date : date;
+        int64_t y = date;
         if (c.dlen != 10)
             y %= 1000000;   // MM/DD/YY from the last six digits
         kkccPutDateText(c, y / 100 % 100, y % 100, y / 10000, '/');
@@ -711,8 +719,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
     }
     case 'D':
     case 'e': {
-        const int64_t y = date < 0 ? -date : date;
-        kkccPutDateText(c, y % 100, y / 100 % 100, y / 10000, c.datpunkt);
+        kkccPutDateText(c, date % 100, date / 100 % 100, date / 10000, c.datpunkt);
         return 0;
     }
     case 'J': {
@@ -722,7 +729,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
             std::memset(out, 0, 7);
             return 0;
         }
-        const int64_t y = (date < 0 ? -date : date) / 10000;
+        const int64_t y = date / 10000;
         const int64_t century = y / 100 % 100;
         out[0] = static_cast<unsigned char>(century == 0 ? 120 : century + 100);
         out[1] = static_cast<unsigned char>(y % 100 + 100);
@@ -750,7 +757,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
     }
     case 'o': {
         KkccDateParts p{};
-        const int64_t x = v < 0 ? -v : v;
+        const int64_t x = int64_t(mag % 1000000000);
         const bool withSeconds = x >= 10000 || c.styp == 't' || (c.styp == '9' && c.slen > 4);
         if (withSeconds) {
             p.hour = x / 10000;
@@ -769,7 +776,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
             return kkccPutMinuteTime(c, none);
         }
         const int64_t y = date / 10000;
-        const int year = y > 0x7fffffff ? 0x7fffffff : (y < 0 ? 0 : int(y));
+        const int year = y > 0x7fffffff ? 0x7fffffff : int(y);
         KkccMinuteTime t{uOf(uint32_t(jmt2u(year, int(date / 100 % 100), int(date % 100)))), 0,
                          'u'};
         if (d >= 1)
@@ -781,7 +788,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
     case 'v': {
         if (c.dlen != 4 && c.dlen != 8)
             return KKCC_ERR_LENGTH;
-        int64_t ymd = v < 0 ? -v : v;
+        int64_t ymd = int64_t(mag);
         int64_t timeMinutes = 0;
         if (ymd >= 100000000) {   // yyyymmddhhmm
             timeMinutes = ymd % 10000 / 100 * 60 + ymd % 100;
@@ -824,7 +831,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
     case 't': {
         if (c.dlen != 8)
             return KKCC_ERR_LENGTH;
-        const int64_t x = v < 0 ? -v : v;
+        const int64_t x = int64_t(mag % 1000000);
         kkccPutDigits(out, x / 10000, 2);
         out[2] = ':';
         kkccPutDigits(out + 3, x / 100, 2);

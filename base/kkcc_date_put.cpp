@@ -45,7 +45,7 @@ void splitDate(int64_t m, KkccDateParts &p)
 
 int64_t packedDate(const KkccDateParts &p)
 {
-    return p.year * 10000 + p.month * 100 + p.day;
+    return kkccWrapAdd(kkccWrapMul(p.year, 10000), p.month * 100 + p.day);
 }
 
 int writeMinutes(KkccCall &c, int64_t minutes)
@@ -61,7 +61,7 @@ int writeStoredFull(KkccCall &c, int64_t m, int64_t us)
     if (c.dlen == 4)
         return kkccWriteInt(c.dp, 4, m, false);
     if (c.dlen == 8)
-        return kkccWriteInt(c.dp, 8, m * kkccUsPerMinute + us, false);
+        return kkccWriteInt(c.dp, 8, kkccWrapAdd(kkccWrapMul(m, kkccUsPerMinute), us), false);
     return KKCC_ERR_LENGTH;
 }
 
@@ -252,15 +252,16 @@ int kkccPutStored(KkccCall &c, bool setDate, int64_t dateMinutes, bool setTime, 
         std::memcpy(&old, c.dp, 4);
         const int64_t date = setDate ? dateMinutes : int64_t(old - old % 1440);
         const int64_t time = setTime ? timeUs / kkccUsPerMinute : int64_t(old % 1440);
-        return kkccWriteInt(c.dp, 4, date + time, false);
+        return kkccWriteInt(c.dp, 4, kkccWrapAdd(date, time), false);
     }
     if (c.dlen == 8) {
         uint64_t old;
         std::memcpy(&old, c.dp, 8);
         const uint64_t day = uint64_t(kkccUsPerDay);
-        const int64_t date = setDate ? dateMinutes * kkccUsPerMinute : int64_t(old - old % day);
+        const int64_t date =
+            setDate ? kkccWrapMul(dateMinutes, kkccUsPerMinute) : int64_t(old - old % day);
         const int64_t time = setTime ? timeUs : int64_t(old % day);
-        return kkccWriteInt(c.dp, 8, date + time, false);
+        return kkccWriteInt(c.dp, 8, kkccWrapAdd(date, time), false);
     }
     return KKCC_ERR_LENGTH;
 }
@@ -434,13 +435,14 @@ int kkccPutCalendarParts(KkccCall &c, KkccDateParts p)
     case 't':
         return putHhMmSs(c, p.hour, p.minute, p.second);
     case 'v':
-        return kkccPutStored(c, false, 0, true,
-                             minutesOfDay * kkccUsPerMinute + p.second * 1000000);
+        return kkccPutStored(
+            c, false, 0, true,
+            kkccWrapAdd(kkccWrapMul(minutesOfDay, kkccUsPerMinute), p.second * 1000000));
     case '9': {
         int64_t v = packedDate(p);
         int d = 0;
         if (p.hour != 0 || p.minute != 0) {
-            v = v * 10000 + p.hour * 100 + p.minute;
+            v = kkccWrapAdd(kkccWrapMul(v, 10000), p.hour * 100 + p.minute);
             d = 4;
         }
         if ((err = kkccRescale(&v, d, c.ddec)) != 0)
@@ -481,7 +483,8 @@ int kkccPutParsedDate(KkccCall &c, KkccDateParts p)
         return err;
     const int64_t minutesOfDay = p.hour * 60 + p.minute;
     const int64_t m = dateMinutes + minutesOfDay;
-    const int64_t secondUs = p.second * 1000000 + p.us;
+    const int64_t secondUs = kkccWrapAdd(kkccWrapMul(p.second, 1000000), p.us);
+    const int64_t timeUs = kkccWrapAdd(kkccWrapMul(minutesOfDay, kkccUsPerMinute), secondUs);
     const int64_t packed = packedDate(p);
 
     switch (c.dtyp) {
@@ -502,18 +505,19 @@ int kkccPutParsedDate(KkccCall &c, KkccDateParts p)
     case 'u':
         return writeStoredFull(c, m, secondUs);
     case 'v':
-        return kkccPutStored(c, false, 0, true, minutesOfDay * kkccUsPerMinute + secondUs);
+        return kkccPutStored(c, false, 0, true, timeUs);
     case 'B':
         if (c.styp == 'Q')
-            return kkccPutNumber(c, packed * 10000 + p.hour * 100 + p.minute, c.sdec);
+            return kkccPutNumber(
+                c, kkccWrapAdd(kkccWrapMul(packed, 10000), p.hour * 100 + p.minute), c.sdec);
         return kkccPutNumber(c, packed, c.sdec);
     case '9':
         if (c.styp == 'Q' || c.styp == 'q') {
             int64_t v = packed;
             if (c.dlen >= 12)
-                v = v * 10000 + p.hour * 100 + p.minute;
+                v = kkccWrapAdd(kkccWrapMul(v, 10000), p.hour * 100 + p.minute);
             if (c.dlen >= 14)
-                v = v * 100 + p.second;
+                v = kkccWrapAdd(kkccWrapMul(v, 100), p.second);
             return kkccPutNumber(c, v, c.sdec);
         }
         return kkccPutNumber(c, packed, c.sdec);
@@ -526,13 +530,14 @@ int kkccPutTime(KkccCall &c, const KkccDateParts &p)
 {
     const int64_t minutes = p.hour * 60 + p.minute;
     const int64_t secondUs = p.second * 1000000 + p.us;
+    const int64_t timeUs = kkccWrapAdd(kkccWrapMul(minutes, kkccUsPerMinute), secondUs);
     switch (c.dtyp) {
     case 'U':
     case 's':
         return writeMinutes(c, minutes);
     case 'u':
     case 'v':
-        return kkccPutStored(c, false, 0, true, minutes * kkccUsPerMinute + secondUs);
+        return kkccPutStored(c, false, 0, true, timeUs);
     case 'a':
     case 'o':
         return kkccWriteStruct(c, p);   // the date parts are 0
@@ -543,7 +548,7 @@ int kkccPutTime(KkccCall &c, const KkccDateParts &p)
         }
         if (c.dlen == 8) {
             kkccWriteInt(c.dp, 4, 0, false);
-            return kkccWriteInt(c.dp + 4, 4, minutes * 18000, false);
+            return kkccWriteInt(c.dp + 4, 4, kkccWrapMul(minutes, 18000), false);
         }
         return KKCC_ERR_LENGTH;
     case 'J':
@@ -580,7 +585,7 @@ int kkccPutMinuteCount(KkccCall &c, int64_t value)
         break;
     }
     if (c.styp == 'U')
-        return kkccPutNumber(c, value / 60 * 100 + value % 60, c.sdec);
+        return kkccPutNumber(c, kkccWrapAdd(kkccWrapMul(value / 60, 100), value % 60), c.sdec);
 
     // decimal hours, rounded half away from zero
     const int t = c.ddec;

@@ -122,6 +122,18 @@ void kkccStructDate(int64_t v, KkccDateParts &p);
 // and blanks after the eighth.
 void kkccPutDateText(KkccCall &c, int64_t first, int64_t second, int64_t year, char sep);
 
+// Arithmetic on values read from a record, which may be anything: wraps instead
+// of overflowing (a result that does not fit is cut like any other).
+inline int64_t kkccWrapMul(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) * uint64_t(b));
+}
+
+inline int64_t kkccWrapAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+
 // The last n decimal digits of |v|, zero-filled, at p.
 void kkccPutDigits(unsigned char *p, int64_t v, int n);
 

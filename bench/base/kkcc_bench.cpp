@@ -1,7 +1,6 @@
 // kkcc_bench.cpp: field conversions per second for the pairs the client converts
 // most: edited numbers, digit dates, stored times, reals and texts.
 #include "base/kkcc.h"
-#include "base/kkcc_intern.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +12,14 @@ namespace {
 
 constexpr int samples = 64;   // different values, so no branch is learnt by heart
 
-// Runs kkcc over the samples, one conversion per iteration. A pair whose family
-// the library does not carry yet is reported as skipped ("not yet").
+// Runs kkcc over the samples, one conversion per iteration. A pair that fails on
+// its first sample is reported as skipped with its error number.
 void runPair(benchmark::State &state, kkccfeldTyp src, kkccfeldTyp dst,
              const std::vector<unsigned char> &records)
 {
     std::vector<unsigned char> out(dst.length + 16);
     const size_t stride = src.length;
     const int first = kkcc(&src, &dst, const_cast<unsigned char *>(records.data()), out.data());
-    if (first == KKCC_ERR_UNSUPPORTED) {
-        state.SkipWithError("not yet: conversion family not built");
-        return;
-    }
     if (first != 0) {
         char msg[40];
         std::snprintf(msg, sizeof msg, "kkcc error %d", first);
@@ -87,6 +82,19 @@ void BM_Kkcc_u_to_Q(benchmark::State &state)
     runPair(state, {1, 4, 'u', 0, {0, 0}}, {1, 16, 'Q', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_u_to_Q);
+
+// A date typed into an editor: day-first text into a stored time.
+void BM_Kkcc_D_to_u(benchmark::State &state)
+{
+    std::vector<unsigned char> recs(10 * samples + 16);
+    for (int i = 0; i < samples; ++i) {
+        char tmp[16];
+        std::snprintf(tmp, sizeof tmp, "%02d.%02d.%04d", 1 + i % 31, 1 + i % 12, 1990 + i % 40);
+        std::memcpy(recs.data() + 10 * i, tmp, 10);
+    }
+    runPair(state, {1, 10, 'D', 0, {0, 0}}, {1, 4, 'u', 0, {0, 0}}, recs);
+}
+BENCHMARK(BM_Kkcc_D_to_u);
 
 void BM_Kkcc_r_to_G(benchmark::State &state)
 {
