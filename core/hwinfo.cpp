@@ -3,6 +3,7 @@
 #include "core/hwinfo.h"
 
 #include "core/basedata.h"
+#include "core/kkplatform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -97,10 +98,13 @@ void fillHwinfo(kcrbhwinfoTyp &hw, const hwMeasureTyp &m, QList<screenRectTyp> *
 
 void getSystemInfo(QWidget *)
 {
+    KKPlatform *platform = baseData.platform;
     hwMeasureTyp m;
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *first = screens.isEmpty() ? nullptr : screens.first();
     if (first) {
+        if (platform)
+            platform->setPrimaryScreen(first);
         first->setOrientationUpdateMask(Qt::PortraitOrientation | Qt::LandscapeOrientation
                                         | Qt::InvertedPortraitOrientation
                                         | Qt::InvertedLandscapeOrientation);
@@ -117,11 +121,21 @@ void getSystemInfo(QWidget *)
     }
     for (QScreen *s : screens)
         m.available.append(s->availableGeometry());
-    m.touchDevice = !QTouchDevice::devices().isEmpty();
+    const QList<const QTouchDevice *> touchDevices = QTouchDevice::devices();
+    m.touchDevice = !touchDevices.isEmpty();
+    // without a touch device the platform keeps what it knew
+    if (m.touchDevice && platform) {
+        const QTouchDevice *d = touchDevices.first();
+        platform->touchDeviceType = quint8(d->type());
+        platform->touchCapabilities = quint32(d->capabilities());
+        platform->touchMaxPoints = quint8(qBound(0, d->maximumTouchPoints(), 255));
+    }
 
     if (!baseData.screenList)
         baseData.screenList = new QList<screenRectTyp>;   // lives until the process ends
     fillHwinfo(baseData.hwinfo, m, baseData.screenList);
+    if (platform)
+        platform->getSysVer();
 }
 
 char getLayTyp(const kcrbhwinfoTyp *hw, int *widthInch, int *heightInch)
@@ -138,9 +152,9 @@ char getLayTyp(const kcrbhwinfoTyp *hw, int *widthInch, int *heightInch)
             h = hw->heightPx / dpiY;
     }
     if (widthInch)
-        *widthInch = int(w);
+        *widthInch = int(qMin(w, 1e9));
     if (heightInch)
-        *heightInch = int(h);
+        *heightInch = int(qMin(h, 1e9));
     const double d = std::sqrt(w * w + h * h);
     if (d >= 19)
         return 'g';

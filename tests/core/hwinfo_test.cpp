@@ -3,9 +3,11 @@
 // offscreen platform.
 #include "core/basedata.h"
 #include "core/hwinfo.h"
+#include "core/kkplatform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTouchDevice>
 #include <QtEndian>
 
@@ -265,6 +267,34 @@ TEST(Hwinfo, GetSystemInfoMeasuresTheOffscreenPlatform)
     // measuring again rebuilds the list instead of appending to it
     getSystemInfo(nullptr);
     EXPECT_EQ(baseData.screenList->size(), screens.size());
+}
+
+// Sees what the screen survey hands to the platform object.
+class PlatformProbe : public KKPlatform {
+public:
+    using KKPlatform::KKPlatform;
+    QScreen *screen() const { return primaryScreen; }
+    void getSysVer() override { ++sysVerCalls; }
+    int sysVerCalls = 0;
+};
+
+TEST(Hwinfo, GetSystemInfoTellsThePlatformScreenAndTouchDevice)
+{
+    static QTouchDevice *device = QTest::createTouchDevice();   // registered for the whole run
+    ASSERT_NE(device, nullptr);
+    PlatformProbe probe(&baseData);
+    probe.touchMaxPoints = 0;
+    baseData.platform = &probe;
+    getSystemInfo(nullptr);
+    baseData.platform = nullptr;
+
+    EXPECT_EQ(probe.screen(), QGuiApplication::screens().first());
+    EXPECT_EQ(probe.sysVerCalls, 1);
+    EXPECT_EQ(baseData.hwinfo.flags & hwFlagTouch, hwFlagTouch);
+    const QTouchDevice *first = QTouchDevice::devices().first();
+    EXPECT_EQ(probe.touchDeviceType, quint8(first->type()));
+    EXPECT_EQ(probe.touchCapabilities, quint32(first->capabilities()));
+    EXPECT_EQ(probe.touchMaxPoints, quint8(first->maximumTouchPoints()));
 }
 
 } // namespace
