@@ -2,9 +2,13 @@
 // kept only so that passwords stored by earlier versions can still be read.
 #include "core/conv.h"
 
+#include "base/kkcc.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextCodec>
+
+#include <cstring>
 
 namespace {
 
@@ -18,19 +22,16 @@ QString currentPwcryptKey()
     return pwcryptKey;
 }
 
-const char hexDigits[] = "0123456789ABCDEF";
-
-// Value of a hexadecimal digit; a blank counts as 0 (a blank-padded entry);
-// -1 for anything else.
-int hexValue(char c)
+// Each call has its own descriptors: the shared predefined ones would let two
+// threads rewrite each other's lengths.
+kkccfeldTyp field(char type, int length)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c == ' ' ? 0 : -1;
+    kkccfeldTyp f;
+    std::memset(&f, 0, sizeof f);
+    f.position = 1;
+    f.length = uint32_t(length);
+    f.type = type;
+    return f;
 }
 
 } // namespace
@@ -66,18 +67,27 @@ QString Conv::pwcrypt(const QString *text, bool encode, int &err)
             err = 1;
             return QString();
         }
-        // each UTF-16 unit shifted by its key character, low byte first, as two
-        // upper-case hexadecimal digits per byte
-        QString out;
-        out.reserve(4 * n);
+        if (n == 0)
+            return QString();
+        // each UTF-16 unit shifted by its key character, low byte first, written
+        // as two upper-case hexadecimal digits per byte
+        uchar bytes[64];
         for (int i = 0; i < n; ++i) {
             const quint16 u = quint16(text->at(i).unicode() + k(i) * 64);
-            for (const uchar b : {uchar(u & 0xff), uchar(u >> 8)}) {
-                out.append(QLatin1Char(hexDigits[b >> 4]));
-                out.append(QLatin1Char(hexDigits[b & 0x0f]));
-            }
+            bytes[2 * i] = uchar(u & 0xff);
+            bytes[2 * i + 1] = uchar(u >> 8);
         }
-        return out;
+        char hex[128];
+        kkccfeldTyp from = field('X', 2 * n);
+        kkccfeldTyp to = field('Y', 4 * n);
+        if (kkcc(&from, &to, bytes, reinterpret_cast<uchar *>(hex)) != 0) {
+            err = 1;
+            return QString();
+        }
+        int len = 4 * n;
+        while (len > 0 && uchar(hex[len - 1]) <= 0x20)
+            --len;
+        return QString::fromLatin1(hex, len);
     }
 
     if (n > 128) {
@@ -86,18 +96,20 @@ QString Conv::pwcrypt(const QString *text, bool encode, int &err)
     }
     QByteArray hex = QTextCodec::codecForLocale()->fromUnicode(*text).left(n);
     hex.append(QByteArray(n - hex.size(), ' '));
+    if (n < 2)
+        return QString();
+    uchar bytes[64];
+    kkccfeldTyp from = field('Y', n);
+    kkccfeldTyp to = field('X', n / 2);
     // a damaged entry must not come back as a password that merely looks right
-    for (int i = 0; i < n / 2 * 2; ++i) {
-        if (hexValue(hex.at(i)) < 0) {
-            err = 1;
-            return QString();
-        }
+    if (kkcc(&from, &to, reinterpret_cast<uchar *>(hex.data()), bytes) != 0) {
+        err = 1;
+        return QString();
     }
-    auto byteAt = [&hex](int b) { return hexValue(hex.at(2 * b)) << 4 | hexValue(hex.at(2 * b + 1)); };
     QString out;
     out.reserve(n / 4);
     for (int i = 0; i < n / 4; ++i) {
-        const quint16 u = quint16(byteAt(2 * i) | byteAt(2 * i + 1) << 8);
+        const quint16 u = quint16(bytes[2 * i] | bytes[2 * i + 1] << 8);
         out.append(QChar(ushort(quint16(u - k(i) * 64))));
     }
     return out;
