@@ -322,9 +322,12 @@ int parseTime(const unsigned char *s, uint32_t n, bool withSeconds, KkccDatePart
     return 0;
 }
 
-int64_t uOf(uint64_t x)
+// uzeit of a day's start as a non-negative count (jmt2u's int32 read unsigned); a
+// year beyond int is cut to the largest.
+int64_t dayStart(int64_t year, int64_t month, int64_t day)
 {
-    return int64_t(x);
+    const int y = year > 0x7fffffff ? 0x7fffffff : (year < -0x7fffffff ? -0x7fffffff : int(year));
+    return int64_t(uint32_t(jmt2u(y, int(month % 100), int(day % 100))));
 }
 
 // yy of a six-digit date: 20yy below 60, else 19yy.
@@ -385,13 +388,11 @@ int kkccCheckDate(KkccDateParts &p, int64_t *minutes)
         return KKCC_ERR_DAY;
     if (p.year < 1000)
         return KKCC_ERR_YEAR;
-    // A year beyond int cannot reach the calendar; it is cut like every value
-    // that does not fit its target.
     const int year = p.year > 0x7fffffff ? 0x7fffffff : int(p.year);
     const int last = kkccMonthDays(year, int(p.month));
     if (p.day > last)
         p.day = last;
-    *minutes = uOf(uint32_t(jmt2u(year, int(p.month), int(p.day))));
+    *minutes = dayStart(p.year, p.month, p.day);
     return 0;
 }
 
@@ -775,10 +776,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
             KkccMinuteTime none{0, 0, 'u'};
             return kkccPutMinuteTime(c, none);
         }
-        const int64_t y = date / 10000;
-        const int year = y > 0x7fffffff ? 0x7fffffff : int(y);
-        KkccMinuteTime t{uOf(uint32_t(jmt2u(year, int(date / 100 % 100), int(date % 100)))), 0,
-                         'u'};
+        KkccMinuteTime t{dayStart(date / 10000, date / 100 % 100, date % 100), 0, 'u'};
         if (d >= 1)
             t.m += hhmm / 100 * 60 + hhmm % 100;
         return kkccPutMinuteTime(c, t);
@@ -794,9 +792,7 @@ int kkccNumberToDate(KkccCall &c, int64_t v, int d)
             timeMinutes = ymd % 10000 / 100 * 60 + ymd % 100;
             ymd /= 10000;
         }
-        const int64_t y = ymd / 10000;
-        const int year = y > 0x7fffffff ? 0x7fffffff : int(y);
-        const int64_t dayMinutes = uOf(uint32_t(jmt2u(year, int(ymd / 100 % 100), int(ymd % 100))));
+        const int64_t dayMinutes = dayStart(ymd / 10000, ymd / 100 % 100, ymd % 100);
         const int64_t timeUs = timeMinutes * kkccUsPerMinute;
         if (c.dtyp == 'V')
             return kkccPutStored(c, true, dayMinutes, false, 0);
