@@ -292,6 +292,7 @@ void KKPlatform::writeSettings()
     if (QFileInfo(path).isFile())
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
+    const bool errorBefore = s.status() != QSettings::NoError;
     s.clear();
     s.beginGroup(QStringLiteral("USER"));
     s.setValue(QStringLiteral("activeprofile"), l.activeprofile);
@@ -351,7 +352,14 @@ void KKPlatform::writeSettings()
         s.setValue(QStringLiteral("pwcryptKey"), pwcryptKeyFromFile);
 
     s.sync();
-    if (s.status() != QSettings::NoError)
+    bool failed = s.status() != QSettings::NoError;
+    if (failed && errorBefore) {
+        // QSettings keeps reporting an earlier error (and shares unsaved values
+        // between its objects): the bytes on disk tell whether this write arrived
+        QFile written(path);
+        failed = !written.open(QIODevice::ReadOnly) || !written.readAll().contains(QByteArray(stamp));
+    }
+    if (failed)
         DwoPrt::write(QStringLiteral("Einstellungen konnten nicht geschrieben werden: ") + path
                           + QStringLiteral(" (") + QString::number(int(s.status())) + QLatin1Char(')'),
                       'F');

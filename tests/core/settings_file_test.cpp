@@ -405,6 +405,13 @@ TEST_F(SettingsTest, WriteFailureIsLogged)
             logged = true;
     }
     EXPECT_TRUE(logged) << logLines().join(QLatin1Char('\n')).toStdString();
+
+    // once the way is free again the next write succeeds and says nothing
+    ASSERT_TRUE(QDir(iniPath()).removeRecursively());
+    const int linesBefore = logLines().size();
+    platform->writeSettings();
+    EXPECT_TRUE(readIni().contains("profileSize=1"));
+    EXPECT_EQ(logLines().size(), linesBefore) << logLines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SettingsTest, WindowPositionsPassTheControllersCheck)
