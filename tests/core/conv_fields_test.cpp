@@ -4,10 +4,13 @@
 
 #include "base/kkcc.h"
 
+#include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -48,6 +51,58 @@ TEST(ConvSkal, SkalAnzHorizontalMeasuresTheFormattedMaximum)
     EXPECT_LT(Conv::getSkalAnz('h', 400, 0, 100, &desc, &big),
               Conv::getSkalAnz('h', 400, 0, 100, &desc, &font));
 }
+
+struct LabelCase {
+    const char *name;
+    char type;
+    uint32_t length;
+    int8_t decimals;
+    double max;
+    const char *label;   // the maximum as the axis writes it
+};
+
+// Each maximum puts ten intervals exactly on a step boundary, so one label more
+// or less room changes the result: a label measured too wide or too narrow shows.
+const LabelCase labelCases[] = {
+    {"number", 'H', 8, 0, 100, "     100"},
+    {"numberWithDecimals", 'H', 6, 2, 10, " 10,00"},
+    {"minutesAsTime", 'T', 5, 0, 1000, "16:40"},
+    // 10^9 minutes after uzeit 0: 36141920 minutes before 1 January 1970
+    {"uzeitAsDate", 'D', 10, 0, 1e9, nullptr},
+};
+
+QString labelOf(const LabelCase &c)
+{
+    if (c.label)
+        return QString::fromLatin1(c.label);
+    const qint64 before1970 = qint64(kkzeitEpoch1970) - qint64(c.max);
+    const qint64 days = (before1970 + 1439) / 1440;
+    return QDate(1970, 1, 1).addDays(-days).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+class SkalLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(SkalLabel, HorizontalAxisMeasuresTheMaximumInItsFieldType)
+{
+    const LabelCase &c = GetParam();
+    DecimalSeparator sep(',');
+    QFont font;
+    font.setPixelSize(12);
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(labelOf(c)));
+    kkccfeldTyp desc = {1, c.length, c.type, c.decimals, {0, 0}};
+    // room for exactly ten labels of that width
+    const double length = 10 * width + 0.5;
+    EXPECT_EQ(Conv::getSkalAnz('h', length, 0, c.max, &desc, &font),
+              Conv::skalAnz(length, width, 0, c.max, c.decimals));
+    EXPECT_EQ(Conv::skalAnz(length, width, 0, c.max, c.decimals), 10);
+    // one pixel less and the tenth label no longer fits
+    EXPECT_EQ(Conv::skalAnz(10 * width - 1, width, 0, c.max, c.decimals), 5);
+    EXPECT_EQ(Conv::getSkalAnz('h', 10 * width - 1, 0, c.max, &desc, &font),
+              Conv::skalAnz(10 * width - 1, width, 0, c.max, c.decimals));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conv, SkalLabel, ::testing::ValuesIn(labelCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct AsciCase {
     const char *name;
