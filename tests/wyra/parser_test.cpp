@@ -1,0 +1,234 @@
+// parser_test.cpp: the Wyra parser's start rules and their trees, the main check, the include
+// action, the block position of a missing "}" and the nesting guard.
+#include "wyra/pipeline_support.h"
+
+#include "wyra/parser/wyraparser.h"
+
+#include <antlr3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHeader = "(WLV_RUMPF_DEFINITION header WLV_RUMPF_PARAMETER_LISTE "
+                            "(WLV_BLOCK WLS_VAR WLS_UNION WLS_RETURN) })";
+const std::string kMain =
+    "(WLV_RUMPF_DEFINITION main WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR WLS_UNION return) })";
+
+struct StartCase {
+    const char *name;
+    int32_t art;
+    const char *text;
+    std::string tree;
+    std::vector<int> messages;
+};
+
+const StartCase startCases[] = {
+    {"programMinimal", QUELLE_PROGRAMM, "header() {}\nmain() { return; }\n", kHeader + " " + kMain,
+     {}},
+    {"programIncludeFirst", QUELLE_PROGRAMM, "include 'a';\nheader() {}\nmain() { return; }\n",
+     "(include 'a') " + kHeader + " " + kMain, {}},
+    // early exit after the header; no main check is made
+    {"programHeaderOnly", QUELLE_PROGRAMM, "header() {}\n", "<error>", {68}},
+    {"programSecondIncludeBeforeHeader", QUELLE_PROGRAMM,
+     "include 'a';\ninclude 'b';\nheader() {}\nmain() { return; }\n",
+     "(include 'a') <error> (include 'b')", {69, 128}},
+    {"programWithoutMain", QUELLE_PROGRAMM, "header() {}\ninit() { return; }\n",
+     kHeader + " (WLV_RUMPF_DEFINITION init WLV_RUMPF_PARAMETER_LISTE "
+               "(WLV_BLOCK WLS_VAR WLS_UNION return) })",
+     {68}},
+    {"programItemsInSourceOrder", QUELLE_PROGRAMM,
+     "header() {}\nmain() { return; }\nprepare() { return; }\nx() { return; }\n",
+     kHeader + " " + kMain
+         + " (WLV_RUMPF_DEFINITION prepare WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR WLS_UNION "
+           "return) }) (WLV_RUMPF_DEFINITION x WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR "
+           "WLS_UNION return) })",
+     {}},
+    // the end-of-file match of the program fails at class; the items stay
+    {"programClassRejected", QUELLE_PROGRAMM, "header() {}\nmain() { return; }\nclass K { }\n",
+     kHeader + " " + kMain, {128}},
+    {"scriptEndOnly", QUELLE_SKRIPT, "", "<EOF>", {}},
+    {"scriptClassAccepted", QUELLE_SKRIPT, "class K { }\n", "(class K WLV_NULL WLV_NULL WLV_BLOCK) <EOF>",
+     {}},
+    {"scriptDdnameAndVarparam", QUELLE_SKRIPT, "ddname a = b;\nvarparam a = b, c = d;\n",
+     "(ddname (= a b)) (varparam (WLV_VARBES a b) (WLV_VARBES c d)) <EOF>", {}},
+    {"scriptSecondDdname", QUELLE_SKRIPT, "ddname a = b;\nx() { return; }\nddname c = d;\n",
+     "<error>", {169}},
+    {"scriptMainRejected", QUELLE_SKRIPT, "main() { return; }\n", "<error>", {128}},
+    {"includeEmpty", QUELLE_INCLUDE, "", "nil", {}},
+    {"includeClassAndPrepare", QUELLE_INCLUDE,
+     "class K [3] ('kn') { a() { return; } init() { return; } b() { return; } }\n"
+     "prepare() { return; }\n",
+     "(class K 3 'kn' (WLV_BLOCK (WLV_RUMPF_DEFINITION a WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK "
+     "WLS_VAR WLS_UNION return) }) (WLV_RUMPF_DEFINITION b WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK "
+     "WLS_VAR WLS_UNION return) }) (WLV_RUMPF_DEFINITION init WLV_RUMPF_PARAMETER_LISTE "
+     "(WLV_BLOCK WLS_VAR WLS_UNION return) }))) (WLV_RUMPF_DEFINITION prepare "
+     "WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR WLS_UNION return) })",
+     {}},
+    {"includeMainRejected", QUELLE_INCLUDE, "main() { return; }\n", "<error>", {128}},
+};
+
+class StartRuleTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartRuleTest, TreeAndMessages)
+{
+    const StartCase &c = GetParam();
+    CheckRun run(c.art == QUELLE_SKRIPT ? QUELLE_SKRIPT : QUELLE_PROGRAMM);
+    EXPECT_EQ(run.check(c.text, "t.wyr", c.art), 0);
+    EXPECT_EQ(run.tree(), c.tree);
+    EXPECT_EQ(run.numbers(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, StartRuleTest, ::testing::ValuesIn(startCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(Parser, MissingMainIsReportedOnceAtTheEnd)
+{
+    CheckRun run;
+    run.check("header() {}\ninit() { return; }\ninit() { return; }\n");
+    ASSERT_EQ(run.lines().size(), 1u);
+    EXPECT_EQ(run.lines()[0], "4:1 68 (68)Syntax-Fehler: Der Rumpf main ist nicht definiert.");
+    EXPECT_EQ(run.host.reports[0].kind, 'd');
+    EXPECT_EQ(run.host.reports[0].fileName, "test.wyr");
+}
+
+TEST(Parser, MissingBraceNamesTheBlockLineAndEndsTheParse)
+{
+    CheckRun run;
+    // the "}" of main is missing; init can follow a body, so the runtime assumes the "}" and
+    // the display marks the rule failed: every open rule returns, nothing more is reported
+    run.check("header() {}\nmain() {\n return;\ninit() { return; }\nclass K {}\n");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{
+                               "4:1 11 (11)Fehlendes Symbol (87)geschweifte Klammer zu "
+                               "((208)Block begonnen in Zeile 2)"});
+    EXPECT_EQ(run.tree(), "nil");
+    ASSERT_NE(run.last->parser, nullptr);
+    EXPECT_EQ(run.last->parser->pParser->rec->state->failed, ANTLR3_TRUE);
+    EXPECT_EQ(run.last->parser->blockZeile, 2);
+    EXPECT_EQ(run.last->parser->blockSpalte, 4);
+}
+
+TEST(Parser, MissingBraceOfABodyNamesItsParenthesisLine)
+{
+    CheckRun run;
+    run.check("header() {}\nmain() { return; }\n\nfoo\n  (\n) {\n return;\nmain() { return; }\n");
+    EXPECT_EQ(run.numbers(), std::vector<int>{11});
+    ASSERT_EQ(run.host.reports.size(), 1u);
+    EXPECT_NE(run.host.reports[0].text.find("Zeile 5)"), std::string::npos)
+        << run.host.reports[0].text;
+}
+
+TEST(Parser, MissingBraceAtTheEndKeepsTheTreeAndHint)
+{
+    CheckRun run;
+    run.check("header() {}\nmain() {\n return;\n");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{
+                               "4:1 128 (128)Syntax-Fehler, erwartetes / tatsächliches Symbol: "
+                               "(87)geschweifte Klammer zu / <EOF> ((208)Block begonnen in Zeile 2)"});
+    EXPECT_EQ(run.tree(), kHeader + " <error>");
+}
+
+TEST(Parser, BlockPositionIsRestoredAfterACompleteBody)
+{
+    CheckRun run;
+    run.check("header() {}\nmain() { return; }\n");
+    ASSERT_NE(run.last->parser, nullptr);
+    EXPECT_EQ(run.last->parser->blockZeile, 0);
+    EXPECT_EQ(run.last->parser->blockSpalte, 0);
+}
+
+std::vector<std::string> includeTokens(const Quelldatei *q)
+{
+    std::vector<std::string> out;
+    pANTLR3_VECTOR v = q->parser->includeTokens;
+    for (ANTLR3_UINT32 i = 0; i < v->count; ++i) {
+        auto *t = static_cast<pANTLR3_COMMON_TOKEN>(v->get(v, i));
+        pANTLR3_STRING s = t->getText(t);
+        out.push_back(std::string(reinterpret_cast<const char *>(s->chars), s->len) + "@"
+                      + std::to_string(t->getLine(t)) + ":"
+                      + std::to_string(t->getCharPositionInLine(t)));
+    }
+    return out;
+}
+
+TEST(Parser, RecursiveIncludeIsRejectedAndOthersAreKept)
+{
+    CheckRun run;
+    run.check("include 'library';\nheader() {}\nmain() { return; }\n  include \"lib\";\n"
+              "include 'li';\n",
+              "lib");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"4:11 159 (159)Rekursives Include:"});
+    EXPECT_EQ(includeTokens(run.last),
+              (std::vector<std::string>{"'library'@1:8", "'li'@5:8"}));
+    // the include tree stays in the program's tree
+    EXPECT_NE(run.tree().find("(include \"lib\")"), std::string::npos) << run.tree();
+}
+
+TEST(Parser, WithoutANameNoIncludeIsRecursive)
+{
+    CheckRun run;
+    run.check("include '';\nheader() {}\nmain() { return; }\n", "");
+    EXPECT_TRUE(run.lines().empty());
+    EXPECT_EQ(includeTokens(run.last), std::vector<std::string>{"''@1:8"});
+}
+
+TEST(Parser, IncludeFileSharesTheMainFlagOfItsIncluder)
+{
+    CheckRun run;
+    Quelldatei *haupt = run.record("header() {}\nmain() { return; }\n");
+    ASSERT_NE(haupt, nullptr);
+    ASSERT_EQ(haupt->compile(haupt, nullptr, nullptr, nullptr, nullptr), 0);
+    Quelldatei *inc = run.record("prepare() { return; }\n", "a.inc", QUELLE_INCLUDE, haupt);
+    ASSERT_NE(inc, nullptr);
+    EXPECT_EQ(inc->includerParser, haupt->parser);
+    ASSERT_EQ(inc->compile(inc, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(inc->parser->mainGesehenZeiger, haupt->parser->mainGesehenZeiger);
+    EXPECT_EQ(*inc->parser->mainGesehenZeiger, 1);
+}
+
+TEST(Parser, DeepParenthesesAreRejectedWithoutExhaustingTheStack)
+{
+    CheckRun run;
+    std::string text = "header() { a = ";
+    text.append(100000, '(');
+    text += "1";
+    text.append(100000, ')');
+    text += "; }\nmain() { return; }\n";
+    EXPECT_EQ(run.check(text), 0);
+    ASSERT_EQ(run.numbers(), std::vector<int>{8});
+    EXPECT_NE(run.host.reports[0].text.find("nesting too deep"), std::string::npos);
+    EXPECT_EQ(run.host.reports[0].line, 1);
+    EXPECT_EQ(run.tree(), "nil");
+    EXPECT_TRUE(run.last->parser->zuTief);
+}
+
+TEST(Parser, NestingJustBelowTheLimitParses)
+{
+    CheckRun run;
+    std::string text = "header() { a = ";
+    text.append(200, '(');
+    text += "1";
+    text.append(200, ')');
+    text += "; }\nmain() { return; }\n";
+    EXPECT_EQ(run.check(text), 0);
+    EXPECT_TRUE(run.lines().empty());
+    EXPECT_NE(run.tree().find("(= a 1)"), std::string::npos);
+}
+
+TEST(Parser, DeepCommentsAreRejectedWithoutExhaustingTheStack)
+{
+    CheckRun run;
+    std::string text = "header() {}\n/*";
+    for (int i = 0; i < 100000; ++i)
+        text += " /*";
+    for (int i = 0; i < 100000; ++i)
+        text += " */";
+    text += " */\nmain() { return; }\n";
+    run.check(text);
+    EXPECT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.numbers().front(), 8);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// pipeline.cpp: the check of one source record: string stream, lexer, token stream, parser with
+// the start rule of the source kind, tree node stream and tree walker; freeing a record.
+#include "wyra/checker/quelldatei.h"
+
+#include "wyra/checker/listen.h"
+#include "wyra/checker/messages.h"
+#include "wyra/checker/syntaxerror.h"
+#include "wyra/lexer/wyralexer.h"
+#include "wyra/parser/wyraparser.h"
+
+#include <antlr3.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char kModul[] = "pipeline";
+
+int32_t keinSpeicher(Quelldatei *q, int32_t line)
+{
+    WyragMeldungen *m = q->meldungen;
+    return m && m->outOfMemory ? m->outOfMemory(m, kModul, line) : WYRAG_KEIN_SPEICHER;
+}
+
+// The lexer hands its comments to the lists, which pass them on with their own host data.
+void kommentarWeitergeben(void *benutzer, ANTLR3_INT32 quellIndex, ANTLR3_INT32 zeile,
+                          ANTLR3_INT32 spalte, pANTLR3_UINT8 text, ANTLR3_INT32 laenge)
+{
+    auto *lists = static_cast<WyragListen *>(benutzer);
+    if (lists && lists->commentFound)
+        lists->commentFound(lists->benutzer, quellIndex, zeile, spalte,
+                            reinterpret_cast<const char *>(text), laenge);
+}
+
+// The include action of the parser: the lists note which source holds the include.
+void includeAngenommen(void *record)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    if (q && q->listen && q->lexer)
+        q->listen->includeArt = q->lexer->quellIndex;
+}
+
+// Frees what compile made so far, newest first.
+void stufenFreigeben(Quelldatei *q)
+{
+    if (q->compiler && q->verwaltung && q->verwaltung->baumpruefung) {
+        q->verwaltung->baumpruefung->freigeben(q->compiler);
+        q->compiler = nullptr;
+    }
+    if (q->knotenStrom) {
+        q->knotenStrom->free(q->knotenStrom);
+        q->knotenStrom = nullptr;
+    }
+    if (q->parser) {
+        q->parser->free(q->parser);   // with its token stream
+        q->parser = nullptr;
+    }
+    if (q->lexer) {
+        q->lexer->free(q->lexer);     // with its vectors and input stream
+        q->lexer = nullptr;
+    }
+}
+
+// Steps up to the parser; the input stream belongs to the lexer once that exists.
+int32_t recogniserAnlegen(Quelldatei *q)
+{
+    // The 8-bit stream reads no byte past its size; the text stays NUL-terminated anyway.
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(q->inhalt), ANTLR3_ENC_8BIT,
+        static_cast<ANTLR3_UINT32>(q->laenge), reinterpret_cast<pANTLR3_UINT8>(q->name));
+    if (!input)
+        return keinSpeicher(q, __LINE__);
+
+    WyraLexerKkDaten daten = {};
+    daten.modus = q->modus;
+    daten.includeTiefe = q->includeTiefe;
+    if (q->modus == QUELLE_MODUS_PROJEKT && q->listen) {
+        daten.quellen = q->listen->quellen;
+        daten.gemeinsamDef = q->listen->gemeinsamDef;
+        daten.gemeinsamVar = q->listen->gemeinsamVar;
+        daten.gemeinsamConst = q->listen->gemeinsamConst;
+        daten.gemeinsamVarparam = q->listen->gemeinsamVarparam;
+        daten.benutzer = q->listen;
+        daten.commentFound = kommentarWeitergeben;
+    }
+    q->lexer = WyraLexerNewKk(input, &daten, q->hostName);
+    if (!q->lexer) {
+        input->close(input);
+        return keinSpeicher(q, __LINE__);
+    }
+    pANTLR3_COMMON_TOKEN_STREAM tokens =
+        antlr3CommonTokenStreamSourceNew(WP_GROESSE, q->lexer->pLexer->rec->state->tokSource);
+    if (!tokens)
+        return keinSpeicher(q, __LINE__);
+    WyraParserKkDaten pdaten = {q, q->name, includeAngenommen};
+    q->parser = WyraParserNewKk(tokens, &pdaten, q->includerParser);
+    if (!q->parser) {
+        tokens->free(tokens);
+        return keinSpeicher(q, __LINE__);
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
+                          WyragTypenverwaltung *types, WyragListen *lists, void *host)
+{
+    if (!q || !q->inhalt)
+        return wyragInternerFehler(q ? q->meldungen : nullptr, "compile: no source text");
+    // A record is compiled once: its recognisers and trees belong to that one check.
+    if (q->syntaxBaum || q->lexer || q->parser)
+        return wyragInternerFehler(q->meldungen, "compile: record compiled twice");
+    q->listen = lists;
+    // One top-level check starts the sink afresh; the checks of its includes go on counting.
+    if (!q->includerParser && !q->includerCompiler && q->includeTiefe == 0 && q->compilerMeldungen
+        && q->compilerMeldungen->reset)
+        q->compilerMeldungen->reset(q->compilerMeldungen);
+
+    if (q->laenge > 0xFFFFFFFFull) {
+        WyragMeldungen *m = q->meldungen;
+        return m && m->formatError
+                   ? m->formatError(m, 171, " %zu/%u/%s", static_cast<size_t>(q->laenge),
+                                    0xFFFFFFFFu, q->pfad)
+                   : 171;
+    }
+    int32_t r = recogniserAnlegen(q);
+    if (r != 0) {
+        stufenFreigeben(q);
+        return r;
+    }
+    q->lexer->hostDaten = q;
+    q->lexer->pLexer->rec->displayRecognitionError = wyragLexerFehlerAnzeige;
+    q->parser->pParser->rec->displayRecognitionError = wyragParserFehlerAnzeige;
+
+    if (q->modus == QUELLE_MODUS_PROJEKT && lists && q->lexer->quellIndex != 0
+        && lists->includeFound)
+        lists->includeFound(lists->benutzer, q->hostName, q->lexer->quellIndex, lists->includeArt,
+                            lists->includeZeile);
+
+    pANTLR3_BASE_TREE baum = wp_parsen(q->parser, q->art);
+    // Past the nesting limit the tree holds only what ran out: nothing to walk.
+    if (q->parser->zuTief)
+        baum = nullptr;
+    if (!baum) {
+        baum = static_cast<pANTLR3_BASE_TREE>(q->parser->adaptor->nilNode(q->parser->adaptor));
+        if (!baum)
+            return keinSpeicher(q, __LINE__);
+    }
+    q->parseBaum = baum;
+
+    q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(baum, 10);
+    if (!q->knotenStrom)
+        return keinSpeicher(q, __LINE__);
+
+    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
+    if (!walker || q->parser->zuTief) {
+        q->syntaxBaum = baum;
+        return q->status && *q->status != 0 ? *q->status : 0;
+    }
+    q->compiler = walker->anlegen(q->knotenStrom, q, constants, types, host,
+                                  q->lexer->pLexer->input->strFactory, q->includerCompiler);
+    if (!q->compiler)
+        return keinSpeicher(q, __LINE__);
+    if (!q->status || *q->status == 0)
+        walker->fehlerAnzeigeSetzen(q->compiler);
+    q->syntaxBaum = walker->laufen(q->compiler, q->art);
+    if (!q->syntaxBaum)
+        q->syntaxBaum = static_cast<pANTLR3_BASE_TREE>(
+            q->parser->adaptor->nilNode(q->parser->adaptor));
+
+    if (q->status && *q->status != 0)
+        return *q->status;
+    if (walker->fehlerZahl(q->compiler) != 0)
+        return -1;
+    if (!q->syntaxBaum)
+        return keinSpeicher(q, __LINE__);
+    return 0;
+}
+
+void quelldateiFreigeben(Quelldatei *q)
+{
+    if (!q)
+        return;
+    stufenFreigeben(q);
+    q->syntaxBaum = nullptr;
+    q->parseBaum = nullptr;
+    if (q->inhaltEigen)
+        free(q->inhalt);
+    q->inhalt = nullptr;
+    free(q);
+}

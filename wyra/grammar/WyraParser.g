@@ -1,0 +1,316 @@
+// WyraParser.g: parser grammar of the Wyra language: the three start rules (program, script,
+// include file), the end-of-file check for main, the include action and the top-level items.
+parser grammar WyraParser;
+
+options {
+    language     = C;
+    output       = AST;
+    ASTLabelType = pANTLR3_BASE_TREE;
+    backtrack    = true;
+    memoize      = true;
+    // The token numbers are fixed by this hand-written vocabulary, not by rule order.
+    tokenVocab   = WyraParserVocab;
+}
+
+@parser::includes {
+#include "wyraparser_hilfen.h"
+}
+
+@parser::context {
+    /* The source record being parsed (opaque here) and its name for the recursive-include test. */
+    void *quelldatei;
+    const char *quellName;
+    /* Called after an include token was appended (the record's project lists take note). */
+    void (*includeAngenommen)(void *quelldatei);
+    /* This parser's own main-seen flag and the one in use (an include shares its includer's). */
+    ANTLR3_INT32 mainGesehen;
+    ANTLR3_INT32 *mainGesehenZeiger;
+    /* The token stream freed with the parser (set by the checker's constructor). */
+    pANTLR3_COMMON_TOKEN_STREAM tokenStrom;
+    /* One token per accepted include statement; the vector frees its tokens. */
+    pANTLR3_VECTOR includeTokens;
+    /* Line (1-based) and position (0-based) of the innermost unfinished braced construct. */
+    ANTLR3_INT32 blockSpalte;
+    ANTLR3_INT32 blockZeile;
+    /* Deepest rule nesting allowed; once passed, the parse runs out at the end of input. */
+    ANTLR3_UINT32 maxTiefe;
+    ANTLR3_BOOLEAN zuTief;
+    /* The runtime's recovery from a failed token match, which the parser's own wraps. */
+    void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
+                                  pANTLR3_BITSET_LIST follow);
+}
+
+@parser::apifuncs {
+    ctx->free = WyraParserFreePublic;
+    wp_parser_einrichten(ctx);
+}
+
+@parser::members {
+void WyraParserFreePublic(pWyraParser ctx)
+{
+    WyraParserFree(ctx);
+}
+}
+
+// ---- start rules ----------------------------------------------------------------------------
+// Rules 1 to 5 keep their places: the rule memo is indexed by rule number.
+
+wp_leer
+    :
+    ;
+
+wp_programm
+    : wp_leer
+      ( wp_include )?
+      wp_header
+      ( wp_rumpf_or_dekl | wp_init | wp_main | wp_prepare )+
+      wp_dateiende!
+    ;
+
+// Matches the end of the program; the after action reports a missing main once, at the end.
+wp_dateiende
+@after {
+    wp_dateiende_pruefen(ctx);
+    if (HASEXCEPTION()) {
+        PREPORTERROR();
+        PRECOVER();
+    }
+}
+    : EOF!
+    ;
+
+wp_include_datei
+    : wp_leer
+      ( wp_rumpf_or_dekl | wp_class_or_group | wp_init | wp_prepare )*
+      EOF!
+    ;
+
+wp_skript
+    : wp_leer
+      ( wp_ddname )?
+      ( wp_skript_element | wp_class_or_group | wp_init )*
+      EOF
+    ;
+
+// ---- program structure --------------------------------------------------------------------
+
+wp_header
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_HEADER WL_KLAUF WL_KLZU WL_GKLAUF
+      wp_header_zuweisung*
+      WL_GKLZU
+      -> ^(WLV_RUMPF_DEFINITION WLS_HEADER WLV_RUMPF_PARAMETER_LISTE
+            ^(WLV_BLOCK WLS_VAR WLS_UNION wp_header_zuweisung* WLS_RETURN) WL_GKLZU)
+    ;
+
+wp_header_zuweisung
+    : wp_feld WL_ZUWEISUNG^ wp_ausdruck WL_SEMIKOLON!
+    ;
+
+wp_init
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_INIT WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+      -> ^(WLV_RUMPF_DEFINITION WLS_INIT WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
+            WL_GKLZU)
+    ;
+
+wp_prepare
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_PREPARE WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+      -> ^(WLV_RUMPF_DEFINITION WLS_PREPARE WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
+            WL_GKLZU)
+    ;
+
+wp_main
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_MAIN { wp_main_gesehen(ctx); }
+      WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+      -> ^(WLV_RUMPF_DEFINITION WLS_MAIN WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
+            WL_GKLZU)
+    ;
+
+wp_class_or_group
+    : wp_class
+    | wp_classgroup
+    ;
+
+wp_classgroup
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_CLASSGROUP WL_KLAUF wp_bezeichner WL_KOMMA a=wp_pos_int_or_const
+      WL_KOMMA b=wp_pos_int_or_const WL_KLZU WL_GKLAUF wp_class_or_group* WL_GKLZU
+      -> ^(WLS_CLASSGROUP ^(WL_KLAUF wp_bezeichner $a $b) ^(WL_GKLAUF wp_class_or_group*))
+    ;
+
+wp_class
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(1) } WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
+      WL_GKLAUF ( wp_rumpf_or_dekl | wp_init )* WL_GKLZU
+      -> ^(WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
+            ^(WLV_BLOCK wp_rumpf_or_dekl* wp_init*))
+    ;
+
+wp_opt_class_cgindex
+    : WL_EKLAUF wp_pos_int_or_const WL_EKLZU -> wp_pos_int_or_const
+    | -> WLV_NULL
+    ;
+
+wp_opt_class_name
+    : WL_KLAUF ( wp_string_literal | wp_feld ) WL_KLZU -> wp_string_literal? wp_feld?
+    | -> WLV_NULL
+    ;
+
+wp_ddname
+    : WLS_DDNAME^ wp_ddname_zuweisung ( WL_KOMMA! wp_ddname_zuweisung )* WL_SEMIKOLON!
+    ;
+
+wp_ddname_zuweisung
+    : wp_satzbezeichner WL_ZUWEISUNG^ wp_satzbezeichner
+    ;
+
+wp_skript_element
+    : wp_rumpf_or_dekl
+    | wp_varparam
+    ;
+
+wp_varparam
+    : WLS_VARPARAM^ wp_varparam_zuweisung ( WL_KOMMA! wp_varparam_zuweisung )* WL_SEMIKOLON!
+    ;
+
+wp_varparam_zuweisung
+    : a=wp_satzbezeichner WL_ZUWEISUNG b=wp_satzbezeichner -> ^(WLV_VARBES $a $b)
+    ;
+
+wp_rumpf_or_dekl
+    : wp_direktive
+    | wp_atexit
+    | wp_dekl
+    | wp_include
+    | wp_rumpf_definition
+    ;
+
+wp_include
+@after {
+    wp_include_aktion(ctx, retval.tree);
+    if (HASEXCEPTION()) {
+        PREPORTERROR();
+        PRECOVER();
+    }
+}
+    : WLS_INCLUDE^ wp_string_literal WL_SEMIKOLON!
+    ;
+
+wp_dekl
+    : WLS_CONST wp_constdefinition
+      ( WL_KOMMA wp_constdefinition )* WL_KOMMA? WL_SEMIKOLON
+      -> wp_constdefinition+
+    | wp_varliste
+    ;
+
+wp_constdefinition
+    : wp_bezeichner WL_ZUWEISUNG wp_literal -> ^(WLS_CONST wp_bezeichner wp_literal)
+    ;
+
+// ---- bodies (parameters and declarators are still plain names) ----------------------------
+
+wp_rumpf_definition
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } wp_bezeichner WL_KLAUF wp_rumpf_parameter_liste WL_KLZU
+      WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+      -> ^(WLV_RUMPF_DEFINITION wp_bezeichner wp_rumpf_parameter_liste
+            ^(WLV_BLOCK wp_rumpfinhalt?) WL_GKLZU)
+    ;
+
+wp_rumpf_parameter_liste
+    : -> WLV_RUMPF_PARAMETER_LISTE
+    ;
+
+wp_rumpfinhalt
+    : wp_var_teil wp_union_teil wp_anweisung* wp_return
+    ;
+
+wp_var_teil
+    : wp_varliste
+    | -> WLS_VAR
+    ;
+
+wp_varliste
+    : WLS_VAR^ wp_bezeichner ( WL_KOMMA! wp_bezeichner )* WL_SEMIKOLON!
+    ;
+
+wp_union_teil
+    : -> WLS_UNION
+    ;
+
+// ---- directives, atexit and statements (minimal forms) -------------------------------------
+
+wp_direktive
+    : ( WLS_ALIGN | WLS_NOALIGN | WLS_WARN | WLS_NOWARN )^
+      ( WL_KLAUF! WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* WL_KLZU! )?
+    ;
+
+wp_atexit
+    : WLS_ATEXIT^ wp_bezeichner WL_SEMIKOLON!
+    ;
+
+wp_anweisung
+    : wp_feld WL_ZUWEISUNG^ wp_ausdruck WL_SEMIKOLON!
+    ;
+
+wp_return
+    : WLS_RETURN^ wp_ausdruck? WL_SEMIKOLON!
+    ;
+
+// ---- expressions, literals and names (minimal forms) ---------------------------------------
+
+wp_ausdruck
+    : wp_primaer ( ( WL_PLUS | WL_MINUS )^ wp_primaer )*
+    ;
+
+wp_primaer
+    : WL_KLAUF! wp_ausdruck WL_KLZU!
+    | wp_literal
+    | wp_feld
+    ;
+
+wp_literal
+    : WL_POS_INT_LITERAL
+    | WL_POS_DEC_LITERAL
+    | wp_string_literal
+    ;
+
+wp_string_literal
+    : WL_STRING_LITERAL
+    | WL_POS_INT_STRING_LITERAL
+    | WL_POS_DEC_STRING_LITERAL
+    | WL_NEG_INT_STRING_LITERAL
+    | WL_NEG_DEC_STRING_LITERAL
+    ;
+
+wp_feld
+    : WL_BUCHSTABEN_ZAHLEN_FOLGE
+    | WL_EINZELBUCHSTABE
+    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+    ;
+
+wp_bezeichner
+    : WL_BUCHSTABEN_ZAHLEN_FOLGE
+    | WL_EINZELBUCHSTABE
+    ;
+
+wp_satzbezeichner
+    : WL_BUCHSTABEN_ZAHLEN_FOLGE
+    | WL_EINZELBUCHSTABE
+    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+    ;
+
+wp_pos_int_or_const
+    : WL_POS_INT_LITERAL
+    | wp_bezeichner
+    ;

@@ -1,0 +1,254 @@
+/* wyraparser_hilfen.c: helpers called by the actions of WyraParser.g: block position, main
+ * check at the end of a program, include action, nesting guard and the silent display. */
+#include "WyraParser.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+/* The rule-call stack of a parser with the way back to its context: the runtime's stack has no
+ * user field, and the nesting guard needs the context at every push. */
+typedef struct WpFolgeStapel {
+    ANTLR3_STACK stapel;   /* first: the runtime frees the block through its address */
+    pWyraParser ctx;
+    ANTLR3_BOOLEAN (*laufzeitPush)(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *));
+} WpFolgeStapel;
+
+static pANTLR3_RECOGNIZER_SHARED_STATE zustand(pWyraParser ctx)
+{
+    return ctx->pParser->rec->state;
+}
+
+static pWyraParser parserVon(pANTLR3_BASE_RECOGNIZER rec)
+{
+    pANTLR3_PARSER parser = (pANTLR3_PARSER)rec->super;
+    return parser != NULL ? (pWyraParser)parser->super : NULL;
+}
+
+void wp_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames)
+{
+    (void)recognizer;
+    (void)tokenNames;
+}
+
+/* ---- nesting guard ------------------------------------------------------------------------- */
+
+/* The parse runs out: every further decision sees the end of input, so all open rules end at
+ * once instead of descending further. Reported once, outside speculation. */
+static void zuTief(pWyraParser ctx)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    if (!ctx->zuTief && rec->state->backtracking == 0) {
+        pANTLR3_EXCEPTION ex;
+        ctx->zuTief = ANTLR3_TRUE;
+        antlr3RecognitionExceptionNew(rec);
+        ex = rec->state->exception;
+        ex->type = WP_NESTING_EXCEPTION;
+        ex->name = (void *)"WP_NESTING_EXCEPTION";
+        ex->message = (void *)"nesting too deep";
+        rec->state->errorCount++;
+        rec->displayRecognitionError(rec, rec->state->tokenNames);
+        rec->state->error = ANTLR3_FALSE;
+    }
+    is->seek(is, (ANTLR3_MARKER)is->size(is));
+}
+
+static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
+{
+    WpFolgeStapel *folge = (WpFolgeStapel *)stack;
+    if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
+        zuTief(folge->ctx);
+    return folge->laufzeitPush(stack, element, freeptr);
+}
+
+/* Replaces the runtime's rule-call stack by one that knows its parser. 0 when memory is short
+ * (the runtime's stack then stays, without the guard). */
+static int folgeStapelEinrichten(pWyraParser ctx)
+{
+    pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
+    WpFolgeStapel *folge;
+    if (state->following == NULL)
+        return 0;
+    folge = (WpFolgeStapel *)ANTLR3_CALLOC(1, sizeof(WpFolgeStapel));
+    if (folge == NULL)
+        return 0;
+    folge->stapel = *state->following;
+    folge->ctx = ctx;
+    folge->laufzeitPush = folge->stapel.push;
+    folge->stapel.push = folgePush;
+    ANTLR3_FREE(state->following);   /* the shell only; the vector moved into ours */
+    state->following = &folge->stapel;
+    return 1;
+}
+
+/* ---- token-match recovery ------------------------------------------------------------------ */
+
+/* A fresh exception for every failed match, carrying the expected token: the runtime would reuse
+ * a stale record of an earlier error (its position and token) and keeps no expected type on a
+ * plain recognition exception. */
+static void *recoverToken(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype, pANTLR3_BITSET_LIST follow)
+{
+    pWyraParser ctx = parserVon(rec);
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    pANTLR3_INT_STREAM is = ts->istream;
+    pANTLR3_EXCEPTION ex;
+    antlr3RecognitionExceptionNew(rec);
+    ex = rec->state->exception;
+    if (ex == NULL)
+        return NULL;
+    ex->expecting = ttype;
+    /* The runtime would name a missing end of input by indexing its name table with -1, and
+     * has no token to place a missing one before at the start of an empty input: here only
+     * the deletion of one stray token repairs the match. */
+    if (ttype == ANTLR3_TOKEN_EOF || (is->_LA(is, 1) == ANTLR3_TOKEN_EOF && ts->_LT(ts, -1) == NULL)) {
+        void *symbol;
+        if (is->_LA(is, 2) != ttype) {
+            rec->state->error = ANTLR3_TRUE;
+            return NULL;
+        }
+        ex->type = ANTLR3_UNWANTED_TOKEN_EXCEPTION;
+        ex->name = (void *)ANTLR3_UNWANTED_TOKEN_EXCEPTION_NAME;
+        is->consume(is);
+        rec->reportError(rec);
+        symbol = rec->getCurrentInputSymbol(rec, is);
+        is->consume(is);
+        rec->state->error = ANTLR3_FALSE;
+        return symbol;
+    }
+    return ctx->laufzeitRecoverToken(rec, ttype, follow);
+}
+
+void wp_parser_einrichten(pWyraParser ctx)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
+    /* The way back from the recogniser to this context, for the displays and the guard. */
+    ctx->pParser->super = ctx;
+    /* The runtime's default display writes to standard error; the host installs its own. */
+    rec->displayRecognitionError = wp_display_silent;
+    ctx->laufzeitRecoverToken = rec->recoverFromMismatchedToken;
+    rec->recoverFromMismatchedToken = recoverToken;
+    ctx->maxTiefe = WP_MAX_TIEFE_STANDARD;
+    folgeStapelEinrichten(ctx);
+}
+
+/* ---- actions --------------------------------------------------------------------------------- */
+
+void wp_block_setzen(pWyraParser ctx, int lt)
+{
+    pANTLR3_COMMON_TOKEN token;
+    if (zustand(ctx)->backtracking > 0)
+        return;
+    token = ctx->pParser->tstream->_LT(ctx->pParser->tstream, lt);
+    if (token == NULL)
+        return;
+    ctx->blockZeile = (ANTLR3_INT32)token->getLine(token);
+    ctx->blockSpalte = token->getCharPositionInLine(token);
+}
+
+void wp_main_gesehen(pWyraParser ctx)
+{
+    if (zustand(ctx)->backtracking == 0 && ctx->mainGesehenZeiger != NULL)
+        *ctx->mainGesehenZeiger = 1;
+}
+
+/* A new exception of the parser at LT(1) with the stream of the token source. */
+static pANTLR3_EXCEPTION neueAusnahme(pWyraParser ctx, ANTLR3_UINT32 typ, const char *name,
+                                      const char *message)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
+    pANTLR3_TOKEN_SOURCE quelle = ctx->pParser->tstream->tokenSource;
+    pANTLR3_EXCEPTION ex;
+    antlr3RecognitionExceptionNew(rec);
+    ex = rec->state->exception;
+    if (ex == NULL)
+        return NULL;
+    ex->type = typ;
+    ex->name = (void *)name;
+    ex->message = (void *)message;
+    ex->streamName = quelle != NULL ? quelle->fileName : NULL;
+    ex->input = ctx->pParser->tstream->istream;
+    ex->custom = NULL;
+    return ex;
+}
+
+void wp_dateiende_pruefen(pWyraParser ctx)
+{
+    if (zustand(ctx)->backtracking > 0 || ctx->mainGesehenZeiger == NULL || *ctx->mainGesehenZeiger != 0)
+        return;
+    neueAusnahme(ctx, WP_NO_MAIN_EXCEPTION, "WP_NO_MAIN_EXCEPTION",
+                 "Der Rumpf main() ist nicht definiert.");
+}
+
+static void includeTokenFreigeben(void *token)
+{
+    ANTLR3_FREE(token);
+}
+
+void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
+{
+    pANTLR3_BASE_TREE literal;
+    pANTLR3_COMMON_TOKEN token, kopie;
+    pANTLR3_STRING text;
+    size_t nameLaenge;
+
+    if (zustand(ctx)->backtracking > 0 || includeTree == NULL)
+        return;
+    if (includeTree->getChildCount(includeTree) < 1)
+        return;
+    literal = (pANTLR3_BASE_TREE)includeTree->getChild(includeTree, 0);
+    if (literal == NULL || literal->getType(literal) == 0)   /* error node: nothing to include */
+        return;
+    token = literal->getToken(literal);
+    if (token == NULL)
+        return;
+    text = token->getText(token);
+    if (text == NULL || text->chars == NULL)
+        return;
+
+    nameLaenge = ctx->quellName != NULL ? strlen(ctx->quellName) : 0;
+    if (nameLaenge > 0 && text->len >= 2 && (size_t)text->len - 2 == nameLaenge
+        && memcmp(text->chars + 1, ctx->quellName, nameLaenge) == 0) {
+        pANTLR3_EXCEPTION ex = neueAusnahme(ctx, WP_RECURSIVE_INCLUDE_EXCEPTION,
+                                            "WP_RECURSIVE_INCLUDE_EXCEPTION", "rekursives Include");
+        if (ex != NULL) {
+            ex->token = token;
+            ex->line = token->getLine(token);
+            ex->charPositionInLine = token->getCharPositionInLine(token) + 1;
+        }
+        return;
+    }
+
+    if (ctx->includeTokens == NULL)
+        return;
+    kopie = antlr3CommonTokenNew(token->getType(token));
+    if (kopie == NULL)
+        return;
+    /* The text lives in the token source's string factory, which outlives the parser. */
+    kopie->strFactory = token->strFactory;
+    if (token->strFactory != NULL)
+        kopie->setText(kopie, token->strFactory->newPtr8(token->strFactory, text->chars, text->len));
+    kopie->setLine(kopie, token->getLine(token));
+    kopie->setCharPositionInLine(kopie, token->getCharPositionInLine(token));
+    if (ctx->includeTokens->add(ctx->includeTokens, kopie, includeTokenFreigeben) == 0) {
+        ANTLR3_FREE(kopie);
+        return;
+    }
+    if (ctx->includeAngenommen != NULL)
+        ctx->includeAngenommen(ctx->quelldatei);
+}
+
+/* ---- start ----------------------------------------------------------------------------------- */
+
+pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
+{
+    switch (art) {
+    case WP_ART_PROGRAMM:
+        return ctx->wp_programm(ctx).tree;
+    case WP_ART_SKRIPT:
+        return ctx->wp_skript(ctx).tree;
+    case WP_ART_INCLUDE:
+        return ctx->wp_include_datei(ctx).tree;
+    default:
+        return NULL;
+    }
+}

@@ -1,0 +1,79 @@
+/* wyraparser_hilfen.h: helpers called by the actions of WyraParser.g: block position, main
+ * check at the end of a program, include action, nesting guard and the silent display. */
+#ifndef WYRA_GRAMMAR_WYRAPARSER_HILFEN_H
+#define WYRA_GRAMMAR_WYRAPARSER_HILFEN_H
+
+#include <antlr3.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct WyraParser_Ctx_struct;
+
+/* The parser's own exception types, carried in the runtime's exception record. */
+#define WP_NO_MAIN_EXCEPTION 101
+#define WP_RESERVED_WORD_EXCEPTION 102
+#define WP_EMPTY_RUMPF_EXCEPTION 103
+#define WP_MISSING_VARLIST_EXCEPTION 104
+#define WP_NAME_LENGTH_EXCEPTION 105
+#define WP_INVALID_EXPRESSION_EXCEPTION 106
+#define WP_RECURSIVE_INCLUDE_EXCEPTION 107
+
+/* Raised once when the rule nesting passes the parser's limit: deep nesting in the source
+ * (brackets, signs, statements) would otherwise exhaust the stack of the recursive descent. */
+#define WP_NESTING_EXCEPTION 108
+
+/* Default limit of nested rule calls. One bracket level of an expression costs a dozen rule
+ * calls in the full grammar; this keeps the stack well below a worker thread's 8 MB, also in
+ * sanitizer builds. */
+#define WP_MAX_TIEFE_STANDARD 2000
+
+/* Size hint of the runtime parser. */
+#define WP_GROESSE 1025
+
+/* Block position: saved on entry, set from LT(n) when not backtracking, restored when the rule
+ * ends without an exception pending. */
+#define WP_BLOCK_SICHERN \
+    ANTLR3_INT32 wpGespZeile = ctx->blockZeile; \
+    ANTLR3_INT32 wpGespSpalte = ctx->blockSpalte;
+#define WP_BLOCK_SETZEN(n) wp_block_setzen(ctx, (n));
+#define WP_BLOCK_ZURUECK \
+    ctx->blockZeile = wpGespZeile; \
+    ctx->blockSpalte = wpGespSpalte;
+
+/* Frees the parser and its context; a creator that replaces the context's free operation ends
+ * its own with this. */
+void WyraParserFreePublic(struct WyraParser_Ctx_struct *ctx);
+
+/* Error display that shows nothing: every parser starts with it, the host installs its own. */
+void wp_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
+
+/* Run by the constructor once the runtime parser exists: silent display, rule memo, token
+ * names, the token-match recovery that records the expected token, and the nesting guard. */
+void wp_parser_einrichten(struct WyraParser_Ctx_struct *ctx);
+
+void wp_block_setzen(struct WyraParser_Ctx_struct *ctx, int lt);
+void wp_main_gesehen(struct WyraParser_Ctx_struct *ctx);
+
+/* After action of the end-of-program rule: exception 101 when no main body was seen. */
+void wp_dateiende_pruefen(struct WyraParser_Ctx_struct *ctx);
+
+/* Include action: exception 107 for an include of the file itself, else the include token is
+ * appended to includeTokens. */
+void wp_include_aktion(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE includeTree);
+
+/* Source kinds and their start rules. */
+#define WP_ART_PROGRAMM 0
+#define WP_ART_SKRIPT 1
+#define WP_ART_INCLUDE 2
+
+/* Runs the start rule of the source kind; the tree, or null when the rule returned none (or the
+ * kind is unknown). */
+pANTLR3_BASE_TREE wp_parsen(struct WyraParser_Ctx_struct *ctx, int art);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,41 @@
+/* wyraparserkk.c: the checker's constructor of the Wyra parser, which attaches the source record,
+ * the shared main-seen flag, the include tokens and the token stream it frees. */
+#include "wyraparserkk.h"
+
+static void kkFree(pWyraParser ctx)
+{
+    if (ctx->includeTokens != NULL) {
+        ctx->includeTokens->free(ctx->includeTokens);
+        ctx->includeTokens = NULL;
+    }
+    if (ctx->tokenStrom != NULL) {
+        ctx->tokenStrom->free(ctx->tokenStrom);
+        ctx->tokenStrom = NULL;
+    }
+    WyraParserFreePublic(ctx);
+}
+
+pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParserKkDaten *record,
+                            pWyraParser includerParser)
+{
+    pWyraParser ctx = WyraParserNewSSD(tokens, NULL);
+    if (ctx == NULL)
+        return NULL;
+    ctx->includeTokens = antlr3VectorNew(0);
+    if (ctx->includeTokens == NULL) {
+        WyraParserFreePublic(ctx);
+        return NULL;
+    }
+    ctx->tokenStrom = tokens;
+    if (record != NULL) {
+        ctx->quelldatei = record->quelldatei;
+        ctx->quellName = record->name;
+        ctx->includeAngenommen = record->includeAngenommen;
+    }
+    ctx->mainGesehen = 0;
+    ctx->mainGesehenZeiger = includerParser != NULL && includerParser->mainGesehenZeiger != NULL
+                                 ? includerParser->mainGesehenZeiger
+                                 : &ctx->mainGesehen;
+    ctx->free = kkFree;
+    return ctx;
+}
