@@ -1,8 +1,7 @@
 // kkcalendarstore.cpp: loading, querying and committing the calendar store file.
 #include "core/kkcalendarstore.h"
 
-#include "core/dwoprt.h"
-
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,7 +61,8 @@ void KKCalendarStore::load()
                                                           : QJsonDocument();
     if (!doc.isObject()) {
         broken = true;
-        DwoPrt::write(QStringLiteral("Kalender: Datei nicht lesbar: ") + path, 'F');
+        // this runs on the store's own thread, possibly while start-up opens the log
+        qWarning("Kalender: Datei nicht lesbar: %s", qUtf8Printable(path));
         return;
     }
     const QJsonObject root = doc.object();

@@ -27,6 +27,8 @@ winposTyp *posMember(loginProfilTyp &l, int i)
 }
 
 constexpr quint16 defaultPort = 4800;
+// profileSize comes from a file anyone can edit: a wild count must not exhaust memory
+constexpr int maxProfiles = 1000;
 
 QString defaultProfileName(const basedataTyp *bd)
 {
@@ -165,6 +167,11 @@ void KKPlatform::getSettings()
     l.profiles.clear();
     l.icoCheckTim = s.value(QStringLiteral("icoCheckTim"), 0).toInt();
     l.profileSize = s.value(QStringLiteral("profileSize"), -1).toInt();
+    if (l.profileSize > maxProfiles) {
+        DwoPrt::write(QStringLiteral("r4dwo.ini: profileSize %1 zu gross, %2 Profile gelesen")
+                          .arg(l.profileSize).arg(maxProfiles), 'F');
+        l.profileSize = maxProfiles;
+    }
     pwcryptKeyFromFile = s.value(QStringLiteral("pwcryptKey"), QString()).toString();
     if (!pwcryptKeyFromFile.isEmpty())
         Conv::setPwcryptKey(pwcryptKeyFromFile);

@@ -27,10 +27,11 @@ public:
 
 // The system keyring through QtKeychain (no insecure fallback). A keyring that
 // fails or does not answer within the time-out is not asked again in this run, so a
-// machine without a secret service costs one failed call at most.
+// machine without a secret service costs one failed call at most. The time-out leaves
+// room for the user to unlock the keyring; a missing service fails at once anyway.
 class KeychainPasswordStore : public PasswordStore {
 public:
-    explicit KeychainPasswordStore(const QString &service, int timeoutMs = 3000);
+    explicit KeychainPasswordStore(const QString &service, int timeoutMs = 15000);
 
     int readPassword(const QString &key, QString *password) override;
     int writePassword(const QString &key, const QString &password) override;

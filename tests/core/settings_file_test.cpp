@@ -244,6 +244,8 @@ const ProfileCase profileCases[] = {
     {"activeEqualsSize", "profileSize=2\n[USER]\nactiveprofile=2\n[PROFILE]\n1\\user=a\n2\\user=b\nsize=2\n", 2, 0, "a"},
     {"activeNegative", "profileSize=2\n[USER]\nactiveprofile=-1\n[PROFILE]\n1\\user=a\n2\\user=b\nsize=2\n", 2, 0, "a"},
     // entries the array lacks take the defaults
+    // a wild count is capped; the entries past the array take the defaults
+    {"hugeProfileSizeCapped", "profileSize=2000000000\n[PROFILE]\n1\\user=a\nsize=1\n", 1000, 0, "a"},
     {"missingEntryDefaults", "profileSize=2\n[USER]\nactiveprofile=1\n[PROFILE]\n1\\user=a\nsize=1\n", 2, 1, ""},
 };
 
