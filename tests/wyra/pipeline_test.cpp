@@ -1,0 +1,398 @@
+// pipeline_test.cpp: the source-file manager (texts, files and their line ends, the include
+// area, the include list) and the check pipeline (results, status word, tree walker stage).
+#include "wyra/pipeline_support.h"
+
+#include "wyra/checker/syntaxerror.h"
+#include "wyra/lexer/wyralexer.h"
+#include "wyra/parser/wyraparser.h"
+
+#include <antlr3.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Writes bytes to a file of the test's own folder.
+std::string writeFile(const QTemporaryDir &dir, const std::string &name, const std::string &bytes)
+{
+    const QString path = dir.filePath(QString::fromStdString(name));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path.toStdString();
+}
+
+struct LineEndCase {
+    const char *name;
+    std::string bytes;
+    std::string text;
+};
+
+const LineEndCase lineEndCases[] = {
+    {"lineFeedKept", "header() {}\n", "header() {}\n"},
+    {"carriageReturnKept", "header() {}\r", "header() {}\r"},
+    {"noLineEndGetsOne", "header() {}", "header() {}\r\n"},
+    {"emptyStaysEmpty", "", ""},
+    {"nulInsideKept", std::string("a\0b\n", 4), std::string("a\0b\n", 4)},
+};
+
+class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEndTest, FileIsReadWhole)
+{
+    const LineEndCase &c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir, "a.wyr", c.bytes);
+    CheckRun run;
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->quelldateiEinlesen(run.manager, nullptr, nullptr, &q, path.c_str(),
+                                              nullptr, 0),
+              0);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->laenge, c.text.size());
+    EXPECT_EQ(std::string(q->inhalt, q->laenge), c.text);
+    EXPECT_EQ(q->inhalt[q->laenge], '\0');
+    EXPECT_EQ(q->inhaltEigen, 1);
+    EXPECT_STREQ(q->name, path.c_str());
+    EXPECT_STREQ(q->pfad, path.c_str());
+    EXPECT_EQ(q->art, QUELLE_PROGRAMM);
+    EXPECT_EQ(q->artBuchstabe, 'd');
+    EXPECT_EQ(run.manager->istGeladen(run.manager, path.c_str()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, LineEndTest, ::testing::ValuesIn(lineEndCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(Pipeline, EmptyFileChecksWithoutReadingBeforeItsStart)
+{
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir, "leer.inc", "");
+    CheckRun run;
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "leer.inc", nullptr,
+                                           0),
+              45);   // not in the working folder
+    strncpy(run.manager->includeBereich, dir.path().toUtf8().constData(), QUELLE_PFAD_MAX - 1);
+    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "leer.inc", nullptr,
+                                           0),
+              0);
+    EXPECT_EQ(q->laenge, 0u);
+    EXPECT_EQ(q->compile(q, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(treeText(q->parseBaum), "nil");
+}
+
+TEST(Pipeline, MissingFileGivesMessage45AndNoRecord)
+{
+    CheckRun run;
+    Quelldatei *q = reinterpret_cast<Quelldatei *>(&run);
+    EXPECT_EQ(run.manager->quelldateiEinlesen(run.manager, nullptr, nullptr, &q,
+                                              "/nonexistent/x.wyr", nullptr, 0),
+              45);
+    EXPECT_EQ(q, nullptr);
+    EXPECT_NE(strstr(run.errorBuffer, "(45)"), nullptr) << run.errorBuffer;
+    EXPECT_NE(strstr(run.errorBuffer, "errno=2"), nullptr) << run.errorBuffer;
+    EXPECT_NE(strstr(run.errorBuffer, "/nonexistent/x.wyr"), nullptr) << run.errorBuffer;
+    EXPECT_EQ(run.manager->istGeladen(run.manager, "/nonexistent/x.wyr"), 0);
+}
+
+TEST(Pipeline, AFolderIsNoSourceFile)
+{
+    QTemporaryDir dir;
+    CheckRun run;
+    Quelldatei *q = nullptr;
+    EXPECT_EQ(run.manager->quelldateiEinlesen(run.manager, nullptr, nullptr, &q,
+                                              dir.path().toUtf8().constData(), nullptr, 0),
+              171);
+    EXPECT_EQ(q, nullptr);
+}
+
+TEST(Pipeline, HostPathsExpandEnvironmentVariables)
+{
+    QTemporaryDir dir;
+    writeFile(dir, "p.wyr", "header() {}\nmain() { return; }\n");
+    setenv("HPARSERTESTDIR", dir.path().toUtf8().constData(), 1);
+    CheckRun run;
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->quelldateiEinlesen(run.manager, nullptr, nullptr, &q,
+                                              "HPARSERTESTDIR/p.wyr", nullptr, 0),
+              0);
+    EXPECT_STREQ(q->name, "HPARSERTESTDIR/p.wyr");
+    EXPECT_EQ(std::string(q->pfad), dir.filePath("p.wyr").toStdString());
+    unsetenv("HPARSERTESTDIR");
+}
+
+struct IncludeNameCase {
+    const char *name;
+    const char *include;
+    const char *reason;   // null: read inside the area
+};
+
+const IncludeNameCase includeNameCases[] = {
+    {"plainName", "a.inc", nullptr},
+    {"subFolder", "sub/b.inc", nullptr},
+    {"parentFolder", "../x", "leaves the include folder"},
+    {"parentInTheMiddle", "sub/../../x", "leaves the include folder"},
+    {"backslashParent", "sub\\..\\x", "leaves the include folder"},
+    {"absolutePath", "/etc/passwd", "absolute path"},
+    {"controlCharacter", "a\x01.inc", "control character"},
+    {"lineFeed", "a\n.inc", "control character"},
+    {"empty", "", "empty include name"},
+};
+
+class IncludeNameTest : public ::testing::TestWithParam<IncludeNameCase> {};
+
+TEST_P(IncludeNameTest, OnlyNamesInsideTheAreaAreRead)
+{
+    const IncludeNameCase &c = GetParam();
+    QTemporaryDir dir;
+    writeFile(dir, "area/a.inc", "prepare() { return; }\n");
+    writeFile(dir, "area/sub/b.inc", "prepare() { return; }\n");
+    writeFile(dir, "x", "prepare() { return; }\n");
+    CheckRun run;
+    strncpy(run.manager->includeBereich, dir.filePath("area").toUtf8().constData(),
+            QUELLE_PFAD_MAX - 1);
+    Quelldatei *q = nullptr;
+    const int32_t r = run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, c.include,
+                                                   nullptr, 0);
+    if (!c.reason) {
+        ASSERT_EQ(r, 0) << run.errorBuffer;
+        EXPECT_EQ(std::string(q->pfad), dir.filePath(QString("area/") + c.include).toStdString());
+        EXPECT_EQ(q->art, QUELLE_INCLUDE);
+        EXPECT_EQ(q->artBuchstabe, 'i');
+        return;
+    }
+    EXPECT_EQ(r, 45);
+    EXPECT_EQ(q, nullptr);
+    EXPECT_NE(strstr(run.errorBuffer, c.reason), nullptr) << run.errorBuffer;
+    EXPECT_EQ(run.manager->istGeladen(run.manager, c.include), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, IncludeNameTest, ::testing::ValuesIn(includeNameCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(Pipeline, IncludeNamesAreNotExpanded)
+{
+    QTemporaryDir dir;
+    writeFile(dir, "area/HPARSERVAR/a.inc", "prepare() { return; }\n");
+    setenv("HPARSERVAR", "/etc", 1);
+    CheckRun run;
+    strncpy(run.manager->includeBereich, dir.filePath("area").toUtf8().constData(),
+            QUELLE_PFAD_MAX - 1);
+    Quelldatei *q = nullptr;
+    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "HPARSERVAR/a.inc",
+                                           nullptr, 0),
+              0);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::string(q->pfad), dir.filePath("area/HPARSERVAR/a.inc").toStdString());
+    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "~/x", nullptr, 0),
+              45);
+    EXPECT_NE(strstr(run.errorBuffer, "/area/~/x"), nullptr) << run.errorBuffer;
+    unsetenv("HPARSERVAR");
+}
+
+TEST(Pipeline, AKnownIncludeIsReturnedWithoutReading)
+{
+    CheckRun run;
+    Quelldatei *first = run.record("prepare() { return; }\n", "a.inc", QUELLE_INCLUDE);
+    ASSERT_NE(first, nullptr);
+    Quelldatei *q = nullptr;
+    // no area and no file of that name: only the table can answer
+    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "a.inc", nullptr, 0),
+              0);
+    EXPECT_EQ(q, first);
+    EXPECT_EQ(run.record("x", "a.inc", QUELLE_INCLUDE), nullptr);
+    EXPECT_EQ(run.lastResult, 94);
+}
+
+TEST(Pipeline, DumpIncludesListsIncludeFilesOnly)
+{
+    CheckRun run;
+    ASSERT_NE(run.record("header() {}\n", "main.wyr"), nullptr);
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&text, &size);
+    EXPECT_EQ(run.manager->dumpIncludes(run.manager, f, "list"), 0);
+    fflush(f);
+    EXPECT_EQ(size, 0u);
+
+    char *a = strdup("prepare() { return; }\n");
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->includeAusText(run.manager, nullptr, nullptr, &q, a, strlen(a), "a.inc",
+                                          "/x/a.inc", nullptr, 0),
+              0);
+    EXPECT_EQ(run.manager->dumpIncludes(run.manager, f, "list"), 0);
+    fclose(f);
+    EXPECT_EQ(std::string(text, size), "inc:/x/a.inc\n");
+    free(text);
+
+    FILE *readOnly = fopen("/dev/null", "r");
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(run.manager->dumpIncludes(run.manager, readOnly, "list.txt"), 174);
+    fclose(readOnly);
+    EXPECT_NE(strstr(run.errorBuffer, "list.txt"), nullptr) << run.errorBuffer;
+}
+
+TEST(Pipeline, RecordCreationCallsTheLiteralHookWithoutLiteral)
+{
+    CheckRun run;
+    char *text = strdup("x");
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->quelldateiAusText(run.manager, &run.host, string_literal_anlegen, &q,
+                                             text, 1, "n", "p", nullptr, 2),
+              0);
+    EXPECT_EQ(q->literalIndex, 0);
+    EXPECT_TRUE(run.host.literals.empty());
+    EXPECT_EQ(q->modus, 2);
+    EXPECT_STREQ(q->hostName, "");
+    EXPECT_STREQ(q->pfad, "p");
+}
+
+TEST(Pipeline, LongNamesAreCutToTheBuffer)
+{
+    CheckRun run;
+    const std::string name(400, 'n');
+    Quelldatei *q = run.record("x", name);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(strlen(q->name), static_cast<size_t>(QUELLE_PFAD_MAX - 1));
+}
+
+TEST(Pipeline, ParserErrorsDoNotChangeTheResult)
+{
+    CheckRun run;
+    EXPECT_EQ(run.check("header() {}\nmain() { return }\n"), 0);
+    EXPECT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Pipeline, AReportHookThatRefusesStopsTheCheck)
+{
+    CheckRun run;
+    run.host.reportResult = 7;
+    EXPECT_EQ(run.check("header() {}\nmain() { return }\nmain() { return }\n"), 7);
+    EXPECT_EQ(run.host.reports.size(), 1u);
+    EXPECT_EQ(run.status, 7);
+}
+
+TEST(Pipeline, TextsOf4GiBAreRefusedBeforeLexing)
+{
+    CheckRun run;
+    Quelldatei *q = run.record("header() {}\n");
+    ASSERT_NE(q, nullptr);
+    q->laenge = 0x100000000ull;
+    EXPECT_EQ(q->compile(q, nullptr, nullptr, nullptr, nullptr), 171);
+    EXPECT_EQ(q->lexer, nullptr);
+    EXPECT_NE(strstr(run.errorBuffer, "4294967296/4294967295"), nullptr) << run.errorBuffer;
+}
+
+TEST(Pipeline, ASecondCompileIsAnInternalError)
+{
+    CheckRun run;
+    ASSERT_EQ(run.check("header() {}\nmain() { return; }\n"), 0);
+    EXPECT_EQ(run.last->compile(run.last, nullptr, nullptr, nullptr, nullptr), 138);
+    EXPECT_NE(strstr(run.errorBuffer, "(138)"), nullptr) << run.errorBuffer;
+}
+
+TEST(Pipeline, ATopLevelCheckStartsTheSinkAfresh)
+{
+    CheckRun run;
+    run.sink->errorCount = 5;
+    ASSERT_EQ(run.check("header() {}\nmain() { return; }\n"), 0);
+    EXPECT_EQ(run.sink->errorCount, 0);
+    // an include goes on counting with its includer
+    run.sink->errorCount = 3;
+    Quelldatei *inc = run.record("prepare() { return; }\n", "a.inc", QUELLE_INCLUDE, run.last);
+    ASSERT_NE(inc, nullptr);
+    inc->includeTiefe = 1;
+    ASSERT_EQ(inc->compile(inc, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(run.sink->errorCount, 3);
+}
+
+TEST(Pipeline, RecognisersGetTheRecordsDisplays)
+{
+    CheckRun run;
+    ASSERT_EQ(run.check("header() {}\nmain() { return; }\n"), 0);
+    Quelldatei *q = run.last;
+    EXPECT_EQ(q->lexer->hostDaten, q);
+    EXPECT_EQ(q->lexer->pLexer->rec->displayRecognitionError, wyragLexerFehlerAnzeige);
+    EXPECT_EQ(q->parser->pParser->rec->displayRecognitionError, wyragParserFehlerAnzeige);
+    EXPECT_EQ(q->parser->quelldatei, q);
+    EXPECT_NE(q->knotenStrom, nullptr);
+    EXPECT_EQ(q->syntaxBaum, q->parseBaum);
+}
+
+TEST(Pipeline, LexerErrorsReachTheSinkWithTheRecordsName)
+{
+    CheckRun run;
+    run.check("header() {}\nmain() { return; }\n/* open", "x.wyr");
+    ASSERT_EQ(run.host.reports.size(), 1u);
+    EXPECT_EQ(run.host.reports[0].fileName, "x.wyr");
+    EXPECT_EQ(atoi(run.host.reports[0].text.c_str()), 80);
+    EXPECT_EQ(run.host.reports[0].line, 3);   // where the comment began
+    EXPECT_EQ(run.host.reports[0].column, 1);
+}
+
+// A tree walker stand-in that records what the pipeline hands it.
+struct FakeWalker {
+    int made = 0;
+    int displays = 0;
+    int freed = 0;
+    uint32_t errors = 0;
+    bool returnsTree = true;
+    ANTLR3_COMMON_TREE_NODE_STREAM *nodes = nullptr;
+    int32_t art = -1;
+};
+FakeWalker *fake = nullptr;
+
+const WyraBaumpruefung fakeStage = {
+    [](ANTLR3_COMMON_TREE_NODE_STREAM *nodes, Quelldatei *, WyragKonstantenverwaltung *,
+       WyragTypenverwaltung *, void *, ANTLR3_STRING_FACTORY *, void *) -> void * {
+        ++fake->made;
+        fake->nodes = nodes;
+        return fake;
+    },
+    [](void *) { ++fake->displays; },
+    [](void *w, int32_t art) -> ANTLR3_BASE_TREE * {
+        fake->art = art;
+        return static_cast<FakeWalker *>(w)->returnsTree ? fake->nodes->root : nullptr;
+    },
+    [](void *w) { return static_cast<FakeWalker *>(w)->errors; },
+    [](void *) { ++fake->freed; },
+};
+
+TEST(Pipeline, TheTreeWalkerStageDecidesTheResult)
+{
+    FakeWalker walker;
+    fake = &walker;
+    {
+        CheckRun run(QUELLE_SKRIPT);
+        run.manager->baumpruefung = &fakeStage;
+        EXPECT_EQ(run.check("class K { }\n"), 0);
+        EXPECT_EQ(walker.made, 1);
+        EXPECT_EQ(walker.displays, 1);
+        EXPECT_EQ(walker.art, QUELLE_SKRIPT);
+        EXPECT_EQ(run.last->syntaxBaum, run.last->parseBaum);
+
+        walker.errors = 2;
+        walker.returnsTree = false;
+        EXPECT_EQ(run.check("class L { }\n", "b.wsi"), -1);
+        EXPECT_NE(run.last->syntaxBaum, nullptr);   // a nil node stands in
+
+        walker.errors = 0;
+        run.host.reportResult = 9;
+        EXPECT_EQ(run.check("class { }\n", "c.wsi"), 9);
+        EXPECT_EQ(walker.displays, 2);   // a stopped check gets no walker display
+    }
+    EXPECT_EQ(walker.freed, 3);
+    fake = nullptr;
+}
+
+} // namespace
