@@ -116,6 +116,22 @@ TEST_F(PlatformEvents, OrientationChangeSurveysScreensAndSkipsEmptySlots)
     }
 }
 
+TEST_F(PlatformEvents, InitMakesShareUtilitiesAndFollowsThePrimaryScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    platform->setPrimaryScreen(screen);
+    EXPECT_EQ(platform->getShareUtils(), nullptr);
+    platform->init();
+    platform->init();   // a second call makes and connects nothing more
+    ASSERT_NE(platform->getShareUtils(), nullptr);
+    emit screen->orientationChanged(Qt::PortraitOrientation);
+    deliverPosted();
+    ASSERT_EQ(mainwin.got.size(), 1);
+    EXPECT_EQ(mainwin.got[0].number, int(Qt::PortraitOrientation));
+    EXPECT_EQ(prog0.got.size(), 1);
+}
+
 TEST_F(PlatformEvents, WithoutLinkNothingIsPostedAndItIsLogged)
 {
     platform->setLink(nullptr);
