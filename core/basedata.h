@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 class QApplication;
 class QIcon;
@@ -44,7 +45,7 @@ struct screenRectTyp {
 };
 
 // There is no lock: the GUI thread writes most members; the login connection writes
-// aslogin, twofishKey and diffieState while it logs in, and the protocol's order
+// aslogin, keySchedule, sessionToken and diffieState while it logs in, and the protocol's order
 // (login before programs, model records before the windows using them) keeps the
 // readers behind the writers. Pointers to records of the connection, the program
 // controllers and the platform are null until their owners create them; the
@@ -63,7 +64,12 @@ struct basedataTyp {
     KcsmodkeyClass *modkey = nullptr;    //   keys,
     KcsmodknoClass *modkno = nullptr;    //   buttons
     KcasloginClass *aslogin = nullptr;   // the last login reply with the session token
-    TwofishSchedule twofishKey = {};     // the one key schedule, read-only once the login agreed it
+    TwofishSchedule twofishKey = {};     // no longer read by the connections (keySchedule is); stays zero
+    // The key schedule and the session token of the last login. Each login makes new
+    // immutable ones, so a connection keeps what it started with; any thread reads them
+    // with std::atomic_load, the login connection replaces them with std::atomic_store.
+    std::shared_ptr<const TwofishSchedule> keySchedule;
+    std::shared_ptr<const QByteArray> sessionToken;   // 48 bytes
     diffieS *diffieState = nullptr;      // key-agreement state of the login connection
     QString basePfad;                    // work directory, fixed when the log is opened
     QString prtPfad;                     // current log file

@@ -4,10 +4,13 @@
 #include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "net/events/events.h"
+#include "net/records/kcbclasses.h"
 #include "net/sercom.h"
 #include "program/r4prog.h"
 
+#include <QCoreApplication>
 #include <QThread>
+#include <memory>
 
 Mainwins::Mainwins(QWidget *parent) : QMainWindow(parent)
 {
@@ -24,11 +27,44 @@ Mainwins::~Mainwins()
 
 bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
 {
-    if (watched == this && int(ev->type()) == R4Ev::Pende) {
-        closeProg(static_cast<EventPende *>(ev)->slot);
-        return true;
+    if (watched == this) {
+        switch (int(ev->type())) {
+        case R4Ev::Pende:
+            closeProg(static_cast<EventPende *>(ev)->slot);
+            return true;
+        case R4Ev::NewProg:
+            newProg(static_cast<EventNewProg *>(ev));
+            return true;
+        case R4Ev::ProgStarted:
+            update();
+            return true;
+        default:
+            break;
+        }
     }
     return QMainWindow::eventFilter(watched, ev);
+}
+
+void Mainwins::newProg(EventNewProg *ev)
+{
+    std::unique_ptr<KcbprogClass> carried(ev->takeProgram());
+    auto *record = carried ? new KcbprogClass(*carried) : new KcbprogClass;   // the controller owns it
+    int slot = baseData.progList.indexOf(nullptr);
+    if (slot < 0) {
+        slot = baseData.progList.size();
+        baseData.progList.append(nullptr);
+    }
+    auto *prog = new R4prog(slot, baseData.hwinfo);   // deleted when its slot ends
+    prog->setProgram(record);
+    baseData.progList[slot] = prog;
+    auto *com = new Sercom(slot, prog, &baseData);   // deleted in its thread when the slot ends
+    auto *thread = new QThread;                      // deleted when the slot ends
+    prog->sercom = com;
+    prog->thread = thread;
+    com->moveToThread(thread);
+    thread->setObjectName(QStringLiteral("Sercom slot") + QString::number(slot));
+    thread->start(QThread::InheritPriority);
+    QCoreApplication::postEvent(com, new EventNewProg(static_cast<KcbprogClass *>(nullptr)));
 }
 
 void Mainwins::closeProg(int slot)

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class EventNewProg;
 class EventPende;
 
 class Mainwins : public QMainWindow {
@@ -13,6 +14,11 @@ public:
     ~Mainwins() override;
 
     bool eventFilter(QObject *watched, QEvent *ev) override;
+
+    // Opens the first free slot for a program the server starts on a new connection:
+    // a controller with a copy of the program record, its Sercom in a thread named
+    // "Sercom slot" and the slot number, which is then asked to connect.
+    void newProg(EventNewProg *ev);
 
     // Ends the program of a slot: quits its connection thread (waiting at most
     // 5000 ms), deletes controller and connection and empties the slot.

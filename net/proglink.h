@@ -5,6 +5,7 @@
 #include <QString>
 
 class QObject;
+class KcbprogClass;
 
 class ProgLink {
 public:
@@ -16,6 +17,13 @@ public:
     // A program runs in the slot (the controller holds a program record).
     virtual bool hasProgram() const = 0;
     virtual QString programName() const = 0;
+    // A copy of the program record; false (out untouched) when no program runs.
+    virtual bool getProgram(KcbprogClass &out) const = 0;
+    // The controller keeps rec (owned from now on) as its program record, replacing
+    // the one it had.
+    virtual void setProgram(KcbprogClass *rec) = 0;
+    // The controller is ending its program (a socket error then asks nothing).
+    virtual bool isEnding() const = 0;
     // The reconnect-question flag: set when the user is asked about a broken
     // connection; taken (tested and cleared) when data arrives again.
     virtual void setReconnectQuestion() = 0;

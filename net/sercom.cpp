@@ -1,4 +1,5 @@
-// sercom.cpp: life cycle of Sercom: construction, end, posted requests, socket, messages.
+// sercom.cpp: life cycle of Sercom: construction, end, posted requests, connecting in
+// its three modes, socket errors with the reconnect question, suspend and resume, messages.
 #include "net/sercom.h"
 
 #include "core/basedata.h"
@@ -6,10 +7,21 @@
 #include "net/events/events.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
+#include "net/records/kcaclasses.h"
+#include "net/records/kcbclasses.h"
+#include "net/records/kcfclasses.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QTimer>
+#include <cerrno>
 #include <cstring>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 QPointer<QObject> Sercom::mainwinTarget;
 
@@ -20,28 +32,59 @@ Sercom::Sercom(int slot, ProgLink *prog, basedataTyp *base) : base(base), r4prog
 
 Sercom::~Sercom()
 {
+    delete reconnectTimer;
+    reconnectTimer = nullptr;
     disconnect();
-    if (socket) {
-        socket->disconnect(this);
-        if (socket->isOpen())
-            socket->close();
-        delete socket;
-        socket = nullptr;
-    }
+    closeSocket();
 }
 
 void Sercom::setMainwin(QObject *mainwin) { mainwinTarget = mainwin; }
 
 QObject *Sercom::getMainwin() { return mainwinTarget.data(); }
 
+void Sercom::postToMainwin(QEvent *ev)
+{
+    if (QObject *mw = getMainwin())
+        QCoreApplication::postEvent(mw, ev);
+    else
+        delete ev;
+}
+
 bool Sercom::event(QEvent *ev)
 {
     switch (int(ev->type())) {
+    case R4Ev::NewProg:
+        doConnect(2);
+        return true;
+    case R4Ev::Login:
+        doConnect(1);
+        return true;
+    case R4Ev::AdoptSocket:
+        newClient(qintptr(static_cast<EventType *>(ev)->number));
+        return true;
     case R4Ev::ComSendCmd: {
         auto *e = static_cast<EventComSendCmd *>(ev);
         const bool flush = e->flush;
         const bool dofree = e->dofree;
         sendCmd(e->takeCmd(), flush, dofree);
+        return true;
+    }
+    case R4Ev::File:
+        // the transfer queue is not built yet: the request is dropped with its event
+        netLog('D', QStringLiteral("Sercom: file transfer request ignored"));
+        return true;
+    case R4Ev::KeepAlive:
+        setKeepAliveInterval();
+        return true;
+    case R4Ev::Suspend:
+        doCloseForResume();
+        return true;
+    case R4Ev::Reconnect: {
+        const int s = state.load();
+        if (s >= 1 && s <= 4)
+            doConnect(3);
+        else if (s == 0)
+            doConnect(1);
         return true;
     }
     default:
@@ -57,6 +100,8 @@ void Sercom::useSocket(QTcpSocket *sock)
         socket->deleteLater();
     }
     socket = sock;
+    if (!key)
+        key = std::atomic_load(&base->keySchedule);
     if (!socket)
         return;
     socket->setParent(nullptr);
@@ -67,14 +112,246 @@ void Sercom::useSocket(QTcpSocket *sock)
         QMetaObject::invokeMethod(this, &Sercom::readPack, Qt::QueuedConnection);
 }
 
-// The connection cannot find the next packet boundary any more: end it, so the
-// error handling of the socket takes over instead of reading garbage.
+void Sercom::bindSocket(int mode)
+{
+    connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
+    if (mode == 1)
+        connect(socket, &QAbstractSocket::connected, this, &Sercom::onConnectedLogin);
+    else if (mode == 2)
+        connect(socket, &QAbstractSocket::connected, this, &Sercom::onConnectedNewProg);
+    else
+        connect(socket, &QAbstractSocket::connected, this, &Sercom::onConnectedRecon);
+    connect(socket, &QIODevice::readyRead, this, &Sercom::readPack);
+    connect(socket, &QAbstractSocket::disconnected, this, &Sercom::onDisconnected);
+}
+
+void Sercom::doConnect(int mode)
+{
+    if (!base)
+        return;
+    if (!socket) {
+        socket = new QTcpSocket;   // owned; deleted by closeSocket
+        socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        keepAliveSet = false;
+        bindSocket(mode);
+    } else {
+        if (socket->isOpen() || socket->state() != QAbstractSocket::UnconnectedState)
+            socket->abort();
+        if (mode == 1) {
+            zip = false;
+            crypt = false;
+        }
+        // bound anew for every mode: a login after a reconnect must not resume
+        socket->disconnect(this);
+        bindSocket(mode);
+    }
+    packetBroken = false;
+    closing = false;
+    state.store(2);
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->connectToHost(base->login.host, base->login.port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+
+    if (base->connectTimer > 0) {
+        // values below 1000 are seconds
+        if (base->connectTimer < 1000)
+            base->connectTimer *= 1000;
+        auto *timer = new QTimer;   // deletes itself when it has fired
+        timer->setSingleShot(true);
+        timer->setInterval(base->connectTimer);
+        connect(timer, &QTimer::timeout, this, [this, timer] { onConnectTimeout(timer); }, Qt::DirectConnection);
+        // a connection that ends first takes its timer along
+        connect(this, &QObject::destroyed, timer, &QObject::deleteLater);
+        timer->start();
+    }
+}
+
+void Sercom::onConnectTimeout(QTimer *timer)
+{
+    timer->deleteLater();
+    if (!socket)
+        return;
+    const auto st = socket->state();
+    if (st == QAbstractSocket::UnconnectedState || st == QAbstractSocket::ConnectedState)
+        return;
+    socket->abort();
+    if (r4prog && r4prog->linkObject()) {
+        const Ptx *ptx = base ? base->ptxDwo : nullptr;
+        QCoreApplication::postEvent(r4prog->linkObject(),
+                                    new EventShowMsg(ptx ? ptx->getTx(269) : QStringLiteral("269"),
+                                                     ptx ? ptx->getLtx(269, 0) : QStringLiteral("(269)")));
+    }
+}
+
+void Sercom::setKeepAliveInterval()
+{
+    if (!base || base->keepAliveGesetzt || base->keepAlive < 1 || !socket || socket->socketDescriptor() < 0)
+        return;
+    const int fd = int(socket->socketDescriptor());
+    const int secs = base->keepAlive;
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &secs, sizeof(secs)) != 0) {
+        netLog('F', QStringLiteral("setsocketopt error: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    keepAliveSet = true;
+    base->keepAliveGesetzt = true;
+}
+
+void Sercom::onSocketError(QAbstractSocket::SocketError err)
+{
+    if (!socket)
+        return;
+    if (base && base->psPort != 0) {
+        netLog('F', QStringLiteral("Client SocketError: ") + socket->peerAddress().toString() + QLatin1Char(' ')
+                        + socket->errorString() + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
+        return;
+    }
+    QString detail = hostPort() + QLatin1Char(' ') + socket->errorString() + QStringLiteral(" (")
+                     + QString::number(int(err)) + QLatin1Char(')');
+    const bool program = r4prog && r4prog->hasProgram();
+    int n;
+    if (!program)
+        n = socket->isOpen() ? 28 : 27;
+    else
+        n = state.load() == 2 ? 64 : 30;
+    state.store(1);
+    const bool ending = r4prog && r4prog->isEnding();
+
+    if (!closing) {
+        // the server closed after ending the program: nothing to ask, the slot ends
+        const bool serverEnded = slot == 0 && base && base->progEndeAngefordert;
+        if (err == QAbstractSocket::RemoteHostClosedError && (ending || serverEnded)) {
+            postToMainwin(new EventPende(slot));
+        } else {
+            if (program)
+                detail += QStringLiteral(" prog:") + r4prog->programName();
+            netLog(n, detail, 'F');
+            const Ptx *ptx = base ? base->ptxDwo : nullptr;
+            if (r4prog && r4prog->linkObject()) {
+                if (!(base && base->login.autologin) || program) {
+                    auto *rec = new KcfauswClass;
+                    rec->number = reconnectQuestionNr;
+                    rec->kind = 2;
+                    rec->count = 2;
+                    rec->title = ptx ? ptx->getTx(903) : QStringLiteral("r4dwo Server");
+                    rec->message = (ptx ? ptx->getLtx(n, 1) : QString()) + QLatin1Char('(') + detail + QLatin1Char(')');
+                    const int second = program ? 906 : 905;
+                    rec->choice[0] = ptx ? ptx->getTx(904) : QStringLiteral("904");
+                    rec->choiceLong[0] = ptx ? ptx->getLtx(904, 1) : QString();
+                    rec->choice[1] = ptx ? ptx->getTx(second) : QString::number(second);
+                    rec->choiceLong[1] = ptx ? ptx->getLtx(second, 1) : QString();
+                    r4prog->setReconnectQuestion();
+                    QCoreApplication::postEvent(r4prog->linkObject(),
+                                                EventObject::carrying(R4Ev::Question, reconnectQuestionNr, rec,
+                                                                      r4prog->linkObject()));
+                } else {
+                    QCoreApplication::postEvent(r4prog->linkObject(), new EventType(R4Ev::ShowLogin, 0));
+                }
+            }
+        }
+    }
+    if (program && !ending) {
+        if (!reconnectTimer) {
+            reconnectTimer = new QTimer(this);
+            reconnectTimer->setSingleShot(true);
+            connect(reconnectTimer, &QTimer::timeout, this, &Sercom::onReconnectTimer);
+        }
+        reconnectTimer->setInterval(reconnectMs);
+        reconnectTimer->start();
+    }
+}
+
+void Sercom::onReconnectTimer()
+{
+    if (state.load() == 3)
+        return;
+    QCoreApplication::postEvent(this, new EventObject(R4Ev::Reconnect, 0));
+}
+
+namespace {
+QString loginUser(const basedataTyp *base)
+{
+    return base && base->aslogin ? base->aslogin->user : QString();
+}
+QString loginHost(const basedataTyp *base)
+{
+    return base && base->aslogin ? base->aslogin->host : QString();
+}
+} // namespace
+
+void Sercom::onConnectedRecon()
+{
+    state.store(3);
+    netLog(899, loginUser(base) + QStringLiteral(" prog:") + (r4prog ? r4prog->programName() : QString())
+                    + QStringLiteral(" host:") + loginHost(base), 'W');
+    sendCprog(1);
+    sendOwnEevent(0, 9);
+}
+
+void Sercom::onDisconnected()
+{
+    if (state.load() != 3 || !r4prog || !r4prog->hasProgram())
+        return;
+    netLog(900, loginUser(base) + QStringLiteral(" prog:") + r4prog->programName() + QStringLiteral(" host:")
+                    + loginHost(base), 'W');
+}
+
+void Sercom::doCloseForResume()
+{
+    if (!socket || !socket->isOpen())
+        return;
+    sendOwnEevent(0, 8);
+    // set before the disconnect: its signal must find the slot suspended, not connected
+    state.store(4);
+    socket->disconnectFromHost();
+}
+
+void Sercom::newClient(qintptr descriptor)
+{
+    auto *sock = new QTcpSocket;   // owned from now on
+    if (!sock->setSocketDescriptor(descriptor)) {
+        netLog('F', QStringLiteral("Client SocketError: ") + sock->errorString());
+        delete sock;
+        return;
+    }
+    closeSocket();
+    socket = sock;
+    netLog('I', QStringLiteral("Neuer Client verbunden: ") + socket->peerAddress().toString());
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
+    connect(socket, &QIODevice::readyRead, this, &Sercom::readPack, Qt::DirectConnection);
+    state.store(3);
+    zip = false;
+    crypt = false;
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &Sercom::readPack, Qt::QueuedConnection);
+}
+
+void Sercom::closeSocket()
+{
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    if (socket->isOpen())
+        socket->close();
+    delete socket;
+    socket = nullptr;
+}
+
+// The connection cannot find the next packet boundary any more: end it the way a
+// network error ends it, so the user is told and asked, instead of reading garbage.
 void Sercom::dropConnection()
 {
     packetBroken = true;
     plainLen = 0;
-    if (socket && socket->state() != QAbstractSocket::UnconnectedState)
-        socket->abort();
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    // reported while the socket is still open: a read error, not a failed connect
+    socket->disconnect(this);
+    if (base && base->psPort == 0)
+        onSocketError(QAbstractSocket::UnknownSocketError);
+    socket->abort();
 }
 
 QString Sercom::hostPort() const

@@ -2,8 +2,12 @@
 // dispatch. It lives in its own thread and is driven by its socket and by posted events.
 #pragma once
 
+#include "base/twofish.h"
+#include "net/diffie.h"
 #include "net/wire/kch.h"
 
+#include <QAbstractSocket>
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QSemaphore>
@@ -12,6 +16,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QTimer;
 class HandOff;
 class ProgLink;
 struct basedataTyp;
@@ -43,9 +48,23 @@ public:
     // A numbered message to the slot's program, also logged with its number.
     void showMsg(int n, const QString &extra);
 
-    // Takes a connected socket (owned from now on) and reads packets from it.
-    // The connect modes and adopting an accepted descriptor build on this.
+    // Takes a connected socket (owned from now on) and reads packets from it; the
+    // print server's adopted socket comes this way. Packets go out with the key
+    // of the last login.
     void useSocket(QTcpSocket *sock);
+
+    // Connects: mode 1 log in, 2 new program, 3 reconnect and resume.
+    void doConnect(int mode);
+    // Applies the keep-alive idle time of -a to this socket, once per process.
+    void setKeepAliveInterval();
+    // Print-server mode: a socket made on an accepted descriptor.
+    void newClient(qintptr descriptor);
+    void closeSocket();
+
+    // The pause before a reconnect after a network error while a program runs.
+    void setReconnectInterval(int ms) { reconnectMs = ms; }
+    int getReconnectInterval() const { return reconnectMs; }
+    bool isClosing() const { return closing; }
 
     // The main window, receiver of EventPende and EventNewProg; set once at start-up.
     static void setMainwin(QObject *mainwin);
@@ -60,11 +79,33 @@ public:
     quint32 getSendLen() const { return sendLen; }
     const QString &getTraceText() const { return traceText; }
 
+signals:
+    // The login's result: 0 logged in, else the server's refusal as it came.
+    void loginResult(int retc);
+
 public slots:
-    void readPack();
+    void onSocketError(QAbstractSocket::SocketError err);
+    void doCloseForResume();
+    void onConnectedLogin();
+    void onDisconnected();
+    void onConnectedNewProg();
+    void onConnectedRecon();
+    void onReconnectTimer();
     int sendCmd(kchcmdTyp *hcmd, bool flush = false, bool dofree = false);
+    // Sends kccprog for the slot's program: 1 resume, 3 a new program.
+    void sendCprog(char stflags);
+    void readPack();
 
 private:
+    void bindSocket(int mode);
+    void onConnectTimeout(QTimer *timer);
+    void handleKcasinit(kchcmdTyp *hcmd);
+    void handleKcaslogin(kchcmdTyp *hcmd);
+    void sendKcaclogin();
+    void checkServerHost();
+    void processKcbprog(kchcmdTyp *hcmd);
+    void processKcbende(kchcmdTyp *hcmd);
+    void postToMainwin(QEvent *ev);
     // Posts ev to target and waits until the receiver has handled it (or the thread
     // is asked to end). handOff is the event's own HandOff member.
     bool postAndWait(QObject *target, QEvent *ev, HandOff &handOff);
@@ -103,6 +144,15 @@ private:
     bool crypt = false;                  // send packets enciphered
     bool packetBroken = false;           // the stream lost its packet boundaries
     bool reading = false;                // inside readPack: a nested readyRead must not start a packet
+    bool keepAliveSet = false;           // the keep-alive idle time was applied to this socket
+    QTimer *reconnectTimer = nullptr;    // made on the first network error of a running program; child
+    int reconnectMs = 10000;
+    std::unique_ptr<Diffie> diffie;      // made on the first login
+    diffie_interkeyS interkey{};         // the client's public values of the running login
+    // The key and token this connection runs with: those of the login current when
+    // it started, so a later login changes nothing under it.
+    std::shared_ptr<const TwofishSchedule> key;
+    std::shared_ptr<const QByteArray> token;
 
     // Trace counters: last received and last sent command with their repeat counts.
     quint8 recvCmd = 0, recvGrp = 0;

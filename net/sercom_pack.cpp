@@ -64,6 +64,11 @@ void Sercom::readPack()
             return;
         plainLen = qint32(bodyLen);
         quint32 inLen = bodyLen;
+        if (isCrypt && !key) {
+            netLog('F', QStringLiteral("readPack: enciphered packet without a key, %1 bytes dropped").arg(bodyLen));
+            plainLen = 0;
+            continue;
+        }
         if (isCrypt) {
             inLen = roundUp16(bodyLen);
             if (inLen > bodyLen)
@@ -160,6 +165,13 @@ int Sercom::sendPack()
         bodyLen = quint32(zl);
         hdr.flags |= packFlagZip;
     }
+    if (crypt && !key) {
+        // no login agreed a key: the bytes must not leave in the clear instead
+        netLog('F', QStringLiteral("sendPack: no key for an enciphered packet, %1 bytes dropped").arg(sendLen));
+        sendLen = 0;
+        sendFree = sendCap;
+        return 189;
+    }
     if (crypt) {
         hdr.flags |= packFlagCrypt;
         const quint32 padded = roundUp16(bodyLen);
@@ -203,16 +215,20 @@ void Sercom::encrypt(char *in, char *out, int *len)
 {
     const int n = *len > 0 ? int(roundUp16(quint32(*len))) : 0;
     *len = *len > 0 ? n : 0;
-    const TwofishSchedule *key = &base->twofishKey;
+    const TwofishSchedule *k = key.get();
+    if (!k)
+        return;
     for (int i = 0; i < n; i += 16)
-        Twofish_encrypt(key, reinterpret_cast<const uint8_t *>(in + i), reinterpret_cast<uint8_t *>(out + i));
+        Twofish_encrypt(k, reinterpret_cast<const uint8_t *>(in + i), reinterpret_cast<uint8_t *>(out + i));
 }
 
 void Sercom::decrypt(char *in, char *out, int *len)
 {
     const int n = *len > 0 ? int(roundUp16(quint32(*len))) : 0;
     *len = *len > 0 ? n : 0;
-    const TwofishSchedule *key = &base->twofishKey;
+    const TwofishSchedule *k = key.get();
+    if (!k)
+        return;
     for (int i = 0; i < n; i += 16)
-        Twofish_decrypt(key, reinterpret_cast<const uint8_t *>(in + i), reinterpret_cast<uint8_t *>(out + i));
+        Twofish_decrypt(k, reinterpret_cast<const uint8_t *>(in + i), reinterpret_cast<uint8_t *>(out + i));
 }

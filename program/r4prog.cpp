@@ -34,16 +34,48 @@ R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
 
 R4prog::~R4prog()
 {
-    delete prog;
+    {
+        QMutexLocker lock(&progMutex);
+        delete prog;
+        prog = nullptr;
+    }
     if (questionDialog)
         delete questionDialog.data();
     if (msgDialog)
         delete msgDialog.data();
 }
 
-bool R4prog::hasProgram() const { return prog != nullptr; }
+bool R4prog::hasProgram() const
+{
+    QMutexLocker lock(&progMutex);
+    return prog != nullptr;
+}
 
-QString R4prog::programName() const { return prog ? prog->progName : QString(); }
+QString R4prog::programName() const
+{
+    QMutexLocker lock(&progMutex);
+    return prog ? prog->progName : QString();
+}
+
+bool R4prog::getProgram(KcbprogClass &out) const
+{
+    QMutexLocker lock(&progMutex);
+    if (!prog)
+        return false;
+    out = *prog;
+    return true;
+}
+
+void R4prog::setProgram(KcbprogClass *rec)
+{
+    KcbprogClass *old;
+    {
+        QMutexLocker lock(&progMutex);
+        old = prog;
+        prog = rec;
+    }
+    delete old;
+}
 
 void R4prog::setMainWidget(QWidget *w) { mainWidget.store(w); }
 
@@ -153,7 +185,7 @@ void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QStr
         t = ptx ? ptx->getTx(id) : QString::number(id);
         msg = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
     } else {
-        t = prog ? prog->progName : QStringLiteral("r4dwo");
+        t = hasProgram() ? programName() : QStringLiteral("r4dwo");
         msg = text;
     }
     if (!title.isEmpty())

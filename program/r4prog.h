@@ -6,6 +6,7 @@
 #include "net/proglink.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@ class QThread;
 class QTimer;
 class QWidget;
 class KcbprogClass;
+class KcfauswClass;
 class Login;
 class Sercom;
 struct kceeventTyp;
@@ -37,6 +39,9 @@ public:
     bool hasMainWidget() const override { return mainWidget.load() != nullptr; }
     bool hasProgram() const override;
     QString programName() const override;
+    bool getProgram(KcbprogClass &out) const override;
+    void setProgram(KcbprogClass *rec) override;
+    bool isEnding() const override { return ending.load(); }
     void setReconnectQuestion() override { reconnectQuestion.store(true); }
     bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
 
@@ -61,18 +66,23 @@ public:
 
     void setMainWidget(QWidget *w);
     QWidget *getMainWidget() const { return mainWidget.load(); }
-    bool isEnding() const { return ending.load(); }
     int getSlot() const { return slot; }
 
     // Filled by the creator of the slot.
     Sercom *sercom = nullptr;             // owned through the slot (deleted after its thread ends)
     QThread *thread = nullptr;
     Login *login = nullptr;               // slot 0 only
-    KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
 
 private:
     void freezePainting();
     void showNextMsg();
+    // The choice dialog of a question; the answer comes back as event 1074.
+    void showFausw(int number, KcfauswClass *rec);
+    void answerQuestion(int number, int choice);
+    void showLoginWindows();
+
+    mutable QMutex progMutex;             // guards prog: the connection thread replaces it
+    KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
 
     int slot;
     kcrbhwinfoTyp hwinfo;

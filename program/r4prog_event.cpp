@@ -1,15 +1,30 @@
 // r4prog_event.cpp: R4prog::event and the table of handed-off event types.
 #include "program/r4prog.h"
 
+#include "core/basedata.h"
 #include "core/dwoprt.h"
+#include "core/ptx.h"
 #include "net/events/events.h"
+#include "net/records/kcbclasses.h"
+#include "net/records/kceevent.h"
+#include "net/records/kcfclasses.h"
+#include "net/sercom.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
 #include <algorithm>
 #include <iterator>
 
 namespace {
+constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
+
 // Event types after whose handling a waiting connection thread goes on. A type whose
 // poster waits only sometimes is listed too: releasing an unset hand-off does nothing.
 constexpr int handOffTable[] = {
@@ -41,6 +56,72 @@ HandOff *handOffOf(QEvent *ev)
     return nullptr;
 }
 } // namespace
+
+// A choice dialog of the client's own questions: one button per choice, the label its
+// short text, the tool tip its long text. In print-server mode nobody could answer.
+void R4prog::showFausw(int number, KcfauswClass *rec)
+{
+    std::unique_ptr<KcfauswClass> owned(rec);
+    if (baseData.psPort != 0) {
+        DwoPrt::write(696, rec->message, 'F');
+        return;
+    }
+    if (questionDialog)
+        questionDialog->deleteLater();
+    auto *box = new QMessageBox(QMessageBox::Question, rec->title, rec->message, QMessageBox::NoButton,
+                                mainWidget.load());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("FAUSW_") + QString::number(number));
+    const int n = rec->shownChoices();
+    for (int i = 0; i < n; ++i) {
+        QPushButton *b = box->addButton(rec->choice[i], QMessageBox::ActionRole);
+        b->setToolTip(rec->choiceLong[i]);
+        b->setObjectName(QStringLiteral("choice") + QString::number(i + 1));
+        connect(b, &QAbstractButton::clicked, this, [this, number, i] {
+            // the answer travels as the event record a dialog button makes
+            kceeventTyp *made = getEevent(nullptr);
+            if (!made)
+                return;
+            auto *ev = new kceeventTyp(*made);   // carried by the event, deleted with it
+            std::free(made);
+            ev->evnr = quint32(number);
+            ev->evsub = i + 1;
+            QCoreApplication::postEvent(this, EventObject::carrying(questionAnswerType, number, ev));
+        });
+    }
+    questionDialog = box;
+    box->show();
+}
+
+void R4prog::answerQuestion(int number, int choice)
+{
+    if (number != reconnectQuestionNr)
+        return;
+    Sercom *com = sercom;
+    if (choice == 1) {
+        if (!com || com->getState() == 3)
+            return;
+        // without a program the answer means: log in anew
+        if (!hasProgram())
+            com->setState(0);
+        QCoreApplication::postEvent(com, new EventObject(R4Ev::Reconnect, 0));
+    } else if (choice == 2 && hasProgram()) {
+        if (QObject *mw = Sercom::getMainwin())
+            QCoreApplication::postEvent(mw, new EventPende(slot));
+    }
+}
+
+void R4prog::showLoginWindows()
+{
+    if (auto *mw = qobject_cast<QWidget *>(Sercom::getMainwin()))
+        mw->showNormal();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("Login")) {
+            w->show();
+            w->raise();
+        }
+    }
+}
 
 bool R4prog::isHandOffType(int type)
 {
@@ -79,6 +160,28 @@ bool R4prog::event(QEvent *ev)
             questionDialog->deleteLater();
         questionDialog.clear();
         return true;
+    case R4Ev::ShowLogin:
+        showLoginWindows();
+        return true;
+    case R4Ev::Question: {
+        auto *o = static_cast<EventObject *>(ev);
+        auto *rec = static_cast<KcfauswClass *>(o->takeFirst());
+        if (!rec)
+            return true;
+        if (!paintingOn.load() && mainWidget.load()) {
+            paintingOn.store(true);
+            mainWidget.load()->setUpdatesEnabled(true);
+        }
+        showFausw(o->number, rec);
+        return true;
+    }
+    case questionAnswerType: {
+        auto *o = static_cast<EventObject *>(ev);
+        std::unique_ptr<kceeventTyp> rec(static_cast<kceeventTyp *>(o->takeFirst()));
+        if (rec)
+            answerQuestion(o->number, rec->evsub);
+        return true;
+    }
     default:
         break;
     }

@@ -34,6 +34,8 @@ void ensureApp()
     if (!keyed) {
         Twofish_initialise(nullptr);
         Twofish_prepare_key(reinterpret_cast<const uint8_t *>(benchKey.constData()), 16, &baseData.twofishKey);
+        // the connections encipher with the login's shared schedule
+        std::atomic_store(&baseData.keySchedule, std::make_shared<const TwofishSchedule>(baseData.twofishKey));
         keyed = true;
     }
 }

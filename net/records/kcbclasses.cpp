@@ -36,3 +36,16 @@ KcbprogClass::KcbprogClass(const uchar *rec, quint32 len)
 }
 
 KcbprogClass::~KcbprogClass() = default;
+
+KcbendeClass::KcbendeClass(const uchar *rec, quint32 len)
+{
+    kcbendeTyp w;
+    copyRecord(w, rec, len);
+    hdr = w.hdr;
+    hdr.len = len;
+    showMsg = w.showMsg;
+    text1 = fieldText(w.text1, sizeof(w.text1), true);
+    text2 = fieldText(w.text2, sizeof(w.text2), true);
+}
+
+KcbendeClass::~KcbendeClass() = default;

@@ -25,3 +25,16 @@ public:
     QString text96;
     QString text224;
 };
+
+// The server's end of the slot's program; texts always UTF-8.
+class KcbendeClass {
+public:
+    // Converts a received record of len bytes (zero-filled up to 336 bytes).
+    KcbendeClass(const uchar *rec, quint32 len);
+    ~KcbendeClass();
+
+    kchcmdTyp hdr;
+    quint8 showMsg = 0;
+    QString text1;
+    QString text2;
+};

@@ -8,11 +8,14 @@
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/proglink.h"
+#include "net/records/kcbclasses.h"
+#include "net/records/kcfclasses.h"
 #include "net/sercom.h"
 #include "support/testserver.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +24,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 // The process log, opened once into a temporary work folder; tests read its lines.
 class LogTap {
@@ -80,8 +85,36 @@ public:
     QObject *linkObject() override { return this; }
     bool isPaintingOn() const override { return painting.load(); }
     bool hasMainWidget() const override { return mainWidget.load(); }
-    bool hasProgram() const override { return !name.isEmpty(); }
-    QString programName() const override { return name; }
+    bool hasProgram() const override
+    {
+        QMutexLocker lock(&mutex);
+        return program || !name.isEmpty();
+    }
+    QString programName() const override
+    {
+        QMutexLocker lock(&mutex);
+        return program ? program->progName : name;
+    }
+    bool getProgram(KcbprogClass &out) const override
+    {
+        QMutexLocker lock(&mutex);
+        if (program) {
+            out = *program;
+            return true;
+        }
+        if (name.isEmpty())
+            return false;
+        out = KcbprogClass();
+        out.progName = name;
+        return true;
+    }
+    void setProgram(KcbprogClass *rec) override
+    {
+        QMutexLocker lock(&mutex);
+        program.reset(rec);
+        ++programsSet;
+    }
+    bool isEnding() const override { return ending.load(); }
     void setReconnectQuestion() override { question.store(true); }
     bool takeReconnectQuestion() override { return question.exchange(false); }
 
@@ -107,12 +140,29 @@ public:
             ++questionDone;
             return true;
         }
+        if (t == R4Ev::Question) {
+            auto *o = static_cast<EventObject *>(ev);
+            questions.emplace_back(static_cast<KcfauswClass *>(o->takeFirst()));
+            questionNumbers.append(o->number);
+            return true;
+        }
+        if (t == R4Ev::ShowLogin) {
+            ++showLogin;
+            return true;
+        }
         return QObject::event(ev);
     }
 
     std::atomic<bool> painting{false};
     std::atomic<bool> mainWidget{false};
     std::atomic<bool> question{false};
+    std::atomic<bool> ending{false};
+    mutable QMutex mutex;                         // guards program and name against the connection thread
+    std::unique_ptr<KcbprogClass> program;
+    int programsSet = 0;
+    std::vector<std::unique_ptr<KcfauswClass>> questions;
+    QList<int> questionNumbers;
+    int showLogin = 0;
     QString name;
     QStringList titles;
     QStringList texts;
@@ -132,7 +182,9 @@ protected:
         DwoPrt::setPrtTyp('D');
         const QByteArray key = QByteArrayLiteral("0123456789abcdef");
         Twofish_initialise(nullptr);
-        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, &baseData.twofishKey);
+        auto schedule = std::make_shared<TwofishSchedule>();
+        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, schedule.get());
+        std::atomic_store(&baseData.keySchedule, std::shared_ptr<const TwofishSchedule>(schedule));
         server.setKey(key);
         ASSERT_TRUE(server.listen());
         baseData.login.host = QStringLiteral("127.0.0.1");
