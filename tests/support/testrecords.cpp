@@ -113,6 +113,43 @@ QByteArray kcasinit(const qint64 interkey[4], quint8 flags, const QString &chars
     return rec;
 }
 
+QByteArray kcaslogin(quint8 result, const QString &user, const QString &host, const QByteArray &token,
+                     const QString &message, quint32 installTime)
+{
+    QByteArray rec = record('a', 4, 336);
+    putU8(rec, 8, result);
+    putText(rec, 10, 128, message);
+    putText(rec, 138, 40, user);
+    putText(rec, 182, 48, host);
+    putU8(rec, 230, 1);
+    putU8(rec, 231, 2);
+    putU8(rec, 232, 3);
+    if (token.size() >= 48)
+        std::memcpy(rec.data() + 264, token.constData(), 48);
+    putU32(rec, 312, installTime);
+    return rec;
+}
+
+QByteArray kcbprog(quint8 kind, const QString &name, quint8 progSlot, quint32 serverSlot)
+{
+    QByteArray rec = record('b', 1, 736);
+    putText(rec, 8, 48, QStringLiteral("Programm ") + name);
+    putU32(rec, 56, serverSlot);
+    putU8(rec, 61, progSlot);
+    putU8(rec, 62, kind);
+    putText(rec, 64, 32, name);
+    return rec;
+}
+
+QByteArray kcbende(quint8 showMsg, const QString &text1, const QString &text2)
+{
+    QByteArray rec = record('b', 3, 336);
+    putU8(rec, 8, showMsg);
+    putText(rec, 9, 64, text1);
+    putText(rec, 73, 263, text2);
+    return rec;
+}
+
 QByteArray kcgknopf(quint32 subnr)
 {
     QByteArray rec = record('g', 2, 784);

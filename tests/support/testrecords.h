@@ -32,6 +32,16 @@ inline quint8 cmd(const QByteArray &rec) { return rec.size() > 5 ? quint8(rec.at
 // kcasinit (a 3): the server's four public values, its character set and the packet flags.
 QByteArray kcasinit(const qint64 interkey[4], quint8 flags, const QString &charset = QStringLiteral("ISO8859-15"));
 
+// kcaslogin (a 4, 336 bytes): result, user, server host, the 48-byte token and a message.
+QByteArray kcaslogin(quint8 result, const QString &user, const QString &host, const QByteArray &token,
+                     const QString &message = QString(), quint32 installTime = 0);
+
+// kcbprog (b 1, 736 bytes): the server starts a program of the given kind (2: on a new connection).
+QByteArray kcbprog(quint8 kind, const QString &name, quint8 progSlot = 0, quint32 serverSlot = 0);
+
+// kcbende (b 3, 336 bytes): the server ends the program.
+QByteArray kcbende(quint8 showMsg = 0, const QString &text1 = QString(), const QString &text2 = QString());
+
 // kcgknopf (g 2) of the full 784 bytes with a sub-number at offset 12; enough for dispatch tests.
 QByteArray kcgknopf(quint32 subnr = 0);
 

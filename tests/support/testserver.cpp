@@ -53,12 +53,44 @@ quint16 TestServer::port() const { return server->serverPort(); }
 
 QTcpSocket *TestServer::client(int index) const { return target(index); }
 
-QTcpSocket *TestServer::target(int client) const
+int TestServer::targetIndex(int client) const
 {
     if (conns.isEmpty())
-        return nullptr;
+        return -1;
     const int i = client < 0 ? conns.size() - 1 : client;
-    return i < conns.size() ? conns.at(i).sock.data() : nullptr;
+    return i < conns.size() ? i : -1;
+}
+
+QTcpSocket *TestServer::target(int client) const
+{
+    const int i = targetIndex(client);
+    return i >= 0 ? conns.at(i).sock.data() : nullptr;
+}
+
+const TwofishSchedule *TestServer::scheduleOf(int client) const
+{
+    if (client >= 0 && client < conns.size() && conns.at(client).schedule)
+        return conns.at(client).schedule.get();
+    return keyReady ? &schedule : nullptr;
+}
+
+QByteArray TestServer::clientKey(int client) const
+{
+    const int i = targetIndex(client);
+    if (i < 0)
+        return QByteArray();
+    return conns.at(i).schedule ? conns.at(i).keyBytes : (keyReady ? keyBytes : QByteArray());
+}
+
+quint8 TestServer::sendFlags(int client) const
+{
+    const int i = targetIndex(client);
+    return (i >= 0 && conns.at(i).schedule) ? initFlags : 0;
+}
+
+void TestServer::sendReply(const QList<QByteArray> &recs, int client)
+{
+    sendRecords(recs, sendFlags(client), client);
 }
 
 bool TestServer::waitForClient(int count, int ms)
@@ -117,6 +149,21 @@ QByteArray TestServer::packet(const QByteArray &plain, quint8 flags, qint64 body
     return header(bl, pl, flags) + body;
 }
 
+QByteArray TestServer::packetWith(const TwofishSchedule *key, const QByteArray &plain, quint8 flags) const
+{
+    QByteArray body = plain;
+    if (flags & 1)
+        body = compress(body);
+    if ((flags & 2) && key) {
+        body.append(QByteArray((16 - body.size() % 16) % 16, '\0'));
+        for (int i = 0; i < body.size(); i += 16) {
+            auto *blk = reinterpret_cast<uint8_t *>(body.data() + i);
+            Twofish_encrypt(key, blk, blk);
+        }
+    }
+    return header(quint32(body.size()), quint32(plain.size()), flags) + body;
+}
+
 QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) const
 {
     QByteArray plain;
@@ -127,7 +174,13 @@ QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) con
 
 void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int client)
 {
-    sendRaw(packetOf(recs, flags), client);
+    const int i = targetIndex(client);
+    if (i < 0)
+        return;
+    QByteArray plain;
+    for (const QByteArray &r : recs)
+        plain += r;
+    sendRaw(packetWith(scheduleOf(i), plain, flags), i);
 }
 
 void TestServer::sendRaw(const QByteArray &bytes, int client)
@@ -173,8 +226,9 @@ void TestServer::onNewConnection()
 {
     while (QTcpSocket *s = server->nextPendingConnection()) {
         const int index = conns.size();
-        conns.append(Conn{s, QByteArray()});
+        conns.append(Conn{s, QByteArray(), nullptr, QByteArray()});
         connect(s, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
+        connect(s, &QTcpSocket::disconnected, this, [this, index] { emit clientDisconnected(index); });
         emit clientConnected();
     }
 }
@@ -209,12 +263,13 @@ void TestServer::handlePacket(Packet &p)
     QByteArray bytes = p.body;
     bool ok = true;
     if (p.flags & 2) {
-        if (!keyReady || bytes.size() % 16 != 0) {
+        const TwofishSchedule *key = scheduleOf(p.client);
+        if (!key || bytes.size() % 16 != 0) {
             ok = false;
         } else {
             for (int i = 0; i < bytes.size(); i += 16) {
                 auto *blk = reinterpret_cast<uint8_t *>(bytes.data() + i);
-                Twofish_decrypt(&schedule, blk, blk);
+                Twofish_decrypt(key, blk, blk);
             }
         }
     }
@@ -247,6 +302,10 @@ void TestServer::handlePacket(Packet &p)
         emit recordReceived(rec);
         if (autoKey && TestRec::grp(rec) == 'a' && TestRec::cmd(rec) == 1)
             answerKeyAgreement(rec, p.client);
+        else if (autoLogin && TestRec::grp(rec) == 'a' && TestRec::cmd(rec) == 2)
+            answerLogin(rec, p.client, p.flags);
+        else if (TestRec::grp(rec) == 'c' && TestRec::cmd(rec) == 1)
+            noteProgStart(rec, p.client, p.flags);
         off += int(len);
     }
 }
@@ -266,6 +325,61 @@ void TestServer::answerKeyAgreement(const QByteArray &init, int client)
         const quint64 peer = quint64(TestRec::getI64(init, 24 + 8 * i));
         qToLittleEndian<quint32>(quint32(powMod(peer, y, quint64(n))), key.data() + 4 * i);
     }
-    sendRecords({TestRec::kcasinit(pub, initFlags)}, 0, client);
+    sendRaw(packetWith(nullptr, TestRec::kcasinit(pub, initFlags), 0), client);
     setKey(key);
+    if (client >= 0 && client < conns.size()) {
+        conns[client].schedule = std::make_shared<TwofishSchedule>(schedule);
+        conns[client].keyBytes = keyBytes;
+    }
+}
+
+// A login: the password is checked when one is required; an accepted login gets a
+// token of its own, tied to the key this connection agreed.
+void TestServer::answerLogin(const QByteArray &rec, int client, quint8 flags)
+{
+    LoginRequest req;
+    req.client = client;
+    req.user = TestRec::getText(rec, 8, 30);
+    req.password = TestRec::getText(rec, 38, 64);
+    req.domain = TestRec::getText(rec, 102, 64);
+    req.mode = TestRec::getU8(rec, 300);
+    req.tail = TestRec::getText(rec, 574, 264);
+    req.packetFlags = flags;
+    logins.append(req);
+    const bool ok = requiredPassword.isEmpty() || req.password == requiredPassword;
+    QByteArray token(48, '\0');
+    if (ok) {
+        static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        for (int i = 0; i < 48; ++i)
+            token[i] = digits[QRandomGenerator::global()->bounded(62)];
+        tokens.append(token);
+        if (client >= 0 && client < conns.size())
+            sessions.insert(token, Session{conns.at(client).schedule, conns.at(client).keyBytes});
+    }
+    const QByteArray reply = TestRec::kcaslogin(ok ? 0 : refuseResult, req.user.toUpper(), serverHost, token,
+                                                ok ? QString() : QStringLiteral("Benutzer oder Passwort falsch"));
+    sendReply({reply}, client);
+}
+
+void TestServer::noteProgStart(const QByteArray &rec, int client, quint8 flags)
+{
+    ProgStart ps;
+    ps.client = client;
+    ps.clislot = TestRec::getU8(rec, 8);
+    ps.proslot = TestRec::getU8(rec, 9);
+    ps.stflags = TestRec::getU8(rec, 10);
+    ps.token = rec.mid(20, 48);
+    ps.name = TestRec::getText(rec, 68, 32);
+    ps.args = TestRec::getText(rec, 100, 512);
+    ps.packetFlags = flags;
+    const auto it = sessions.constFind(ps.token);
+    ps.knownToken = it != sessions.constEnd();
+    if (ps.knownToken && client >= 0 && client < conns.size()) {
+        // from here on this connection speaks with the key of the login it named
+        conns[client].schedule = it->schedule;
+        conns[client].keyBytes = it->keyBytes;
+    }
+    progStarts.append(ps);
+    if (autoProgram && ps.knownToken && ps.stflags == 0)
+        sendReply({TestRec::kcbprog(0, ps.name.isEmpty() ? QStringLiteral("demo") : ps.name, 0, 1)}, client);
 }

@@ -5,10 +5,12 @@
 #include "base/twofish.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <memory>
 
 class QTcpServer;
 
@@ -36,13 +38,50 @@ public:
     int clientCount() const { return conns.size(); }
     bool waitForClient(int count = 1, int ms = 5000);
 
+    // A program start or resume (kccprog) as the server received it.
+    struct ProgStart {
+        int client = 0;
+        quint8 clislot = 0;
+        quint8 proslot = 0;
+        quint8 stflags = 0;
+        QByteArray token;
+        QString name;
+        QString args;
+        bool knownToken = false;   // the token is one this server gave out
+        quint8 packetFlags = 0;    // flags of the packet it came in
+    };
+    // A login request (kcaclogin) as the server received it.
+    struct LoginRequest {
+        int client = 0;
+        QString user;
+        QString domain;
+        QString password;
+        quint8 mode = 0;
+        QString tail;              // new password (mode 2) or the client's executable
+        quint8 packetFlags = 0;
+    };
+
     // Key agreement: a received kcacinit is answered with kcasinit asking for these flags.
+    // Each connection keeps the key it agreed; a connection that starts a program with
+    // a token of a login goes on with that login's key.
     void setInitFlags(quint8 flags) { initFlags = flags; }
     void setAutoKeyAgreement(bool on) { autoKey = on; }
     bool hasKey() const { return keyReady; }
     QByteArray key() const { return keyBytes; }
     void setKey(const QByteArray &key16);  // both ends agree on a known key (packet tests)
+    QByteArray clientKey(int client) const;  // the key a connection runs with, empty when none
 
+    // Answers kcaclogin with kcaslogin: result 0 when no password is required or it
+    // matches, else refuseResult. The reply carries a new token per login.
+    void setAutoLogin(bool on) { autoLogin = on; }
+    void setRequiredPassword(const QString &pw) { requiredPassword = pw; }
+    void setRefuseResult(quint8 r) { refuseResult = r; }
+    void setServerHost(const QString &h) { serverHost = h; }
+    // Answers the login's kccprog (start flags 0) with kcbprog for a program of that name.
+    void setAutoProgram(bool on) { autoProgram = on; }
+    QList<ProgStart> progStarts;
+    QList<LoginRequest> logins;
+    QList<QByteArray> tokens;             // the tokens given out, in order
     // Framing of the server's own packets. bodyLen, when not negative, replaces the
     // true body length in the header (oversize tests); plainLen likewise.
     QByteArray packet(const QByteArray &plain, quint8 flags, qint64 bodyLen = -1, qint64 plainLen = -1) const;
@@ -64,26 +103,49 @@ public:
     bool waitForRecords(int count, int ms = 5000);
     bool waitForPackets(int count, int ms = 5000);
 
+    // The flags the server's own packets use on a connection: those its key
+    // agreement asked for once a key is agreed, else plain.
+    quint8 sendFlags(int client) const;
+    void sendReply(const QList<QByteArray> &records, int client);
+
 signals:
     void clientConnected();
+    void clientDisconnected(int client);
     void recordReceived(const QByteArray &rec);
 
 private:
     struct Conn {
         QPointer<QTcpSocket> sock;
         QByteArray inbuf;
+        std::shared_ptr<TwofishSchedule> schedule;   // null: the server's default key
+        QByteArray keyBytes;
     };
 
     void onNewConnection();
     void onReadyRead(int index);
     void handlePacket(Packet &p);
     void answerKeyAgreement(const QByteArray &kcacinit, int client);
+    void answerLogin(const QByteArray &rec, int client, quint8 flags);
+    void noteProgStart(const QByteArray &rec, int client, quint8 flags);
+    const TwofishSchedule *scheduleOf(int client) const;
+    QByteArray packetWith(const TwofishSchedule *key, const QByteArray &plain, quint8 flags) const;
     QTcpSocket *target(int client) const;
+    int targetIndex(int client) const;
 
     QTcpServer *server;
     QList<Conn> conns;
     quint8 initFlags = 3;
     bool autoKey = true;
+    bool autoLogin = false;
+    bool autoProgram = false;
+    QString requiredPassword;
+    quint8 refuseResult = 3;
+    QString serverHost = QStringLiteral("r4testserver");
+    struct Session {
+        std::shared_ptr<TwofishSchedule> schedule;
+        QByteArray keyBytes;
+    };
+    QHash<QByteArray, Session> sessions;   // token -> the key of its login
     bool keyReady = false;
     QByteArray keyBytes;
     TwofishSchedule schedule{};

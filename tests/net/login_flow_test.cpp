@@ -1,0 +1,165 @@
+// login_flow_test.cpp: the login of slot 0 against the scripted server: key agreement,
+// packet flags of the login and of the first program start, refusal, password change,
+// the server-host check, and secrets kept out of the log.
+#include "loginfixture.h"
+
+#include "net/records/kcaclasses.h"
+
+#include <QHostInfo>
+
+namespace {
+
+using namespace TestRec;
+
+struct FlagCase {
+    const char *name;
+    quint8 flags;
+};
+
+class LoginFlagsTest : public LoginTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(LoginFlagsTest, LoginAndFirstProgramFollowTheServersFlags)
+{
+    const quint8 flags = GetParam().flags;
+    server.setInitFlags(flags);
+    ASSERT_EQ(login(), 0);
+    ASSERT_TRUE(waitProgStarts(1));
+
+    // the key agreement goes plain
+    ASSERT_GE(server.packets.size(), 2);
+    EXPECT_EQ(server.packets.at(0).flags, 0);
+    EXPECT_EQ(grp(server.records.at(0)), 'a');
+    EXPECT_EQ(cmd(server.records.at(0)), 1);
+    EXPECT_EQ(getText(server.records.at(0), 56, 16), "ISO8859-15");
+
+    // the password is always enciphered; compression as the server asked
+    ASSERT_EQ(server.logins.size(), 1);
+    EXPECT_EQ(server.logins.at(0).packetFlags, quint8((flags & 1) | 2));
+    EXPECT_EQ(server.logins.at(0).user, "anna");
+    EXPECT_EQ(server.logins.at(0).domain, "lager");
+    EXPECT_EQ(server.logins.at(0).password, password);
+    EXPECT_EQ(server.logins.at(0).mode, 0);
+
+    const TestServer::ProgStart &ps = server.progStarts.at(0);
+    EXPECT_EQ(ps.packetFlags, flags);
+    EXPECT_EQ(ps.stflags, 0);
+    EXPECT_EQ(ps.clislot, 0);
+    EXPECT_TRUE(ps.knownToken);
+    EXPECT_EQ(ps.name, "start");
+    EXPECT_EQ(ps.args, "-x 1");
+
+    const auto token = std::atomic_load(&baseData.sessionToken);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(*token, server.tokens.at(0));
+    ASSERT_NE(baseData.aslogin, nullptr);
+    EXPECT_EQ(baseData.aslogin->user, "ANNA");
+    EXPECT_EQ(baseData.aslogin->serverVersion[2], 3);
+    EXPECT_EQ(com()->getState(), 3);
+    EXPECT_EQ(com()->isZip(), bool(flags & 1));
+    EXPECT_EQ(com()->isCrypt(), bool(flags & 2));
+    EXPECT_TRUE(logged("(38)L38:ANNA host:r4testserver host Version:1.2.3 r4dwo:"));
+
+    // neither the password nor the token reach the log, debug trace included
+    EXPECT_TRUE(logged("send0:kcaclogin"));
+    EXPECT_EQ(loggedCount(password), 0);
+    EXPECT_EQ(loggedCount(QString::fromLatin1(server.tokens.at(0))), 0);
+}
+
+const FlagCase flagCases[] = {
+    {"plain", 0},
+    {"zipOnly", 1},
+    {"cryptOnly", 2},
+    {"zipAndCrypt", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Login, LoginFlagsTest, ::testing::ValuesIn(flagCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(LoginTest, CommandLineProgramReplacesTheProfiles)
+{
+    baseData.cmdProg = QStringLiteral("kasse");
+    baseData.cmdArgs = QStringLiteral("a b");
+    ASSERT_EQ(login(), 0);
+    ASSERT_TRUE(waitProgStarts(1));
+    EXPECT_EQ(server.progStarts.at(0).name, "kasse");
+    EXPECT_EQ(server.progStarts.at(0).args, "a b");
+    baseData.cmdProg.clear();
+    baseData.cmdArgs.clear();
+}
+
+TEST_F(LoginTest, RefusedLoginReportsTheResultAndDisconnects)
+{
+    server.setRequiredPassword(QStringLiteral("anders"));
+    server.setRefuseResult(4);
+    QSignalSpy gone(&server, &TestServer::clientDisconnected);
+    EXPECT_EQ(login(), 4);
+    ASSERT_TRUE(gone.count() > 0 || gone.wait(5000));
+    EXPECT_TRUE(server.progStarts.isEmpty());
+    ASSERT_NE(baseData.aslogin, nullptr);
+    EXPECT_EQ(baseData.aslogin->result, 4);
+    EXPECT_EQ(baseData.aslogin->message, "Benutzer oder Passwort falsch");
+}
+
+TEST_F(LoginTest, ChangePasswordModeSendsTheNewPassword)
+{
+    baseData.login.loginMode = 2;
+    baseData.login.newPasswd = QStringLiteral("Neu-0815");
+    ASSERT_EQ(login(), 0);
+    ASSERT_EQ(server.logins.size(), 1);
+    EXPECT_EQ(server.logins.at(0).mode, 2);
+    EXPECT_EQ(server.logins.at(0).tail, "Neu-0815");
+    EXPECT_EQ(baseData.login.loginMode, 0);
+    EXPECT_EQ(loggedCount(QStringLiteral("Neu-0815")), 0);
+    baseData.login.newPasswd.clear();
+}
+
+TEST_F(LoginTest, NormalModeSendsTheExecutablePath)
+{
+    baseData.appPfad = QStringLiteral("/opt/r4dwo/bin/r4dwo");
+    ASSERT_EQ(login(), 0);
+    ASSERT_EQ(server.logins.size(), 1);
+    EXPECT_EQ(server.logins.at(0).tail, "/opt/r4dwo/bin/r4dwo");
+    baseData.appPfad.clear();
+}
+
+TEST_F(LoginTest, OnServerHostWithoutDirectoriesTellsTheUser)
+{
+    server.setServerHost(QHostInfo::localHostName());
+    baseData.environment = QProcessEnvironment();
+    baseData.serverBasis.clear();
+    baseData.aufServerHost = true;
+    ASSERT_EQ(login(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("T886"); }, 5000));
+    EXPECT_FALSE(baseData.aufServerHost);
+}
+
+TEST_F(LoginTest, OnServerHostWithBaseDirectoryUsesIt)
+{
+    server.setServerHost(QHostInfo::localHostName());
+    baseData.serverBasis = QStringLiteral("/srv/kk");
+    ASSERT_EQ(login(), 0);
+    EXPECT_TRUE(logged("(887)L887:/srv/kk/kw /srv/kk/kw1"));
+    EXPECT_TRUE(baseData.aufServerHost);
+    EXPECT_EQ(baseData.qoxPfad, "/srv/kk");
+    baseData.serverBasis.clear();
+    baseData.aufServerHost = false;
+}
+
+TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
+{
+    ASSERT_EQ(login(), 0);
+    ASSERT_TRUE(waitProgStarts(1));
+    const int from = server.records.size();
+    QSignalSpy started(&main, &MainCatcher::caught);
+    server.sendReply({kcbprog(0, QStringLiteral("auftrag"), 5, 77)}, 0);
+    const QByteArray reply = waitRecord('r', 2, 0, from);
+    ASSERT_EQ(reply.size(), 268);
+    EXPECT_EQ(getU8(reply, 9), 0);
+    EXPECT_EQ(getU8(reply, 10), 5);
+    EXPECT_TRUE(prog().hasProgram());
+    EXPECT_EQ(prog().programName(), "auftrag");
+    ASSERT_TRUE(main.started > 0 || started.wait(5000));
+    EXPECT_EQ(main.started, 1);
+}
+
+} // namespace
