@@ -6,6 +6,8 @@
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
 
+#include "base/kkprt.h"
+
 #include <antlr3.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -293,12 +296,22 @@ TEST(Pipeline, TextsOf4GiBAreRefusedBeforeLexing)
     EXPECT_NE(strstr(run.errorBuffer, "4294967296/4294967295"), nullptr) << run.errorBuffer;
 }
 
+std::vector<std::string> logLines;
+
 TEST(Pipeline, ASecondCompileIsAnInternalError)
 {
     CheckRun run;
     ASSERT_EQ(run.check("header() {}\nmain() { return; }\n"), 0);
+    logLines.clear();
+    kkprtSetSink([](const char *line) { logLines.emplace_back(line); });
     EXPECT_EQ(run.last->compile(run.last, nullptr, nullptr, nullptr, nullptr), 138);
+    kkprtSetSink(nullptr);
     EXPECT_NE(strstr(run.errorBuffer, "(138)"), nullptr) << run.errorBuffer;
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("compiled twice"), std::string::npos) << logLines[0];
+    // the first check's results are untouched
+    EXPECT_NE(run.last->syntaxBaum, nullptr);
+    EXPECT_NE(run.last->parser, nullptr);
 }
 
 TEST(Pipeline, ATopLevelCheckStartsTheSinkAfresh)

@@ -361,3 +361,17 @@ TEST(SyntaxErrorWalker, AfterAnErrorOnlyAFailedIncludeIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SyntaxErrorParse, FailedSetMatchListsTheRulesSet)
+{
+    CheckRun run;
+    run.check("include x;\nheader() {}\nmain() { return; }\n");
+    ASSERT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.lines()[0], "1:9 20 (20)Unerwartetes Symbol, erwartet: WL_NEG_DEC_STRING_LITERAL, "
+                              "WL_NEG_INT_STRING_LITERAL, WL_POS_DEC_STRING_LITERAL, "
+                              "WL_POS_INT_STRING_LITERAL, WL_STRING_LITERAL");
+}
+
+} // namespace

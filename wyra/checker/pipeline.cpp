@@ -139,9 +139,6 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                             lists->includeZeile);
 
     pANTLR3_BASE_TREE baum = wp_parsen(q->parser, q->art);
-    // Past the nesting limit the tree holds only what ran out: nothing to walk.
-    if (q->parser->zuTief)
-        baum = nullptr;
     if (!baum) {
         baum = static_cast<pANTLR3_BASE_TREE>(q->parser->adaptor->nilNode(q->parser->adaptor));
         if (!baum)
@@ -154,7 +151,8 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
         return keinSpeicher(q, __LINE__);
 
     const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
-    if (!walker || q->parser->zuTief) {
+    // A parse that was given up leaves nothing to walk.
+    if (!walker || q->parser->abgebrochen) {
         q->syntaxBaum = baum;
         return q->status && *q->status != 0 ? *q->status : 0;
     }

@@ -475,16 +475,20 @@ void wyragParserFehlerAnzeige(ANTLR3_BASE_RECOGNIZER *rec, unsigned char **token
     if (!q)
         return;
     ANTLR3_EXCEPTION *ex = rec->state->exception;
-    // After the nesting guard the rest of the parse only runs out: nothing more to say.
-    if (ctx->zuTief && ex->type != WP_NESTING_EXCEPTION)
+    // After a parse was ended the rest only runs out: nothing more to say.
+    if (ctx->abgebrochen)
         return;
     auto *token = static_cast<ANTLR3_COMMON_TOKEN *>(ex->token);
+    // The generated code names no set for a failed set match; the rule noted its own.
+    if (ex->type == ANTLR3_MISMATCHED_SET_EXCEPTION && !ex->expectingSet)
+        ex->expectingSet = wp_erwartete_menge(ctx, token);
     const std::string text = tokenText(token);
     kontextMelden(q, token && token->type != ANTLR3_TOKEN_EOF ? versatz(q, token->start) : -1,
                   token, nullptr, ex);
-    const int32_t r = reportRecognitionError(q, ctx->blockZeile, ex, token, text.c_str(),
-                                             tokenNames);
-    rec->state->failed = r ? ANTLR3_TRUE : ANTLR3_FALSE;
+    // A report that marks its rule failed ends the parse: the open rules run out at the end
+    // of input (see wp_abbrechen) and the start rule hands back no tree.
+    if (reportRecognitionError(q, ctx->blockZeile, ex, token, text.c_str(), tokenNames) != 0)
+        wp_abbrechen(ctx);
 }
 
 void wyragWalkerFehlerAnzeige(Quelldatei *q, ANTLR3_BASE_RECOGNIZER *rec,

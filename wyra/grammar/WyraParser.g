@@ -35,6 +35,12 @@ options {
     /* Deepest rule nesting allowed; once passed, the parse runs out at the end of input. */
     ANTLR3_UINT32 maxTiefe;
     ANTLR3_BOOLEAN zuTief;
+    /* Set when a reported error ends the parse (a missing "}", the nesting guard): the open
+     * rules then run out at the end of input, silently, and the tree is dropped. */
+    ANTLR3_BOOLEAN abgebrochen;
+    /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
+    pANTLR3_BITSET_LIST erwarteteMenge;
+    ANTLR3_MARKER mengeIndex;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
@@ -286,6 +292,7 @@ wp_literal
     ;
 
 wp_string_literal
+@init { WP_MENGE(WP_MENGE_STRING_LITERAL) }
     : WL_STRING_LITERAL
     | WL_POS_INT_STRING_LITERAL
     | WL_POS_DEC_STRING_LITERAL
@@ -300,11 +307,13 @@ wp_feld
     ;
 
 wp_bezeichner
+@init { WP_MENGE(WP_MENGE_BEZEICHNER) }
     : WL_BUCHSTABEN_ZAHLEN_FOLGE
     | WL_EINZELBUCHSTABE
     ;
 
 wp_satzbezeichner
+@init { WP_MENGE(WP_MENGE_SATZBEZEICHNER) }
     : WL_BUCHSTABEN_ZAHLEN_FOLGE
     | WL_EINZELBUCHSTABE
     | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE

@@ -32,25 +32,41 @@ void wp_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenN
 
 /* ---- nesting guard ------------------------------------------------------------------------- */
 
-/* The parse runs out: every further decision sees the end of input, so all open rules end at
- * once instead of descending further. Reported once, outside speculation. */
+static void auslaufen(pWyraParser ctx)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    is->seek(is, (ANTLR3_MARKER)is->size(is));
+}
+
+void wp_abbrechen(pWyraParser ctx)
+{
+    ctx->abgebrochen = ANTLR3_TRUE;
+    auslaufen(ctx);
+}
+
+/* Too deep: the parse runs out instead of descending further. Reported once, outside
+ * speculation; while speculating the input runs out too, and the predicate rewinds it. */
 static void zuTief(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
-    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
     if (!ctx->zuTief && rec->state->backtracking == 0) {
         pANTLR3_EXCEPTION ex;
         ctx->zuTief = ANTLR3_TRUE;
         antlr3RecognitionExceptionNew(rec);
         ex = rec->state->exception;
-        ex->type = WP_NESTING_EXCEPTION;
-        ex->name = (void *)"WP_NESTING_EXCEPTION";
-        ex->message = (void *)"nesting too deep";
-        rec->state->errorCount++;
-        rec->displayRecognitionError(rec, rec->state->tokenNames);
-        rec->state->error = ANTLR3_FALSE;
+        if (ex != NULL) {
+            ex->type = WP_NESTING_EXCEPTION;
+            ex->name = (void *)"WP_NESTING_EXCEPTION";
+            ex->message = (void *)"nesting too deep";
+            rec->state->errorCount++;
+            if (!ctx->abgebrochen)
+                rec->displayRecognitionError(rec, rec->state->tokenNames);
+            rec->state->error = ANTLR3_FALSE;
+        }
+        wp_abbrechen(ctx);
+        return;
     }
-    is->seek(is, (ANTLR3_MARKER)is->size(is));
+    auslaufen(ctx);
 }
 
 static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
@@ -173,7 +189,7 @@ static pANTLR3_EXCEPTION neueAusnahme(pWyraParser ctx, ANTLR3_UINT32 typ, const 
 
 void wp_dateiende_pruefen(pWyraParser ctx)
 {
-    if (zustand(ctx)->backtracking > 0 || ctx->mainGesehenZeiger == NULL || *ctx->mainGesehenZeiger != 0)
+    if (zustand(ctx)->backtracking > 0 || ctx->abgebrochen || ctx->mainGesehenZeiger == NULL || *ctx->mainGesehenZeiger != 0)
         return;
     neueAusnahme(ctx, WP_NO_MAIN_EXCEPTION, "WP_NO_MAIN_EXCEPTION",
                  "Der Rumpf main() ist nicht definiert.");
@@ -191,7 +207,7 @@ void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
     pANTLR3_STRING text;
     size_t nameLaenge;
 
-    if (zustand(ctx)->backtracking > 0 || includeTree == NULL)
+    if (zustand(ctx)->backtracking > 0 || ctx->abgebrochen || includeTree == NULL)
         return;
     if (includeTree->getChildCount(includeTree) < 1)
         return;
@@ -237,18 +253,76 @@ void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
         ctx->includeAngenommen(ctx->quelldatei);
 }
 
+/* ---- expected sets ------------------------------------------------------------------------- */
+
+#define WP_BIT(t) (((ANTLR3_BITWORD)1) << ((t) % 64))
+#define WP_WORT(t, w) (((t) / 64) == (w) ? WP_BIT(t) : 0)
+#define WP_WORTE2(a, b, w) (WP_WORT(a, w) | WP_WORT(b, w))
+#define WP_WORTE3(a, b, c, w) (WP_WORTE2(a, b, w) | WP_WORT(c, w))
+#define WP_WORTE5(a, b, c, d, e, w) (WP_WORTE3(a, b, c, w) | WP_WORTE2(d, e, w))
+
+static ANTLR3_BITWORD stringLiteralWorte[3] = {
+    WP_WORTE5(WL_STRING_LITERAL, WL_POS_INT_STRING_LITERAL, WL_POS_DEC_STRING_LITERAL,
+              WL_NEG_INT_STRING_LITERAL, WL_NEG_DEC_STRING_LITERAL, 0),
+    WP_WORTE5(WL_STRING_LITERAL, WL_POS_INT_STRING_LITERAL, WL_POS_DEC_STRING_LITERAL,
+              WL_NEG_INT_STRING_LITERAL, WL_NEG_DEC_STRING_LITERAL, 1),
+    WP_WORTE5(WL_STRING_LITERAL, WL_POS_INT_STRING_LITERAL, WL_POS_DEC_STRING_LITERAL,
+              WL_NEG_INT_STRING_LITERAL, WL_NEG_DEC_STRING_LITERAL, 2),
+};
+static ANTLR3_BITWORD bezeichnerWorte[3] = {
+    WP_WORTE2(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, 0),
+    WP_WORTE2(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, 1),
+    WP_WORTE2(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, 2),
+};
+static ANTLR3_BITWORD satzbezeichnerWorte[3] = {
+    WP_WORTE3(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE, 0),
+    WP_WORTE3(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE, 1),
+    WP_WORTE3(WL_BUCHSTABEN_ZAHLEN_FOLGE, WL_EINZELBUCHSTABE, WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE, 2),
+};
+static ANTLR3_BITSET_LIST mengen[] = {
+    {stringLiteralWorte, 3},
+    {bezeichnerWorte, 3},
+    {satzbezeichnerWorte, 3},
+};
+
+void wp_menge_merken(pWyraParser ctx, int menge)
+{
+    if (zustand(ctx)->backtracking > 0 || menge < 0
+        || (size_t)menge >= sizeof(mengen) / sizeof(mengen[0]))
+        return;
+    ctx->erwarteteMenge = &mengen[menge];
+    ctx->mengeIndex = ctx->pParser->tstream->istream->index(ctx->pParser->tstream->istream);
+}
+
+pANTLR3_BITSET_LIST wp_erwartete_menge(pWyraParser ctx, pANTLR3_COMMON_TOKEN token)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    if (ctx->erwarteteMenge == NULL || token == NULL || ctx->mengeIndex != is->index(is))
+        return NULL;
+    return ctx->erwarteteMenge;
+}
+
 /* ---- start ----------------------------------------------------------------------------------- */
 
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
+    pANTLR3_BASE_TREE baum;
     switch (art) {
     case WP_ART_PROGRAMM:
-        return ctx->wp_programm(ctx).tree;
+        baum = ctx->wp_programm(ctx).tree;
+        break;
     case WP_ART_SKRIPT:
-        return ctx->wp_skript(ctx).tree;
+        baum = ctx->wp_skript(ctx).tree;
+        break;
     case WP_ART_INCLUDE:
-        return ctx->wp_include_datei(ctx).tree;
+        baum = ctx->wp_include_datei(ctx).tree;
+        break;
     default:
         return NULL;
     }
+    if (!ctx->abgebrochen)
+        return baum;
+    /* The rule that gave up counts as failed, and nothing of the tree is kept. */
+    zustand(ctx)->failed = ANTLR3_TRUE;
+    return NULL;
 }

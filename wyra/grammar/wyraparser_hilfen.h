@@ -25,9 +25,9 @@ struct WyraParser_Ctx_struct;
 #define WP_NESTING_EXCEPTION 108
 
 /* Default limit of nested rule calls. One bracket level of an expression costs a dozen rule
- * calls in the full grammar; this keeps the stack well below a worker thread's 8 MB, also in
- * sanitizer builds. */
-#define WP_MAX_TIEFE_STANDARD 2000
+ * calls in the full grammar, so real sources stay far below it; it keeps the stack well below
+ * a worker thread's 8 MB, also in sanitizer builds. */
+#define WP_MAX_TIEFE_STANDARD 1000
 
 /* Size hint of the runtime parser. */
 #define WP_GROESSE 1025
@@ -39,8 +39,19 @@ struct WyraParser_Ctx_struct;
     ANTLR3_INT32 wpGespSpalte = ctx->blockSpalte;
 #define WP_BLOCK_SETZEN(n) wp_block_setzen(ctx, (n));
 #define WP_BLOCK_ZURUECK \
-    ctx->blockZeile = wpGespZeile; \
-    ctx->blockSpalte = wpGespSpalte;
+    if (!ctx->abgebrochen) { \
+        ctx->blockZeile = wpGespZeile; \
+        ctx->blockSpalte = wpGespSpalte; \
+    }
+
+/* Token sets of the rules that match nothing but one token of a set. The generated code names
+ * no expected set when such a match fails, so these rules note theirs on entry. */
+enum { WP_MENGE_STRING_LITERAL, WP_MENGE_BEZEICHNER, WP_MENGE_SATZBEZEICHNER };
+#define WP_MENGE(m) wp_menge_merken(ctx, (m));
+void wp_menge_merken(struct WyraParser_Ctx_struct *ctx, int menge);
+
+/* The expected set of a failed set match at LT(1), or null when no rule noted one there. */
+pANTLR3_BITSET_LIST wp_erwartete_menge(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN token);
 
 /* Frees the parser and its context; a creator that replaces the context's free operation ends
  * its own with this. */
@@ -63,13 +74,18 @@ void wp_dateiende_pruefen(struct WyraParser_Ctx_struct *ctx);
  * appended to includeTokens. */
 void wp_include_aktion(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE includeTree);
 
+/* Ends the parse after a reported error: every further decision sees the end of input, so
+ * all open rules return at once, each through its normal end (the runtime's early return of
+ * a failed rule would lose its rewrite streams). Later reports are dropped. */
+void wp_abbrechen(struct WyraParser_Ctx_struct *ctx);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1
 #define WP_ART_INCLUDE 2
 
-/* Runs the start rule of the source kind; the tree, or null when the rule returned none (or the
- * kind is unknown). */
+/* Runs the start rule of the source kind; the tree, or null when the rule returned none, the
+ * parse was ended (then the recogniser's failed flag is set) or the kind is unknown. */
 pANTLR3_BASE_TREE wp_parsen(struct WyraParser_Ctx_struct *ctx, int art);
 
 #ifdef __cplusplus
