@@ -2,6 +2,7 @@
 // area, the include list) and the check pipeline (results, status word, tree walker stage).
 #include "wyra/pipeline_support.h"
 
+#include "wyra/checker/listen.h"
 #include "wyra/checker/syntaxerror.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
@@ -406,6 +407,69 @@ TEST(Pipeline, TheTreeWalkerStageDecidesTheResult)
     }
     EXPECT_EQ(walker.freed, 3);
     fake = nullptr;
+}
+
+TEST(Pipeline, ProjectListsHearOfIncludesAndComments)
+{
+    CheckRun run;
+    WyragListen lists{};
+    lists.quellen = antlr3VectorNew(50);
+    lists.gemeinsamDef = antlr3VectorNew(50);
+    lists.gemeinsamVar = antlr3VectorNew(50);
+    lists.gemeinsamConst = antlr3VectorNew(50);
+    lists.gemeinsamVarparam = antlr3VectorNew(50);
+    lists.benutzer = &run.host;
+    lists.includeFound = includeFound;
+    lists.commentFound = commentFound;
+    lists.includeArt = 77;
+
+    char *text = strdup("include 'a.inc';\nheader() {}\n// note\nmain() { return; }\n");
+    Quelldatei *haupt = nullptr;
+    ASSERT_EQ(run.manager->quelldateiAusText(run.manager, nullptr, nullptr, &haupt, text,
+                                             strlen(text), "m.wyr", "", nullptr,
+                                             QUELLE_MODUS_PROJEKT),
+              0);
+    strcpy(haupt->hostName, "m.wyr");
+    ASSERT_EQ(haupt->compile(haupt, nullptr, nullptr, &lists, &run.host), 0);
+    EXPECT_EQ(haupt->listen, &lists);
+    EXPECT_EQ(lists.includeArt, 0);   // the include stands in source 0
+    ASSERT_EQ(lists.quellen->count, 1u);
+    EXPECT_EQ(lists.quellen->get(lists.quellen, 0), haupt->hostName);
+    ASSERT_EQ(run.host.comments.size(), 1u);
+    EXPECT_EQ(run.host.comments[0].sourceIndex, 0);
+    EXPECT_EQ(run.host.comments[0].line, 3);
+    EXPECT_TRUE(run.host.includes.empty());   // the file under check is no include
+
+    char *inc = strdup("prepare() { return; }\n");
+    Quelldatei *q = nullptr;
+    ASSERT_EQ(run.manager->includeAusText(run.manager, nullptr, nullptr, &q, inc, strlen(inc),
+                                          "/cache/a.inc", "/cache/a.inc", haupt,
+                                          QUELLE_MODUS_PROJEKT),
+              0);
+    strcpy(q->hostName, "a.inc");
+    q->includeTiefe = 1;
+    lists.includeZeile = 1;
+    ASSERT_EQ(q->compile(q, nullptr, nullptr, &lists, &run.host), 0);
+    ASSERT_EQ(run.host.includes.size(), 1u);
+    EXPECT_EQ(run.host.includes[0].name, "a.inc");
+    EXPECT_EQ(run.host.includes[0].sourceIndex, 1);
+    EXPECT_EQ(run.host.includes[0].includeArt, 0);
+    EXPECT_EQ(run.host.includes[0].includeZeile, 1);
+
+    run.manager->free(run.manager);   // the records point into the lists' vectors
+    run.manager = nullptr;
+    for (pANTLR3_VECTOR v : {lists.quellen, lists.gemeinsamDef, lists.gemeinsamVar,
+                             lists.gemeinsamConst, lists.gemeinsamVarparam})
+        v->free(v);
+}
+
+TEST(Pipeline, TheParserKnowsItsGrammar)
+{
+    CheckRun run;
+    ASSERT_EQ(run.check("header() {}\nmain() { return; }\n"), 0);
+    const std::string name =
+        reinterpret_cast<const char *>(run.last->parser->getGrammarFileName());
+    EXPECT_EQ(name.substr(name.rfind('/') + 1), "WyraParser.g");
 }
 
 } // namespace

@@ -12,6 +12,13 @@ options {
     tokenVocab   = WyraParserVocab;
 }
 
+@parser::preincludes {
+/* Size hint of the runtime parser; the runtime reads it when its headers are first included. */
+#ifndef ANTLR3_SIZE_HINT
+#define ANTLR3_SIZE_HINT 1025
+#endif
+}
+
 @parser::includes {
 #include "wyraparser_hilfen.h"
 }

@@ -136,7 +136,10 @@ static void *recoverToken(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype, pANT
 
 void wp_parser_einrichten(pWyraParser ctx)
 {
-    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
+    pANTLR3_BASE_RECOGNIZER rec;
+    if (ctx->pParser == NULL || ctx->pParser->rec == NULL)
+        return;
+    rec = ctx->pParser->rec;
     /* The way back from the recogniser to this context, for the displays and the guard. */
     ctx->pParser->super = ctx;
     /* The runtime's default display writes to standard error; the host installs its own. */

@@ -21,6 +21,11 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
     pWyraParser ctx = WyraParserNewSSD(tokens, NULL);
     if (ctx == NULL)
         return NULL;
+    /* Whatever the generated constructor could not make counts as no memory. */
+    if (ctx->adaptor == NULL || ctx->vectors == NULL || ctx->pParser->rec->state->ruleMemo == NULL) {
+        WyraParserFreePublic(ctx);
+        return NULL;
+    }
     ctx->includeTokens = antlr3VectorNew(0);
     if (ctx->includeTokens == NULL) {
         WyraParserFreePublic(ctx);
