@@ -136,3 +136,13 @@ void loadModDefaults(ModelMsgSink *sink, basedataTyp *bd)
         }
     }
 }
+
+int modelFontPixels(double heightMm, double mmPerPx)
+{
+    if (!(mmPerPx > 0))
+        return 0;
+    const double px = heightMm / mmPerPx;
+    // a height that is no number or absurdly large from a record stays a readable font
+    const int whole = (px > 0 && px < 1000) ? int(px) : 0;
+    return qMax(11, whole);
+}

@@ -25,3 +25,8 @@ void loadModDefaults(ModelMsgSink *sink);
 
 // Bytes a model file holds (the record without its 8-byte header); 0 for an unknown name.
 int modelFileSize(const QString &name);
+
+// Pixel size of the application font from the model's base font height: the height
+// over the screen's millimetres per pixel, truncated, at least 11. 0 when the screen
+// has no usable scale (mmPerPx not above 0): the caller then takes 11 points.
+int modelFontPixels(double heightMm, double mmPerPx);

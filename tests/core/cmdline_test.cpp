@@ -117,7 +117,7 @@ const CmdCase cmdCases[] = {
 // The log numbers its lines from the client text table.
 Ptx *germanTexts()
 {
-    static Ptx table(QStringLiteral(":/pts/r4dwo.pts"), '1');
+    static Ptx table(QStringLiteral(":/pts/r4dwo.pts"), 1);
     return &table;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -271,6 +272,18 @@ TEST_F(ModelLoadTest, SecondLoadReplacesByAssignment)
     loadModDefaults(nullptr, bd.get());
     EXPECT_EQ(bd->modfon, held);   // readers keep their pointer
     EXPECT_EQ(bd->modfon->familie[0], QStringLiteral("DejaVu Sans"));
+}
+
+TEST(ModelFont, PixelsFromTheBaseHeight)
+{
+    EXPECT_EQ(modelFontPixels(3.0, 0.25), 12);
+    EXPECT_EQ(modelFontPixels(2.0, 0.25), 11);    // the minimum
+    EXPECT_EQ(modelFontPixels(3.6, 0.2645833), 13);   // 96 dpi: 13.6 truncated
+    EXPECT_EQ(modelFontPixels(3.0, 0.0), 0);      // no scale: the caller takes 11 points
+    EXPECT_EQ(modelFontPixels(3.0, -1.0), 0);
+    EXPECT_EQ(modelFontPixels(0.0, 0.25), 11);
+    EXPECT_EQ(modelFontPixels(std::nan(""), 0.25), 11);
+    EXPECT_EQ(modelFontPixels(1e9, 0.25), 11);
 }
 
 } // namespace

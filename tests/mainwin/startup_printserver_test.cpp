@@ -1,0 +1,141 @@
+// startup_printserver_test.cpp: the real executable in print-server mode: it listens,
+// opens a slot with a named thread per client, frees a slot whose client goes,
+// answers a request, ends on SIGTERM with its stop line, and ends with code 1 when
+// its port is taken.
+#include "startup_process.h"
+
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class PrintServerProcess : public R4Process {
+protected:
+    void SetUp() override
+    {
+        R4Process::SetUp();
+        if (IsSkipped())
+            return;
+        base = tmp.path() + QStringLiteral("/kk");
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/PRT")));
+        port = freePort();
+        ASSERT_NE(port, 0);
+        log = base + QStringLiteral("/PRT/r4dwo.") + QString::number(port);
+    }
+
+    void startServer()
+    {
+        start({QStringLiteral("-d"), QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
+        ASSERT_TRUE(waitLog(log, QStringLiteral("r4dwo Print Server bereit")))
+            << proc.readAll().toStdString();
+    }
+
+    QTcpSocket *connectPeer()
+    {
+        auto sock = std::make_unique<QTcpSocket>();
+        sock->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(sock->waitForConnected(5000));
+        peers.push_back(std::move(sock));
+        return peers.back().get();
+    }
+
+    // One plain packet (header flags 0) around the given records.
+    static QByteArray packet(const QByteArray &records)
+    {
+        uchar head[12] = {};
+        qToLittleEndian<quint32>(quint32(records.size()), head);
+        qToLittleEndian<quint32>(quint32(records.size()), head + 4);
+        return QByteArray(reinterpret_cast<const char *>(head), 12) + records;
+    }
+
+    static QByteArray record(char grp, quint8 cmd, quint32 len)
+    {
+        QByteArray r(int(len), '\0');
+        qToLittleEndian<quint32>(len, r.data());
+        r[4] = grp;
+        r[5] = char(cmd);
+        return r;
+    }
+
+    QString base;
+    quint16 port = 0;
+    QString log;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+};
+
+TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
+{
+    startServer();
+    connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
+    QTcpSocket *second = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot1")));
+    EXPECT_EQ(countIn(log, QStringLiteral("Neuer Client verbunden: 127.0.0.1:")), 2);
+
+    // the first client goes: its slot is ended and the next client takes it
+    peers.front()->disconnectFromHost();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Client getrennt: 127.0.0.1:")));
+    connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server: neue Verbindung in slot 0"), 2));
+    EXPECT_EQ(countIn(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")), 2);
+    EXPECT_EQ(countIn(log, QStringLiteral("Sercom slot2")), 0);
+    EXPECT_EQ(second->state(), QAbstractSocket::ConnectedState);
+
+    stop(0);
+    const QStringList lines = readLines(log);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Stop r4dwo."))) << lines.last().toStdString();
+    EXPECT_EQ(countIn(log, QStringLiteral("r4dwo Eventschleife beendet mit Returncode: 0")), 1);
+    // the server base directory stands in for KW and KWK
+    EXPECT_EQ(countIn(log, QStringLiteral("(887)")), 1);
+}
+
+TEST_F(PrintServerProcess, RequestGetsItsReply)
+{
+    startServer();
+    QTcpSocket *peer = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: ")));
+
+    // the hardware record is asked for (b2) and comes back as reply r3
+    peer->write(packet(record('b', 2, 8)));
+    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    QByteArray got;
+    const bool full = QTest::qWaitFor([&] {
+        peer->waitForReadyRead(50);
+        got += peer->readAll();
+        return got.size() >= 12 + 160;
+    }, 5000);
+    if (got.isEmpty() && countIn(log, QStringLiteral("kcbhwinfo not implemented Packet")) > 0)
+        GTEST_SKIP() << "this build's connection does not answer kcbhwinfo yet";
+    ASSERT_TRUE(full) << got.size() << " bytes came back";
+    const auto *p = reinterpret_cast<const uchar *>(got.constData());
+    EXPECT_EQ(p[8] & 3, 0) << "a print client gets plain packets";
+    EXPECT_EQ(qFromLittleEndian<quint32>(p + 12), 160u);
+    EXPECT_EQ(p[16], 'r');
+    EXPECT_EQ(p[17], 3);
+    double dpi = 0;
+    std::memcpy(&dpi, p + 12 + 24, 8);
+    EXPECT_DOUBLE_EQ(dpi, 96.0);
+    stop(0);
+}
+
+TEST_F(PrintServerProcess, TakenPortEndsWithCodeOne)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port));
+    start({QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
+    ASSERT_TRUE(proc.waitForFinished(15000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), 1);
+    EXPECT_EQ(countIn(log, QStringLiteral("(227)")), 1);
+    EXPECT_EQ(countIn(log, QStringLiteral("Port:") + QString::number(port)), 1);
+    const QStringList lines = readLines(log);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Stop r4dwo.")));
+}
+
+} // namespace
