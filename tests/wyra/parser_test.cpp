@@ -204,6 +204,20 @@ TEST(Parser, DeepParenthesesAreRejectedWithoutExhaustingTheStack)
     EXPECT_TRUE(run.last->parser->zuTief);
 }
 
+TEST(Parser, DeepClassGroupsAreRejectedToo)
+{
+    // the guard counts rule calls, whatever construct nests
+    CheckRun run(QUELLE_SKRIPT);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "classgroup(g, 1, 2) {\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "}\n";
+    run.check(text, "t.wsi", QUELLE_SKRIPT);
+    EXPECT_EQ(run.numbers(), std::vector<int>{8});
+    EXPECT_EQ(run.tree(), "nil");
+}
+
 TEST(Parser, NestingJustBelowTheLimitParses)
 {
     CheckRun run;
