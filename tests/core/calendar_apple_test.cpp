@@ -25,14 +25,10 @@ struct StoreEvent {
     QString location;
 };
 
-class AppleCalendarTest : public LogCapture {
+class AppleCalendarTest : public LoggedTest {
 protected:
-    void SetUp() override
+    void setUpLogged() override
     {
-        LogCapture::SetUp();
-        if (IsSkipped())
-            return;
-        openLog();
         storePath = workDir + QStringLiteral("/calendar.json");
     }
 

@@ -71,4 +71,20 @@ protected:
     bool opened = false;
 };
 
+// A test that runs with the client log open in its work directory. setUpLogged() is
+// the test's own set-up; it runs only where the log is open (not under a debugger).
+class LoggedTest : public LogCapture {
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        if (IsSkipped())
+            return;
+        openLog();
+        setUpLogged();
+    }
+
+    virtual void setUpLogged() {}
+};
+
 #endif // LOGCAPTURE_H

@@ -15,14 +15,10 @@
 
 namespace {
 
-class PlatformEvents : public LogCapture {
+class PlatformEvents : public LoggedTest {
 protected:
-    void SetUp() override
+    void setUpLogged() override
     {
-        LogCapture::SetUp();
-        if (IsSkipped())
-            return;
-        openLog();
         platform = new KKPlatform(&bd);
         auto l = std::make_unique<TestLink>();
         link = l.get();

@@ -13,14 +13,10 @@
 
 namespace {
 
-class PlatformStyle : public LogCapture {
+class PlatformStyle : public LoggedTest {
 protected:
-    void SetUp() override
+    void setUpLogged() override
     {
-        LogCapture::SetUp();
-        if (IsSkipped())
-            return;
-        openLog();
         savedPalette = QApplication::palette();
         savedSheet = qApp->styleSheet();
     }

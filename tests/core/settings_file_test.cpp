@@ -3,8 +3,7 @@
 // write, untouched files, the file mode and a failing write.
 #include "core/conv.h"
 #include "core/kkplatform.h"
-#include "logcapture.h"
-#include "platform_testlink.h"
+#include "settings_fixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,56 +16,8 @@
 
 namespace {
 
-class QuietPlatform : public KKPlatform {
-public:
-    using KKPlatform::KKPlatform;
-    void doShowNativeMsg(const QString &title, const QString &text) override { shown << title + QLatin1Char('|') + text; }
-    QStringList shown;
-};
-
-class SettingsTest : public LogCapture {
+class SettingsTest : public SettingsFixture {
 protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        if (IsSkipped())
-            return;
-        openLog();
-        makePlatform();
-    }
-
-    void TearDown() override
-    {
-        delete platform;
-        delete bd.settings;
-        bd.settings = nullptr;
-        qInstallMessageHandler(nullptr);
-        LogCapture::TearDown();
-    }
-
-    void makePlatform()
-    {
-        platform = new QuietPlatform(&bd);
-        auto s = std::make_unique<MemoryPasswordStore>();
-        store = s.get();
-        platform->setPasswordStore(std::move(s));
-    }
-
-    QString iniPath() const { return workDir + QStringLiteral("/r4dwo.ini"); }
-
-    void writeIni(const QByteArray &text)
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
-    QByteArray readIni() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     // Reads the file anew into a fresh state record, as the next start would.
     loginProfilTyp reread()
     {
@@ -81,17 +32,7 @@ protected:
         fresh.settings = nullptr;
         return fresh.login;
     }
-
-    QuietPlatform *platform = nullptr;
-    MemoryPasswordStore *store = nullptr;   // owned by the platform
 };
-
-QString scrambled(const QString &plain)
-{
-    int err = 0;
-    QString t = plain;
-    return Conv::pwcrypt(&t, true, err);
-}
 
 TEST_F(SettingsTest, DefaultsWithoutAFile)
 {

@@ -2,8 +2,7 @@
 // file; old scrambled values moved into the keyring; no keyring, no saved password.
 #include "core/conv.h"
 #include "core/kkplatform.h"
-#include "logcapture.h"
-#include "platform_testlink.h"
+#include "settings_fixture.h"
 
 #include <QFile>
 #include <QElapsedTimer>
@@ -11,61 +10,7 @@
 
 namespace {
 
-class QuietPlatform : public KKPlatform {
-public:
-    using KKPlatform::KKPlatform;
-    void doShowNativeMsg(const QString &title, const QString &text) override { shown << title + QLatin1Char('|') + text; }
-    QStringList shown;
-};
-
-QString scrambled(const QString &plain)
-{
-    int err = 0;
-    QString t = plain;
-    return Conv::pwcrypt(&t, true, err);
-}
-
-class PasswordTest : public LogCapture {
-protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        if (IsSkipped())
-            return;
-        openLog();
-        platform = new QuietPlatform(&bd);
-        auto s = std::make_unique<MemoryPasswordStore>();
-        store = s.get();
-        platform->setPasswordStore(std::move(s));
-    }
-
-    void TearDown() override
-    {
-        delete platform;
-        delete bd.settings;
-        bd.settings = nullptr;
-        Conv::setPwcryptKey(Conv::defaultPwcryptKey());
-        LogCapture::TearDown();
-    }
-
-    QString iniPath() const { return workDir + QStringLiteral("/r4dwo.ini"); }
-
-    void writeIni(const QByteArray &text)
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
-    QByteArray readIni() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QuietPlatform *platform = nullptr;
-    MemoryPasswordStore *store = nullptr;
-};
+using PasswordTest = SettingsFixture;
 
 TEST_F(PasswordTest, LegacyScrambledPasswordMovesIntoTheKeyring)
 {
