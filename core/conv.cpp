@@ -1,6 +1,7 @@
 // conv.cpp: Conv construction, the server character set, byte fields and strings,
 // millimetre rounding, font sizes, cursor codes, dates and file times.
 #include "core/conv.h"
+#include "core/convutil.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -8,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -37,17 +37,6 @@ int utf8Boundary(const QByteArray &b, int n)
 }
 
 constexpr int maxDecimals = 18;   // as many as a number field can carry
-
-int toIntSaturated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
 
 void roundMm(double &mm, double mmPerPx)
 {

@@ -1,6 +1,7 @@
 // conv_fields.cpp: the conversions of Conv that go through the field conversion:
 // the label width of a chart axis and colour components as decimal texts.
 #include "core/conv.h"
+#include "core/convutil.h"
 
 #include "base/kkcc.h"
 
@@ -8,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QTextCodec>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -34,17 +34,6 @@ QString cutAfterLast(const char *buf, int len)
     while (n > 0 && uchar(buf[n - 1]) <= 0x20)
         --n;
     return QString::fromLatin1(buf, n);
-}
-
-int toIntSaturated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
 }
 
 } // namespace
