@@ -2,13 +2,12 @@
 #include "core/kkapplecontacts.h"
 
 #include "core/dwoprt.h"
+#include "core/privatefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 
 KKContactsStore::KKContactsStore(const QString &path) : path(path) {}
@@ -50,22 +49,8 @@ bool KKContactsStore::saveContact(KKContact &contact, QString *error)
         arr.append(QJsonObject{{QStringLiteral("identifier"), k.identifier},
                                {QStringLiteral("givenName"), k.givenName},
                                {QStringLiteral("familyName"), k.familyName}});
-    if (!QFileInfo::exists(path)) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
+    if (!writePrivateJson(path, QJsonObject{{QStringLiteral("contacts"), arr}}, error))
         return false;
-    }
-    out.write(QJsonDocument(QJsonObject{{QStringLiteral("contacts"), arr}}).toJson());
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
     list.append(c);
     contact = c;
     return true;

@@ -1,13 +1,13 @@
 // kkcalendarstore.cpp: loading, querying and committing the calendar store file.
 #include "core/kkcalendarstore.h"
 
+#include "core/privatefile.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -121,23 +121,7 @@ bool KKCalendarStore::commit(QString *error)
     root.insert(QStringLiteral("events"), events);
 
     // personal data: the file is the user's alone, also while it is being written
-    if (!QFileInfo::exists(path)) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    out.write(QJsonDocument(root).toJson());
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
+    return writePrivateJson(path, root, error);
 }
 
 QList<KKCalSource> KKCalendarStore::sources() const
