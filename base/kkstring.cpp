@@ -88,6 +88,15 @@ int catbluT(int len, Ch **cursor, const Ch *str, Above above)
     return n;
 }
 
+// How many characters cpybl1 and cpybl2 may look at in str: a length of 0 means up
+// to toLen; no source or a negative length gives none.
+int copyLimit(int toLen, const char *str, int strLen)
+{
+    if (!str || strLen < 0)
+        return 0;
+    return strLen == 0 ? toLen : (strLen < toLen ? strLen : toLen);
+}
+
 } // namespace
 
 void cpy0(char *to, int toLen, const char *from, int fromLen)
@@ -130,12 +139,7 @@ int cpybl1(char *to, int toLen, const char *str, int strLen)
 {
     if (!to || toLen < 0)
         return 0;
-    int limit = 0;
-    if (str) {
-        limit = strLen == 0 ? toLen : (strLen < toLen ? strLen : toLen);
-        if (strLen < 0)
-            limit = 0;
-    }
+    const int limit = copyLimit(toLen, str, strLen);
     int n = 0;
     while (n < limit && str[n] != '\0' && str[n] != ' ') {
         to[n] = str[n];
@@ -149,12 +153,7 @@ int cpybl2(char *to, int toLen, const char *str, int strLen)
 {
     if (!to || toLen < 0)
         return 0;
-    int limit = 0;
-    if (str) {
-        limit = strLen == 0 ? toLen : (strLen < toLen ? strLen : toLen);
-        if (strLen < 0)
-            limit = 0;
-    }
+    const int limit = copyLimit(toLen, str, strLen);
     int n = 0;
     while (n < limit && str[n] != '\0') {
         if (str[n] == ' ') {
