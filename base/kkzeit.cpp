@@ -81,6 +81,15 @@ void readClock(int64_t *sec, int64_t *usec, int32_t *zoneOffset)
     *zoneOffset = c.record.zoneOffset;
 }
 
+// The local time in seconds since 1970 and the microseconds within its second.
+int64_t readLocalClock(int64_t *usec)
+{
+    int64_t s;
+    int32_t off;
+    readClock(&s, usec, &off);
+    return s - off;
+}
+
 uzeit minutesOf(int64_t localSeconds)
 {
     return static_cast<uzeit>(localSeconds / 60 + kkzeitEpoch1970);
@@ -239,10 +248,8 @@ void kkzeit_today(int32_t *year, int32_t *month, int32_t *day)
 
 uzeit kkzeit_get_u(int *sec)
 {
-    int64_t s, us;
-    int32_t off;
-    readClock(&s, &us, &off);
-    const int64_t local = s - off;
+    int64_t us;
+    const int64_t local = readLocalClock(&us);
     if (sec)
         *sec = floorMod60(local);
     return minutesOf(local);
@@ -250,10 +257,8 @@ uzeit kkzeit_get_u(int *sec)
 
 uzeit kkzeit_get_usec(int *usec)
 {
-    int64_t s, us;
-    int32_t off;
-    readClock(&s, &us, &off);
-    const int64_t local = s - off;
+    int64_t us;
+    const int64_t local = readLocalClock(&us);
     if (usec)
         *usec = floorMod60(local) * 1000000 + static_cast<int>(us);
     return minutesOf(local);
@@ -261,10 +266,8 @@ uzeit kkzeit_get_usec(int *usec)
 
 uzeit kkzeit_get_nsec(int64_t *nsec)
 {
-    int64_t s, us;
-    int32_t off;
-    readClock(&s, &us, &off);
-    const int64_t local = s - off;
+    int64_t us;
+    const int64_t local = readLocalClock(&us);
     if (nsec)
         *nsec = floorMod60(local) * 1000000000LL + us * 1000;
     return minutesOf(local);
