@@ -56,6 +56,9 @@ const StartCase startCases[] = {
      "(ddname (= a b)) (varparam (WLV_VARBES a b) (WLV_VARBES c d)) <EOF>", {}},
     {"scriptSecondDdname", QUELLE_SKRIPT, "ddname a = b;\nx() { return; }\nddname c = d;\n",
      "<error>", {169}},
+    // one stray token directly before the end is dropped and the tree stays
+    {"scriptStrayTokenBeforeEnd", QUELLE_SKRIPT, "ddname a = b;\nddname\n",
+     "(ddname (= a b)) <EOF>", {15}},
     {"scriptMainRejected", QUELLE_SKRIPT, "main() { return; }\n", "<error>", {128}},
     {"includeEmpty", QUELLE_INCLUDE, "", "nil", {}},
     {"includeClassAndPrepare", QUELLE_INCLUDE,
