@@ -90,6 +90,57 @@ void setCounters(benchmark::State &state, qint64 plainBytes)
                                                      benchmark::Counter::kIsRate);
 }
 
+// What the send path does to one packet's records without the connection: zlib level 6,
+// then Twofish block by block over the body padded to whole blocks.
+void compressAndEncipher(const QByteArray &plain, std::vector<uchar> &zbuf, std::vector<uchar> &cbuf)
+{
+    uLongf zl = 0x20000;
+    compress2(zbuf.data(), &zl, reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6);
+    const uLongf padded = (zl + 15) & ~uLongf(15);
+    std::memset(zbuf.data() + zl, 0, padded - zl);
+    for (uLongf i = 0; i < padded; i += 16)
+        Twofish_encrypt(&baseData.twofishKey, zbuf.data() + i, cbuf.data() + i);
+    benchmark::DoNotOptimize(cbuf.data());
+}
+
+// What the receive path does to one packet body without the connection.
+void decipherAndInflate(const QByteArray &body, std::vector<uchar> &mid, std::vector<uchar> &out)
+{
+    for (int i = 0; i < body.size(); i += 16)
+        Twofish_decrypt(&baseData.twofishKey, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
+    uLongf ol = 0x20000;
+    uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
+    benchmark::DoNotOptimize(out.data());
+}
+
+// The peer takes one whole packet (header, then the length it names), as a server would.
+void peerReadPacket(QTcpSocket *peer, QByteArray &sink)
+{
+    qint64 want = 12;
+    qint64 got = 0;
+    bool header = true;
+    while (got < want) {
+        if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(3000))
+            break;
+        got += peer->read(sink.data() + got, want - got);
+        if (header && got >= 12) {
+            want = 12 + qint64(qFromLittleEndian<quint32>(sink.constData()));
+            header = false;
+        }
+    }
+}
+
+// The connection reads the packets waiting on its socket; readyRead would run readPack,
+// and a packet is read whole once its header is in.
+void readThroughSercom(Sercom &com, QTcpSocket *client)
+{
+    while (client->bytesAvailable() > 0 || client->waitForReadyRead(3000)) {
+        com.readPack();
+        if (client->bytesAvailable() == 0)
+            break;
+    }
+}
+
 // zlib level 6 and Twofish block by block on one packet's records, nothing else.
 void BM_SendZlibTwofishAlone(benchmark::State &state)
 {
@@ -97,13 +148,7 @@ void BM_SendZlibTwofishAlone(benchmark::State &state)
     const QByteArray plain = batch('s', 1);
     std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
     for (auto _ : state) {
-        uLongf zl = 0x20000;
-        compress2(zbuf.data(), &zl, reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6);
-        const uLongf padded = (zl + 15) & ~uLongf(15);
-        std::memset(zbuf.data() + zl, 0, padded - zl);
-        for (uLongf i = 0; i < padded; i += 16)
-            Twofish_encrypt(&baseData.twofishKey, zbuf.data() + i, cbuf.data() + i);
-        benchmark::DoNotOptimize(cbuf.data());
+        compressAndEncipher(plain, zbuf, cbuf);
     }
     setCounters(state, plain.size());
 }
@@ -127,19 +172,7 @@ void BM_SendThroughSercom(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < recordsPerPacket; ++i)
             com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
-        // the peer takes the whole packet, as a server would
-        qint64 want = 12;
-        qint64 got = 0;
-        bool header = true;
-        while (got < want) {
-            if (lb.peer->bytesAvailable() == 0 && !lb.peer->waitForReadyRead(3000))
-                break;
-            got += lb.peer->read(sink.data() + got, want - got);
-            if (header && got >= 12) {
-                want = 12 + qint64(qFromLittleEndian<quint32>(sink.constData()));
-                header = false;
-            }
-        }
+        peerReadPacket(lb.peer.get(), sink);
     }
     setCounters(state, qint64(recordsPerPacket) * recordLen);
 }
@@ -155,11 +188,7 @@ void BM_ReceiveZlibTwofishAlone(benchmark::State &state)
     const QByteArray body = pkt.mid(12);
     std::vector<uchar> mid(0x20000), out(0x20000);
     for (auto _ : state) {
-        for (int i = 0; i < body.size(); i += 16)
-            Twofish_decrypt(&baseData.twofishKey, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
-        uLongf ol = 0x20000;
-        uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
-        benchmark::DoNotOptimize(out.data());
+        decipherAndInflate(body, mid, out);
     }
     setCounters(state, plain.size());
 }
@@ -184,12 +213,7 @@ void BM_ReceiveThroughSercom(benchmark::State &state)
     for (auto _ : state) {
         lb.peer->write(pkt);
         lb.peer->flush();
-        // readyRead runs readPack; the packet is read whole once its header is in
-        while (client->bytesAvailable() > 0 || client->waitForReadyRead(3000)) {
-            com.readPack();
-            if (client->bytesAvailable() == 0)
-                break;
-        }
+        readThroughSercom(com, client);
     }
     setCounters(state, plain.size());
 }
@@ -220,28 +244,11 @@ void BM_SendOverhead(benchmark::State &state)
     double through = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        uLongf zl = 0x20000;
-        compress2(zbuf.data(), &zl, reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6);
-        const uLongf padded = (zl + 15) & ~uLongf(15);
-        std::memset(zbuf.data() + zl, 0, padded - zl);
-        for (uLongf i = 0; i < padded; i += 16)
-            Twofish_encrypt(&baseData.twofishKey, zbuf.data() + i, cbuf.data() + i);
-        benchmark::DoNotOptimize(cbuf.data());
+        compressAndEncipher(plain, zbuf, cbuf);
         const auto t1 = Clock::now();
         for (int i = 0; i < recordsPerPacket; ++i)
             com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
-        qint64 want = 12;
-        qint64 got = 0;
-        bool header = true;
-        while (got < want) {
-            if (lb.peer->bytesAvailable() == 0 && !lb.peer->waitForReadyRead(3000))
-                break;
-            got += lb.peer->read(sink.data() + got, want - got);
-            if (header && got >= 12) {
-                want = 12 + qint64(qFromLittleEndian<quint32>(sink.constData()));
-                header = false;
-            }
-        }
+        peerReadPacket(lb.peer.get(), sink);
         const auto t2 = Clock::now();
         alone += std::chrono::duration<double>(t1 - t0).count();
         through += std::chrono::duration<double>(t2 - t1).count();
@@ -288,19 +295,11 @@ void BM_ReceiveOverhead(benchmark::State &state)
         }
         transfer += std::chrono::duration<double>(Clock::now() - tr).count();
         const auto t0 = Clock::now();
-        for (int i = 0; i < body.size(); i += 16)
-            Twofish_decrypt(&baseData.twofishKey, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
-        uLongf ol = 0x20000;
-        uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
-        benchmark::DoNotOptimize(out.data());
+        decipherAndInflate(body, mid, out);
         const auto t1 = Clock::now();
         lb.peer->write(pkt);
         lb.peer->flush();
-        while (client->bytesAvailable() > 0 || client->waitForReadyRead(3000)) {
-            com.readPack();
-            if (client->bytesAvailable() == 0)
-                break;
-        }
+        readThroughSercom(com, client);
         const auto t2 = Clock::now();
         alone += std::chrono::duration<double>(t1 - t0).count();
         through += std::chrono::duration<double>(t2 - t1).count();
