@@ -23,9 +23,10 @@ QString peerText(const QTcpSocket *sock)
 
 // Takes the accepted socket into the slot's connection when event 1012 reaches it:
 // the socket is made from the descriptor in the connection's own thread, so it
-// belongs to that thread. Lives as the connection's child (same thread, same end).
-// A client that goes away ends its slot, so slots do not pile up on a long-running
-// print server.
+// belongs to that thread, and handed over with useSocket. Unlike an adoption by the
+// connection alone, a client that goes away ends its slot (EventPende to the main
+// window), so slots do not pile up on a long-running print server. Lives as the
+// connection's child (same thread, same end).
 class PrintAdoption : public QObject {
 public:
     PrintAdoption(Sercom *com, int slot) : QObject(com), com(com), slot(slot)
@@ -52,6 +53,8 @@ private:
             return;
         }
         const QString peer = peerText(sock);
+        sock->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         com->setSendFlags(false, false);
         com->useSocket(sock);
         netLog('I', QStringLiteral("Neuer Client verbunden: ") + peer);
