@@ -6,7 +6,10 @@
 #include "netfixture.h"
 #include "support/testrecords.h"
 
+#include "core/conv.h"
+
 #include <QTcpServer>
+#include <QTextCodec>
 
 // Catches what the connections post to the main window.
 class MainCatcher : public QObject {
@@ -70,6 +73,7 @@ protected:
     void SetUp() override
     {
         LogTap::instance();
+        localeCodec = QTextCodec::codecForLocale();
         DwoPrt::setPrtTyp('D');   // the trace is on: secrets must stay out of it all the same
         Sercom::setMainwin(&main);
         server.setAutoLogin(true);
@@ -97,6 +101,9 @@ protected:
         rig.reset();
         Sercom::setMainwin(nullptr);
         DwoPrt::setPrtTyp('F');
+        // the login made the server's character set the local one; the log is read as before
+        Conv::setBasisZeichensatzServer("ISO-8859-15");
+        QTextCodec::setCodecForLocale(localeCodec);
     }
 
     Sercom *com() { return rig->com; }
@@ -146,4 +153,5 @@ protected:
     TestServer server;
     std::unique_ptr<SlotRig> rig;
     qint64 mark = 0;
+    QTextCodec *localeCodec = nullptr;
 };
