@@ -37,6 +37,21 @@ QStringList sourceLines(unsigned seed, int count)
     return lines;
 }
 
+// Times the line-mode diff of text1 against text2; counts the runs it finds and the
+// characters of the first text.
+void diffLines(benchmark::State &state, const QString &text1, const QString &text2)
+{
+    size_t runs = 0;
+    for (auto _ : state) {
+        diff_match_patch dmp;
+        const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, true);
+        runs = size_t(r.value.size());
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["runs"] = double(runs);
+    state.counters["chars"] = double(text1.size());
+}
+
 void BM_DiffSourceOnePercentChanged(benchmark::State &state)
 {
     QStringList lines = sourceLines(1, 10000);
@@ -48,15 +63,7 @@ void BM_DiffSourceOnePercentChanged(benchmark::State &state)
         lines[i] = sourceLine(rng, i + 20000);
     }
     const QString text2 = lines.join(QString());
-    size_t runs = 0;
-    for (auto _ : state) {
-        diff_match_patch dmp;
-        const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, true);
-        runs = size_t(r.value.size());
-        benchmark::DoNotOptimize(runs);
-    }
-    state.counters["runs"] = double(runs);
-    state.counters["chars"] = double(text1.size());
+    diffLines(state, text1, text2);
 }
 BENCHMARK(BM_DiffSourceOnePercentChanged)->Unit(benchmark::kMillisecond);
 
@@ -64,15 +71,7 @@ void BM_DiffUnrelatedTexts(benchmark::State &state)
 {
     const QString text1 = sourceLines(11, 5000).join(QString());
     const QString text2 = sourceLines(12, 5000).join(QString());
-    size_t runs = 0;
-    for (auto _ : state) {
-        diff_match_patch dmp;
-        const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, true);
-        runs = size_t(r.value.size());
-        benchmark::DoNotOptimize(runs);
-    }
-    state.counters["runs"] = double(runs);
-    state.counters["chars"] = double(text1.size());
+    diffLines(state, text1, text2);
 }
 // the one-second processor-time budget bounds the bisection of such texts
 BENCHMARK(BM_DiffUnrelatedTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
