@@ -25,6 +25,16 @@ const unsigned char *u(const std::string &s)
     return reinterpret_cast<const unsigned char *>(s.data());
 }
 
+// The call wrote expected (NUL included) at the start of buf and left the rest of the
+// filled buffer untouched.
+template <class Byte, size_t N>
+void expectWrittenThenFill(const Byte (&buf)[N], const std::string &expected)
+{
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(buf), expected.size()), expected);
+    for (size_t i = expected.size(); i < N; ++i)
+        ASSERT_EQ(buf[i], fillByte) << "byte " << i;
+}
+
 // ---- Base64 ----
 
 struct Enc64Case {
@@ -43,9 +53,7 @@ TEST_P(EncodeBase64Test, WritesWholeGroups)
     char buf[64];
     std::memset(buf, fillByte, sizeof buf);
     EXPECT_EQ(encode_base64(u(c.input), c.input.size(), buf, c.size), c.result);
-    EXPECT_EQ(std::string(buf, c.expected.size()), c.expected);
-    for (size_t i = c.expected.size(); i < sizeof buf; ++i)
-        ASSERT_EQ(buf[i], fillByte) << "byte " << i;
+    expectWrittenThenFill(buf, c.expected);
 }
 
 const Enc64Case enc64Cases[] = {
@@ -82,9 +90,7 @@ TEST_P(DecodeBase64Test, DecodesGroups)
     unsigned char buf[64];
     std::memset(buf, fillByte, sizeof buf);
     EXPECT_EQ(decode_base64(c.input.data(), c.input.size(), buf, c.size), c.result);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), c.expected.size()), c.expected);
-    for (size_t i = c.expected.size(); i < sizeof buf; ++i)
-        ASSERT_EQ(buf[i], fillByte) << "byte " << i;
+    expectWrittenThenFill(buf, c.expected);
 }
 
 const Dec64Case dec64Cases[] = {
@@ -200,9 +206,7 @@ TEST_P(EncodeBase62Test, WritesDigits)
     const int r = encode_base62(c.value, c.digits, c.ndigits, c.size < 0 ? nullptr : buf,
                                 c.size < 0 ? 8 : c.size);
     EXPECT_EQ(r, c.result);
-    EXPECT_EQ(std::string(buf, c.expected.size()), c.expected);
-    for (size_t i = c.expected.size(); i < sizeof buf; ++i)
-        ASSERT_EQ(buf[i], fillByte) << "byte " << i;
+    expectWrittenThenFill(buf, c.expected);
 }
 
 const Enc62Case enc62Cases[] = {
