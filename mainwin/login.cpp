@@ -2,8 +2,12 @@
 #include "mainwin/login.h"
 
 #include "core/basedata.h"
+#include "net/records/kcaclasses.h"
+#include "net/sercom.h"
+#include "program/r4prog.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 Login::Login(R4prog *prog, QWidget *parent) : QWidget(parent), prog(prog)
@@ -18,6 +22,26 @@ Login::Login(R4prog *prog, QWidget *parent) : QWidget(parent), prog(prog)
     server->setObjectName(QStringLiteral("loginServer"));
     layout->addWidget(server);
     resize(360, 240);
+    if (prog && prog->sercom)
+        connect(prog->sercom, &Sercom::loginResult, this, &Login::onLoginResult);
 }
 
 Login::~Login() = default;
+
+void Login::onLoginResult(int retc)
+{
+    if (retc == 0) {
+        close();
+        return;
+    }
+    // the reply was stored before the result was signalled
+    const QString message = baseData.aslogin ? baseData.aslogin->message : QString();
+    if (retc >= 2 && retc <= 4) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("r4dwo"), message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        return;
+    }
+    if (prog)
+        prog->showMsg(29, message);
+}

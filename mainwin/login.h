@@ -16,6 +16,12 @@ public:
 
     R4prog *getProg() const { return prog; }
 
+public slots:
+    // The login's result from slot 0's connection (queued into the GUI thread):
+    // 0 closes the window; 2, 3 and 4 show the server's message of its reply;
+    // any other value shows message 29 with that message.
+    void onLoginResult(int retc);
+
 private:
     R4prog *prog;
 };
