@@ -66,6 +66,15 @@ QByteArray batch(char grp, quint8 cmd)
     return plain;
 }
 
+// One packet's records of group s, one by one as sendCmd takes them.
+QList<QByteArray> sendRecords()
+{
+    QList<QByteArray> recs;
+    for (int i = 0; i < recordsPerPacket; ++i)
+        recs.append(makeRecord('s', 1, i));
+    return recs;
+}
+
 // Two ends of a loopback connection in this thread.
 struct Loopback {
     QTcpServer server;
@@ -130,6 +139,13 @@ void peerReadPacket(QTcpSocket *peer, QByteArray &sink)
     }
 }
 
+// Hands one packet's records to the connection; the last one sends the packet.
+void sendThroughSercom(Sercom &com, QList<QByteArray> &recs)
+{
+    for (int i = 0; i < recordsPerPacket; ++i)
+        com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
+}
+
 // The connection reads the packets waiting on its socket; readyRead would run readPack,
 // and a packet is read whole once its header is in.
 void readThroughSercom(Sercom &com, QTcpSocket *client)
@@ -147,9 +163,8 @@ void BM_SendZlibTwofishAlone(benchmark::State &state)
     ensureApp();
     const QByteArray plain = batch('s', 1);
     std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
-    for (auto _ : state) {
+    for (auto _ : state)
         compressAndEncipher(plain, zbuf, cbuf);
-    }
     setCounters(state, plain.size());
 }
 
@@ -165,13 +180,10 @@ void BM_SendThroughSercom(benchmark::State &state)
     Sercom com(0, nullptr, &baseData);
     com.useSocket(lb.client.release());
     com.setSendFlags(true, true);
-    QList<QByteArray> recs;
-    for (int i = 0; i < recordsPerPacket; ++i)
-        recs.append(makeRecord('s', 1, i));
+    QList<QByteArray> recs = sendRecords();
     QByteArray sink(0x20000 + 12, '\0');
     for (auto _ : state) {
-        for (int i = 0; i < recordsPerPacket; ++i)
-            com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
+        sendThroughSercom(com, recs);
         peerReadPacket(lb.peer.get(), sink);
     }
     setCounters(state, qint64(recordsPerPacket) * recordLen);
@@ -187,9 +199,8 @@ void BM_ReceiveZlibTwofishAlone(benchmark::State &state)
     const QByteArray pkt = ts.packet(plain, 3);
     const QByteArray body = pkt.mid(12);
     std::vector<uchar> mid(0x20000), out(0x20000);
-    for (auto _ : state) {
+    for (auto _ : state)
         decipherAndInflate(body, mid, out);
-    }
     setCounters(state, plain.size());
 }
 
@@ -234,9 +245,7 @@ void BM_SendOverhead(benchmark::State &state)
     Sercom com(0, nullptr, &baseData);
     com.useSocket(lb.client.release());
     com.setSendFlags(true, true);
-    QList<QByteArray> recs;
-    for (int i = 0; i < recordsPerPacket; ++i)
-        recs.append(makeRecord('s', 1, i));
+    QList<QByteArray> recs = sendRecords();
     const QByteArray plain = batch('s', 1);
     std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
     QByteArray sink(0x20000 + 12, '\0');
@@ -246,8 +255,7 @@ void BM_SendOverhead(benchmark::State &state)
         const auto t0 = Clock::now();
         compressAndEncipher(plain, zbuf, cbuf);
         const auto t1 = Clock::now();
-        for (int i = 0; i < recordsPerPacket; ++i)
-            com.sendCmd(reinterpret_cast<kchcmdTyp *>(recs[i].data()), i == recordsPerPacket - 1, false);
+        sendThroughSercom(com, recs);
         peerReadPacket(lb.peer.get(), sink);
         const auto t2 = Clock::now();
         alone += std::chrono::duration<double>(t1 - t0).count();
