@@ -94,7 +94,38 @@ TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
     EXPECT_EQ(countIn(log, QStringLiteral("(887)")), 1);
 }
 
-TEST_F(PrintServerProcess, RequestGetsItsReply)
+TEST_F(PrintServerProcess, ProgramRequestGetsItsReply)
+{
+    startServer();
+    QTcpSocket *peer = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: ")));
+
+    // a program start (b1) for program slot 5, answered by r2 naming both slots
+    QByteArray prog = record('b', 1, 736);
+    prog[61] = 5;                                   // program slot
+    std::memcpy(prog.data() + 64, "druck", 5);      // program name
+    peer->write(packet(prog));
+    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    QByteArray got;
+    const bool full = QTest::qWaitFor([&] {
+        peer->waitForReadyRead(50);
+        got += peer->readAll();
+        return got.size() >= 12 + 268;
+    }, 5000);
+    ASSERT_TRUE(full) << got.size() << " bytes came back";
+    const auto *p = reinterpret_cast<const uchar *>(got.constData());
+    EXPECT_EQ(p[8] & 3, 0) << "a print client gets plain packets";
+    EXPECT_EQ(qFromLittleEndian<quint32>(p), 268u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(p + 12), 268u);
+    EXPECT_EQ(p[16], 'r');
+    EXPECT_EQ(p[17], 2);
+    EXPECT_EQ(p[12 + 9], 0);    // the client's slot
+    EXPECT_EQ(p[12 + 10], 5);   // the program slot it was asked for
+    EXPECT_TRUE(waitLog(log, QStringLiteral("clislot:0 druck")));
+    stop(0);
+}
+
+TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 {
     startServer();
     QTcpSocket *peer = connectPeer();
