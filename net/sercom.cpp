@@ -211,7 +211,8 @@ void Sercom::onSocketError(QAbstractSocket::SocketError err)
     const bool program = r4prog && r4prog->hasProgram();
     int n;
     if (!program)
-        n = socket->isOpen() ? 28 : 27;
+        // the device counts as open from the connect on: a failed connect was never connected
+        n = (socket->isOpen() && socket->state() == QAbstractSocket::ConnectedState) ? 28 : 27;
     else
         n = state.load() == 2 ? 64 : 30;
     state.store(1);

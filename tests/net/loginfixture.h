@@ -130,19 +130,56 @@ protected:
         return true;
     }
 
-    // Waits for the next record of group grp, number cmd, from the given client.
-    QByteArray waitRecord(char grp, quint8 cmd, int client, int from, int ms = 5000)
+    // Waits for the next record of group grp, number cmd, from the given client, at
+    // or after record index from; its index in server.records, -1 when none came.
+    int waitRecordIndex(char grp, quint8 cmd, int client, int from, int ms = 5000)
     {
         QSignalSpy spy(&server, &TestServer::recordReceived);
         for (;;) {
             for (int i = from; i < server.records.size(); ++i) {
                 const QByteArray &r = server.records.at(i);
                 if (TestRec::grp(r) == grp && TestRec::cmd(r) == cmd && server.recordClients.at(i) == client)
-                    return r;
+                    return i;
             }
             if (!spy.wait(ms))
-                return QByteArray();
+                return -1;
         }
+    }
+    QByteArray waitRecord(char grp, quint8 cmd, int client, int from, int ms = 5000)
+    {
+        const int i = waitRecordIndex(grp, cmd, client, from, ms);
+        return i < 0 ? QByteArray() : server.records.at(i);
+    }
+
+    // Logs in and lets the server start a program on the login connection.
+    bool loginWithProgram(quint8 flags = 3)
+    {
+        server.setInitFlags(flags);
+        if (login() != 0 || !waitProgStarts(1))
+            return false;
+        const int from = server.records.size();
+        server.sendReply({TestRec::kcbprog(0, QStringLiteral("auftrag"), 2, 7)}, 0);
+        return !waitRecord('r', 2, 0, from).isEmpty() && prog().hasProgram();
+    }
+
+    // The index of the packet that carried record number i.
+    int packetOfRecord(int i) const
+    {
+        int seen = 0;
+        for (int p = 0; p < server.packets.size(); ++p) {
+            const QByteArray &plain = server.packets.at(p).plain;
+            int off = 0;
+            while (off + 8 <= plain.size()) {
+                const quint32 len = TestRec::getU32(plain, off);
+                if (len < 8 || len > quint32(plain.size() - off))
+                    break;
+                if (seen == i)
+                    return p;
+                ++seen;
+                off += int(len);
+            }
+        }
+        return -1;
     }
 
     bool logged(const QString &part, int ms = 5000) { return LogTap::instance().waitFor(mark, part, ms); }
