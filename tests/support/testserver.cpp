@@ -49,6 +49,13 @@ bool TestServer::listen()
     return server->listen(QHostAddress(QHostAddress::LocalHost), 0);
 }
 
+bool TestServer::listen(quint16 port)
+{
+    return server->listen(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+QString TestServer::errorString() const { return server->errorString(); }
+
 quint16 TestServer::port() const { return server->serverPort(); }
 
 QTcpSocket *TestServer::client(int index) const { return target(index); }

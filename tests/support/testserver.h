@@ -31,6 +31,8 @@ public:
     ~TestServer() override;
 
     bool listen();                        // 127.0.0.1, a free port
+    bool listen(quint16 port);            // 127.0.0.1, that port (0: a free one)
+    QString errorString() const;
     quint16 port() const;
     // Every client connection in the order they came (a login connection, then one per
     // further program); the sending calls address the latest unless told otherwise.
