@@ -205,6 +205,22 @@ int kkccRescale(int64_t *v, int d, int t)
     return 0;
 }
 
+namespace {
+
+// Edited number ('E' to 'K', 'i'): v with d decimals rescaled to the target's, then
+// written with the type's flags and decimal point.
+int putEdited(KkccCall &c, int64_t v, int d, int flags, char komma)
+{
+    const int t = c.ddec;
+    const int err = kkccRescale(&v, d, t);
+    if (err != 0)
+        return err;
+    ltoaxSep(v, reinterpret_cast<char *>(c.dp), widthOf(c.dlen), t | flags, komma, c.punkt);
+    return 0;
+}
+
+} // namespace
+
 int kkccPutNumber(KkccCall &c, int64_t v, int d)
 {
     const int t = c.ddec;
@@ -227,41 +243,20 @@ int kkccPutNumber(KkccCall &c, int64_t v, int d)
         ltoaS(v, text, width);
         return 0;
     case 'E':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsE | c.toaFlagEg, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsE | c.toaFlagEg, c.komma);
     case 'F':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsF, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsF, c.komma);
     case 'G':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsG | c.toaFlagEg, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsG | c.toaFlagEg, c.komma);
     case 'H':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsH, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsH, c.komma);
     case 'I':
         // The decimal point of this type is passed to the writer, not set in kkcc_komma.
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsI, '.', c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsI, '.');
     case 'K':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsK, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsK, c.komma);
     case 'i':
-        if ((err = kkccRescale(&v, d, t)) != 0)
-            return err;
-        ltoaxSep(v, text, width, t | flagsI, c.komma, c.punkt);
-        return 0;
+        return putEdited(c, v, d, flagsI, c.komma);
     case 'X':
         ltoaxSep(v, text, width, flagsX, c.komma, c.punkt);
         return 0;
