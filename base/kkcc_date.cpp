@@ -139,79 +139,79 @@ int parseDayFirst(const unsigned char *s, uint32_t n, KkccDateParts &p)
     return 0;
 }
 
-// Month-first 'A': MM/DD/YYYY, years as written.
-int parseMonthFirst(const unsigned char *s, uint32_t n, KkccDateParts &p)
-{
+// A date text read from its first digit on: numbers and the separators between them.
+struct DateScanner {
+    const unsigned char *s;
+    uint32_t n;
     uint32_t i = 0;
-    while (i < n && !isDigit(s[i]))
-        ++i;
-    if (i == n)
-        return 0;   // no date
-    auto number = [&] {
+
+    // Steps to the first digit; false when there is none (no date).
+    bool toFirstDigit()
+    {
+        while (i < n && !isDigit(s[i]))
+            ++i;
+        return i < n;
+    }
+    bool atEnd() const { return i == n; }
+    int64_t number()
+    {
         int64_t v = 0;
         while (i < n && isDigit(s[i]))
             v = growNumber(v, s[i++] - '0');
         return v;
-    };
-    p.month = number();
-    if (i < n) {
-        if (s[i] != '/')
-            return KKCC_ERR_DATE_CHAR;
-        ++i;
     }
-    p.day = number();
-    if (i < n) {
-        if (s[i] != '/')
-            return KKCC_ERR_DATE_CHAR;
-        ++i;
+    // Takes ch when it stands next.
+    bool expect(unsigned char ch)
+    {
+        if (i < n && s[i] == ch) {
+            ++i;
+            return true;
+        }
+        return false;
     }
-    p.year = number();
+};
+
+// Month-first 'A': MM/DD/YYYY, years as written.
+int parseMonthFirst(const unsigned char *s, uint32_t n, KkccDateParts &p)
+{
+    DateScanner sc{s, n};
+    if (!sc.toFirstDigit())
+        return 0;   // no date
+    p.month = sc.number();
+    if (!sc.atEnd() && !sc.expect('/'))
+        return KKCC_ERR_DATE_CHAR;
+    p.day = sc.number();
+    if (!sc.atEnd() && !sc.expect('/'))
+        return KKCC_ERR_DATE_CHAR;
+    p.year = sc.number();
     return 0;
 }
 
 // ISO 8601 'q': YYYY-MM-DD[THH:MM[:SS][.f]][zone]; the zone is not applied.
 int parseIso(const unsigned char *s, uint32_t n, KkccDateParts &p)
 {
-    uint32_t i = 0;
-    while (i < n && !isDigit(s[i]))
-        ++i;
-    if (i == n)
+    DateScanner sc{s, n};
+    if (!sc.toFirstDigit())
         return 0;   // no date
-    auto number = [&] {
-        int64_t v = 0;
-        while (i < n && isDigit(s[i]))
-            v = growNumber(v, s[i++] - '0');
-        return v;
-    };
-    auto expect = [&](unsigned char ch) {
-        if (i < n && s[i] == ch) {
-            ++i;
-            return true;
-        }
-        return false;
-    };
-    p.year = number();
-    if (!expect('-'))
+    p.year = sc.number();
+    if (!sc.expect('-'))
         return KKCC_ERR_DATE_CHAR;
-    p.month = number();
-    if (!expect('-'))
+    p.month = sc.number();
+    if (!sc.expect('-'))
         return KKCC_ERR_DATE_CHAR;
-    p.day = number();
-    if (i == n)
+    p.day = sc.number();
+    if (sc.atEnd())
         return 0;
-    if (!expect('T'))
+    if (!sc.expect('T'))
         return KKCC_ERR_DATE_CHAR;
-    p.hour = number();
-    if (!expect(':'))
+    p.hour = sc.number();
+    if (!sc.expect(':'))
         return KKCC_ERR_TIME_SEPARATOR;
-    p.minute = number();
-    if (expect(':'))
-        p.second = number();
-    if (expect('.')) {
-        p.us = fractionUs(s + i, n - i);
-        while (i < n && isDigit(s[i]))
-            ++i;
-    }
+    p.minute = sc.number();
+    if (sc.expect(':'))
+        p.second = sc.number();
+    if (sc.expect('.'))
+        p.us = fractionUs(s + sc.i, n - sc.i);
     return 0;
 }
 
