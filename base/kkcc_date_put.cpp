@@ -117,6 +117,21 @@ int putDayNumber(KkccCall &c, int64_t m)
     return KKCC_ERR_LENGTH;
 }
 
+// The fraction of a second at o[pos] as far as a field of len characters holds it:
+// the comma and three digits (milliseconds), then three more (microseconds).
+// Returns the end of what was written.
+uint32_t putFraction(unsigned char *o, uint32_t pos, uint32_t len, char komma, int64_t us)
+{
+    if (len < pos + 4)
+        return pos;
+    o[pos] = static_cast<unsigned char>(komma);
+    kkccPutDigits(o + pos + 1, us % 1000000 / 1000, 3);
+    if (len < pos + 7)
+        return pos + 4;
+    kkccPutDigits(o + pos + 4, us % 1000, 3);
+    return pos + 7;
+}
+
 // 'Q': DD.MM.YYYY, then for a field of at least 16 characters and level >= 1 a
 // blank and HH:MM, for level 2 the seconds and fraction as far as the field
 // reaches; the rest blanks.
@@ -138,16 +153,7 @@ void putQ(KkccCall &c, const KkccDateParts &d, int64_t tod, int64_t us, int leve
         if (level >= 2 && c.dlen >= 19) {
             text[16] = ':';
             kkccPutDigits(text + 17, us / 1000000, 2);
-            n = 19;
-            if (c.dlen >= 23) {
-                text[19] = static_cast<unsigned char>(c.komma);
-                kkccPutDigits(text + 20, us % 1000000 / 1000, 3);
-                n = 23;
-                if (c.dlen >= 26) {
-                    kkccPutDigits(text + 23, us % 1000, 3);
-                    n = 26;
-                }
-            }
+            n = putFraction(text, 19, c.dlen, c.komma, us);
         }
     }
     if (n > c.dlen)
@@ -217,16 +223,7 @@ int putSecondsTime(KkccCall &c, int64_t tod, int64_t us)
     U2ax(tod, reinterpret_cast<char *>(o), 5, flagsClock);
     o[5] = ':';
     kkccPutDigits(o + 6, us / 1000000, 2);
-    uint32_t n = 8;
-    if (c.dlen >= 12) {
-        o[8] = static_cast<unsigned char>(c.komma);
-        kkccPutDigits(o + 9, us % 1000000 / 1000, 3);
-        n = 12;
-        if (c.dlen >= 15) {
-            kkccPutDigits(o + 12, us % 1000, 3);
-            n = 15;
-        }
-    }
+    const uint32_t n = putFraction(o, 8, c.dlen, c.komma, us);
     std::memset(o + n, ' ', c.dlen - n);
     return 0;
 }
