@@ -36,20 +36,28 @@ void runPair(benchmark::State &state, kkccfeldTyp src, kkccfeldTyp dst,
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// Samples laid out one after the other, each stride bytes, converted at position 1
-// (the driver is given a record per sample).
+// Samples laid out one after the other, each stride bytes of fill, converted at
+// position 1 (the driver is given a record per sample); put(slot, i) writes sample i.
+template <typename Put>
+std::vector<unsigned char> samplesOf(size_t stride, unsigned char fill, Put put)
+{
+    std::vector<unsigned char> recs(stride * samples + 16, fill);
+    for (int i = 0; i < samples; ++i)
+        put(recs.data() + stride * size_t(i), i);
+    return recs;
+}
+
+// Numbers printed by format, right-aligned in blank samples of stride bytes.
 std::vector<unsigned char> textSamples(int stride, const char *format, int scale)
 {
-    std::vector<unsigned char> recs(size_t(stride) * samples + 16, ' ');
-    for (int i = 0; i < samples; ++i) {
+    return samplesOf(size_t(stride), ' ', [&](unsigned char *slot, int i) {
         char tmp[64];
         std::snprintf(tmp, sizeof tmp, format, (i * 7919 + 13) * scale % 1000000,
                       (i * 37) % 100);
         const size_t n = std::strlen(tmp);
         const size_t len = n < size_t(stride) ? n : size_t(stride);
-        std::memcpy(recs.data() + size_t(i) * size_t(stride) + size_t(stride) - len, tmp, len);
-    }
-    return recs;
+        std::memcpy(slot + size_t(stride) - len, tmp, len);
+    });
 }
 
 void BM_Kkcc_G_to_G_2dec(benchmark::State &state)
@@ -62,23 +70,21 @@ BENCHMARK(BM_Kkcc_G_to_G_2dec);
 
 void BM_Kkcc_9_to_D(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(8 * samples + 16);
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(8, 0, [](unsigned char *slot, int i) {
         char tmp[16];
         std::snprintf(tmp, sizeof tmp, "%04d%02d%02d", 1990 + i % 40, 1 + i % 12, 1 + i % 28);
-        std::memcpy(recs.data() + 8 * i, tmp, 8);
-    }
+        std::memcpy(slot, tmp, 8);
+    });
     runPair(state, {1, 8, '9', 0, {0, 0}}, {1, 10, 'D', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_9_to_D);
 
 void BM_Kkcc_u_to_Q(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(4 * samples + 16);
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(4, 0, [](unsigned char *slot, int i) {
         const uint32_t u = uint32_t(jmt2u(2000 + i % 30, 1 + i % 12, 1 + i % 28)) + uint32_t(i * 23);
-        std::memcpy(recs.data() + 4 * i, &u, 4);
-    }
+        std::memcpy(slot, &u, 4);
+    });
     runPair(state, {1, 4, 'u', 0, {0, 0}}, {1, 16, 'Q', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_u_to_Q);
@@ -86,35 +92,32 @@ BENCHMARK(BM_Kkcc_u_to_Q);
 // A date typed into an editor: day-first text into a stored time.
 void BM_Kkcc_D_to_u(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(10 * samples + 16);
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(10, 0, [](unsigned char *slot, int i) {
         char tmp[16];
         std::snprintf(tmp, sizeof tmp, "%02d.%02d.%04d", 1 + i % 31, 1 + i % 12, 1990 + i % 40);
-        std::memcpy(recs.data() + 10 * i, tmp, 10);
-    }
+        std::memcpy(slot, tmp, 10);
+    });
     runPair(state, {1, 10, 'D', 0, {0, 0}}, {1, 4, 'u', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_D_to_u);
 
 void BM_Kkcc_r_to_G(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(8 * samples + 16);
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(8, 0, [](unsigned char *slot, int i) {
         const double x = (i * 7919 % 100000) / 100.0 - 250.0;
-        std::memcpy(recs.data() + 8 * i, &x, 8);
-    }
+        std::memcpy(slot, &x, 8);
+    });
     runPair(state, {1, 8, 'r', 0, {0, 0}}, {1, 12, 'G', 2, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_r_to_G);
 
 void BM_Kkcc_X_to_W(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(32 * samples + 16, ' ');
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(32, ' ', [](unsigned char *slot, int i) {
         char tmp[40];
         std::snprintf(tmp, sizeof tmp, "M\xfcller %d Stra\xdf" "e", i);
-        std::memcpy(recs.data() + 32 * i, tmp, std::strlen(tmp));
-    }
+        std::memcpy(slot, tmp, std::strlen(tmp));
+    });
     runPair(state, {1, 32, 'X', 0, {0, 0}}, {1, 40, 'W', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_X_to_W);
@@ -130,11 +133,10 @@ BENCHMARK(BM_Kkcc_E_to_B8);
 // A file size into its grouped text.
 void BM_Kkcc_B8_to_F19(benchmark::State &state)
 {
-    std::vector<unsigned char> recs(8 * samples + 16);
-    for (int i = 0; i < samples; ++i) {
+    auto recs = samplesOf(8, 0, [](unsigned char *slot, int i) {
         const int64_t v = int64_t(i) * 987654321LL + 17;
-        std::memcpy(recs.data() + 8 * i, &v, 8);
-    }
+        std::memcpy(slot, &v, 8);
+    });
     runPair(state, {1, 8, 'B', 0, {0, 0}}, {1, 19, 'F', 0, {0, 0}}, recs);
 }
 BENCHMARK(BM_Kkcc_B8_to_F19);
