@@ -4,6 +4,8 @@
 #include "base/kkcc.h"
 #include "base/kkzeit.h"
 
+#include "tests/base/kkcc_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,25 +18,9 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace kkcctest;
 
-constexpr char fillByte = '#';
 constexpr time_t frozenNow = 1637920800;   // 26 November 2021 10:00 UTC
-
-std::string le(int64_t v, int n)
-{
-    std::string s(size_t(n), '\0');
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = char(uint64_t(v) >> (8 * i));
-    return s;
-}
-
-std::string be(int64_t v, int n)
-{
-    std::string s(size_t(n), '\0');
-    for (int i = 0; i < n; ++i)
-        s[size_t(n - 1 - i)] = char(uint64_t(v) >> (8 * i));
-    return s;
-}
 
 // Little-endian 16-bit fields one after the other (the structures 'O', 'a', 'o').
 std::string u16s(std::initializer_list<int> values)
@@ -63,33 +49,6 @@ int64_t um(int y, int mo, int d, int h = 0, int mi = 0)
 int64_t uus(int y, int mo, int d, int h, int mi, int s = 0, int us = 0)
 {
     return um(y, mo, d, h, mi) * 60000000LL + s * 1000000LL + us;
-}
-
-struct Conversion {
-    int rc;
-    std::string target;
-    bool outsideTouched;
-};
-
-// The source at position 3 of its record, the target at position 2 of a record
-// filled with fillByte (or holding initial, for targets that keep a part).
-Conversion convert(char st, int sd, const std::string &src, char dt, uint32_t dl, int dd,
-                   const std::string &initial = std::string())
-{
-    std::vector<unsigned char> srec(src.size() + 2, 0xEE);
-    std::memcpy(srec.data() + 2, src.data(), src.size());
-    std::vector<unsigned char> drec(dl + 5, static_cast<unsigned char>(fillByte));
-    if (!initial.empty())
-        std::memcpy(drec.data() + 1, initial.data(), std::min<size_t>(initial.size(), dl));
-    kkccfeldTyp s{3, uint32_t(src.size()), st, int8_t(sd), {0, 0}};
-    kkccfeldTyp d{2, dl, dt, int8_t(dd), {0, 0}};
-    Conversion r;
-    r.rc = kkcc(&s, &d, srec.data(), drec.data());
-    r.target.assign(reinterpret_cast<const char *>(drec.data()) + 1, dl);
-    r.outsideTouched = drec[0] != fillByte;
-    for (size_t i = dl + 1; i < drec.size(); ++i)
-        r.outsideTouched |= drec[i] != fillByte;
-    return r;
 }
 
 // Freezes "now" at 26 November 2021 10:00 UTC in the zone tz and gives the real

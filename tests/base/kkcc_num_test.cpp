@@ -2,6 +2,8 @@
 // fields, binary integers, reals, base-62 and hexadecimal numbers, the number writer.
 #include "base/kkcc.h"
 
+#include "tests/base/kkcc_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,25 +17,7 @@
 namespace {
 
 using namespace std::string_literals;
-
-constexpr char fillByte = '#';   // marks target bytes the call must not touch
-constexpr size_t guardBytes = 4;
-
-std::string le(int64_t v, int n)
-{
-    std::string s(size_t(n), '\0');
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = char(uint64_t(v) >> (8 * i));
-    return s;
-}
-
-std::string be(int64_t v, int n)
-{
-    std::string s(size_t(n), '\0');
-    for (int i = 0; i < n; ++i)
-        s[size_t(n - 1 - i)] = char(uint64_t(v) >> (8 * i));
-    return s;
-}
+using namespace kkcctest;
 
 std::string dbl(double x)
 {
@@ -60,33 +44,6 @@ struct NumCase {
     int rc;
     std::string expected;   // target after the call; empty with rc != 0: untouched
 };
-
-// Runs one conversion with the source at position 3 of its record and the target
-// at position 2 of a record filled with fillByte.
-struct Conversion {
-    int rc;
-    std::string target;     // the target field
-    bool outsideTouched;    // any byte of the target record outside the field changed
-};
-
-Conversion convert(char st, int sd, const std::string &src, char dt, uint32_t dl, int dd,
-            const std::string &initial = std::string())
-{
-    std::vector<unsigned char> srec(src.size() + 2, 0xEE);
-    std::memcpy(srec.data() + 2, src.data(), src.size());
-    std::vector<unsigned char> drec(dl + 1 + guardBytes, static_cast<unsigned char>(fillByte));
-    if (!initial.empty())
-        std::memcpy(drec.data() + 1, initial.data(), std::min<size_t>(initial.size(), dl));
-    kkccfeldTyp s{3, uint32_t(src.size()), st, int8_t(sd), {0, 0}};
-    kkccfeldTyp d{2, dl, dt, int8_t(dd), {0, 0}};
-    Conversion r;
-    r.rc = kkcc(&s, &d, srec.data(), drec.data());
-    r.target.assign(reinterpret_cast<const char *>(drec.data()) + 1, dl);
-    r.outsideTouched = drec[0] != fillByte;
-    for (size_t i = dl + 1; i < drec.size(); ++i)
-        r.outsideTouched |= drec[i] != fillByte;
-    return r;
-}
 
 class NumTest : public ::testing::TestWithParam<NumCase> {};
 

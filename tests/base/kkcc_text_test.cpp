@@ -4,6 +4,8 @@
 #include "base/kkcc_intern.h"
 #include "base/kku.h"
 
+#include "tests/base/kkcc_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,47 +15,10 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace kkcctest;
 
-constexpr char fillByte = '#';
-
-std::string le(int64_t v, int n)
-{
-    std::string s(size_t(n), '\0');
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = char(uint64_t(v) >> (8 * i));
-    return s;
-}
-
-struct Conversion {
-    int rc;
-    std::string target;
-    bool outsideTouched;
-    int8_t srcDecimals;   // the descriptors after the call
-    int8_t dstDecimals;
-};
-
-// The source at position 3 of its record, the target at position 2 of a record
-// filled with fillByte (or holding initial).
-Conversion convert(char st, int sd, const std::string &src, char dt, uint32_t dl, int dd,
-                   const std::string &initial = std::string())
-{
-    std::vector<unsigned char> srec(src.size() + 2 + 8, 0);
-    std::memcpy(srec.data() + 2, src.data(), src.size());
-    std::vector<unsigned char> drec(dl + 5, static_cast<unsigned char>(fillByte));
-    if (!initial.empty())
-        std::memcpy(drec.data() + 1, initial.data(), std::min<size_t>(initial.size(), dl));
-    kkccfeldTyp s{3, uint32_t(src.size()), st, int8_t(sd), {0, 0}};
-    kkccfeldTyp d{2, dl, dt, int8_t(dd), {0, 0}};
-    Conversion r;
-    r.rc = kkcc(&s, &d, srec.data(), drec.data());
-    r.target.assign(reinterpret_cast<const char *>(drec.data()) + 1, dl);
-    r.outsideTouched = drec[0] != fillByte;
-    for (size_t i = dl + 1; i < drec.size(); ++i)
-        r.outsideTouched |= drec[i] != fillByte;
-    r.srcDecimals = s.decimals;
-    r.dstDecimals = d.decimals;
-    return r;
-}
+// This suite's sources stand in zeros, with eight spare bytes behind them.
+constexpr SourceFrame zeroFramed{0, 8};
 
 struct TextCase {
     const char *name;
@@ -76,7 +41,7 @@ protected:
 TEST_P(TextTest, Converts)
 {
     const TextCase &c = GetParam();
-    const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd, c.initial);
+    const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd, c.initial, zeroFramed);
     EXPECT_EQ(r.rc, c.rc);
     if (c.expected.empty()) {
         std::string untouched = c.initial.substr(0, c.dl);
@@ -180,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, TextTest, ::testing::ValuesIn(bitCases),
 
 TEST(KkccBits, BitIntoBinarySetsTargetDecimalsToZero)
 {
-    const Conversion r = convert('b', 3, "\x10", 'B', 4, 2);
+    const Conversion r = convert('b', 3, "\x10", 'B', 4, 2, std::string(), zeroFramed);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.dstDecimals, 0);
     EXPECT_EQ(r.srcDecimals, 3);
