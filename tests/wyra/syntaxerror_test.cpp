@@ -147,18 +147,6 @@ TEST_P(LineTest, OneNumberedLine)
 INSTANTIATE_TEST_SUITE_P(SyntaxError, LineTest, ::testing::ValuesIn(lineCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-class ReportTest : public ::testing::Test {
-protected:
-    void SetUp() override { q = run.record("x", "f.wyr"); }
-    int32_t report(ANTLR3_EXCEPTION &ex, const char *text = "")
-    {
-        return reportRecognitionError(q, 0, &ex, nullptr, text,
-                                      names());
-    }
-    CheckRun run;
-    Quelldatei *q = nullptr;
-};
-
 // An expected set over the given token types, as the generated code lays it down.
 struct Set {
     explicit Set(const std::vector<uint32_t> &types)
@@ -172,15 +160,32 @@ struct Set {
     ANTLR3_BITSET_LIST list{};
 };
 
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { q = run.record("x", "f.wyr"); }
+    int32_t report(ANTLR3_EXCEPTION &ex, const char *text = "")
+    {
+        return reportRecognitionError(q, 0, &ex, nullptr, text, names());
+    }
+    // A failed set match at line 2 expecting set (null: the exception names no set).
+    int32_t reportSetMismatch(Set *set)
+    {
+        ANTLR3_EXCEPTION ex{};
+        ex.type = ANTLR3_MISMATCHED_SET_EXCEPTION;
+        if (set)
+            ex.expectingSet = &set->list;
+        ex.line = 2;
+        return report(ex);
+    }
+    CheckRun run;
+    Quelldatei *q = nullptr;
+};
+
 TEST_F(ReportTest, ExpectedListOfNineShowsEightAndDots)
 {
     Set set({WLS_CLASS, WLS_CONST, WLS_DEF, WLS_INIT, WLS_MAIN, WLS_VAR, WL_KLAUF, WL_KLZU,
              WL_SEMIKOLON});
-    ANTLR3_EXCEPTION ex{};
-    ex.type = ANTLR3_MISMATCHED_SET_EXCEPTION;
-    ex.expectingSet = &set.list;
-    ex.line = 2;
-    EXPECT_EQ(report(ex), 0);
+    EXPECT_EQ(reportSetMismatch(&set), 0);
     EXPECT_EQ(run.lines(), std::vector<std::string>{
                                "2:1 20 (20)Unerwartetes Symbol, erwartet: WLS_CLASS, WLS_CONST, "
                                "WLS_DEF, WLS_INIT, WLS_MAIN, WLS_VAR, WL_KLAUF, WL_KLZU, ..."});
@@ -189,11 +194,7 @@ TEST_F(ReportTest, ExpectedListOfNineShowsEightAndDots)
 TEST_F(ReportTest, ExpectedListOfEightHasNoDots)
 {
     Set set({WLS_CLASS, WLS_CONST, WLS_DEF, WLS_INIT, WLS_MAIN, WLS_VAR, WL_KLAUF, WL_KLZU});
-    ANTLR3_EXCEPTION ex{};
-    ex.type = ANTLR3_MISMATCHED_SET_EXCEPTION;
-    ex.expectingSet = &set.list;
-    ex.line = 2;
-    report(ex);
+    reportSetMismatch(&set);
     EXPECT_EQ(run.lines(), std::vector<std::string>{
                                "2:1 20 (20)Unerwartetes Symbol, erwartet: WLS_CLASS, WLS_CONST, "
                                "WLS_DEF, WLS_INIT, WLS_MAIN, WLS_VAR, WL_KLAUF, WL_KLZU"});
@@ -201,10 +202,7 @@ TEST_F(ReportTest, ExpectedListOfEightHasNoDots)
 
 TEST_F(ReportTest, EmptyExpectedSetSaysUnknown)
 {
-    ANTLR3_EXCEPTION ex{};
-    ex.type = ANTLR3_MISMATCHED_SET_EXCEPTION;
-    ex.line = 2;
-    report(ex);
+    reportSetMismatch(nullptr);
     EXPECT_EQ(run.lines(),
               std::vector<std::string>{"2:1 20 (20)Unerwartetes Symbol, erwartet: (7)unbekannt"});
 }
