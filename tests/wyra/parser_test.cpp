@@ -191,15 +191,21 @@ TEST(Parser, IncludeFileSharesTheMainFlagOfItsIncluder)
     EXPECT_EQ(*inc->parser->mainGesehenZeiger, 1);
 }
 
+// A program whose header assigns 1 inside depth pairs of parentheses.
+std::string nestedAssignment(size_t depth)
+{
+    std::string text = "header() { a = ";
+    text.append(depth, '(');
+    text += "1";
+    text.append(depth, ')');
+    text += "; }\nmain() { return; }\n";
+    return text;
+}
+
 TEST(Parser, DeepParenthesesAreRejectedWithoutExhaustingTheStack)
 {
     CheckRun run;
-    std::string text = "header() { a = ";
-    text.append(100000, '(');
-    text += "1";
-    text.append(100000, ')');
-    text += "; }\nmain() { return; }\n";
-    EXPECT_EQ(run.check(text), 0);
+    EXPECT_EQ(run.check(nestedAssignment(100000)), 0);
     ASSERT_EQ(run.numbers(), std::vector<int>{8});
     EXPECT_NE(run.host.reports[0].text.find("nesting too deep"), std::string::npos);
     EXPECT_EQ(run.host.reports[0].line, 1);
@@ -224,12 +230,7 @@ TEST(Parser, DeepClassGroupsAreRejectedToo)
 TEST(Parser, NestingJustBelowTheLimitParses)
 {
     CheckRun run;
-    std::string text = "header() { a = ";
-    text.append(200, '(');
-    text += "1";
-    text.append(200, ')');
-    text += "; }\nmain() { return; }\n";
-    EXPECT_EQ(run.check(text), 0);
+    EXPECT_EQ(run.check(nestedAssignment(200)), 0);
     EXPECT_TRUE(run.lines().empty());
     EXPECT_NE(run.tree().find("(= a 1)"), std::string::npos);
 }
