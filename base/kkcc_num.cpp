@@ -4,6 +4,7 @@
 #include "base/kkcc_intern.h"
 #include "base/numtext.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -53,29 +54,12 @@ int64_t readLe(const unsigned char *p, uint32_t len, bool sign)
     }
 }
 
+// Big-endian: the little-endian bytes in reverse order (caller checked the length).
 int64_t readBe(const unsigned char *p, uint32_t len, bool sign)
 {
-    switch (len) {
-    case 1:
-        return sign ? int64_t(int8_t(p[0])) : int64_t(p[0]);
-    case 2: {
-        uint16_t x;
-        std::memcpy(&x, p, 2);
-        x = __builtin_bswap16(x);
-        return sign ? int64_t(int16_t(x)) : int64_t(x);
-    }
-    case 4: {
-        uint32_t x;
-        std::memcpy(&x, p, 4);
-        x = __builtin_bswap32(x);
-        return sign ? int64_t(int32_t(x)) : int64_t(x);
-    }
-    default: {
-        uint64_t x;
-        std::memcpy(&x, p, 8);
-        return int64_t(__builtin_bswap64(x));
-    }
-    }
+    unsigned char le[8];
+    std::reverse_copy(p, p + len, le);
+    return readLe(le, len, sign);
 }
 
 // The low len bytes of v; len not 1, 2, 4, 8: error 2 and nothing written.
@@ -105,28 +89,12 @@ int writeLe(unsigned char *p, uint32_t len, int64_t v)
 
 int writeBe(unsigned char *p, uint32_t len, int64_t v)
 {
-    switch (len) {
-    case 1:
-        p[0] = uint8_t(v);
-        return 0;
-    case 2: {
-        const uint16_t x = __builtin_bswap16(uint16_t(v));
-        std::memcpy(p, &x, 2);
-        return 0;
-    }
-    case 4: {
-        const uint32_t x = __builtin_bswap32(uint32_t(v));
-        std::memcpy(p, &x, 4);
-        return 0;
-    }
-    case 8: {
-        const uint64_t x = __builtin_bswap64(uint64_t(v));
-        std::memcpy(p, &x, 8);
-        return 0;
-    }
-    default:
-        return KKCC_ERR_LENGTH;
-    }
+    unsigned char le[8];
+    const int err = writeLe(le, len, v);
+    if (err != 0)
+        return err;
+    std::reverse_copy(le, le + len, p);
+    return 0;
 }
 
 // |v| as int64; the smallest value stays as it is (its magnitude does not fit).
