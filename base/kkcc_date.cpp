@@ -444,6 +444,19 @@ int kkccFromCalendarParts(KkccCall &c)
         std::memcpy(&x, c.sp + off, 2);
         return int64_t(x);
     };
+    // 'a' is the date of 'O' followed by the time of 'o'.
+    auto date = [&] {   // signed year, month, day
+        int16_t y;
+        std::memcpy(&y, c.sp, 2);
+        p.year = y;
+        p.month = u16(2);
+        p.day = u16(4);
+    };
+    auto time = [&](uint32_t off) {   // hour, minute, second
+        p.hour = u16(off);
+        p.minute = u16(off + 2);
+        p.second = u16(off + 4);
+    };
     switch (c.styp) {
     case 'J': {
         if (c.slen != 7)
@@ -459,35 +472,21 @@ int kkccFromCalendarParts(KkccCall &c)
         p.second = from(b[6], 1);
         break;
     }
-    case 'O': {
+    case 'O':
         if (c.slen != 6)
             return KKCC_ERR_LENGTH;
-        int16_t y;
-        std::memcpy(&y, c.sp, 2);
-        p.year = y;
-        p.month = u16(2);
-        p.day = u16(4);
+        date();
         break;
-    }
-    case 'a': {
+    case 'a':
         if (c.slen != 16)
             return KKCC_ERR_LENGTH;
-        int16_t y;
-        std::memcpy(&y, c.sp, 2);
-        p.year = y;
-        p.month = u16(2);
-        p.day = u16(4);
-        p.hour = u16(6);
-        p.minute = u16(8);
-        p.second = u16(10);
+        date();
+        time(6);
         break;
-    }
     default:   // 'o'
         if (c.slen != 6)
             return KKCC_ERR_LENGTH;
-        p.hour = u16(0);
-        p.minute = u16(2);
-        p.second = u16(4);
+        time(0);
         break;
     }
     return kkccPutCalendarParts(c, p);
