@@ -266,31 +266,34 @@ int kkccPutStored(KkccCall &c, bool setDate, int64_t dateMinutes, bool setTime, 
 int kkccWriteStruct(KkccCall &c, const KkccDateParts &p)
 {
     auto u16 = [&](uint32_t off, int64_t v) { kkccWriteInt(c.dp + off, 2, v, false); };
+    // 'a' is the date of 'O' followed by the time of 'o'.
+    auto date = [&] {
+        u16(0, p.year);
+        u16(2, p.month);
+        u16(4, p.day);
+    };
+    auto time = [&](uint32_t off) {
+        u16(off, p.hour);
+        u16(off + 2, p.minute);
+        u16(off + 4, p.second);
+    };
     switch (c.dtyp) {
     case 'O':
         if (c.dlen != 6)
             return KKCC_ERR_LENGTH;
-        u16(0, p.year);
-        u16(2, p.month);
-        u16(4, p.day);
+        date();
         return 0;
     case 'a':
         if (c.dlen != 16)
             return KKCC_ERR_LENGTH;
-        u16(0, p.year);
-        u16(2, p.month);
-        u16(4, p.day);
-        u16(6, p.hour);
-        u16(8, p.minute);
-        u16(10, p.second);
+        date();
+        time(6);
         kkccWriteInt(c.dp + 12, 4, 0, false);   // the fraction is always 0
         return 0;
     case 'o':
         if (c.dlen != 6)
             return KKCC_ERR_LENGTH;
-        u16(0, p.hour);
-        u16(2, p.minute);
-        u16(4, p.second);
+        time(0);
         return 0;
     default:
         return KKCC_ERR_TARGET_TYPE;
