@@ -107,15 +107,7 @@ TEST_P(DateTest, Converts)
 {
     const DateCase &c = GetParam();
     const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd, c.initial);
-    EXPECT_EQ(r.rc, c.rc);
-    if (c.expected.empty()) {
-        const std::string untouched =
-            c.initial.empty() ? std::string(c.dl, fillByte) : c.initial.substr(0, c.dl);
-        EXPECT_EQ(r.target, untouched) << "target was written";
-    } else {
-        EXPECT_EQ(r.target, c.expected);
-    }
-    EXPECT_FALSE(r.outsideTouched);
+    expectConversion(r, c.rc, c.expected, c.dl, c.initial);
 }
 
 // Stored times used as initial targets: their other part must survive.

@@ -51,12 +51,7 @@ TEST_P(NumTest, Converts)
 {
     const NumCase &c = GetParam();
     const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd);
-    EXPECT_EQ(r.rc, c.rc);
-    if (c.expected.empty())
-        EXPECT_EQ(r.target, std::string(c.dl, fillByte)) << "target was written";
-    else
-        EXPECT_EQ(r.target, c.expected);
-    EXPECT_FALSE(r.outsideTouched);
+    expectConversion(r, c.rc, c.expected, c.dl);
 }
 
 const NumCase numCases[] = {

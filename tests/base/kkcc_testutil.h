@@ -4,6 +4,8 @@
 
 #include "base/kkcc.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +75,28 @@ inline Conversion convert(char st, int sd, const std::string &src, char dt, uint
     r.srcDecimals = s.decimals;
     r.dstDecimals = d.decimals;
     return r;
+}
+
+// What a call that writes nothing leaves in a target of dl bytes: its previous
+// content (initial, the rest fill bytes).
+inline std::string untouchedTarget(const std::string &initial, uint32_t dl)
+{
+    std::string t = initial.substr(0, dl);
+    t.resize(dl, fillByte);
+    return t;
+}
+
+// The checks of one table row: the return code, the target (expected, or with
+// expected empty, untouched) and nothing written around it.
+inline void expectConversion(const Conversion &r, int rc, const std::string &expected,
+                             uint32_t dl, const std::string &initial = std::string())
+{
+    EXPECT_EQ(r.rc, rc);
+    if (expected.empty())
+        EXPECT_EQ(r.target, untouchedTarget(initial, dl)) << "target was written";
+    else
+        EXPECT_EQ(r.target, expected);
+    EXPECT_FALSE(r.outsideTouched);
 }
 
 } // namespace kkcctest

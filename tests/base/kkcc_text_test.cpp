@@ -42,15 +42,7 @@ TEST_P(TextTest, Converts)
 {
     const TextCase &c = GetParam();
     const Conversion r = convert(c.st, c.sd, c.src, c.dt, c.dl, c.dd, c.initial, zeroFramed);
-    EXPECT_EQ(r.rc, c.rc);
-    if (c.expected.empty()) {
-        std::string untouched = c.initial.substr(0, c.dl);
-        untouched.resize(c.dl, fillByte);
-        EXPECT_EQ(r.target, untouched) << "target was written";
-    } else {
-        EXPECT_EQ(r.target, c.expected);
-    }
-    EXPECT_FALSE(r.outsideTouched);
+    expectConversion(r, c.rc, c.expected, c.dl, c.initial);
 }
 
 const TextCase textCases[] = {
