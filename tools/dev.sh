@@ -33,11 +33,6 @@ build_all() {
     cmake --build "$build" -j "$jobs"
 }
 
-# Sanitizer builds: Qt's platform plugins keep a few allocations for the whole
-# run; the suppressions keep the leak check on for our own code (test discovery
-# runs the test programs during the build, so set this first).
-export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
 install_packages
 build_all
 case "$mode" in

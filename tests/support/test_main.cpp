@@ -3,6 +3,19 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Sanitizer builds: Qt's platform plugins and the font libraries keep a few
+// allocations for the whole run. LeakSanitizer asks this hook for its
+// suppressions, so the leak check stays on for our own code in every run of a
+// test program (also when CTest lists the tests during the build).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt5Gui.so\n"
+           "leak:libQt5XcbQpa.so\n"
+           "leak:libqoffscreen.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
