@@ -25,31 +25,30 @@ TwofishSchedule &schedule()
     return k;
 }
 
-void BM_TwofishEncrypt(benchmark::State &state)
+// One cipher direction over the whole buffer (filled with fill), block by block, in place.
+void runBlocks(benchmark::State &state,
+               void (*block)(const TwofishSchedule *, const uint8_t *, uint8_t *), uint8_t fill)
 {
     const TwofishSchedule &k = schedule();
-    std::vector<uint8_t> buf(bufferSize, 0x5A);
+    std::vector<uint8_t> buf(bufferSize, fill);
     for (auto _ : state) {
         for (size_t off = 0; off < buf.size(); off += 16)
-            Twofish_encrypt(&k, buf.data() + off, buf.data() + off);
+            block(&k, buf.data() + off, buf.data() + off);
         benchmark::DoNotOptimize(buf.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bufferSize));
 }
+
+void BM_TwofishEncrypt(benchmark::State &state)
+{
+    runBlocks(state, Twofish_encrypt, 0x5A);
+}
 BENCHMARK(BM_TwofishEncrypt);
 
 void BM_TwofishDecrypt(benchmark::State &state)
 {
-    const TwofishSchedule &k = schedule();
-    std::vector<uint8_t> buf(bufferSize, 0xA5);
-    for (auto _ : state) {
-        for (size_t off = 0; off < buf.size(); off += 16)
-            Twofish_decrypt(&k, buf.data() + off, buf.data() + off);
-        benchmark::DoNotOptimize(buf.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bufferSize));
+    runBlocks(state, Twofish_decrypt, 0xA5);
 }
 BENCHMARK(BM_TwofishDecrypt);
 
