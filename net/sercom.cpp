@@ -156,12 +156,12 @@ void Sercom::doConnect(int mode)
         // values below 1000 are seconds
         if (base->connectTimer < 1000)
             base->connectTimer *= 1000;
-        auto *timer = new QTimer;   // deletes itself when it has fired
+        // one timer per connect; it deletes itself when it has fired, and a connection
+        // that ends first takes it along as its child
+        auto *timer = new QTimer(this);
         timer->setSingleShot(true);
         timer->setInterval(base->connectTimer);
         connect(timer, &QTimer::timeout, this, [this, timer] { onConnectTimeout(timer); }, Qt::DirectConnection);
-        // a connection that ends first takes its timer along
-        connect(this, &QObject::destroyed, timer, &QObject::deleteLater);
         timer->start();
     }
 }

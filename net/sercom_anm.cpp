@@ -144,7 +144,9 @@ void Sercom::sendKcaclogin()
     putText(rec->ipaddr, sizeof(rec->ipaddr), socket ? socket->localAddress().toString() : QString());
     rec->loginMode = l.loginMode;
     rec->clisys = 3;
-    KKPlatform::KK_CLISYS = QStringLiteral("3");
+    // written once, by the first login; later logins only read it
+    if (KKPlatform::KK_CLISYS != QLatin1String("3"))
+        KKPlatform::KK_CLISYS = QStringLiteral("3");
     rec->no64bit = (base->platform && !base->platform->supports64Bit()) ? 1 : 0;
     rec->osVersion[0] = versionPart(KKPlatform::OS_VERSION_MAJOR_STRING);
     rec->osVersion[1] = versionPart(KKPlatform::OS_VERSION_MINOR_STRING);
