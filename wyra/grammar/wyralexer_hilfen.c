@@ -154,6 +154,22 @@ static void stapeln(Tokenposition ***stapel, ANTLR3_INT32 *kapazitaet, ANTLR3_IN
     (*stapel)[tiefe] = pos;
 }
 
+/* An opener at the current token's start, kept in liste; in project mode with its nesting depth
+ * and pushed at that depth on a stack growing by schritt, until its closer ends it. */
+static void oeffnerAufzeichnen(pWyraLexer ctx, pANTLR3_VECTOR liste, Tokenposition ***stapel,
+                               ANTLR3_INT32 *kapazitaet, ANTLR3_INT32 tiefe, ANTLR3_INT32 schritt)
+{
+    Tokenposition *pos = positionAmTokenstart(ctx);
+    if (ctx->modus != WL_MODUS_PROJEKT) {
+        anhaengen(liste, pos);
+        return;
+    }
+    if (pos != NULL)
+        pos->tiefe = tiefe;
+    pos = anhaengen(liste, pos);
+    stapeln(stapel, kapazitaet, tiefe, schritt, pos);
+}
+
 /* Closes the record on top of a project-mode stack at the current input position. */
 static void abschliessen(pWyraLexer ctx, Tokenposition **stapel, ANTLR3_INT32 kapazitaet,
                          ANTLR3_INT32 *tiefe)
@@ -209,17 +225,9 @@ void wl_klammer_auf(pWyraLexer ctx)
 {
     if (hatAusnahme(ctx))
         return;
-    if (aufzeichnen(ctx)) {
-        Tokenposition *pos = positionAmTokenstart(ctx);
-        if (ctx->modus == WL_MODUS_PROJEKT) {
-            if (pos != NULL)
-                pos->tiefe = ctx->klammerTiefe;
-            pos = anhaengen(ctx->posKlauf, pos);
-            stapeln(&ctx->klammerStapel, &ctx->klammerKapazitaet, ctx->klammerTiefe, 10, pos);
-        } else {
-            anhaengen(ctx->posKlauf, pos);
-        }
-    }
+    if (aufzeichnen(ctx))
+        oeffnerAufzeichnen(ctx, ctx->posKlauf, &ctx->klammerStapel, &ctx->klammerKapazitaet,
+                           ctx->klammerTiefe, 10);
     ctx->klammerTiefe += 1;
 }
 
@@ -244,16 +252,10 @@ void wl_block_auf(pWyraLexer ctx)
 {
     if (!aufzeichnen(ctx))
         return;
-    if (ctx->modus == WL_MODUS_PROJEKT) {
-        Tokenposition *pos = positionAmTokenstart(ctx);
-        if (pos != NULL)
-            pos->tiefe = ctx->blockTiefe;
-        pos = anhaengen(ctx->posGklauf, pos);
-        stapeln(&ctx->blockStapel, &ctx->blockKapazitaet, ctx->blockTiefe, 10, pos);
+    oeffnerAufzeichnen(ctx, ctx->posGklauf, &ctx->blockStapel, &ctx->blockKapazitaet,
+                       ctx->blockTiefe, 10);
+    if (ctx->modus == WL_MODUS_PROJEKT)
         ctx->blockTiefe += 1;
-    } else {
-        anhaengen(ctx->posGklauf, positionAmTokenstart(ctx));
-    }
 }
 
 void wl_block_zu(pWyraLexer ctx)
@@ -366,20 +368,13 @@ ANTLR3_UINT32 wl_literal_klassifizieren(pWyraLexer ctx, ANTLR3_UINT32 typ)
 
 void wl_kommentar_auf(pWyraLexer ctx)
 {
-    Tokenposition *pos;
     if (!aufzeichnen(ctx))
         return;
     /* Nested openers are recorded at the start of the outermost comment. */
-    pos = positionAmTokenstart(ctx);
-    if (ctx->modus == WL_MODUS_PROJEKT) {
-        if (pos != NULL)
-            pos->tiefe = ctx->kommentarTiefe;
-        pos = anhaengen(ctx->posKommentarAuf, pos);
-        stapeln(&ctx->kommentarStapel, &ctx->kommentarKapazitaet, ctx->kommentarTiefe, 5, pos);
+    oeffnerAufzeichnen(ctx, ctx->posKommentarAuf, &ctx->kommentarStapel,
+                       &ctx->kommentarKapazitaet, ctx->kommentarTiefe, 5);
+    if (ctx->modus == WL_MODUS_PROJEKT)
         ctx->kommentarTiefe += 1;
-    } else {
-        anhaengen(ctx->posKommentarAuf, pos);
-    }
 }
 
 void wl_kommentar_zu(pWyraLexer ctx, pANTLR3_EXCEPTION vorher)
