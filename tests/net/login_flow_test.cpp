@@ -5,7 +5,10 @@
 
 #include "net/records/kcaclasses.h"
 
+#include "base/kkzeit.h"
+
 #include <QHostInfo>
+#include <ctime>
 
 namespace {
 
@@ -145,6 +148,28 @@ TEST_F(LoginTest, OnServerHostWithBaseDirectoryUsesIt)
     baseData.aufServerHost = false;
 }
 
+TEST_F(LoginTest, NewerInstallationOnTheServerIsNoticed)
+{
+    baseData.updNeu = false;
+    // a day after this test program was built
+    server.setInstallTime(kkzeit_get_utime(std::time(nullptr), nullptr) + 1440);
+    ASSERT_EQ(login(), 0);
+    EXPECT_TRUE(baseData.updNeu);
+    EXPECT_FALSE(baseData.exeDatum.isEmpty());
+    EXPECT_EQ(baseData.serverDatum.size(), 16);   // dd.mm.yyyy hh:mm
+    EXPECT_TRUE(logged("(146)L146:Client:" + baseData.exeDatum + " Server:" + baseData.serverDatum));
+    baseData.updNeu = false;
+}
+
+TEST_F(LoginTest, OlderInstallationIsNoUpdate)
+{
+    baseData.updNeu = false;
+    server.setInstallTime(kkzeit_get_utime(std::time(nullptr), nullptr) - 525600);
+    ASSERT_EQ(login(), 0);
+    EXPECT_FALSE(baseData.updNeu);
+    EXPECT_EQ(loggedCount("(146)"), 0);
+}
+
 TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
 {
     ASSERT_EQ(login(), 0);
@@ -160,6 +185,43 @@ TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
     EXPECT_EQ(prog().programName(), "auftrag");
     ASSERT_TRUE(main.started > 0 || started.wait(5000));
     EXPECT_EQ(main.started, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KcasloginClassTest, ShortReplyIsReadZeroFilled)
+{
+    // the record ends inside the server's host name
+    QByteArray rec = TestRec::kcaslogin(0, QStringLiteral("BERT"), QStringLiteral("srv1"), QByteArray(48, 'k'),
+                                        QStringLiteral("Willkommen"), 1234);
+    rec.truncate(190);
+    TestRec::putU32(rec, 0, 190);
+    const KcasloginClass r(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    EXPECT_EQ(r.hdr.len, 190u);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.message, "Willkommen");
+    EXPECT_EQ(r.user, "BERT");
+    EXPECT_EQ(r.host, "srv1");
+    EXPECT_EQ(r.serverVersion[0], 0);
+    EXPECT_EQ(r.token, QByteArray(48, '\0'));
+    EXPECT_EQ(r.installTime, 0u);
+}
+
+TEST(KcasloginClassTest, FullReplyKeepsTokenAndInstallation)
+{
+    QByteArray rec = TestRec::kcaslogin(2, QStringLiteral("BERT"), QStringLiteral("srv1"), QByteArray(48, 'k'),
+                                        QStringLiteral("gesperrt"), 1234);
+    TestRec::putU8(rec, 237, 3);
+    TestRec::putU32(rec, 260, 99999);
+    const KcasloginClass r(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.token, QByteArray(48, 'k'));
+    EXPECT_EQ(r.installTime, 1234u);
+    EXPECT_EQ(r.installSize, 99999u);
+    EXPECT_EQ(r.newMainVersion, 3);
+    EXPECT_EQ(r.serverVersion[1], 2);
 }
 
 } // namespace

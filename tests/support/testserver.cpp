@@ -364,7 +364,8 @@ void TestServer::answerLogin(const QByteArray &rec, int client, quint8 flags)
             sessions.insert(token, Session{conns.at(client).schedule, conns.at(client).keyBytes});
     }
     const QByteArray reply = TestRec::kcaslogin(ok ? 0 : refuseResult, req.user.toUpper(), serverHost, token,
-                                                ok ? QString() : QStringLiteral("Benutzer oder Passwort falsch"));
+                                                ok ? QString() : QStringLiteral("Benutzer oder Passwort falsch"),
+                                                installTime);
     sendReply({reply}, client);
 }
 

@@ -79,6 +79,8 @@ public:
     void setRequiredPassword(const QString &pw) { requiredPassword = pw; }
     void setRefuseResult(quint8 r) { refuseResult = r; }
     void setServerHost(const QString &h) { serverHost = h; }
+    // The time stamp (uzeit) of the client installation the reply announces, 0 none.
+    void setInstallTime(quint32 t) { installTime = t; }
     // Answers the login's kccprog (start flags 0) with kcbprog for a program of that name.
     void setAutoProgram(bool on) { autoProgram = on; }
     QList<ProgStart> progStarts;
@@ -142,6 +144,7 @@ private:
     bool autoProgram = false;
     QString requiredPassword;
     quint8 refuseResult = 3;
+    quint32 installTime = 0;
     QString serverHost = QStringLiteral("r4testserver");
     struct Session {
         std::shared_ptr<TwofishSchedule> schedule;
