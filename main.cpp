@@ -43,6 +43,17 @@
 // Time since start, for debug traces.
 QElapsedTimer debugtimer;
 
+// Sanitizer builds: Qt's platform plugins and the font libraries keep a few
+// allocations until the process ends; the leak check stays on for our own code.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt5Gui.so\n"
+           "leak:libQt5XcbQpa.so\n"
+           "leak:libqoffscreen.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 // --- the links by which the lower layers reach the program, main window and print slots
