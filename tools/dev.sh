@@ -37,7 +37,31 @@ install_packages
 build_all
 case "$mode" in
     run)
-        exec "$build/r4dwo" "$@"
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            echo "No display: the client runs without a screen (its log is in ~/Documents/r4dwo/prt)."
+            export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+        fi
+        if [ $# -gt 0 ]; then
+            exec "$build/r4dwo" "$@"
+        fi
+        # Demo: the project's scripted server on 127.0.0.1, the client logged in to it.
+        srvlog=$(mktemp)
+        "$build/tests/r4testserver" --port 0 --password demo > "$srvlog" 2>&1 &
+        srv=$!
+        trap 'kill $srv 2>/dev/null; rm -f "$srvlog"' EXIT
+        port=""
+        for _ in $(seq 50); do
+            port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$srvlog")
+            [ -n "$port" ] && break
+            sleep 0.1
+        done
+        if [ -z "$port" ]; then
+            echo "The demo server did not start:" >&2
+            cat "$srvlog" >&2
+            exit 1
+        fi
+        echo "Demo server on 127.0.0.1:$port; starting the client logged in as demo/demo."
+        "$build/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port"
         ;;
     test)
         cd "$build"
