@@ -7,6 +7,7 @@
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/records/kcbclasses.h"
+#include "net/records/kcfclasses.h"
 #include "net/records/kceevent.h"
 #include "net/sercom.h"
 #include "net/wire/kce.h"
@@ -201,7 +202,15 @@ void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QStr
 
 void R4prog::showNextMsg()
 {
-    if (msgDialog || pendingMsgs.isEmpty())
+    if (msgDialog)
+        return;
+    if (pendingQuestion) {
+        // a question waited for the message dialog before it
+        KcfauswClass *q = pendingQuestion.release();
+        showFausw(q->number, q);
+        return;
+    }
+    if (pendingMsgs.isEmpty())
         return;
     const auto next = pendingMsgs.takeFirst();
     auto *box = new QMessageBox(QMessageBox::Warning, next.first, next.second, QMessageBox::Ok, mainWidget.load());

@@ -95,4 +95,5 @@ private:
     QPointer<QWidget> questionDialog;     // the pending reconnect question
     QPointer<QWidget> msgDialog;          // the open message dialog
     QList<QPair<QString, QString>> pendingMsgs;   // title, text
+    std::unique_ptr<KcfauswClass> pendingQuestion;   // waits for the open message dialog
 };

@@ -66,6 +66,13 @@ void R4prog::showFausw(int number, KcfauswClass *rec)
         DwoPrt::write(696, rec->message, 'F');
         return;
     }
+    if (msgDialog) {
+        // one message dialog at a time: the question follows the open one; a newer
+        // question replaces one that is still waiting
+        rec->number = number;
+        pendingQuestion = std::move(owned);
+        return;
+    }
     if (questionDialog)
         questionDialog->deleteLater();
     auto *box = new QMessageBox(QMessageBox::Question, rec->title, rec->message, QMessageBox::NoButton,

@@ -141,3 +141,28 @@ TEST_F(QuestionTest, SecondChoiceWithoutProgramDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuestionTest, QuestionWaitsForTheOpenMessage)
+{
+    prog->showMsg(0, QStringLiteral("erst lesen"));
+    QMessageBox *msg = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *b = qobject_cast<QMessageBox *>(w);
+        if (b && b->isVisible() && b->text() == QStringLiteral("erst lesen"))
+            msg = b;
+    }
+    ASSERT_NE(msg, nullptr);
+    QCoreApplication::postEvent(prog.get(), EventObject::carrying(1020, reconnectQuestionNr, question(905), prog.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(findChoice(1), nullptr);
+    msg->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findChoice(1) != nullptr; }, 2000));
+    com->setState(1);
+    findChoice(1)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 2000));
+    EXPECT_EQ(catcher.types, QList<int>{R4Ev::Reconnect});
+}
+
+} // namespace
