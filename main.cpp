@@ -1,5 +1,7 @@
 // main.cpp: the r4dwo executable: start-up in the normal or the print-server mode,
 // the event loop, and the orderly end.
+#include "base/quitsignals.h"
+#include "base/sanitizer.h"
 #include "core/basedata.h"
 #include "core/cmdline.h"
 #include "core/conv.h"
@@ -30,28 +32,17 @@
 #include <QMediaPlayer>
 #include <QPersistentModelIndex>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QVector>
 
-#include <csignal>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 // Time since start, for debug traces.
 QElapsedTimer debugtimer;
 
-// Sanitizer builds: Qt's platform plugins and the font libraries keep a few
-// allocations until the process ends; the leak check stays on for our own code.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libQt5Gui.so\n"
-           "leak:libQt5XcbQpa.so\n"
-           "leak:libqoffscreen.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n";
+    return r4LsanSuppressions();
 }
 
 namespace {
@@ -106,39 +97,6 @@ public:
         prog->thread = thread;
     }
 };
-
-// --- ending on SIGTERM and SIGINT: the head-less print server has no window to close
-
-int quitPipe[2] = {-1, -1};
-
-extern "C" void onQuitSignal(int)
-{
-    const char byte = 1;
-    if (quitPipe[1] >= 0) {
-        const ssize_t r = ::write(quitPipe[1], &byte, 1);
-        (void)r;
-    }
-}
-
-void installQuitSignals(QObject *owner)
-{
-    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char buf[16];
-        while (::read(quitPipe[0], buf, sizeof buf) > 0) {
-        }
-        DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
-        QCoreApplication::quit();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
 
 // --- start-up steps
 
@@ -277,7 +235,11 @@ int main(int argc, char **argv)
     registerClasses();
 
     auto app = std::make_unique<QApplication>(argc, argv);
-    installQuitSignals(app.get());
+    // the head-less print server has no window to close: SIGTERM and SIGINT end it
+    installQuitSignals(app.get(), [] {
+        DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
+        QCoreApplication::quit();
+    });
     platform->check_read_storage_permission();
     platform->check_write_storage_permission();
 

@@ -1,51 +1,15 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
+#include "base/quitsignals.h"
 #include "support/testrecords.h"
 #include "support/testserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
-#include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-int quitPipe[2] = {-1, -1};
-
-extern "C" void onQuitSignal(int)
-{
-    const char byte = 1;
-    if (quitPipe[1] >= 0) {
-        const ssize_t r = ::write(quitPipe[1], &byte, 1);
-        (void)r;
-    }
-}
-
-// SIGINT and SIGTERM end the event loop through a pipe, outside the signal handler.
-void installQuitSignals(QObject *owner)
-{
-    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char buf[16];
-        while (::read(quitPipe[0], buf, sizeof buf) > 0) {
-        }
-        QCoreApplication::quit();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
 
 QTextStream &out()
 {
@@ -101,7 +65,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    installQuitSignals(&app);
+    installQuitSignals(&app, [] { QCoreApplication::quit(); });
     TestServer server;
     server.setInitFlags(3);
     server.setAutoLogin(true);
