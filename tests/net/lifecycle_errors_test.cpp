@@ -164,7 +164,6 @@ TEST_F(LifecycleTest, SuspendWithoutSocketChangesNothing)
 TEST_F(LifecycleTest, RemoteCloseAfterProgramEndAsksNothing)
 {
     ASSERT_TRUE(loginWithProgram());
-    QSignalSpy caught(&main, &MainCatcher::caught);
     server.sendReply({kcbende(1, QStringLiteral("Ende"), QStringLiteral("Programm beendet"))}, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 5000));
     EXPECT_EQ(main.ended.first(), 0);
@@ -184,9 +183,9 @@ TEST_F(LifecycleTest, EndingControllerEndsSlotOnRemoteClose)
 {
     ASSERT_TRUE(loginWithProgram());
     prog().ending = true;
-    QSignalSpy caught(&main, &MainCatcher::caught);
     server.closeClient(0);
-    ASSERT_TRUE(!main.ended.isEmpty() || caught.wait(5000));
+    // wait for the slot's end itself: a late program-start event also reaches the catcher
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 5000));
     EXPECT_EQ(main.ended.first(), 0);
     EXPECT_TRUE(prog().questions.empty());
     EXPECT_EQ(loggedCount("(30)"), 0);

@@ -26,9 +26,9 @@ protected:
         server.setInitFlags(3);
         ASSERT_EQ(login(), 0);
         ASSERT_TRUE(waitProgStarts(1));
-        QSignalSpy caught(&main, &MainCatcher::caught);
         server.sendReply({kcbprog(2, QStringLiteral("lager"), 4, 9)}, 0);
-        ASSERT_TRUE(!main.newProgs.empty() || caught.wait(5000));
+        // wait for the new program itself: other events reach the catcher too
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main.newProgs.empty(); }, 5000));
         ASSERT_EQ(main.newProgs.size(), 1u);
         const KcbprogClass &rec = *main.newProgs.front();
         EXPECT_EQ(rec.progArt, 2);
