@@ -175,7 +175,6 @@ TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
     ASSERT_EQ(login(), 0);
     ASSERT_TRUE(waitProgStarts(1));
     const int from = server.records.size();
-    QSignalSpy started(&main, &MainCatcher::caught);
     server.sendReply({kcbprog(0, QStringLiteral("auftrag"), 5, 77)}, 0);
     const QByteArray reply = waitRecord('r', 2, 0, from);
     ASSERT_EQ(reply.size(), 268);
@@ -183,7 +182,7 @@ TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
     EXPECT_EQ(getU8(reply, 10), 5);
     EXPECT_TRUE(prog().hasProgram());
     EXPECT_EQ(prog().programName(), "auftrag");
-    ASSERT_TRUE(main.started > 0 || started.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.started > 0; }, 5000));
     EXPECT_EQ(main.started, 1);
 }
 
