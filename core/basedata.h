@@ -64,8 +64,7 @@ struct basedataTyp {
     KcsmodkeyClass *modkey = nullptr;    //   keys,
     KcsmodknoClass *modkno = nullptr;    //   buttons
     KcasloginClass *aslogin = nullptr;   // the last login reply with the session token
-    TwofishSchedule twofishKey = {};     // no longer read by the connections (keySchedule is); stays zero
-    // The key schedule and the session token of the last login. Each login makes new
+    // The one key schedule of the process, and the session token, of the last login. Each login makes new
     // immutable ones, so a connection keeps what it started with; any thread reads them
     // with std::atomic_load, the login connection replaces them with std::atomic_store.
     std::shared_ptr<const TwofishSchedule> keySchedule;

@@ -22,6 +22,7 @@ namespace {
 constexpr int recordsPerPacket = 100;
 constexpr quint32 recordLen = 784;
 const QByteArray benchKey = QByteArrayLiteral("bench-key-16byte");
+TwofishSchedule benchSchedule;   // the same key as the connections' shared schedule
 
 void ensureApp()
 {
@@ -33,9 +34,9 @@ void ensureApp()
     static bool keyed = false;
     if (!keyed) {
         Twofish_initialise(nullptr);
-        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(benchKey.constData()), 16, &baseData.twofishKey);
+        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(benchKey.constData()), 16, &benchSchedule);
         // the connections encipher with the login's shared schedule
-        std::atomic_store(&baseData.keySchedule, std::make_shared<const TwofishSchedule>(baseData.twofishKey));
+        std::atomic_store(&baseData.keySchedule, std::make_shared<const TwofishSchedule>(benchSchedule));
         keyed = true;
     }
 }
@@ -108,7 +109,7 @@ void compressAndEncipher(const QByteArray &plain, std::vector<uchar> &zbuf, std:
     const uLongf padded = (zl + 15) & ~uLongf(15);
     std::memset(zbuf.data() + zl, 0, padded - zl);
     for (uLongf i = 0; i < padded; i += 16)
-        Twofish_encrypt(&baseData.twofishKey, zbuf.data() + i, cbuf.data() + i);
+        Twofish_encrypt(&benchSchedule, zbuf.data() + i, cbuf.data() + i);
     benchmark::DoNotOptimize(cbuf.data());
 }
 
@@ -116,7 +117,7 @@ void compressAndEncipher(const QByteArray &plain, std::vector<uchar> &zbuf, std:
 void decipherAndInflate(const QByteArray &body, std::vector<uchar> &mid, std::vector<uchar> &out)
 {
     for (int i = 0; i < body.size(); i += 16)
-        Twofish_decrypt(&baseData.twofishKey, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
+        Twofish_decrypt(&benchSchedule, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
     uLongf ol = 0x20000;
     uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
     benchmark::DoNotOptimize(out.data());

@@ -27,8 +27,8 @@ TEST(BaseData, GlobalStartsEmptyAndZero)
     EXPECT_TRUE(bd.environment.isEmpty());
     EXPECT_TRUE(bd.login.profiles.isEmpty());
     EXPECT_FALSE(bd.login.changed);
-    const TwofishSchedule zero = {};
-    EXPECT_EQ(std::memcmp(&bd.twofishKey, &zero, sizeof zero), 0);
+    EXPECT_EQ(std::atomic_load(&bd.keySchedule), nullptr);
+    EXPECT_EQ(std::atomic_load(&bd.sessionToken), nullptr);
 }
 
 TEST(BuildConst, VersionTexts)
