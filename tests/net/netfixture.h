@@ -11,6 +11,7 @@
 #include "net/records/kcbclasses.h"
 #include "net/records/kcfclasses.h"
 #include "net/sercom.h"
+#include "support/sercomlink.h"
 #include "support/testserver.h"
 
 #include <QFile>
@@ -180,12 +181,7 @@ protected:
     {
         LogTap::instance();
         DwoPrt::setPrtTyp('D');
-        const QByteArray key = QByteArrayLiteral("0123456789abcdef");
-        Twofish_initialise(nullptr);
-        auto schedule = std::make_shared<TwofishSchedule>();
-        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, schedule.get());
-        std::atomic_store(&baseData.keySchedule, std::shared_ptr<const TwofishSchedule>(schedule));
-        server.setKey(key);
+        shareTestKey(server);
         ASSERT_TRUE(server.listen());
         baseData.login.host = QStringLiteral("127.0.0.1");
         baseData.login.port = server.port();
@@ -193,14 +189,7 @@ protected:
         com->moveToThread(&thread);
         thread.setObjectName(QStringLiteral("Sercom slot 0"));
         thread.start();
-        const quint16 port = server.port();
-        Sercom *c = com;
-        QMetaObject::invokeMethod(com, [c, port] {
-            auto *s = new QTcpSocket;
-            s->connectToHost(QStringLiteral("127.0.0.1"), port);
-            s->waitForConnected(3000);
-            c->useSocket(s);
-        }, Qt::BlockingQueuedConnection);
+        connectToTestServer(com, server.port());
         ASSERT_TRUE(server.waitForClient());
         mark = LogTap::instance().mark();
     }

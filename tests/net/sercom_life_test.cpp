@@ -92,13 +92,7 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     QThread thread;
     com->moveToThread(&thread);
     thread.start();
-    const quint16 port = server.port();
-    QMetaObject::invokeMethod(com, [com, port] {
-        auto *s = new QTcpSocket;
-        s->connectToHost(QStringLiteral("127.0.0.1"), port);
-        s->waitForConnected(3000);
-        com->useSocket(s);
-    }, Qt::BlockingQueuedConnection);
+    connectToTestServer(com, server.port());
     ASSERT_TRUE(server.waitForClient());
     const qint64 mark = LogTap::instance().mark();
     server.sendRecords({record('w', 1, 3128)}, 0);

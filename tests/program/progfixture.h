@@ -7,11 +7,11 @@
 #include "core/dwoprt.h"
 #include "net/sercom.h"
 #include "program/r4prog.h"
+#include "support/sercomlink.h"
 #include "support/testserver.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -63,12 +63,7 @@ protected:
     void SetUp() override
     {
         ProgLog::instance();
-        const QByteArray key = QByteArrayLiteral("0123456789abcdef");
-        Twofish_initialise(nullptr);
-        auto schedule = std::make_shared<TwofishSchedule>();
-        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, schedule.get());
-        std::atomic_store(&baseData.keySchedule, std::shared_ptr<const TwofishSchedule>(schedule));
-        server.setKey(key);
+        shareTestKey(server);
         ASSERT_TRUE(server.listen());
         prog = std::make_unique<R4prog>(1, quarterMillimetre());
         com = new Sercom(1, prog.get(), &baseData);   // deleted in TearDown, after its thread
@@ -76,14 +71,7 @@ protected:
         thread.start();
         prog->sercom = com;
         prog->thread = &thread;
-        const quint16 port = server.port();
-        Sercom *c = com;
-        QMetaObject::invokeMethod(com, [c, port] {
-            auto *s = new QTcpSocket;
-            s->connectToHost(QStringLiteral("127.0.0.1"), port);
-            s->waitForConnected(3000);
-            c->useSocket(s);
-        }, Qt::BlockingQueuedConnection);
+        connectToTestServer(com, server.port());
         ASSERT_TRUE(server.waitForClient());
     }
 
