@@ -22,6 +22,8 @@ struct EeventCase {
     double x, y;
 };
 
+void PrintTo(const EeventCase &c, std::ostream *os) { *os << c.name; }
+
 QEvent *mouse(QEvent::Type t, Qt::MouseButton b, Qt::KeyboardModifiers m, QPointF at = QPointF(0, 0))
 {
     return new QMouseEvent(t, at, b, b, m);
