@@ -32,8 +32,8 @@ public:
     // pointer; the receiver takes and deletes the copy.
     virtual QEvent *makeTextEvent(int type, int number, const QString &text) = 0;
 
-    // Moves a saved window geometry onto an existing screen; may set the
-    // settings-changed flag.
+    // No longer called: the settings reader checks positions with core's
+    // verifyWinPos itself. Goes once the start-up's link drops its override.
     virtual void verifyWinPos(winposTyp &pos) = 0;
     // Deletes the cached files of one work folder ("file", "pdf", "wyrae", "bild", "ico").
     virtual void deleteCacheFiles(const QString &folder) = 0;

@@ -6,9 +6,9 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
-#include "core/kkplatform_link.h"
 #include "core/passwordstore.h"
 #include "core/ptx.h"
+#include "core/winpos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -223,6 +223,7 @@ void KKPlatform::getSettings()
     }
     s.endArray();
 
+    const QList<QRect> screens = screenGeometries();
     for (int g = 0; g < 7; ++g) {
         s.beginGroup(QString::fromLatin1(posGroups[g]));
         winposTyp &p = *posMember(l, g);
@@ -232,8 +233,7 @@ void KKPlatform::getSettings()
         p.width = s.value(QStringLiteral("width"), 0).toInt();
         p.height = s.value(QStringLiteral("height"), 0).toInt();
         s.endGroup();
-        if (link)
-            link->verifyWinPos(p);
+        verifyWinPos(p, screens, l.changed);
     }
 
     s.beginGroup(QStringLiteral("COLORS"));

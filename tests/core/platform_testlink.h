@@ -69,17 +69,11 @@ public:
     {
         return new TestEvent(type, number, text);
     }
-    void verifyWinPos(winposTyp &pos) override
-    {
-        ++verified;
-        if (pos.x > 5000)
-            pos.x = 10;
-    }
+    void verifyWinPos(winposTyp &) override {}
     void deleteCacheFiles(const QString &folder) override { cacheFolders.append(folder); }
     void deleteMediaPlayer(QMediaPlayer *) override { ++mediaPlayersDeleted; }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
 
-    int verified = 0;
     int mediaPlayersDeleted = 0;
     QStringList cacheFolders;
 };

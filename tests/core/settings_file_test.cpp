@@ -3,6 +3,7 @@
 // write, untouched files, the file mode and a failing write.
 #include "core/conv.h"
 #include "core/kkplatform.h"
+#include "core/winpos.h"
 #include "settings_fixture.h"
 
 #include <QDateTime>
@@ -107,6 +108,7 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     winposTyp *pos[] = {&l.posLogin, &l.posMain, &l.posPrt, &l.posPro, &l.posVer, &l.posEin, &l.posDiff};
     for (int i = 0; i < 7; ++i)
         *pos[i] = {i % 2, 10 + i, 20 + i, 300 + i, 200 + i};
+    l.posDiff.screen = 0;   // the others are on screen 1, which the reader checks against the screens
     for (int i = 0; i < customColorCount; ++i)
         l.customColors[i] = QColor(i, 2 * i, 255 - i);
     l.changed = true;
@@ -121,6 +123,18 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     EXPECT_FALSE(raw.contains(scrambled(QStringLiteral("pa ss")).toLatin1()));
     EXPECT_EQ(store->entries.value(QStringLiteral("bert/lager@srv2:65535")), QStringLiteral("pa ss"));
     EXPECT_TRUE(l.changed);   // writing does not clear the flag
+    {
+        const QSettings raw(iniPath(), QSettings::IniFormat);
+        const char *groups[] = {"POSLOGIN", "POSMAIN", "POSPRT", "POSPRO", "POSVER", "POSEIN", "POSDIFF"};
+        for (int i = 0; i < 7; ++i) {
+            const QString g = QString::fromLatin1(groups[i]) + QLatin1Char('/');
+            EXPECT_EQ(raw.value(g + QStringLiteral("screen")).toInt(), pos[i]->screen) << groups[i];
+            EXPECT_EQ(raw.value(g + QStringLiteral("posx")).toInt(), 10 + i) << groups[i];
+            EXPECT_EQ(raw.value(g + QStringLiteral("posy")).toInt(), 20 + i) << groups[i];
+            EXPECT_EQ(raw.value(g + QStringLiteral("width")).toInt(), 300 + i) << groups[i];
+            EXPECT_EQ(raw.value(g + QStringLiteral("height")).toInt(), 200 + i) << groups[i];
+        }
+    }
 
     const loginProfilTyp r = reread();
     EXPECT_EQ(r.icoCheckTim, 77);
@@ -155,14 +169,11 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     EXPECT_TRUE(r.savepasswd);
     EXPECT_EQ(r.password, QStringLiteral("pa ss"));
     EXPECT_FALSE(r.changed);
-    const winposTyp *rpos[] = {&r.posLogin, &r.posMain, &r.posPrt, &r.posPro, &r.posVer, &r.posEin, &r.posDiff};
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(rpos[i]->screen, i % 2);
-        EXPECT_EQ(rpos[i]->x, 10 + i);
-        EXPECT_EQ(rpos[i]->y, 20 + i);
-        EXPECT_EQ(rpos[i]->width, 300 + i);
-        EXPECT_EQ(rpos[i]->height, 200 + i);
-    }
+    EXPECT_EQ(r.posDiff.screen, 0);
+    EXPECT_EQ(r.posDiff.x, 16);
+    EXPECT_EQ(r.posDiff.y, 26);
+    EXPECT_EQ(r.posDiff.width, 306);
+    EXPECT_EQ(r.posDiff.height, 206);
     for (int i = 0; i < customColorCount; ++i)
         EXPECT_EQ(r.customColors[i], QColor(i, 2 * i, 255 - i)) << i;
 }
@@ -357,19 +368,34 @@ TEST_F(SettingsTest, WriteFailureIsLogged)
     EXPECT_EQ(logLines().size(), linesBefore) << logLines().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(SettingsTest, WindowPositionsPassTheControllersCheck)
+TEST_F(SettingsTest, WindowPositionsAreCheckedAgainstTheScreens)
 {
-    auto l = std::make_unique<TestLink>();
-    TestLink *link = l.get();
-    platform->setLink(std::move(l));
-    writeIni("[POSMAIN]\nscreen=1\nposx=9000\nposy=7\nwidth=640\nheight=480\n");
+    const QList<QRect> screens = screenGeometries();
+    ASSERT_FALSE(screens.isEmpty()) << "the offscreen platform has one screen";
+    const QRect primary = screens.first();
+    // POSMAIN names a screen that is gone; POSPRT lies beyond every screen;
+    // POSLOGIN fits its screen and stays
+    writeIni(QStringLiteral("[POSMAIN]\nscreen=%1\nposx=50\nposy=7\nwidth=64\nheight=48\n"
+                            "[POSPRT]\nscreen=0\nposx=%2\nposy=5\nwidth=64\nheight=48\n"
+                            "[POSLOGIN]\nscreen=0\nposx=%3\nposy=%4\nwidth=40\nheight=30\n")
+                 .arg(screens.size())
+                 .arg(primary.right() + 1)
+                 .arg(primary.x() + 20)
+                 .arg(primary.y() + 30)
+                 .toLatin1());
     platform->getSettings();
-    EXPECT_EQ(link->verified, 7);
-    EXPECT_EQ(bd.login.posMain.screen, 1);
-    EXPECT_EQ(bd.login.posMain.x, 10);
-    EXPECT_EQ(bd.login.posMain.y, 7);
-    EXPECT_EQ(bd.login.posMain.width, 640);
-    EXPECT_EQ(bd.login.posMain.height, 480);
+    const loginProfilTyp &l = bd.login;
+    EXPECT_EQ(l.posMain.screen, 0);
+    EXPECT_EQ(l.posMain.x, 10);
+    EXPECT_EQ(l.posMain.y, 10);
+    EXPECT_EQ(l.posMain.width, 64);
+    EXPECT_EQ(l.posMain.height, 48);
+    EXPECT_EQ(l.posPrt.x, 10);
+    EXPECT_EQ(l.posPrt.y, 10);
+    EXPECT_EQ(l.posLogin.x, primary.x() + 20);
+    EXPECT_EQ(l.posLogin.y, primary.y() + 30);
+    EXPECT_EQ(l.posLogin.width, 40);
+    EXPECT_TRUE(l.changed) << "moved positions are written back at the end";
 }
 
 TEST_F(SettingsTest, DebugSwitchesDebugLinesOn)
