@@ -71,7 +71,6 @@ public:
     {
         return EventObject::carrying(type, number, new QString(text));
     }
-    void verifyWinPos(winposTyp &pos) override { Q_UNUSED(pos); }
     void deleteCacheFiles(const QString &folder) override { deleteCacheFolder(folder); }
     void deleteMediaPlayer(QMediaPlayer *player) override { delete player; }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }

@@ -12,7 +12,6 @@ class QWidget;
 class Gknopf;
 class Mainwins;
 class R4prog;
-struct winposTyp;
 
 // The platform lives in core and may neither include nor call the program, main
 // window or function-window layers; it reaches them only through this interface.
@@ -32,9 +31,6 @@ public:
     // pointer; the receiver takes and deletes the copy.
     virtual QEvent *makeTextEvent(int type, int number, const QString &text) = 0;
 
-    // No longer called: the settings reader checks positions with core's
-    // verifyWinPos itself. Goes once the start-up's link drops its override.
-    virtual void verifyWinPos(winposTyp &pos) = 0;
     // Deletes the cached files of one work folder ("file", "pdf", "wyrae", "bild", "ico").
     virtual void deleteCacheFiles(const QString &folder) = 0;
     // Deletes the shared media player.

@@ -52,11 +52,6 @@ quint8 kkButton(Qt::MouseButton b)
 // A touch held this long reports the right button.
 constexpr qint64 longTouchMs = 251;
 
-// The client's zoom and icon scale factors. Nothing in the client changes them yet
-// (the login settings and the zoom keys come later), so both keep their start value.
-constexpr double startSkalf = 1.0;
-constexpr double startSkali = 1.0;
-
 // The design model's inner margin of a program's main window (its double at 408), mm.
 constexpr int modDesRandIndex = (408 - 144) / 8;
 } // namespace
@@ -171,8 +166,8 @@ kcewinTyp *R4prog::buildEwin() const
     rec->breite = conv->pix2mmH(client.right() - client.left() + 1);
     rec->hoehe = conv->pix2mmV(client.bottom() - client.top() + 1);
 
-    rec->skalf = startSkalf;
-    rec->skali = startSkali;
+    rec->skalf = baseData.skalf;
+    rec->skali = baseData.skali;
     if (base->moddes && !(first->winFlags & R4winClass::noInnerMargin))
         rec->rand = base->moddes->mass[modDesRandIndex];
 

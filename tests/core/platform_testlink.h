@@ -69,7 +69,6 @@ public:
     {
         return new TestEvent(type, number, text);
     }
-    void verifyWinPos(winposTyp &) override {}
     void deleteCacheFiles(const QString &folder) override { cacheFolders.append(folder); }
     void deleteMediaPlayer(QMediaPlayer *) override { ++mediaPlayersDeleted; }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
