@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 // ----- text helpers -----------------------------------------------------------------------
@@ -604,17 +605,37 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
     const int vOffset = maxD;
     const int vLength = 2 * maxD;
     // two spare entries: with n + m <= 2 the first step reads v[vOffset + 1] == v[vLength]
-    std::vector<int> v1(size_t(vLength) + 2, -1);
-    std::vector<int> v2(size_t(vLength) + 2, -1);
+    const int vSize = vLength + 2;
+    std::unique_ptr<int[]> v1(new int[size_t(vSize)]);
+    std::unique_ptr<int[]> v2(new int[size_t(vSize)]);
+    const int delta = n - m;
+    // Every entry counts as -1 until written. Step d reads its own array around vOffset and
+    // the other one around vOffset + delta, each at most d + 1 away: only that span is filled,
+    // growing with d, so a long text with few differences does not pay for its whole length.
+    int filledLo = std::max(0, std::min(vOffset, vOffset + delta) - 1);
+    int filledHi = std::min(vSize, std::max(vOffset, vOffset + delta) + 2);
+    std::fill(v1.get() + filledLo, v1.get() + filledHi, -1);
+    std::fill(v2.get() + filledLo, v2.get() + filledHi, -1);
     v1[size_t(vOffset) + 1] = 0;
     v2[size_t(vOffset) + 1] = 0;
-    const int delta = n - m;
     // with an odd delta only the forward path can meet the reverse one, else only the reverse
     const bool front = (delta % 2 != 0);
     int k1start = 0, k1end = 0, k2start = 0, k2end = 0;
     for (int d = 0; d < maxD; ++d) {
         if (passed())
             break;
+        const int lo = std::max(0, std::min(vOffset, vOffset + delta) - d - 1);
+        const int hi = std::min(vSize, std::max(vOffset, vOffset + delta) + d + 2);
+        if (lo < filledLo) {
+            std::fill(v1.get() + lo, v1.get() + filledLo, -1);
+            std::fill(v2.get() + lo, v2.get() + filledLo, -1);
+            filledLo = lo;
+        }
+        if (hi > filledHi) {
+            std::fill(v1.get() + filledHi, v1.get() + hi, -1);
+            std::fill(v2.get() + filledHi, v2.get() + hi, -1);
+            filledHi = hi;
+        }
 
         for (int k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
             const int k1Offset = vOffset + k1;

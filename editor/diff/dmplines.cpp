@@ -1,8 +1,7 @@
 // dmplines.cpp: line codes by hash, and the texts of runs of line codes.
 #include "editor/diff/dmplines.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cstring>
 
 namespace dmplines {
@@ -41,20 +40,48 @@ void LineCodes::grow()
     }
 }
 
+// A hash of a line taken eight bytes at a time; the table compares the texts on a match.
+static uint hashLine(const QChar *line, int length)
+{
+    const char *bytes = reinterpret_cast<const char *>(line);
+    size_t left = size_t(length) * sizeof(QChar);
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(length);
+    auto mix = [&h](quint64 word) {
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    };
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        mix(word);
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, left);
+        mix(word);
+    }
+    return uint(h ^ (h >> 29));
+}
+
 void LineCodes::add(QStringView text, QVector<int> &codes, QVector<int> &starts)
 {
     const QChar *data = text.data();
     const int length = int(text.size());
+    const int lineCount = int(std::count(data, data + length, QLatin1Char('\n'))) + 1;
+    codes.reserve(codes.size() + lineCount);
+    starts.reserve(starts.size() + lineCount + 1);
+    lines.reserve(lines.size() + size_t(lineCount));
+    hashes.reserve(hashes.size() + size_t(lineCount));
     int lineStart = 0;
     while (lineStart < length) {
         int lineEnd = int(text.indexOf(QLatin1Char('\n'), lineStart));
         lineEnd = lineEnd == -1 ? length : lineEnd + 1;
-        const QStringView line(data + lineStart, lineEnd - lineStart);
-        // at most half full, so a search always meets a free slot soon
+        // at most half full, so a search always meets a free bucket soon
         if (lines.size() * 2 >= buckets.size())
             grow();
         starts.append(lineStart);
-        codes.append(find(line, qHash(line)));
+        codes.append(find(QStringView(data + lineStart, lineEnd - lineStart),
+                          hashLine(data + lineStart, lineEnd - lineStart)));
         lineStart = lineEnd;
     }
     starts.append(length);
