@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -211,14 +212,69 @@ DmpResult<QList<Diff>> diff_match_patch::diff_main(const QString &text1, const Q
     return DmpResult<QList<Diff>>::success(diffMainInner(text1, text2, checklines, deadline));
 }
 
+// How many elements a[0..n) and b[0..n) share from the start, and how many a[-n..0) and
+// b[-n..0) share from the end (a and b then point just past the part compared).
 template <class T>
-static int commonPrefixRawT(const T *a, int na, const T *b, int nb)
+static int matchForward(const T *a, const T *b, int n)
 {
-    const int n = std::min(na, nb);
     int i = 0;
     while (i < n && a[i] == b[i])
         ++i;
     return i;
+}
+
+template <class T>
+static int matchBackward(const T *a, const T *b, int n)
+{
+    int i = 0;
+    while (i < n && a[-1 - i] == b[-1 - i])
+        ++i;
+    return i;
+}
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// Texts: after the first character, four at a time; the lowest differing bit names the first
+// differing character (the highest, going backwards).
+static int matchForward(const QChar *a, const QChar *b, int n)
+{
+    // most snakes of the search end at once: settle those with one comparison
+    if (n == 0 || a[0] != b[0])
+        return 0;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return i + __builtin_ctzll(x ^ y) / 16;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+static int matchBackward(const QChar *a, const QChar *b, int n)
+{
+    if (n == 0 || a[-1] != b[-1])
+        return 0;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a - i - 4, 8);
+        std::memcpy(&y, b - i - 4, 8);
+        if (x != y)
+            return i + __builtin_clzll(x ^ y) / 16;
+    }
+    while (i < n && a[-1 - i] == b[-1 - i])
+        ++i;
+    return i;
+}
+#endif
+
+template <class T>
+static int commonPrefixRawT(const T *a, int na, const T *b, int nb)
+{
+    return matchForward(a, b, std::min(na, nb));
 }
 
 static int commonPrefixRaw(const QChar *a, int na, const QChar *b, int nb)
@@ -228,11 +284,7 @@ static int commonPrefixRaw(const QChar *a, int na, const QChar *b, int nb)
 
 static int commonSuffixRaw(const QChar *a, int na, const QChar *b, int nb)
 {
-    const int n = std::min(na, nb);
-    int i = 0;
-    while (i < n && a[na - 1 - i] == b[nb - 1 - i])
-        ++i;
-    return i;
+    return matchBackward(a + na, b + nb, std::min(na, nb));
 }
 
 // The road below works on views of the texts and copies only the texts of the runs it makes.
@@ -645,9 +697,10 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
             else
                 x1 = v1[k1Offset - 1] + 1;
             int y1 = x1 - k1;
-            while (x1 < n && y1 < m && t1[x1] == t2[y1]) {
-                ++x1;
-                ++y1;
+            if (x1 < n && y1 < m) {
+                const int snake = matchForward(t1 + x1, t2 + y1, std::min(n - x1, m - y1));
+                x1 += snake;
+                y1 += snake;
             }
             v1[k1Offset] = x1;
             if (x1 > n) {
@@ -674,9 +727,10 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
             else
                 x2 = v2[k2Offset - 1] + 1;
             int y2 = x2 - k2;
-            while (x2 < n && y2 < m && t1[n - x2 - 1] == t2[m - y2 - 1]) {
-                ++x2;
-                ++y2;
+            if (x2 < n && y2 < m) {
+                const int snake = matchBackward(t1 + n - x2, t2 + m - y2, std::min(n - x2, m - y2));
+                x2 += snake;
+                y2 += snake;
             }
             v2[k2Offset] = x2;
             if (x2 > n) {
@@ -746,9 +800,7 @@ static void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed p
     b += prefix;
     n -= prefix;
     m -= prefix;
-    int suffix = 0;
-    while (suffix < n && suffix < m && a[n - 1 - suffix] == b[m - 1 - suffix])
-        ++suffix;
+    const int suffix = matchBackward(a + n, b + m, std::min(n, m));
     n -= suffix;
     m -= suffix;
 
