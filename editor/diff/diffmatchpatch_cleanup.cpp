@@ -56,9 +56,9 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                     return DmpStatus{previousNotEqual};
                 }
             }
-            for (int k = 0; k < countDelete + countInsert; ++k)
-                diffs.removeAt(start);
-            pointer = start;
+            // the merged runs take the places of the first collected ones, so the common case
+            // of one deletion and one insertion moves nothing else in the list
+            int first = start;
             if (both) {
                 if (prefixLength != 0) {
                     const QString common = left(textInsert, prefixLength);
@@ -66,6 +66,7 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                         diffs[start - 1].text += common;
                     } else {
                         diffs.insert(0, Diff(Operation::EQUAL, common));
+                        ++first;
                         ++pointer;
                     }
                     textInsert = mid(textInsert, prefixLength);
@@ -78,10 +79,14 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                     textDelete = left(textDelete, textDelete.length() - suffixLength);
                 }
             }
+            int filled = first;
             if (!textDelete.isEmpty())
-                diffs.insert(pointer++, Diff(Operation::DELETE, textDelete));
+                diffs[filled++] = Diff(Operation::DELETE, textDelete);
             if (!textInsert.isEmpty())
-                diffs.insert(pointer++, Diff(Operation::INSERT, textInsert));
+                diffs[filled++] = Diff(Operation::INSERT, textInsert);
+            if (filled < pointer)
+                diffs.erase(diffs.begin() + filled, diffs.begin() + pointer);
+            pointer = filled;
             if (pointer > 0 && diffs.at(pointer - 1).operation == Operation::EQUAL) {
                 // the edits cancelled out entirely: join the two equalities they separated
                 diffs[pointer - 1].text += diffs.at(pointer).text;
