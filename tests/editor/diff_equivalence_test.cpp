@@ -84,48 +84,52 @@ struct Pair {
     QString text2;
 };
 
-Pair changedSource(unsigned seed, int count, int changes)
+// A source of count lines (blankPercent of them blank), and a copy first edited by edit (a
+// function of the picker and the lines) and then with changes of its lines changed.
+template <class Edit>
+Pair editedSource(unsigned seed, int count, int blankPercent, int changes, Edit edit,
+                  const QString &end = QStringLiteral("\n"))
 {
     Picker p(seed);
-    QStringList lines = sourceLines(p, count, 5);
-    const QString text1 = joinLines(lines);
+    QStringList lines = sourceLines(p, count, blankPercent);
+    const QString text1 = joinLines(lines, end);
+    edit(p, lines);
     changeLines(p, lines, changes);
-    return {text1, joinLines(lines)};
+    return {text1, joinLines(lines, end)};
+}
+
+Pair changedSource(unsigned seed, int count, int changes)
+{
+    return editedSource(seed, count, 5, changes, [](Picker &, QStringList &) {});
 }
 
 Pair movedBlocks()
 {
-    Picker p(7);
-    QStringList lines = sourceLines(p, 2000, 5);
-    const QString text1 = joinLines(lines);
-    for (int k = 0; k < 6; ++k) {
-        const int length = 5 + p.below(40);
-        const int from = p.below(lines.size() - length);
-        const QStringList block = lines.mid(from, length);
-        for (int i = 0; i < length; ++i)
-            lines.removeAt(from);
-        const int to = p.below(lines.size());
-        for (int i = 0; i < length; ++i)
-            lines.insert(to + i, block.at(i));
-    }
-    changeLines(p, lines, 10);
-    return {text1, joinLines(lines)};
+    return editedSource(7, 2000, 5, 10, [](Picker &p, QStringList &lines) {
+        for (int k = 0; k < 6; ++k) {
+            const int length = 5 + p.below(40);
+            const int from = p.below(lines.size() - length);
+            const QStringList block = lines.mid(from, length);
+            for (int i = 0; i < length; ++i)
+                lines.removeAt(from);
+            const int to = p.below(lines.size());
+            for (int i = 0; i < length; ++i)
+                lines.insert(to + i, block.at(i));
+        }
+    });
 }
 
 Pair blankLines()
 {
-    Picker p(8);
-    QStringList lines = sourceLines(p, 1500, 25);
-    const QString text1 = joinLines(lines);
-    for (int k = 0; k < 40; ++k) {
-        const int i = p.below(lines.size());
-        if (p.percent(50))
-            lines.insert(i, QString(QLatin1String("")));
-        else if (lines.at(i).isEmpty())
-            lines.removeAt(i);
-    }
-    changeLines(p, lines, 15);
-    return {text1, joinLines(lines)};
+    return editedSource(8, 1500, 25, 15, [](Picker &p, QStringList &lines) {
+        for (int k = 0; k < 40; ++k) {
+            const int i = p.below(lines.size());
+            if (p.percent(50))
+                lines.insert(i, QString(QLatin1String("")));
+            else if (lines.at(i).isEmpty())
+                lines.removeAt(i);
+        }
+    });
 }
 
 // The last line has no line feed: once only changed, once with a line feed added.
@@ -145,32 +149,25 @@ Pair lastLineOpen(bool addLineFeed)
 
 Pair crlfLines()
 {
-    Picker p(11);
-    QStringList lines = sourceLines(p, 1000, 10);
-    const QString text1 = joinLines(lines, QStringLiteral("\r\n"));
-    changeLines(p, lines, 12);
-    return {text1, joinLines(lines, QStringLiteral("\r\n"))};
+    return editedSource(11, 1000, 10, 12, [](Picker &, QStringList &) {}, QStringLiteral("\r\n"));
 }
 
 // Blocks of lines only inserted or only deleted, next to changed ones.
 Pair insertedAndDeleted()
 {
-    Picker p(12);
-    QStringList lines = sourceLines(p, 1500, 5);
-    const QString text1 = joinLines(lines);
-    for (int k = 0; k < 12; ++k) {
-        const int at = p.below(lines.size() - 50);
-        const int length = 1 + p.below(30);
-        if (p.percent(50)) {
-            for (int i = 0; i < length; ++i)
-                lines.removeAt(at);
-        } else {
-            for (int i = 0; i < length; ++i)
-                lines.insert(at, sourceLine(p, 200000 + k * 100 + i));
+    return editedSource(12, 1500, 5, 6, [](Picker &p, QStringList &lines) {
+        for (int k = 0; k < 12; ++k) {
+            const int at = p.below(lines.size() - 50);
+            const int length = 1 + p.below(30);
+            if (p.percent(50)) {
+                for (int i = 0; i < length; ++i)
+                    lines.removeAt(at);
+            } else {
+                for (int i = 0; i < length; ++i)
+                    lines.insert(at, sourceLine(p, 200000 + k * 100 + i));
+            }
         }
-    }
-    changeLines(p, lines, 6);
-    return {text1, joinLines(lines)};
+    });
 }
 
 // One long line of words with some of them replaced.
