@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <vector>
 
 // ----- text helpers -----------------------------------------------------------------------
 
@@ -366,7 +365,7 @@ QList<Diff> diff_match_patch::computeDiff(QStringView text1, QStringView text2, 
 
 // ----- half-match ---------------------------------------------------------------------------
 
-static QStringList halfMatchTexts(const diff_match_patch::HalfMatch &hm)
+QStringList diff_match_patch::halfMatchTexts(const HalfMatch &hm)
 {
     if (!hm.found)
         return {};

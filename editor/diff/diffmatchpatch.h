@@ -153,13 +153,13 @@ public:
     QString patch_toText(const QList<Patch> &patches);
     DmpResult<QList<Patch>> patch_fromText(const QString &textline);
 
+private:
     // A split found by the half-match: the parts of text1 and text2 around the common stretch.
     struct HalfMatch {
         QStringView text1A, text1B, text2A, text2B, common;
         bool found = false;
     };
-
-private:
+    static QStringList halfMatchTexts(const HalfMatch &hm);
     HalfMatch halfMatch(QStringView text1, QStringView text2);
     HalfMatch halfMatchI(QStringView longtext, QStringView shorttext, int i);
     quint64 deadlineFromNow();
