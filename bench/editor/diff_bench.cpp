@@ -80,12 +80,12 @@ void BM_DiffUnrelatedTexts(benchmark::State &state)
 // the one-second processor-time budget bounds the bisection of such texts
 BENCHMARK(BM_DiffUnrelatedTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The file's text; empty (never null, which the engine refuses) for an empty or missing file.
 QString readUtf8(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 // The pairs that diff_reference.py wrote into the folder named by R4DWO_DIFF_INPUTS: a file
