@@ -1,5 +1,5 @@
 // dmplines.h: line mode's inner pieces: the distinct lines of two texts found by hash (views
-// into the texts, no copies), a difference of line codes as counted runs, and the texts of
+// into the texts, no copies), runs of line codes, and the texts of
 // such runs taken straight out of the two texts.
 #pragma once
 
@@ -30,7 +30,7 @@ private:
 
     std::vector<QStringView> lines;     // entry 0: the placeholder
     std::vector<uint> hashes;           // per entry
-    std::vector<int> buckets;             // open addressing; 0 is a free slot
+    std::vector<int> buckets;           // open addressing: entries, 0 for a free bucket
 };
 
 // One run of a difference of codes: its operation and how many codes it covers.
