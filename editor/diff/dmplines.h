@@ -1,6 +1,6 @@
 // dmplines.h: line mode's inner pieces: the distinct lines of two texts found by hash (views
-// into the texts, no copies), runs of line codes, and the texts of
-// such runs taken straight out of the two texts.
+// into the texts, no copies), runs of line codes, and the texts of such runs taken straight
+// out of the two texts.
 #pragma once
 
 #include "editor/diff/diffmatchpatch.h"
