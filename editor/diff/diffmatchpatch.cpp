@@ -2,6 +2,7 @@
 // containment, half-match, line mode) and the middle-snake bisection.
 #include "editor/diff/diffmatchpatch.h"
 
+#include "editor/diff/dmplines.h"
 #include "editor/diff/dmptext.h"
 
 #include <QHash>
@@ -9,8 +10,10 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <ctime>
-#include <vector>
+#include <memory>
 
 // ----- text helpers -----------------------------------------------------------------------
 
@@ -141,10 +144,22 @@ diff_match_patch::diff_match_patch() : cpuClock(&diff_match_patch::processorCloc
 
 quint64 diff_match_patch::processorClock()
 {
+    // Reading the processor clock is a system call (microseconds in a virtual machine), and
+    // the bisection asks once per step: within a millisecond of wall time (a cheap reading)
+    // the last value stands. The deadline is seen at most that much late per busy thread.
+    thread_local std::chrono::steady_clock::time_point lastRead;
+    thread_local quint64 lastValue = 0;
+    thread_local bool haveValue = false;
+    const auto wall = std::chrono::steady_clock::now();
+    if (haveValue && wall - lastRead < std::chrono::milliseconds(1))
+        return lastValue;
     const std::clock_t c = std::clock();
     if (c == std::clock_t(-1))
         return 0;   // no processor clock: the deadline is then never reached
-    return quint64(static_cast<long double>(c) * 1000000.0L / CLOCKS_PER_SEC);
+    lastRead = wall;
+    lastValue = quint64(static_cast<long double>(c) * 1000000.0L / CLOCKS_PER_SEC);
+    haveValue = true;
+    return lastValue;
 }
 
 quint64 diff_match_patch::deadlineFromNow()
@@ -196,14 +211,69 @@ DmpResult<QList<Diff>> diff_match_patch::diff_main(const QString &text1, const Q
     return DmpResult<QList<Diff>>::success(diffMainInner(text1, text2, checklines, deadline));
 }
 
+// How many elements a[0..n) and b[0..n) share from the start, and how many a[-n..0) and
+// b[-n..0) share from the end (a and b then point just past the part compared).
 template <class T>
-static int commonPrefixRawT(const T *a, int na, const T *b, int nb)
+static int matchForward(const T *a, const T *b, int n)
 {
-    const int n = std::min(na, nb);
     int i = 0;
     while (i < n && a[i] == b[i])
         ++i;
     return i;
+}
+
+template <class T>
+static int matchBackward(const T *a, const T *b, int n)
+{
+    int i = 0;
+    while (i < n && a[-1 - i] == b[-1 - i])
+        ++i;
+    return i;
+}
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// Texts: after the first character, four at a time; the lowest differing bit names the first
+// differing character (the highest, going backwards).
+static int matchForward(const QChar *a, const QChar *b, int n)
+{
+    // most snakes of the search end at once: settle those with one comparison
+    if (n == 0 || a[0] != b[0])
+        return 0;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return i + __builtin_ctzll(x ^ y) / 16;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+static int matchBackward(const QChar *a, const QChar *b, int n)
+{
+    if (n == 0 || a[-1] != b[-1])
+        return 0;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a - i - 4, 8);
+        std::memcpy(&y, b - i - 4, 8);
+        if (x != y)
+            return i + __builtin_clzll(x ^ y) / 16;
+    }
+    while (i < n && a[-1 - i] == b[-1 - i])
+        ++i;
+    return i;
+}
+#endif
+
+template <class T>
+static int commonPrefixRawT(const T *a, int na, const T *b, int nb)
+{
+    return matchForward(a, b, std::min(na, nb));
 }
 
 static int commonPrefixRaw(const QChar *a, int na, const QChar *b, int nb)
@@ -213,38 +283,41 @@ static int commonPrefixRaw(const QChar *a, int na, const QChar *b, int nb)
 
 static int commonSuffixRaw(const QChar *a, int na, const QChar *b, int nb)
 {
-    const int n = std::min(na, nb);
-    int i = 0;
-    while (i < n && a[na - 1 - i] == b[nb - 1 - i])
-        ++i;
-    return i;
+    return matchBackward(a + na, b + nb, std::min(na, nb));
 }
 
-QList<Diff> diff_match_patch::diffMainInner(const QString &text1, const QString &text2,
+// The road below works on views of the texts and copies only the texts of the runs it makes.
+static QString textOf(QStringView v)
+{
+    return v.isEmpty() ? empty() : v.toString();
+}
+
+QList<Diff> diff_match_patch::diffMainInner(QStringView text1, QStringView text2,
                                             bool checklines, quint64 deadline)
 {
     if (text1 == text2) {
         QList<Diff> diffs;
         if (!text1.isEmpty())
-            diffs.append(Diff(Operation::EQUAL, text1));
+            diffs.append(Diff(Operation::EQUAL, textOf(text1)));
         return diffs;
     }
 
-    const int prefixLength = diff_commonPrefix(text1, text2);
-    const QString prefix = left(text1, prefixLength);
-    QString t1 = mid(text1, prefixLength);
-    QString t2 = mid(text2, prefixLength);
+    const int prefixLength = commonPrefixRaw(text1.data(), int(text1.size()), text2.data(),
+                                             int(text2.size()));
+    const QStringView prefix = text1.left(prefixLength);
+    QStringView t1 = text1.mid(prefixLength);
+    QStringView t2 = text2.mid(prefixLength);
 
-    const int suffixLength = diff_commonSuffix(t1, t2);
-    const QString suffix = right(t1, suffixLength);
-    t1 = left(t1, t1.length() - suffixLength);
-    t2 = left(t2, t2.length() - suffixLength);
+    const int suffixLength = commonSuffixRaw(t1.data(), int(t1.size()), t2.data(), int(t2.size()));
+    const QStringView suffix = t1.right(suffixLength);
+    t1.chop(suffixLength);
+    t2.chop(suffixLength);
 
-    QList<Diff> diffs = diff_compute(t1, t2, checklines, deadline);
+    QList<Diff> diffs = computeDiff(t1, t2, checklines, deadline);
     if (!prefix.isEmpty())
-        diffs.prepend(Diff(Operation::EQUAL, prefix));
+        diffs.prepend(Diff(Operation::EQUAL, textOf(prefix)));
     if (!suffix.isEmpty())
-        diffs.append(Diff(Operation::EQUAL, suffix));
+        diffs.append(Diff(Operation::EQUAL, textOf(suffix)));
     warnOnFailure(diff_cleanupMerge(diffs), "diff_main");
     return diffs;
 }
@@ -252,101 +325,131 @@ QList<Diff> diff_match_patch::diffMainInner(const QString &text1, const QString 
 QList<Diff> diff_match_patch::diff_compute(QString text1, QString text2, bool checklines,
                                            quint64 deadline)
 {
-    if (text1.isEmpty())
-        return {Diff(Operation::INSERT, nonNull(text2))};
-    if (text2.isEmpty())
-        return {Diff(Operation::DELETE, text1)};
+    return computeDiff(text1, text2, checklines, deadline);
+}
 
-    const bool text1Long = text1.length() > text2.length();
-    const QString &longtext = text1Long ? text1 : text2;
-    const QString &shorttext = text1Long ? text2 : text1;
-    const int i = longtext.indexOf(shorttext);
+QList<Diff> diff_match_patch::computeDiff(QStringView text1, QStringView text2, bool checklines,
+                                          quint64 deadline)
+{
+    if (text1.isEmpty())
+        return {Diff(Operation::INSERT, textOf(text2))};
+    if (text2.isEmpty())
+        return {Diff(Operation::DELETE, textOf(text1))};
+
+    const bool text1Long = text1.size() > text2.size();
+    const QStringView longtext = text1Long ? text1 : text2;
+    const QStringView shorttext = text1Long ? text2 : text1;
+    const int i = int(longtext.indexOf(shorttext));
     if (i != -1) {
         const Operation op = text1Long ? Operation::DELETE : Operation::INSERT;
-        return {Diff(op, left(longtext, i)), Diff(Operation::EQUAL, shorttext),
-                Diff(op, mid(longtext, i + shorttext.length()))};
+        return {Diff(op, textOf(longtext.left(i))), Diff(Operation::EQUAL, textOf(shorttext)),
+                Diff(op, textOf(longtext.mid(i + shorttext.size())))};
     }
 
-    if (shorttext.length() == 1)
-        return {Diff(Operation::DELETE, text1), Diff(Operation::INSERT, text2)};
+    if (shorttext.size() == 1)
+        return {Diff(Operation::DELETE, textOf(text1)), Diff(Operation::INSERT, textOf(text2))};
 
-    const QStringList hm = diff_halfMatch(text1, text2);
-    if (hm.size() == 5) {
-        QList<Diff> diffs = diffMainInner(hm[0], hm[2], checklines, deadline);
-        diffs.append(Diff(Operation::EQUAL, hm[4]));
-        diffs += diffMainInner(hm[1], hm[3], checklines, deadline);
+    const HalfMatch hm = halfMatch(text1, text2);
+    if (hm.found) {
+        QList<Diff> diffs = diffMainInner(hm.text1A, hm.text2A, checklines, deadline);
+        diffs.append(Diff(Operation::EQUAL, textOf(hm.common)));
+        diffs += diffMainInner(hm.text1B, hm.text2B, checklines, deadline);
         return diffs;
     }
 
-    if (checklines && text1.length() > 100 && text2.length() > 100)
-        return diff_lineMode(text1, text2, deadline);
+    if (checklines && text1.size() > 100 && text2.size() > 100)
+        return lineMode(text1, text2, deadline);
 
-    return diff_bisect(text1, text2, deadline);
+    return bisect(text1, text2, deadline);
 }
 
 // ----- half-match ---------------------------------------------------------------------------
 
+QStringList diff_match_patch::halfMatchTexts(const HalfMatch &hm)
+{
+    if (!hm.found)
+        return {};
+    return {textOf(hm.text1A), textOf(hm.text1B), textOf(hm.text2A), textOf(hm.text2B),
+            textOf(hm.common)};
+}
+
 QStringList diff_match_patch::diff_halfMatch(const QString &text1, const QString &text2)
+{
+    return halfMatchTexts(halfMatch(text1, text2));
+}
+
+diff_match_patch::HalfMatch diff_match_patch::halfMatch(QStringView text1, QStringView text2)
 {
     // the split may miss the minimal diff, so it is left out when time is unlimited
     if (!(diffTimeout > 0.0f))
         return {};
-    const bool text1Long = text1.length() > text2.length();
-    const QString &longtext = text1Long ? text1 : text2;
-    const QString &shorttext = text1Long ? text2 : text1;
-    const int L = longtext.length();
-    if (L < 4 || shorttext.length() * 2 < L)
+    const bool text1Long = text1.size() > text2.size();
+    const QStringView longtext = text1Long ? text1 : text2;
+    const QStringView shorttext = text1Long ? text2 : text1;
+    const int L = int(longtext.size());
+    if (L < 4 || shorttext.size() * 2 < L)
         return {};
 
-    const QStringList hm1 = diff_halfMatchI(longtext, shorttext, (L + 3) / 4);
-    const QStringList hm2 = diff_halfMatchI(longtext, shorttext, (L + 1) / 2);
-    QStringList hm;
-    if (hm1.isEmpty() && hm2.isEmpty())
+    const HalfMatch hm1 = halfMatchI(longtext, shorttext, (L + 3) / 4);
+    const HalfMatch hm2 = halfMatchI(longtext, shorttext, (L + 1) / 2);
+    HalfMatch hm;
+    if (!hm1.found && !hm2.found)
         return {};
-    if (hm2.isEmpty())
+    if (!hm2.found)
         hm = hm1;
-    else if (hm1.isEmpty())
+    else if (!hm1.found)
         hm = hm2;
     else
-        hm = hm1[4].length() > hm2[4].length() ? hm1 : hm2;
+        hm = hm1.common.size() > hm2.common.size() ? hm1 : hm2;
 
     if (text1Long)
         return hm;
-    return {hm[2], hm[3], hm[0], hm[1], hm[4]};
+    // halfMatchI names the long text first
+    HalfMatch swapped = hm;
+    swapped.text1A = hm.text2A;
+    swapped.text1B = hm.text2B;
+    swapped.text2A = hm.text1A;
+    swapped.text2B = hm.text1B;
+    return swapped;
 }
 
 QStringList diff_match_patch::diff_halfMatchI(const QString &longtext, const QString &shorttext,
                                               int i)
 {
-    const int L = longtext.length();
+    return halfMatchTexts(halfMatchI(longtext, shorttext, i));
+}
+
+// The long text's parts are text1A/B, the short text's text2A/B.
+diff_match_patch::HalfMatch diff_match_patch::halfMatchI(QStringView longtext,
+                                                         QStringView shorttext, int i)
+{
+    const int L = int(longtext.size());
     if (i < 0 || i > L)
         return {};
-    const QString seed = mid(longtext, i, L / 4);
-    const QChar *lp = longtext.constData();
-    const QChar *sp = shorttext.constData();
-    const int sl = shorttext.length();
+    const QStringView seed = longtext.mid(i, std::min(L / 4, L - i));
+    const QChar *lp = longtext.data();
+    const QChar *sp = shorttext.data();
+    const int sl = int(shorttext.size());
 
+    HalfMatch best;
     int bestLength = 0;
-    QString bestCommon = empty();
-    QString bestLongA, bestLongB, bestShortA, bestShortB;
     int j = -1;
-    while ((j = shorttext.indexOf(seed, j + 1)) != -1) {
+    while ((j = int(shorttext.indexOf(seed, j + 1))) != -1) {
         const int prefixLength = commonPrefixRaw(lp + i, L - i, sp + j, sl - j);
         const int suffixLength = commonSuffixRaw(lp, i, sp, j);
         if (bestLength < suffixLength + prefixLength) {
             bestLength = suffixLength + prefixLength;
-            bestCommon = mid(shorttext, j - suffixLength, suffixLength) + mid(shorttext, j, prefixLength);
-            bestLongA = left(longtext, i - suffixLength);
-            bestLongB = mid(longtext, i + prefixLength);
-            bestShortA = left(shorttext, j - suffixLength);
-            bestShortB = mid(shorttext, j + prefixLength);
+            best.common = shorttext.mid(j - suffixLength, bestLength);
+            best.text1A = longtext.left(i - suffixLength);
+            best.text1B = longtext.mid(i + prefixLength);
+            best.text2A = shorttext.left(j - suffixLength);
+            best.text2B = shorttext.mid(j + prefixLength);
         }
         if (j >= sl)
             break;  // an empty seed is found at every offset; stop at the end
     }
-    if (bestCommon.length() * 2 >= L && bestLength > 0)
-        return {bestLongA, bestLongB, bestShortA, bestShortB, bestCommon};
-    return {};
+    best.found = bestLength * 2 >= L && bestLength > 0;
+    return best;
 }
 
 // ----- common ends --------------------------------------------------------------------------
@@ -461,22 +564,39 @@ void diff_match_patch::diff_charsToLines(QList<Diff> &diffs, const QStringList &
     }
 }
 
+template <class DeadlinePassed>
+static void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed passed,
+                      QVector<dmplines::CodeRun> &runs);
+
 QList<Diff> diff_match_patch::diff_lineMode(QString text1, QString text2, quint64 deadline)
 {
-    QStringList lineArray;
-    QMap<QString, int> lineHash;
-    lineArray.append(empty());
-    QVector<int> codes1, codes2;
-    tokenizeLines(text1, lineArray, lineHash, codes1);
-    tokenizeLines(text2, lineArray, lineHash, codes2);
+    return lineMode(text1, text2, deadline);
+}
 
+QList<Diff> diff_match_patch::lineMode(QStringView text1, QStringView text2, quint64 deadline)
+{
+    // the lines are found by hash as views into the texts; the codes and the runs are the ones
+    // that diff_linesToChars and diff_charsToLines would give
+    dmplines::LineCodes lineCodes;
+    QVector<int> codes1, codes2, starts1, starts2;
+    lineCodes.add(text1, codes1, starts1);
+    lineCodes.add(text2, codes2, starts2);
+
+    QVector<dmplines::CodeRun> runs;
     QList<Diff> diffs;
-    if (lineArray.size() - 1 <= 0xFFFF) {
-        diffs = diffMainInner(codesToChars(codes1), codesToChars(codes2), false, deadline);
-        diff_charsToLines(diffs, lineArray);
+    if (lineCodes.count() <= 0xFFFF) {
+        const QList<Diff> coded =
+            diffMainInner(codesToChars(codes1), codesToChars(codes2), false, deadline);
+        runs.reserve(coded.size());
+        for (const Diff &d : coded)
+            runs.append({d.operation, d.text.length()});
+        diffs = dmplines::linesOfRuns(runs, text1, starts1, text2, starts2);
     } else {
         // more distinct lines than one character can name: diff the full-width codes
-        diffs = diffLinesWide(lineArray, codes1, codes2, deadline);
+        diffCodes(codes1.constData(), codes1.size(), codes2.constData(), codes2.size(),
+                  [&] { return deadlinePassed(deadline); }, runs);
+        diffs = dmplines::linesOfRuns(runs, text1, starts1, text2, starts2);
+        warnOnFailure(diff_cleanupMerge(diffs), "diff_lineMode");
     }
 
     warnOnFailure(diff_cleanupSemantic(diffs), "diff_lineMode");
@@ -486,42 +606,42 @@ QList<Diff> diff_match_patch::diff_lineMode(QString text1, QString text2, quint6
 
 void diff_match_patch::refineLineBlocks(QList<Diff> &diffs, quint64 deadline)
 {
-    diffs.append(Diff(Operation::EQUAL, empty()));
-    int pointer = 0;
+    // built anew rather than edited in place: each block would shift the rest of the list
+    QList<Diff> refined;
+    refined.reserve(diffs.size());
+    int blockStart = 0;     // first edit since the last equality
     int countDelete = 0;
     int countInsert = 0;
     QString textDelete = empty();
     QString textInsert = empty();
-    while (pointer < diffs.size()) {
-        const Diff &d = diffs.at(pointer);
-        switch (d.operation) {
-        case Operation::INSERT:
+    for (int pointer = 0; pointer <= diffs.size(); ++pointer) {
+        // past the end stands an empty equality, so that a last block is refined as well
+        const Operation op = pointer < diffs.size() ? diffs.at(pointer).operation : Operation::EQUAL;
+        if (op == Operation::INSERT) {
             ++countInsert;
-            textInsert += d.text;
-            break;
-        case Operation::DELETE:
-            ++countDelete;
-            textDelete += d.text;
-            break;
-        case Operation::EQUAL:
-            if (countDelete >= 1 && countInsert >= 1) {
-                const int start = pointer - countDelete - countInsert;
-                for (int k = 0; k < countDelete + countInsert; ++k)
-                    diffs.removeAt(start);
-                pointer = start;
-                const QList<Diff> sub = diffMainInner(textDelete, textInsert, false, deadline);
-                for (const Diff &s : sub)
-                    diffs.insert(pointer++, s);
-            }
-            countInsert = 0;
-            countDelete = 0;
-            textDelete = empty();
-            textInsert = empty();
-            break;
+            textInsert += diffs.at(pointer).text;
+            continue;
         }
-        ++pointer;
+        if (op == Operation::DELETE) {
+            ++countDelete;
+            textDelete += diffs.at(pointer).text;
+            continue;
+        }
+        if (countDelete >= 1 && countInsert >= 1) {
+            refined += diffMainInner(textDelete, textInsert, false, deadline);
+        } else {
+            for (int k = blockStart; k < pointer; ++k)
+                refined.append(diffs.at(k));
+        }
+        if (pointer < diffs.size())
+            refined.append(diffs.at(pointer));
+        blockStart = pointer + 1;
+        countInsert = 0;
+        countDelete = 0;
+        textDelete = empty();
+        textInsert = empty();
     }
-    diffs.removeLast();
+    diffs = refined;
 }
 
 // ----- bisection ----------------------------------------------------------------------------
@@ -536,17 +656,37 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
     const int vOffset = maxD;
     const int vLength = 2 * maxD;
     // two spare entries: with n + m <= 2 the first step reads v[vOffset + 1] == v[vLength]
-    std::vector<int> v1(size_t(vLength) + 2, -1);
-    std::vector<int> v2(size_t(vLength) + 2, -1);
+    const int vSize = vLength + 2;
+    std::unique_ptr<int[]> v1(new int[size_t(vSize)]);
+    std::unique_ptr<int[]> v2(new int[size_t(vSize)]);
+    const int delta = n - m;
+    // Every entry counts as -1 until written. Step d reads its own array around vOffset and
+    // the other one around vOffset + delta, each at most d + 1 away: only that span is filled,
+    // growing with d, so a long text with few differences does not pay for its whole length.
+    int filledLo = std::max(0, std::min(vOffset, vOffset + delta) - 1);
+    int filledHi = std::min(vSize, std::max(vOffset, vOffset + delta) + 2);
+    std::fill(v1.get() + filledLo, v1.get() + filledHi, -1);
+    std::fill(v2.get() + filledLo, v2.get() + filledHi, -1);
     v1[size_t(vOffset) + 1] = 0;
     v2[size_t(vOffset) + 1] = 0;
-    const int delta = n - m;
     // with an odd delta only the forward path can meet the reverse one, else only the reverse
     const bool front = (delta % 2 != 0);
     int k1start = 0, k1end = 0, k2start = 0, k2end = 0;
     for (int d = 0; d < maxD; ++d) {
         if (passed())
             break;
+        const int lo = std::max(0, std::min(vOffset, vOffset + delta) - d - 1);
+        const int hi = std::min(vSize, std::max(vOffset, vOffset + delta) + d + 2);
+        if (lo < filledLo) {
+            std::fill(v1.get() + lo, v1.get() + filledLo, -1);
+            std::fill(v2.get() + lo, v2.get() + filledLo, -1);
+            filledLo = lo;
+        }
+        if (hi > filledHi) {
+            std::fill(v1.get() + filledHi, v1.get() + hi, -1);
+            std::fill(v2.get() + filledHi, v2.get() + hi, -1);
+            filledHi = hi;
+        }
 
         for (int k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
             const int k1Offset = vOffset + k1;
@@ -556,9 +696,10 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
             else
                 x1 = v1[k1Offset - 1] + 1;
             int y1 = x1 - k1;
-            while (x1 < n && y1 < m && t1[x1] == t2[y1]) {
-                ++x1;
-                ++y1;
+            if (x1 < n && y1 < m) {
+                const int snake = matchForward(t1 + x1, t2 + y1, std::min(n - x1, m - y1));
+                x1 += snake;
+                y1 += snake;
             }
             v1[k1Offset] = x1;
             if (x1 > n) {
@@ -585,9 +726,10 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
             else
                 x2 = v2[k2Offset - 1] + 1;
             int y2 = x2 - k2;
-            while (x2 < n && y2 < m && t1[n - x2 - 1] == t2[m - y2 - 1]) {
-                ++x2;
-                ++y2;
+            if (x2 < n && y2 < m) {
+                const int snake = matchBackward(t1 + n - x2, t2 + m - y2, std::min(n - x2, m - y2));
+                x2 += snake;
+                y2 += snake;
             }
             v2[k2Offset] = x2;
             if (x2 > n) {
@@ -614,57 +756,50 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
 QList<Diff> diff_match_patch::diff_bisect(const QString &text1, const QString &text2,
                                           quint64 deadline)
 {
+    return bisect(text1, text2, deadline);
+}
+
+QList<Diff> diff_match_patch::bisect(QStringView text1, QStringView text2, quint64 deadline)
+{
     int x = 0;
     int y = 0;
-    const bool found = findMiddleSnake(text1.constData(), text1.length(), text2.constData(),
-                                       text2.length(), [&] { return deadlinePassed(deadline); },
+    const bool found = findMiddleSnake(text1.data(), int(text1.size()), text2.data(),
+                                       int(text2.size()), [&] { return deadlinePassed(deadline); },
                                        x, y);
     if (found)
-        return diff_bisectSplit(text1, text2, x, y, deadline);
-    return {Diff(Operation::DELETE, nonNull(text1)), Diff(Operation::INSERT, nonNull(text2))};
+        return bisectSplit(text1, text2, x, y, deadline);
+    return {Diff(Operation::DELETE, textOf(text1)), Diff(Operation::INSERT, textOf(text2))};
 }
 
 QList<Diff> diff_match_patch::diff_bisectSplit(const QString &text1, const QString &text2, int x,
                                                int y, quint64 deadline)
 {
-    QList<Diff> diffs = diffMainInner(left(text1, x), left(text2, y), false, deadline);
-    diffs += diffMainInner(mid(text1, x), mid(text2, y), false, deadline);
+    return bisectSplit(text1, text2, x, y, deadline);
+}
+
+QList<Diff> diff_match_patch::bisectSplit(QStringView text1, QStringView text2, int x, int y,
+                                          quint64 deadline)
+{
+    QList<Diff> diffs = diffMainInner(text1.left(x), text2.left(y), false, deadline);
+    diffs += diffMainInner(text1.mid(x), text2.mid(y), false, deadline);
     return diffs;
 }
 
 // ----- line mode with more than 65,535 distinct lines ---------------------------------------
 
-namespace {
-
-struct CodeRun {
-    Operation op;
-    int count;
-};
-
-void appendRun(QVector<CodeRun> &runs, Operation op, int count)
-{
-    if (count <= 0)
-        return;
-    if (!runs.isEmpty() && runs.last().op == op)
-        runs.last().count += count;
-    else
-        runs.append({op, count});
-}
-
 // The same steps as the character road (common ends, then bisection and split), on int codes.
 template <class DeadlinePassed>
-void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed passed,
-               QVector<CodeRun> &runs)
+static void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed passed,
+                      QVector<dmplines::CodeRun> &runs)
 {
+    using dmplines::appendRun;
     const int prefix = commonPrefixRawT(a, n, b, m);
     appendRun(runs, Operation::EQUAL, prefix);
     a += prefix;
     b += prefix;
     n -= prefix;
     m -= prefix;
-    int suffix = 0;
-    while (suffix < n && suffix < m && a[n - 1 - suffix] == b[m - 1 - suffix])
-        ++suffix;
+    const int suffix = matchBackward(a + n, b + m, std::min(n, m));
     n -= suffix;
     m -= suffix;
 
@@ -684,37 +819,4 @@ void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed passed,
         }
     }
     appendRun(runs, Operation::EQUAL, suffix);
-}
-
-}
-
-QList<Diff> diff_match_patch::diffLinesWide(const QStringList &lineArray, const QVector<int> &codes1,
-                                            const QVector<int> &codes2, quint64 deadline)
-{
-    QVector<CodeRun> runs;
-    diffCodes(codes1.constData(), codes1.size(), codes2.constData(), codes2.size(),
-              [&] { return deadlinePassed(deadline); }, runs);
-
-    // every code names exactly one line, so the runs give back the texts line by line
-    QList<Diff> diffs;
-    int i1 = 0;
-    int i2 = 0;
-    for (const CodeRun &run : qAsConst(runs)) {
-        QString text = empty();
-        for (int k = 0; k < run.count; ++k) {
-            int code = 0;
-            if (run.op == Operation::INSERT)
-                code = codes2.at(i2 + k);
-            else
-                code = codes1.at(i1 + k);
-            text += lineArray.at(code);
-        }
-        if (run.op != Operation::INSERT)
-            i1 += run.count;
-        if (run.op != Operation::DELETE)
-            i2 += run.count;
-        diffs.append(Diff(run.op, text));
-    }
-    warnOnFailure(diff_cleanupMerge(diffs), "diff_lineMode");
-    return diffs;
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
@@ -153,11 +154,24 @@ public:
     DmpResult<QList<Patch>> patch_fromText(const QString &textline);
 
 private:
+    // A split found by the half-match: the parts of text1 and text2 around the common stretch.
+    struct HalfMatch {
+        QStringView text1A, text1B, text2A, text2B, common;
+        bool found = false;
+    };
+    static QStringList halfMatchTexts(const HalfMatch &hm);
+    HalfMatch halfMatch(QStringView text1, QStringView text2);
+    HalfMatch halfMatchI(QStringView longtext, QStringView shorttext, int i);
     quint64 deadlineFromNow();
-    QList<Diff> diffMainInner(const QString &text1, const QString &text2, bool checklines,
+    // The diff road on views of the texts: only the runs' texts are copied.
+    QList<Diff> diffMainInner(QStringView text1, QStringView text2, bool checklines,
                               quint64 deadline);
-    QList<Diff> diffLinesWide(const QStringList &lineArray, const QVector<int> &codes1,
-                              const QVector<int> &codes2, quint64 deadline);
+    QList<Diff> computeDiff(QStringView text1, QStringView text2, bool checklines,
+                            quint64 deadline);
+    QList<Diff> lineMode(QStringView text1, QStringView text2, quint64 deadline);
+    QList<Diff> bisect(QStringView text1, QStringView text2, quint64 deadline);
+    QList<Diff> bisectSplit(QStringView text1, QStringView text2, int x, int y,
+                            quint64 deadline);
     void refineLineBlocks(QList<Diff> &diffs, quint64 deadline);
     bool deadlinePassed(quint64 deadline) const;
     int bitLimit() const;

@@ -56,9 +56,9 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                     return DmpStatus{previousNotEqual};
                 }
             }
-            for (int k = 0; k < countDelete + countInsert; ++k)
-                diffs.removeAt(start);
-            pointer = start;
+            // the merged runs take the places of the first collected ones, so the common case
+            // of one deletion and one insertion moves nothing else in the list
+            int first = start;
             if (both) {
                 if (prefixLength != 0) {
                     const QString common = left(textInsert, prefixLength);
@@ -66,6 +66,7 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                         diffs[start - 1].text += common;
                     } else {
                         diffs.insert(0, Diff(Operation::EQUAL, common));
+                        ++first;
                         ++pointer;
                     }
                     textInsert = mid(textInsert, prefixLength);
@@ -78,10 +79,14 @@ static DmpStatus mergeRuns(diff_match_patch &dmp, QList<Diff> &diffs)
                     textDelete = left(textDelete, textDelete.length() - suffixLength);
                 }
             }
+            int filled = first;
             if (!textDelete.isEmpty())
-                diffs.insert(pointer++, Diff(Operation::DELETE, textDelete));
+                diffs[filled++] = Diff(Operation::DELETE, textDelete);
             if (!textInsert.isEmpty())
-                diffs.insert(pointer++, Diff(Operation::INSERT, textInsert));
+                diffs[filled++] = Diff(Operation::INSERT, textInsert);
+            if (filled < pointer)
+                diffs.erase(diffs.begin() + filled, diffs.begin() + pointer);
+            pointer = filled;
             if (pointer > 0 && diffs.at(pointer - 1).operation == Operation::EQUAL) {
                 // the edits cancelled out entirely: join the two equalities they separated
                 diffs[pointer - 1].text += diffs.at(pointer).text;
@@ -227,45 +232,140 @@ DmpStatus diff_match_patch::diff_cleanupSemantic(QList<Diff> &diffs)
     return DmpStatus{};
 }
 
+namespace {
+
+// equality1, edit and equality2 written one after the other; while an edit slides, the three
+// texts are windows of this one text, so a slide moves a position instead of copying texts.
+class JoinedText {
+public:
+    JoinedText(QStringView a, QStringView b, QStringView c)
+        : a(a), b(b), c(c), ab(int(a.size() + b.size())), total(ab + int(c.size()))
+    {
+    }
+    int size() const { return total; }
+    QChar at(int i) const
+    {
+        if (i < a.size())
+            return a[i];
+        if (i < ab)
+            return b[i - a.size()];
+        return c[i - ab];
+    }
+    // The text of [from, to), copied once.
+    QString part(int from, int to) const
+    {
+        QString out(QLatin1String(""));
+        out.reserve(to - from);
+        const int ends[] = {int(a.size()), ab, total};
+        const QStringView parts[] = {a, b, c};
+        int start = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int lo = std::max(from, start);
+            const int hi = std::min(to, ends[k]);
+            if (lo < hi)
+                out.append(parts[k].mid(lo - start, hi - lo));
+            start = ends[k];
+        }
+        return out;
+    }
+
+private:
+    QStringView a, b, c;
+    int ab;
+    int total;
+};
+
+bool isLineFeed(QChar c) { return c == QLatin1Char('\n'); }
+bool isReturn(QChar c) { return c == QLatin1Char('\r'); }
+
+// The boundary between [from, at) and [at, to) of a text reached through charAt, scored from 6
+// (best) to 0. The blank-line tests look at no more than the four characters next to the
+// boundary, which is all that BLANKLINEEND and BLANKLINESTART can match.
+template <class CharAt>
+int boundaryScore(const CharAt &charAt, int from, int at, int to)
+{
+    if (from == at || at == to)
+        return 6;   // the edges are the best place
+
+    const QChar char1 = charAt(at - 1);
+    const QChar char2 = charAt(at);
+    const bool nonAlphaNumeric1 = !char1.isLetterOrNumber();
+    const bool nonAlphaNumeric2 = !char2.isLetterOrNumber();
+    const bool whitespace1 = nonAlphaNumeric1 && char1.isSpace();
+    const bool whitespace2 = nonAlphaNumeric2 && char2.isSpace();
+    const bool lineBreak1 = whitespace1 && char1.category() == QChar::Other_Control;
+    const bool lineBreak2 = whitespace2 && char2.category() == QChar::Other_Control;
+    // "\n\r?\n" at the end of the first text
+    const int length1 = at - from;
+    const bool blankLine1 =
+        lineBreak1 && isLineFeed(char1)
+        && ((length1 >= 2 && isLineFeed(charAt(at - 2)))
+            || (length1 >= 3 && isReturn(charAt(at - 2)) && isLineFeed(charAt(at - 3))));
+    // "\r?\n\r?\n" at the start of the second text
+    bool blankLine2 = false;
+    if (lineBreak2) {
+        int i = at;
+        for (int line = 0; line < 2; ++line) {
+            if (i < to && isReturn(charAt(i)))
+                ++i;
+            blankLine2 = i < to && isLineFeed(charAt(i));
+            if (!blankLine2)
+                break;
+            ++i;
+        }
+    }
+
+    if (blankLine1 || blankLine2)
+        return 5;
+    if (lineBreak1 || lineBreak2)
+        return 4;
+    if (nonAlphaNumeric1 && !whitespace1 && whitespace2)
+        return 3;   // end of a sentence
+    if (whitespace1 || whitespace2)
+        return 2;
+    if (nonAlphaNumeric1 || nonAlphaNumeric2)
+        return 1;
+    return 0;
+}
+
+}
+
 void diff_match_patch::diff_cleanupSemanticLossless(QList<Diff> &diffs)
 {
     int pointer = 1;
     while (pointer < diffs.size() - 1) {
         if (diffs.at(pointer - 1).operation == Operation::EQUAL
             && diffs.at(pointer + 1).operation == Operation::EQUAL) {
-            QString equality1 = diffs.at(pointer - 1).text;
-            QString edit = diffs.at(pointer).text;
-            QString equality2 = diffs.at(pointer + 1).text;
+            const QString &equality1 = diffs.at(pointer - 1).text;
+            const QString &edit = diffs.at(pointer).text;
+            const JoinedText joined(equality1, edit, diffs.at(pointer + 1).text);
+            const auto charAt = [&joined](int i) { return joined.at(i); };
+            const int editLength = edit.length();
+            // shifting the edit left over the end it shares with equality1 keeps the texts
+            int place = equality1.length() - diff_commonSuffix(equality1, edit);
 
-            const int commonOffset = diff_commonSuffix(equality1, edit);
-            if (commonOffset > 0) {
-                const QString common = right(edit, commonOffset);
-                equality1 = left(equality1, equality1.length() - commonOffset);
-                edit = common + left(edit, edit.length() - commonOffset);
-                equality2 = common + equality2;
-            }
-
-            QString bestEquality1 = equality1;
-            QString bestEdit = edit;
-            QString bestEquality2 = equality2;
-            int bestScore = diff_cleanupSemanticScore(equality1, edit)
-                            + diff_cleanupSemanticScore(edit, equality2);
-            while (!edit.isEmpty() && !equality2.isEmpty() && edit.at(0) == equality2.at(0)) {
-                equality1 += edit.at(0);
-                edit = mid(edit, 1) + equality2.at(0);
-                equality2 = mid(equality2, 1);
-                const int score = diff_cleanupSemanticScore(equality1, edit)
-                                  + diff_cleanupSemanticScore(edit, equality2);
+            auto score = [&](int p) {
+                return boundaryScore(charAt, 0, p, p + editLength)
+                       + boundaryScore(charAt, p, p + editLength, joined.size());
+            };
+            int bestPlace = place;
+            int bestScore = score(place);
+            // slide right while the edit's first character is the one after it
+            while (editLength > 0 && place + editLength < joined.size()
+                   && joined.at(place) == joined.at(place + editLength)) {
+                ++place;
+                const int s = score(place);
                 // >= so that a tie moves the edit to the right
-                if (score >= bestScore) {
-                    bestScore = score;
-                    bestEquality1 = equality1;
-                    bestEdit = edit;
-                    bestEquality2 = equality2;
+                if (s >= bestScore) {
+                    bestScore = s;
+                    bestPlace = place;
                 }
             }
 
-            if (diffs.at(pointer - 1).text != bestEquality1) {
+            if (bestPlace != equality1.length()) {
+                const QString bestEquality1 = joined.part(0, bestPlace);
+                const QString bestEdit = joined.part(bestPlace, bestPlace + editLength);
+                const QString bestEquality2 = joined.part(bestPlace + editLength, joined.size());
                 if (!bestEquality1.isEmpty()) {
                     diffs[pointer - 1].text = bestEquality1;
                 } else {
@@ -287,31 +387,8 @@ void diff_match_patch::diff_cleanupSemanticLossless(QList<Diff> &diffs)
 
 int diff_match_patch::diff_cleanupSemanticScore(const QString &one, const QString &two)
 {
-    if (one.isEmpty() || two.isEmpty())
-        return 6;   // the edges are the best place
-
-    const QChar char1 = one.at(one.length() - 1);
-    const QChar char2 = two.at(0);
-    const bool nonAlphaNumeric1 = !char1.isLetterOrNumber();
-    const bool nonAlphaNumeric2 = !char2.isLetterOrNumber();
-    const bool whitespace1 = nonAlphaNumeric1 && char1.isSpace();
-    const bool whitespace2 = nonAlphaNumeric2 && char2.isSpace();
-    const bool lineBreak1 = whitespace1 && char1.category() == QChar::Other_Control;
-    const bool lineBreak2 = whitespace2 && char2.category() == QChar::Other_Control;
-    const bool blankLine1 = lineBreak1 && BLANKLINEEND.match(one).hasMatch();
-    const bool blankLine2 = lineBreak2 && BLANKLINESTART.match(two).hasMatch();
-
-    if (blankLine1 || blankLine2)
-        return 5;
-    if (lineBreak1 || lineBreak2)
-        return 4;
-    if (nonAlphaNumeric1 && !whitespace1 && whitespace2)
-        return 3;   // end of a sentence
-    if (whitespace1 || whitespace2)
-        return 2;
-    if (nonAlphaNumeric1 || nonAlphaNumeric2)
-        return 1;
-    return 0;
+    const JoinedText joined(one, two, QStringView());
+    return boundaryScore([&joined](int i) { return joined.at(i); }, 0, one.length(), joined.size());
 }
 
 DmpStatus diff_match_patch::diff_cleanupEfficiency(QList<Diff> &diffs)

@@ -220,6 +220,42 @@ TEST(DiffScore, EnginesOnSeveralThreadsScoreAlike)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// Every text of up to four characters from "\n", "\r" and "a": the score must name a blank line
+// exactly where the two patterns match.
+TEST(DiffScore, BlankLinesAreWhatThePatternsMatch)
+{
+    QStringList texts{QString(QLatin1String(""))};
+    for (int length = 1, first = 0; length <= 4; ++length) {
+        const int last = texts.size();
+        for (int i = first; i < last; ++i) {
+            for (const char c : {'\n', '\r', 'a'})
+                texts.append(texts.at(i) + QLatin1Char(c));
+        }
+        first = last;
+    }
+    diff_match_patch dmp;
+    int blank = 0;
+    for (const QString &one : qAsConst(texts)) {
+        for (const QString &two : qAsConst(texts)) {
+            if (one.isEmpty() || two.isEmpty())
+                continue;
+            const bool lineBreak1 = one.back() != QLatin1Char('a');
+            const bool lineBreak2 = two.front() != QLatin1Char('a');
+            const bool pattern = (lineBreak1 && diff_match_patch::BLANKLINEEND.match(one).hasMatch())
+                                 || (lineBreak2
+                                     && diff_match_patch::BLANKLINESTART.match(two).hasMatch());
+            const int score = dmp.diff_cleanupSemanticScore(one + qs("b"), two);
+            const int scoreEnd = dmp.diff_cleanupSemanticScore(one, two + qs("b"));
+            EXPECT_EQ(scoreEnd == 5, pattern) << qPrintable(one) << "|" << qPrintable(two);
+            // with a letter at the end of the first text, only the second text's start counts
+            EXPECT_EQ(score == 5, lineBreak2 && diff_match_patch::BLANKLINESTART.match(two).hasMatch())
+                << qPrintable(one) << "|" << qPrintable(two);
+            blank += pattern ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blank, 100);
+}
+
 // ----- efficiency -----
 
 class DiffEfficiencyTest : public ::testing::TestWithParam<CleanupCase> {};
