@@ -218,22 +218,32 @@ void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
 
 /* ---- tree nodes and child lists ---------------------------------------------------------- */
 
+/* An element given back to the factory's reuse stack (`wieder` set), else the next one of the
+ * thread's blocks when `factory` holds them. */
+static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void *factory,
+                           int *wieder)
+{
+    int frisch = 0;
+    void *e = stapel->peek(stapel);
+    *wieder = e != NULL;
+    if (e != NULL) {
+        stapel->pop(stapel);
+        return e;
+    }
+    if (liste == NULL || liste->halter != factory)
+        return NULL;
+    return naechstes(liste, &frisch);
+}
+
 static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
 {
     WsSpeicher *s = speicher(0);
-    pANTLR3_COMMON_TREE tree;
-    int frisch = 0;
+    int wieder = 0;
     /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    tree = (pANTLR3_COMMON_TREE)factory->nilStack->peek(factory->nilStack);
-    if (tree != NULL) {
-        factory->nilStack->pop(factory->nilStack);
+    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
+        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
+    if (tree == NULL || wieder)
         return (pANTLR3_BASE_TREE)tree;
-    }
-    if (s == NULL || s->baeume.halter != factory)
-        return NULL;
-    tree = (pANTLR3_COMMON_TREE)naechstes(&s->baeume, &frisch);
-    if (tree == NULL)
-        return NULL;
     antlr3SetCTAPI(tree);
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
@@ -244,18 +254,11 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
 static pANTLR3_VECTOR listeNeu(pANTLR3_VECTOR_FACTORY factory)
 {
     WsSpeicher *s = speicher(0);
-    pANTLR3_VECTOR vector;
-    int frisch = 0;
-    vector = (pANTLR3_VECTOR)factory->freeStack->peek(factory->freeStack);
-    if (vector != NULL) {
-        factory->freeStack->pop(factory->freeStack);
+    int wieder = 0;
+    pANTLR3_VECTOR vector = (pANTLR3_VECTOR)wiederOderNeu(
+        factory->freeStack, s != NULL ? &s->listen : NULL, factory, &wieder);
+    if (vector == NULL || wieder)
         return vector;
-    }
-    if (s == NULL || s->listen.halter != factory)
-        return NULL;
-    vector = (pANTLR3_VECTOR)naechstes(&s->listen, &frisch);
-    if (vector == NULL)
-        return NULL;
     antlr3SetVectorApi(vector, ANTLR3_VECTOR_INTERNAL_SIZE);
     vector->factoryMade = ANTLR3_TRUE;
     return vector;
