@@ -3,6 +3,7 @@
 #include "wyra/lexer_support.h"
 #include "wyra/pipeline_support.h"
 
+#include "wyra/lexer/wyralexer.h"
 #include "wyraspeicher.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,17 @@ TEST(PipelineReuse, SameSourceTwiceInOneThreadGivesTheSameResults)
     EXPECT_EQ(dritte.tree, erste.tree);
     EXPECT_EQ(dritte.lines, erste.lines);
     EXPECT_EQ(pruefen(g).tree, grossErste.tree);
+}
+
+TEST(PipelineReuse, TheLexerReadsTheRecordsTextInPlace)
+{
+    CheckRun run;
+    Quelldatei *q = run.record(kQuelle);
+    ASSERT_NE(q, nullptr);
+    q->compile(q, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(q->lexer, nullptr);
+    // no copy of the source per check step: the stream points into the record's text
+    EXPECT_EQ(static_cast<void *>(q->lexer->pLexer->input->data), static_cast<void *>(q->inhalt));
 }
 
 TEST(PipelineReuse, TokenDumpsRepeat)
