@@ -79,9 +79,16 @@ static void speicherEnde(void *p)
     free(s);
 }
 
+/* The thread that ends the process runs no key destructor: its blocks go at exit. */
+static void speicherBeimEnde(void)
+{
+    wyraSpeicherFreigeben();
+}
+
 static void schluesselAnlegen(void)
 {
     pthread_key_create(&speicherSchluessel, speicherEnde);
+    atexit(speicherBeimEnde);
 }
 
 static WsSpeicher *speicher(int anlegen)
