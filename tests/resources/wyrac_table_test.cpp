@@ -17,7 +17,7 @@ const int usedNumbers[] = {
     41,  44,  45,  46,  47,  51,  52,  53,  68,  69,  70,  72,  75,  76,  77,  78,  79,  80,
     81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  93,  94,  107, 108, 109, 112, 116,
     122, 123, 124, 128, 129, 130, 131, 132, 133, 134, 135, 159, 162, 169, 171, 172, 174, 175,
-    184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 200, 201, 202, 208,
+    184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 200, 201, 202, 208, 209,
 };
 
 struct TableCase {
@@ -26,14 +26,17 @@ struct TableCase {
     const char *text20;
     const char *text90;
     const char *text208;
+    const char *text209;
     const char *neutral;   // the word of an unassigned number
 };
 
 const TableCase tableCases[] = {
-    {"german", 1, "Unerwartetes Symbol, erwartet:", "Zeile", "Block begonnen in Zeile", "frei"},
-    {"english", 4, "Unexpected symbol, expected:", "Line", "block started in line", "free"},
+    {"german", 1, "Unerwartetes Symbol, erwartet:", "Zeile", "Block begonnen in Zeile",
+     "Zu tief verschachtelt:", "frei"},
+    {"english", 4, "Unexpected symbol, expected:", "Line", "block started in line",
+     "Nested too deeply:", "free"},
     {"spanish", 5, "Símbolo inesperado, se esperaba:", "Línea", "bloque iniciado en la línea",
-     "libre"},
+     "Anidamiento demasiado profundo:", "libre"},
 };
 
 QString tablePath(char language)
@@ -62,6 +65,7 @@ TEST_P(WyracTableTest, NumberingAndPrefixForm)
     EXPECT_EQ(ptx.getLtx(20, 0), QStringLiteral("(20)") + QString::fromUtf8(c.text20));
     EXPECT_EQ(ptx.getLtx(90, 0), QStringLiteral("(90)") + QString::fromUtf8(c.text90));
     EXPECT_EQ(ptx.getLtx(208, 0), QStringLiteral("(208)") + QString::fromUtf8(c.text208));
+    EXPECT_EQ(ptx.getLtx(209, 0), QStringLiteral("(209)") + QString::fromUtf8(c.text209));
     EXPECT_EQ(ptx.getLtx(255, 0), QStringLiteral("(255)") + QString::fromUtf8(c.neutral));
     for (int n = 0; n < 256; ++n) {
         SCOPED_TRACE(n);

@@ -118,15 +118,30 @@ TEST(LexerNesting, DeepCommentsUpToTheGuard)
     EXPECT_EQ(ok.tokens[0].type, WL_BLOCKKOMMENTAR);
     EXPECT_TRUE(ok.exceptions.empty());
 
+    // one error for the whole comment, at the opener past the limit; lexing goes on after it
     LexResult deep = lexText(nestedComment(WL_MAX_KOMMENTAR_SCHACHTELUNG + 1));
-    ASSERT_FALSE(deep.exceptions.empty());
-    EXPECT_EQ(deep.exceptions[0].type, 1u);
+    ASSERT_EQ(deep.exceptions.size(), 1u);
+    EXPECT_EQ(deep.exceptions[0].type, static_cast<uint32_t>(WL_NESTING_EXCEPTION));
     EXPECT_EQ(deep.exceptions[0].message, "comments nested too deeply");
-    for (const LexToken &t : deep.tokens)
-        EXPECT_NE(t.type, WL_BLOCKKOMMENTAR);
+    EXPECT_EQ(deep.exceptions[0].line, 1);
+    EXPECT_EQ(deep.exceptions[0].column, 5 + 3 * WL_MAX_KOMMENTAR_SCHACHTELUNG);
+    ASSERT_EQ(deep.tokens.size(), 1u);
+    EXPECT_EQ(deep.tokens[0].text, "x");
 
+    // was reported once per thousand levels
     LexResult huge = lexText(nestedComment(20000));
-    EXPECT_FALSE(huge.exceptions.empty());
+    ASSERT_EQ(huge.exceptions.size(), 1u);
+    ASSERT_EQ(huge.tokens.size(), 1u);
+    EXPECT_EQ(huge.tokens[0].text, "x");
+
+    // an unclosed one takes the rest of the input
+    std::string unclosed = "a /* ";
+    for (int i = 0; i < WL_MAX_KOMMENTAR_SCHACHTELUNG + 5; ++i)
+        unclosed += "/* ";
+    LexResult open = lexText(unclosed);
+    ASSERT_EQ(open.exceptions.size(), 1u);
+    ASSERT_EQ(open.tokens.size(), 1u);
+    EXPECT_EQ(open.tokens[0].text, "a");
 }
 
 struct OwnLexer {

@@ -206,8 +206,9 @@ TEST(Parser, DeepParenthesesAreRejectedWithoutExhaustingTheStack)
 {
     CheckRun run;
     EXPECT_EQ(run.check(nestedAssignment(100000)), 0);
-    ASSERT_EQ(run.numbers(), std::vector<int>{8});
-    EXPECT_NE(run.host.reports[0].text.find("nesting too deep"), std::string::npos);
+    ASSERT_EQ(run.numbers(), std::vector<int>{209});
+    // the whole line from the checker's table, in the table's language
+    EXPECT_EQ(run.host.reports[0].text, "209 (209)Zu tief verschachtelt: (");
     EXPECT_EQ(run.host.reports[0].line, 1);
     EXPECT_EQ(run.tree(), "nil");
     EXPECT_TRUE(run.last->parser->zuTief);
@@ -223,7 +224,7 @@ TEST(Parser, DeepClassGroupsAreRejectedToo)
     for (int i = 0; i < 20000; ++i)
         text += "}\n";
     run.check(text, "t.wsi", QUELLE_SKRIPT);
-    EXPECT_EQ(run.numbers(), std::vector<int>{8});
+    EXPECT_EQ(run.numbers(), std::vector<int>{209});
     EXPECT_EQ(run.tree(), "nil");
 }
 
@@ -244,9 +245,12 @@ TEST(Parser, DeepCommentsAreRejectedWithoutExhaustingTheStack)
     for (int i = 0; i < 100000; ++i)
         text += " */";
     text += " */\nmain() { return; }\n";
-    run.check(text);
-    EXPECT_FALSE(run.lines().empty());
-    EXPECT_EQ(run.numbers().front(), 8);
+    EXPECT_EQ(run.check(text), 0);
+    // once for the whole comment (was once per thousand levels); the program around it parses
+    ASSERT_EQ(run.numbers(), std::vector<int>{209});
+    EXPECT_EQ(run.host.reports[0].text, "209 (209)Zu tief verschachtelt: /*");
+    EXPECT_EQ(run.host.reports[0].line, 2);
+    EXPECT_NE(run.tree().find("main"), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "wyra/checker/syntaxerror.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
+#include "wyraspeicher.h"
 
 #include <antlr3.h>
 
@@ -92,9 +93,12 @@ int32_t recogniserAnlegen(Quelldatei *q)
         antlr3CommonTokenStreamSourceNew(WP_GROESSE, q->lexer->pLexer->rec->state->tokSource);
     if (!tokens)
         return keinSpeicher(q, __LINE__);
+    // The list of all tokens keeps its array between the checks of this thread.
+    wyraSpeicherTokenListeAnschliessen(tokens->tokens);
     WyraParserKkDaten pdaten = {q, q->name, includeAngenommen};
     q->parser = WyraParserNewKk(tokens, &pdaten, q->includerParser);
     if (!q->parser) {
+        wyraSpeicherTokenListeLoesen(tokens->tokens);
         tokens->free(tokens);
         return keinSpeicher(q, __LINE__);
     }

@@ -248,8 +248,9 @@ std::string zeileBauen(Quelldatei *q, WyragMeldungen *m, int32_t lineHint, ANTLR
     case WP_RECURSIVE_INCLUDE_EXCEPTION:
         return formatiert("159 %s", textVon(m, 159));
     case WP_NESTING_EXCEPTION:
-        return formatiert("8 %s: %s (%s)", textVon(m, 8), text.c_str(),
-                          ex->message ? static_cast<const char *>(ex->message) : "");
+        return formatiert("209 %s %s", textVon(m, 209), text.c_str());
+    case WL_NESTING_EXCEPTION:
+        return formatiert("209 %s /*", textVon(m, 209));
     case WC_FILE_EXCEPTION:
         if (m && m->errorBuffer && m->errorBuffer[0]) {
             std::string zeile = formatiert("%s", m->errorBuffer);

@@ -472,8 +472,34 @@ int wl_kommentar_im_doxygen(pWyraLexer ctx)
     return 1;
 }
 
+/* Consumes the rest of a comment of which `offen` comments are open, up to its last closer,
+ * without descending: that "/" is left for the runtime's recovery, which skips one
+ * character after every error. At the end of the input the rest is consumed. */
+static void kommentarRestUeberspringen(pWyraLexer ctx, ANTLR3_INT32 offen)
+{
+    pANTLR3_INT_STREAM is = ctx->pLexer->input->istream;
+    for (;;) {
+        ANTLR3_UCHAR c = is->_LA(is, 1);
+        ANTLR3_UCHAR d;
+        if (c == ANTLR3_CHARSTREAM_EOF)
+            return;
+        d = is->_LA(is, 2);
+        if (c == '/' && d == '*') {
+            offen += 1;
+            is->consume(is);
+        } else if (c == '*' && d == '/') {
+            offen -= 1;
+            is->consume(is);
+            if (offen == 0)
+                return;
+        }
+        is->consume(is);
+    }
+}
+
 int wl_schachtelung_betreten(pWyraLexer ctx)
 {
+    pANTLR3_EXCEPTION ex;
     ctx->schachtelTiefe += 1;
     if (ctx->schachtelTiefe <= WL_MAX_KOMMENTAR_SCHACHTELUNG)
         return 0;
@@ -481,7 +507,13 @@ int wl_schachtelung_betreten(pWyraLexer ctx)
         zustand(ctx)->failed = ANTLR3_TRUE;
         return 1;
     }
-    neueAusnahme(ctx, ANTLR3_RECOGNITION_EXCEPTION)->message = (void *)"comments nested too deeply";
+    /* Reported at the opener past the limit. Going on after it would report the same comment
+     * again for every further thousand levels, so its rest goes with the error: the outermost
+     * comment and every nested one entered so far are open. */
+    ex = neueAusnahme(ctx, WL_NESTING_EXCEPTION);
+    ex->name = (void *)"WL_NESTING_EXCEPTION";
+    ex->message = (void *)"comments nested too deeply";
+    kommentarRestUeberspringen(ctx, ctx->schachtelTiefe);
     return 1;
 }
 

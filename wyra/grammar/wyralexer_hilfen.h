@@ -16,6 +16,8 @@ struct WyraLexer_Ctx_struct;
 #define WL_COMMENT_NOT_CLOSED_EXCEPTION 51
 #define WL_NONBLANK_BEFORE_EXCEPTION 52
 #define WL_NONBLANK_AFTER_EXCEPTION 53
+/* A comment nested deeper than WL_MAX_KOMMENTAR_SCHACHTELUNG; the whole comment is one error. */
+#define WL_NESTING_EXCEPTION 54
 
 /* Deepest comment nesting that is matched; deeper nesting is an error, not a stack overflow. */
 #define WL_MAX_KOMMENTAR_SCHACHTELUNG 1000
@@ -81,7 +83,8 @@ void wl_zeilenkommentar_start(struct WyraLexer_Ctx_struct *ctx, int schraegstric
 void wl_zeilenkommentar_ende(struct WyraLexer_Ctx_struct *ctx);
 /* After a "/" inside a documentation comment; 1 when it opened a comment (exception raised). */
 int wl_kommentar_im_doxygen(struct WyraLexer_Ctx_struct *ctx);
-/* 1 when the nesting guard refused a deeper comment (exception raised). */
+/* 1 when the nesting guard refused a deeper comment (exception raised, the rest of the
+ * outermost comment skipped, so the comment is reported once). */
 int wl_schachtelung_betreten(struct WyraLexer_Ctx_struct *ctx);
 void wl_schachtelung_verlassen(struct WyraLexer_Ctx_struct *ctx);
 

@@ -2,6 +2,8 @@
  * vectors of a source's recording mode and takes ownership of the input stream. */
 #include "wyralexerkk.h"
 
+#include "wyraspeicher.h"
+
 #include <stdlib.h>
 
 static void vektorFreigeben(pANTLR3_VECTOR *vektor)
@@ -52,6 +54,8 @@ pWyraLexer WyraLexerNewKk(pANTLR3_INPUT_STREAM input, const WyraLexerKkDaten *re
     int ok = 1;
     if (ctx == NULL)
         return NULL;
+    /* The tokens come from the blocks the thread keeps between checks. */
+    wyraSpeicherTokenAnschliessen(ctx->pLexer->rec->state->tokFactory);
     ctx->verschachtelt = 0;
     ctx->quelle = sourceHandle;
     if (record == NULL || record->modus == WL_MODUS_KEINE) {

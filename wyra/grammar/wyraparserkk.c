@@ -2,6 +2,8 @@
  * the shared main-seen flag, the include tokens and the token stream it frees. */
 #include "wyraparserkk.h"
 
+#include "wyraspeicher.h"
+
 static void kkFree(pWyraParser ctx)
 {
     if (ctx->includeTokens != NULL) {
@@ -9,6 +11,7 @@ static void kkFree(pWyraParser ctx)
         ctx->includeTokens = NULL;
     }
     if (ctx->tokenStrom != NULL) {
+        wyraSpeicherTokenListeLoesen(ctx->tokenStrom->tokens);
         ctx->tokenStrom->free(ctx->tokenStrom);
         ctx->tokenStrom = NULL;
     }
@@ -25,6 +28,12 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
     if (ctx->adaptor == NULL || ctx->vectors == NULL || ctx->pParser->rec->state->ruleMemo == NULL) {
         WyraParserFreePublic(ctx);
         return NULL;
+    }
+    /* The tree nodes come from the blocks the thread keeps between checks. */
+    if (ctx->adaptor->super != NULL) {
+        pANTLR3_COMMON_TREE_ADAPTOR cta = (pANTLR3_COMMON_TREE_ADAPTOR)ctx->adaptor->super;
+        if (&cta->baseAdaptor == ctx->adaptor)
+            wyraSpeicherBaeumeAnschliessen(cta->arboretum);
     }
     ctx->includeTokens = antlr3VectorNew(0);
     if (ctx->includeTokens == NULL) {

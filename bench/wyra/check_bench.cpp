@@ -1,0 +1,252 @@
+// check_bench.cpp: lexing and syntax check of generated Wyra programs of 10 000 to 200 000
+// lines: lines per second (best of three runs on one thread), the growth of the time from
+// one size to twice that size, and the peak memory per source line. A first run on each size
+// is reported on its own: it fills the memory that the thread keeps for the next checks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "wyra/checker/messages.h"
+#include "wyra/checker/quelldatei.h"
+#include "wyra/lexer/wyralexer.h"
+#include "wyraspeicher.h"
+
+namespace {
+
+// A program the parser accepts whole: header, bodies with declarations, assignments and
+// expressions, quoted literals, line, block, nested and documentation comments, constants.
+std::string programm(long zeilen)
+{
+    std::string s = "// generated\nheader() { titel = 'Bench'; }\n";
+    long n = 2;
+    for (long i = 0; n + 15 < zeilen; ++i) {
+        const std::string k = std::to_string(i);
+        s += "/** body " + k + ": TODO check the sums */\n";
+        s += "rechne" + k + "()\n{\n";
+        s += "    var a, b, c" + k + ";\n";
+        s += "    a = 12 + (b - 7); // first\n";
+        s += "    b = 'text " + k + "' + \"1.234,56\";\n";
+        s += "    /* block /* nested */ comment */\n";
+        s += "    c" + k + " = a + b - (1 + 2.5 + (a - '-7'));\n";
+        s += "    a = feld_" + k + " + x + 1.5;\n";
+        s += "\n";
+        s += "    b = (((a + b) - c" + k + ") + 99);\n";
+        s += "    return c" + k + ";\n";
+        s += "}\n";
+        s += "const limit" + k + " = 100, name" + k + " = 'x';\n";
+        s += "var global" + k + ";\n";
+        n += 15;
+    }
+    while (n + 1 < zeilen) {
+        s += "// filler\n";
+        ++n;
+    }
+    s += "main() { return; }\n";
+    return s;
+}
+
+long zeilenZahl(const std::string &s)
+{
+    return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
+}
+
+double cpuSekunden()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wandSekunden()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Resident set in kB from /proc/self/status ("VmRSS:" or "VmHWM:").
+long statusKb(const char *feld)
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char zeile[256];
+    long wert = -1;
+    const size_t laenge = strlen(feld);
+    while (fgets(zeile, sizeof zeile, f)) {
+        if (strncmp(zeile, feld, laenge) == 0) {
+            wert = atol(zeile + laenge);
+            break;
+        }
+    }
+    fclose(f);
+    return wert;
+}
+
+// Resets the peak resident set to the present one, so VmHWM shows the peak of what follows.
+void spitzeZuruecksetzen()
+{
+    if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", f);
+        fclose(f);
+    }
+}
+
+// Best CPU time per kind and size, to report the growth to twice the size.
+std::map<std::pair<std::string, long>, double> &bestZeiten()
+{
+    static std::map<std::pair<std::string, long>, double> zeiten;
+    return zeiten;
+}
+
+// Runs `lauf` three times on the same text and reports the best run.
+template <class Lauf>
+void messen(benchmark::State &state, const char *art, Lauf lauf)
+{
+    const long soll = state.range(0);
+    std::string text = programm(soll);
+    const long zeilen = zeilenZahl(text);
+    double bestCpu = 1e30, bestWand = 1e30;
+    // The first run on a size fills the memory the thread keeps; it is reported on its own,
+    // and its peak, from an empty store, is the peak memory of a check.
+    wyraSpeicherFreigeben();
+    const long startKb = statusKb("VmRSS:");
+    spitzeZuruecksetzen();
+    const double k0 = cpuSekunden();
+    if (!lauf(text)) {
+        state.SkipWithError("the generated program did not pass cleanly");
+        return;
+    }
+    const double kalt = cpuSekunden() - k0;
+    long spitzeKb = statusKb("VmHWM:") - startKb;
+    for (auto _ : state) {
+        const long vorherKb = statusKb("VmRSS:");
+        spitzeZuruecksetzen();
+        const double c0 = cpuSekunden(), w0 = wandSekunden();
+        if (!lauf(text)) {
+            state.SkipWithError("the generated program did not pass cleanly");
+            return;
+        }
+        const double cpu = cpuSekunden() - c0, wand = wandSekunden() - w0;
+        bestCpu = std::min(bestCpu, cpu);
+        bestWand = std::min(bestWand, wand);
+        // later runs reuse the kept memory; anything beyond it counts as well
+        spitzeKb = std::max(spitzeKb, statusKb("VmHWM:") - vorherKb + static_cast<long>(wyraSpeicherGehalten() / 1024));
+    }
+    bestZeiten()[{art, soll}] = bestCpu;
+    state.counters["lines"] = static_cast<double>(zeilen);
+    state.counters["lines/s"] = static_cast<double>(zeilen) / bestCpu;
+    state.counters["wall lines/s"] = static_cast<double>(zeilen) / bestWand;
+    state.counters["first run lines/s"] = static_cast<double>(zeilen) / kalt;
+    state.counters["peak B/line"] = static_cast<double>(spitzeKb) * 1024.0 / static_cast<double>(zeilen);
+    const auto halb = bestZeiten().find({art, soll / 2});
+    if (halb != bestZeiten().end())
+        state.counters["growth x2"] = bestCpu / halb->second;
+}
+
+// ---- lexing: the token source pulled to the end, as the token stream of a check does --------
+
+bool lexen(std::string &text)
+{
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(text.data()), ANTLR3_ENC_8BIT,
+        static_cast<ANTLR3_UINT32>(text.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("bench")));
+    pWyraLexer lexer = WyraLexerNewKk(input, nullptr, nullptr);
+    if (!lexer) {
+        input->close(input);
+        return false;
+    }
+    pANTLR3_TOKEN_SOURCE quelle = TOKENSOURCE(lexer);
+    long anzahl = 0;
+    for (;;) {
+        pANTLR3_COMMON_TOKEN t = quelle->nextToken(quelle);
+        if (t->type == ANTLR3_TOKEN_EOF)
+            break;
+        ++anzahl;
+    }
+    const bool sauber = lexer->pLexer->rec->state->errorCount == 0 && anzahl > 0;
+    lexer->free(lexer);
+    return sauber;
+}
+
+// ---- syntax check: record, compile, free, as the editor's checking thread does ---------------
+
+int32_t texteLeer(void *, char **texts, int32_t, char *)
+{
+    for (int i = 0; i < WYRAG_ANZAHL_TEXTE; ++i)
+        texts[i] = strdup("");
+    return 0;
+}
+
+int32_t zaehlen(WyragCompilerMeldungen *sink, const char *, const char *, char, int32_t, int32_t, char)
+{
+    ++*static_cast<long *>(sink->hostData);
+    return 0;
+}
+
+struct Pruefung {
+    WyragMeldungen table{};
+    char puffer[WYRAG_MELDUNG_LAENGE] = "";
+    WyragCompilerMeldungen *sink = nullptr;
+    long meldungen = 0;
+
+    Pruefung()
+    {
+        wyrag_init_meldungen(&table, 1, puffer, nullptr, texteLeer);
+        wyragCompilerMeldungenAnlegen(&sink, &table, zaehlen, nullptr);
+        if (sink)
+            sink->hostData = &meldungen;
+    }
+    ~Pruefung()
+    {
+        if (sink)
+            sink->free(sink);
+        wyragTexteFreigeben(&table);
+    }
+
+    bool lauf(const std::string &text)
+    {
+        int32_t status = 0;
+        QuelldateienVerwaltung *v = nullptr;
+        if (!sink || wyraQuelldateienVerwaltungAnlegen(&v, &table, sink, &status) != 0)
+            return false;
+        // the worker gets its own copy of the text, which the record owns
+        char *kopie = static_cast<char *>(malloc(text.size() + 1));
+        memcpy(kopie, text.c_str(), text.size() + 1);
+        Quelldatei *q = nullptr;
+        bool ok = v->quelldateiAusText(v, nullptr, nullptr, &q, kopie, text.size(), "bench.wyr", "",
+                                       nullptr, QUELLE_MODUS_KEINE) == 0;
+        if (!ok)
+            free(kopie);
+        meldungen = 0;
+        ok = ok && q->compile(q, nullptr, nullptr, nullptr, nullptr) == 0 && meldungen == 0
+             && q->parseBaum != nullptr;
+        v->free(v);
+        return ok;
+    }
+};
+
+void BM_Lexen(benchmark::State &state)
+{
+    messen(state, "lex", lexen);
+}
+
+void BM_Pruefen(benchmark::State &state)
+{
+    Pruefung p;
+    messen(state, "check", [&p](std::string &text) { return p.lauf(text); });
+}
+
+} // namespace
+
+BENCHMARK(BM_Lexen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pruefen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Iterations(3)->Unit(benchmark::kMillisecond);

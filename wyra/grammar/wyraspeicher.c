@@ -1,0 +1,391 @@
+/* wyraspeicher.c: the memory a checking thread keeps between checks: the blocks of tokens,
+ * tree nodes and child lists that the runtime's factories would allocate, touch and free anew
+ * for every check.
+ *
+ * A check of a large source makes millions of tokens and nodes of a few hundred bytes each.
+ * The runtime's factories allocate them in fresh blocks that the C library maps from the
+ * system and unmaps again when the check ends, so every check pays a page fault for every
+ * page it touches, and the blocks are freed piece by piece. Here the blocks belong to the
+ * thread: a factory that is hooked in takes its elements from them, closing it hands them
+ * back at once, and the next check of the thread reuses the same pages. */
+#include "wyraspeicher.h"
+
+#include <pthread.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+
+/* One block: a huge page where the system offers them, so that a first check faults in
+ * 2 MB at a time instead of 4 KB. */
+#define WS_BLOCK (2u << 20)
+
+/* Elements of one kind in blocks of a fixed count. `benutzt` elements are handed out,
+ * `bereit` have been initialised once (their function pointers stand). */
+typedef struct WsBlockliste {
+    char **bloecke;
+    ANTLR3_UINT32 anzahlBloecke;
+    ANTLR3_UINT32 kapazitaet;
+    size_t groesse;
+    ANTLR3_UINT32 proBlock;
+    ANTLR3_UINT64 benutzt;
+    ANTLR3_UINT64 bereit;
+    void *halter;   /* the factory that uses the blocks, or null */
+} WsBlockliste;
+
+typedef struct WsSpeicher {
+    WsBlockliste token;
+    WsBlockliste baeume;
+    WsBlockliste listen;
+    /* The element array of a token stream's list of all tokens (malloc'd: the list grows it
+     * with realloc), the number of elements it holds, and the list that uses it. */
+    pANTLR3_VECTOR_ELEMENT tokenFeld;
+    ANTLR3_UINT32 tokenFeldGroesse;
+    pANTLR3_VECTOR tokenFeldHalter;
+} WsSpeicher;
+
+static pthread_key_t speicherSchluessel;
+static pthread_once_t speicherEinmal = PTHREAD_ONCE_INIT;
+
+/* The runtime's operations that the hooked factories wrap; the same for every factory. */
+static void (*laufzeitTokenClose)(pANTLR3_TOKEN_FACTORY factory);
+static void (*laufzeitBaumClose)(pANTLR3_ARBORETUM factory);
+static void (*laufzeitListenClose)(pANTLR3_VECTOR_FACTORY factory);
+
+static void blocklisteLeeren(WsBlockliste *liste)
+{
+    ANTLR3_UINT32 i;
+    for (i = 0; i < liste->anzahlBloecke; ++i)
+        munmap(liste->bloecke[i], WS_BLOCK);
+    free(liste->bloecke);
+    liste->bloecke = NULL;
+    liste->anzahlBloecke = liste->kapazitaet = 0;
+    liste->benutzt = liste->bereit = 0;
+}
+
+static void listenZurueckgeben(WsBlockliste *liste);
+
+static void speicherEnde(void *p)
+{
+    WsSpeicher *s = (WsSpeicher *)p;
+    if (s == NULL)
+        return;
+    listenZurueckgeben(&s->listen);
+    blocklisteLeeren(&s->token);
+    blocklisteLeeren(&s->baeume);
+    blocklisteLeeren(&s->listen);
+    if (s->tokenFeldHalter == NULL)
+        free(s->tokenFeld);
+    free(s);
+}
+
+/* The thread that ends the process runs no key destructor: its blocks go at exit. */
+static void speicherBeimEnde(void)
+{
+    wyraSpeicherFreigeben();
+}
+
+static void schluesselAnlegen(void)
+{
+    pthread_key_create(&speicherSchluessel, speicherEnde);
+    atexit(speicherBeimEnde);
+}
+
+static WsSpeicher *speicher(int anlegen)
+{
+    WsSpeicher *s;
+    pthread_once(&speicherEinmal, schluesselAnlegen);
+    s = (WsSpeicher *)pthread_getspecific(speicherSchluessel);
+    if (s == NULL && anlegen) {
+        s = (WsSpeicher *)calloc(1, sizeof(WsSpeicher));
+        if (s == NULL)
+            return NULL;
+        s->token.groesse = sizeof(ANTLR3_COMMON_TOKEN);
+        s->token.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TOKEN));
+        s->baeume.groesse = sizeof(ANTLR3_COMMON_TREE);
+        s->baeume.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TREE));
+        s->listen.groesse = sizeof(ANTLR3_VECTOR);
+        s->listen.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_VECTOR));
+        if (pthread_setspecific(speicherSchluessel, s) != 0) {
+            free(s);
+            return NULL;
+        }
+    }
+    return s;
+}
+
+/* A block aligned to its size, so the system can back it by one huge page. */
+static char *blockAnlegen(void)
+{
+    char *roh = (char *)mmap(NULL, 2 * WS_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                             -1, 0);
+    char *block;
+    size_t vorn;
+    if (roh == MAP_FAILED)
+        return NULL;
+    vorn = (WS_BLOCK - (size_t)((uintptr_t)roh % WS_BLOCK)) % WS_BLOCK;
+    block = roh + vorn;
+    if (vorn > 0)
+        munmap(roh, vorn);
+    munmap(block + WS_BLOCK, WS_BLOCK - vorn);
+    madvise(block, WS_BLOCK, MADV_HUGEPAGE);
+    return block;
+}
+
+/* The next element, from a kept block or a new one; null when memory is short. `frisch` tells
+ * whether it was never initialised. */
+static void *naechstes(WsBlockliste *liste, int *frisch)
+{
+    const ANTLR3_UINT32 block = (ANTLR3_UINT32)(liste->benutzt / liste->proBlock);
+    const ANTLR3_UINT32 stelle = (ANTLR3_UINT32)(liste->benutzt % liste->proBlock);
+    if (block >= liste->anzahlBloecke) {
+        char *neu;
+        if (liste->anzahlBloecke == liste->kapazitaet) {
+            ANTLR3_UINT32 kapazitaet = liste->kapazitaet ? liste->kapazitaet * 2 : 16;
+            char **mehr = (char **)realloc(liste->bloecke, kapazitaet * sizeof(char *));
+            if (mehr == NULL)
+                return NULL;
+            liste->bloecke = mehr;
+            liste->kapazitaet = kapazitaet;
+        }
+        neu = blockAnlegen();
+        if (neu == NULL)
+            return NULL;
+        liste->bloecke[liste->anzahlBloecke++] = neu;
+    }
+    *frisch = liste->benutzt >= liste->bereit;
+    liste->benutzt += 1;
+    if (*frisch)
+        liste->bereit = liste->benutzt;
+    return liste->bloecke[block] + (size_t)stelle * liste->groesse;
+}
+
+static void *element(WsBlockliste *liste, ANTLR3_UINT64 i)
+{
+    return liste->bloecke[i / liste->proBlock] + (size_t)(i % liste->proBlock) * liste->groesse;
+}
+
+/* ---- tokens -------------------------------------------------------------------------------- */
+
+static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
+{
+    WsSpeicher *s = speicher(0);
+    pANTLR3_COMMON_TOKEN token;
+    int frisch = 0;
+    if (s == NULL || s->token.halter != factory)
+        return NULL;
+    token = (pANTLR3_COMMON_TOKEN)naechstes(&s->token, &frisch);
+    if (token == NULL)
+        return NULL;
+    if (frisch) {
+        memset(token, 0, sizeof(*token));
+        antlr3SetTokenAPI(token);
+        token->factoryMade = ANTLR3_TRUE;
+    }
+    /* What the lexer's emit does not set: the token may come from another check's input. */
+    token->textState = ANTLR3_TEXT_NONE;
+    token->custom = NULL;
+    token->input = factory->input;
+    token->strFactory = factory->input != NULL ? factory->input->strFactory : NULL;
+    return token;
+}
+
+static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
+{
+    WsSpeicher *s = speicher(0);
+    if (s != NULL && s->token.halter == factory)
+        s->token.benutzt = 0;
+}
+
+static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
+{
+    WsSpeicher *s = speicher(0);
+    if (s != NULL && s->token.halter == factory) {
+        s->token.benutzt = 0;
+        s->token.halter = NULL;
+    }
+    laufzeitTokenClose(factory);
+}
+
+void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+{
+    WsSpeicher *s;
+    if (factory == NULL || factory->newToken == tokenNeu)
+        return;
+    s = speicher(1);
+    if (s == NULL || s->token.halter != NULL)
+        return;
+    s->token.halter = factory;
+    s->token.benutzt = 0;
+    laufzeitTokenClose = factory->close;
+    factory->newToken = tokenNeu;
+    factory->reset = tokenReset;
+    factory->close = tokenClose;
+}
+
+/* ---- tree nodes and child lists ---------------------------------------------------------- */
+
+/* An element given back to the factory's reuse stack (`wieder` set), else the next one of the
+ * thread's blocks when `factory` holds them. */
+static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void *factory,
+                           int *wieder)
+{
+    int frisch = 0;
+    void *e = stapel->peek(stapel);
+    *wieder = e != NULL;
+    if (e != NULL) {
+        stapel->pop(stapel);
+        return e;
+    }
+    if (liste == NULL || liste->halter != factory)
+        return NULL;
+    return naechstes(liste, &frisch);
+}
+
+static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+{
+    WsSpeicher *s = speicher(0);
+    int wieder = 0;
+    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
+    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
+        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
+    if (tree == NULL || wieder)
+        return (pANTLR3_BASE_TREE)tree;
+    antlr3SetCTAPI(tree);
+    tree->factory = factory;
+    tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
+    tree->baseTree.super = tree;
+    return &tree->baseTree;
+}
+
+static pANTLR3_VECTOR listeNeu(pANTLR3_VECTOR_FACTORY factory)
+{
+    WsSpeicher *s = speicher(0);
+    int wieder = 0;
+    pANTLR3_VECTOR vector = (pANTLR3_VECTOR)wiederOderNeu(
+        factory->freeStack, s != NULL ? &s->listen : NULL, factory, &wieder);
+    if (vector == NULL || wieder)
+        return vector;
+    antlr3SetVectorApi(vector, ANTLR3_VECTOR_INTERNAL_SIZE);
+    vector->factoryMade = ANTLR3_TRUE;
+    return vector;
+}
+
+/* A list that grew past its internal room holds an array of its own. */
+static void listenZurueckgeben(WsBlockliste *liste)
+{
+    ANTLR3_UINT64 i;
+    for (i = 0; i < liste->benutzt; ++i) {
+        pANTLR3_VECTOR v = (pANTLR3_VECTOR)element(liste, i);
+        if (v->elements != NULL && v->elements != v->internal)
+            free(v->elements);
+        v->elements = v->internal;
+    }
+    liste->benutzt = 0;
+    liste->halter = NULL;
+}
+
+static void listenClose(pANTLR3_VECTOR_FACTORY factory)
+{
+    WsSpeicher *s = speicher(0);
+    if (s != NULL && s->listen.halter == factory)
+        listenZurueckgeben(&s->listen);
+    laufzeitListenClose(factory);
+}
+
+static void baumClose(pANTLR3_ARBORETUM factory)
+{
+    WsSpeicher *s = speicher(0);
+    if (s != NULL && s->baeume.halter == factory) {
+        s->baeume.benutzt = 0;
+        s->baeume.halter = NULL;
+    }
+    laufzeitBaumClose(factory);   /* closes the list factory too */
+}
+
+void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
+{
+    WsSpeicher *s;
+    if (factory == NULL || factory->vFactory == NULL || factory->nilStack == NULL
+        || factory->newTree == baumNeu)
+        return;
+    s = speicher(1);
+    if (s == NULL || s->baeume.halter != NULL || s->listen.halter != NULL)
+        return;
+    s->baeume.halter = factory;
+    s->baeume.benutzt = 0;
+    s->listen.halter = factory->vFactory;
+    s->listen.benutzt = 0;
+    laufzeitBaumClose = factory->close;
+    laufzeitListenClose = factory->vFactory->close;
+    /* newFromTree and newFromToken of the runtime make their nodes through newTree. */
+    factory->newTree = baumNeu;
+    factory->close = baumClose;
+    factory->vFactory->newVector = listeNeu;
+    factory->vFactory->close = listenClose;
+}
+
+/* ---- the token stream's list of tokens ----------------------------------------------------- */
+
+void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s;
+    if (liste == NULL || liste->count != 0 || liste->elements != liste->internal)
+        return;
+    s = speicher(1);
+    if (s == NULL || s->tokenFeldHalter != NULL)
+        return;
+    s->tokenFeldHalter = liste;
+    if (s->tokenFeld != NULL && s->tokenFeldGroesse > liste->elementsSize) {
+        liste->elements = s->tokenFeld;
+        liste->elementsSize = s->tokenFeldGroesse;
+        s->tokenFeld = NULL;
+    }
+}
+
+void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s = speicher(0);
+    if (liste == NULL || s == NULL || s->tokenFeldHalter != liste)
+        return;
+    s->tokenFeldHalter = NULL;
+    if (liste->elements == NULL || liste->elements == liste->internal)
+        return;
+    /* The tokens belong to the token factory; the list only points at them. */
+    free(s->tokenFeld);
+    s->tokenFeld = liste->elements;
+    s->tokenFeldGroesse = liste->elementsSize;
+    liste->elements = liste->internal;
+    liste->elementsSize = ANTLR3_VECTOR_INTERNAL_SIZE;
+    liste->count = 0;
+}
+
+/* ---- the thread's share ---------------------------------------------------------------------- */
+
+size_t wyraSpeicherGehalten(void)
+{
+    WsSpeicher *s = speicher(0);
+    if (s == NULL)
+        return 0;
+    return (size_t)(s->token.anzahlBloecke + s->baeume.anzahlBloecke + s->listen.anzahlBloecke)
+               * WS_BLOCK
+           + (size_t)s->tokenFeldGroesse * sizeof(ANTLR3_VECTOR_ELEMENT);
+}
+
+void wyraSpeicherFreigeben(void)
+{
+    WsSpeicher *s = speicher(0);
+    if (s == NULL)
+        return;
+    if (s->token.halter == NULL)
+        blocklisteLeeren(&s->token);
+    if (s->baeume.halter == NULL)
+        blocklisteLeeren(&s->baeume);
+    if (s->listen.halter == NULL)
+        blocklisteLeeren(&s->listen);
+    if (s->tokenFeldHalter == NULL) {
+        free(s->tokenFeld);
+        s->tokenFeld = NULL;
+        s->tokenFeldGroesse = 0;
+    }
+}

@@ -1,0 +1,39 @@
+/* wyraspeicher.h: the memory a checking thread keeps between checks: the blocks of tokens,
+ * tree nodes and child lists that the runtime's factories would allocate, touch and free anew
+ * for every check. */
+#ifndef WYRA_GRAMMAR_WYRASPEICHER_H
+#define WYRA_GRAMMAR_WYRASPEICHER_H
+
+#include <antlr3.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Lets a lexer's token factory hand out the tokens of this thread's kept blocks. Nothing
+ * happens when another factory of the thread holds them (a nested include check): that one
+ * keeps the runtime's own pools. The tokens stay valid until the factory is closed or reset,
+ * as with the runtime's factory; closing gives the blocks back in one step. */
+void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory);
+
+/* The same for the tree nodes and child lists of a tree adaptor's node factory. */
+void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory);
+
+/* Lets the list of all tokens of a common token stream keep its element array between checks
+ * (it grows to the largest source checked). Before the stream is freed the list must be
+ * released with wyraSpeicherTokenListeLoesen, which takes the array back and empties it. */
+void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste);
+void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste);
+
+/* What the thread keeps, in bytes (blocks of tokens, nodes and lists). */
+size_t wyraSpeicherGehalten(void);
+
+/* Frees the blocks the thread keeps, when no factory holds them; the thread's next check
+ * allocates anew. The blocks are freed at thread exit in any case. */
+void wyraSpeicherFreigeben(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
