@@ -1,49 +1,119 @@
-// r4prog.cpp: construction, end, event records and sending of the program controller.
+// r4prog.cpp: construction and tear-down of the program controller, its program
+// record, its fonts and field editors, and its message box.
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/ptx.h"
-#include "net/events/events.h"
+#include "core/r4check.h"
 #include "net/records/kcbclasses.h"
-#include "net/records/kcfclasses.h"
-#include "net/records/kceevent.h"
 #include "net/sercom.h"
-#include "net/wire/kce.h"
+#include "program/creators.h"
+#include "program/r4win.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTouchEvent>
+#include <QFileSystemWatcher>
+#include <QFont>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>
 
 R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
-    : slot(slot), hwinfo(hw), conv(std::make_unique<Conv>(hw)), paintTimer(new QTimer(this))
+    : slot(slot), base(&baseData), hwinfo(hw)
 {
-    paintTimer->setSingleShot(true);
-    paintTimer->setInterval(1000);
-    connect(paintTimer, &QTimer::timeout, this, [this] {
-        paintingOn.store(true);
-        if (QWidget *w = mainWidget.load())
-            w->setUpdatesEnabled(true);
-    });
+    // the drawing functions come with this program's screen conversions
+    conv = std::make_unique<Conv>(hwinfo);
+    for (int i = 0; i < modFontSlots; ++i)
+        modFonts.append(nullptr);
+    for (int i = 0; i < proFontSlots; ++i)
+        proFonts.append(nullptr);
+    // the head-less print server paints nothing and reports no geometry
+    if (base->psPort == 0) {
+        checkEnabledTimer = new QTimer(this);
+        checkEnabledTimer->setSingleShot(true);
+        checkEnabledTimer->setInterval(checkEnabledMs);
+        connect(checkEnabledTimer, &QTimer::timeout, this, &R4prog::onCheckEnabled);
+        ewinTimer = new QTimer(this);
+        ewinTimer->setSingleShot(true);
+        ewinTimer->setInterval(ewinMs);
+        connect(ewinTimer, &QTimer::timeout, this, &R4prog::onEwinTimer);
+    }
+    toolMenuIndex = -1;
 }
 
 R4prog::~R4prog()
 {
+    paintingOn.store(false);
+
+    // an open message moves to the first program, which outlives this one
+    if (msgDialog) {
+        auto *box = qobject_cast<QMessageBox *>(msgDialog.data());
+        const QString title = msgDialog->windowTitle();
+        const QString text = box ? box->text() : QString();
+        delete msgDialog.data();
+        R4prog *first = base->progList.value(0);
+        if (first && first != this) {
+            first->pendingMsgs.prepend(qMakePair(title, text));
+            first->showNextMsg();
+        }
+    }
+    if (questionDialog)
+        delete questionDialog.data();
+
+    gdraw.reset();
+    if (sercom) {
+        // a connection whose thread still runs would lose the floor under it
+        R4_CHECK(!thread || thread->isFinished(), sercom = nullptr);
+        delete sercom;
+        sercom = nullptr;
+    }
     {
         QMutexLocker lock(&progMutex);
         delete prog;
         prog = nullptr;
     }
-    if (questionDialog)
-        delete questionDialog.data();
-    if (msgDialog)
-        delete msgDialog.data();
+    wlayoutManager.reset();
+    delete checkEnabledTimer;
+    checkEnabledTimer = nullptr;
+    delete ewinTimer;
+    ewinTimer = nullptr;
+    progress.reset();
+    conv.reset();
+    fileWatcher.reset();
+
+    // each window whole, the last first
+    while (!winList.isEmpty())
+        delete winList.takeLast();
+    aktWin = nullptr;
+    titelList.clear();
+
+    while (!kwlayoutList.empty())
+        kwlayoutList.pop_back();
+    while (!kmenuList.empty())
+        kmenuList.pop_back();
+    while (!ftreeList.empty())
+        ftreeList.pop_back();
+
+    if (QWidget *w = mainWidget.load())
+        w->close();
+
+    deleteFonts();
+
+    checkEdit.reset();
+    lineEdit.reset();
+    textEdit.reset();
+    aktEdit = nullptr;
+
+    // a painter still drawing on the printer ends before its device goes
+    if (painter && painter->isActive())
+        painter->end();
+    printer.reset();
+    painter.reset();
+    pdfWriter.reset();
 }
 
 bool R4prog::hasProgram() const
@@ -78,7 +148,15 @@ void R4prog::setProgram(KcbprogClass *rec)
     delete old;
 }
 
-void R4prog::setMainWidget(QWidget *w) { mainWidget.store(w); }
+void R4prog::setMainWidget(QWidget *w)
+{
+    if (QWidget *old = mainWidget.load())
+        disconnect(old, &QObject::destroyed, this, nullptr);
+    mainWidget.store(w);
+    // the window that owns the widget may delete it before the controller goes
+    if (w)
+        connect(w, &QObject::destroyed, this, [this] { mainWidget.store(nullptr); });
+}
 
 void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
@@ -86,116 +164,57 @@ void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
     conv = std::make_unique<Conv>(hw);
 }
 
-namespace {
-// The key table's modifier bits: Control 1, Shift 2, Alt 4, Meta 16.
-quint8 kkModifiers(Qt::KeyboardModifiers m)
+void R4prog::deleteFonts()
 {
-    quint8 bits = 0;
-    if (m & Qt::ControlModifier)
-        bits |= 1;
-    if (m & Qt::ShiftModifier)
-        bits |= 2;
-    if (m & Qt::AltModifier)
-        bits |= 4;
-    if (m & Qt::MetaModifier)
-        bits |= 16;
-    return bits;
+    // the slots stay: a font number indexes the lists directly
+    for (QFont *&f : modFonts) {
+        delete f;
+        f = nullptr;
+    }
+    for (QFont *&f : proFonts) {
+        delete f;
+        f = nullptr;
+    }
+}
+
+namespace {
+template <class T>
+T *makeEditor(R4prog *prog, OpaquePtr<T> &editor, OpaquePtr<T> (FieldCreator::*make)(R4prog *, QWidget *))
+{
+    if (editor)
+        return editor.get();
+    FieldCreator *fieldCreator = Creators::fields();
+    R4_CHECK(fieldCreator, return nullptr);
+    editor = (fieldCreator->*make)(prog, prog->getMainWidget());
+    return editor.get();
 }
 } // namespace
 
-int R4prog::getKkKey(int key, int modifiers) const
-{
-    // the model key table arrives with the model records; without one no key matches
-    if (!baseData.modkey)
-        return 0;
-    Q_UNUSED(key);
-    Q_UNUSED(modifiers);
-    return 0;
-}
+LineEdit *R4prog::getLineEdit() { return makeEditor(this, lineEdit, &FieldCreator::newLineEdit); }
 
-kceeventTyp *R4prog::getEevent(QEvent *ev)
-{
-    kceeventTyp *rec = newEevent();
-    if (!rec || !ev)
-        return rec;
-    switch (ev->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(ev);
-        rec->mouseAction = ev->type() == QEvent::MouseButtonPress ? 1 : ev->type() == QEvent::MouseButtonDblClick ? 6 : 0;
-        rec->button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::MiddleButton ? 3 : 2;
-        rec->modifiers = kkModifiers(me->modifiers());
-        // whole pixels first (halves away from zero), then millimetres of this screen
-        rec->mouseX = conv->pix2mmH(qRound(me->localPos().x()));
-        rec->mouseY = conv->pix2mmV(qRound(me->localPos().y()));
-        break;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto *ke = static_cast<QKeyEvent *>(ev);
-        rec->button = 1;
-        rec->mouseAction = 0;
-        rec->modifiers = kkModifiers(ke->modifiers());
-        rec->key = quint32(ke->key());
-        rec->keyIndex = quint32(getKkKey(ke->key(), int(ke->modifiers())));
-        break;
-    }
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        // a touch held longer than 250 ms counts as the right button
-        rec->button = (Conv::touchTimer.isValid() && Conv::touchTimer.elapsed() > 250) ? 2 : 1;
-        rec->mouseAction = 0;
-        break;
-    default:
-        break;
-    }
-    return rec;
-}
+TextEdit *R4prog::getTextEdit() { return makeEditor(this, textEdit, &FieldCreator::newTextEdit); }
 
-void R4prog::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
-{
-    if (!sercom) {
-        // no connection to take it: the record would be lost
-        if (hcmd && dofree)
-            std::free(hcmd);
-        return;
-    }
-    QCoreApplication::postEvent(sercom, new EventComSendCmd(hcmd, flush, dofree));
-}
-
-void R4prog::progEnde()
-{
-    ending.store(true);
-    paintingOn.store(false);
-    if (QWidget *w = mainWidget.load()) {
-        w->setUpdatesEnabled(false);
-        w->removeEventFilter(this);
-    }
-}
+CheckEdit *R4prog::getCheckEdit() { return makeEditor(this, checkEdit, &FieldCreator::newCheckEdit); }
 
 void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QString &title)
 {
-    const Ptx *ptx = baseData.ptxDwo;
+    const Ptx *ptx = base->ptxDwo;
     QString t;
     QString msg;
     if (id >= 1) {
         t = ptx ? ptx->getTx(id) : QString::number(id);
         msg = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
+        DwoPrt::write(id, text, 'F');
     } else {
         t = hasProgram() ? programName() : QStringLiteral("r4dwo");
         msg = text;
+        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
     }
     if (!title.isEmpty())
         t = title;
-    if (baseData.psPort != 0) {
-        // head-less: nobody could answer a dialog
-        DwoPrt::write(text, 'F');
+    // head-less: nobody could close a box
+    if (base->psPort != 0)
         return;
-    }
     pendingMsgs.append(qMakePair(t, msg));
     showNextMsg();
 }
@@ -205,7 +224,7 @@ void R4prog::showNextMsg()
     if (msgDialog)
         return;
     if (pendingQuestion) {
-        // a question waited for the message dialog before it
+        // a question waited for the message box before it
         KcfauswClass *q = pendingQuestion.release();
         showFausw(q->number, q);
         return;
@@ -213,18 +232,20 @@ void R4prog::showNextMsg()
     if (pendingMsgs.isEmpty())
         return;
     const auto next = pendingMsgs.takeFirst();
-    auto *box = new QMessageBox(QMessageBox::Warning, next.first, next.second, QMessageBox::Ok, mainWidget.load());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    msgDialog = box;
-    // queued: the next message waits until this dialog is gone
-    connect(box, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &R4prog::showNextMsg, Qt::QueuedConnection); });
-    box->show();
+    showMsgBox(next.first, next.second);
 }
 
-void R4prog::freezePainting()
+void R4prog::showMsgBox(const QString &title, const QString &text)
 {
-    paintingOn.store(false);
-    if (QWidget *w = mainWidget.load())
-        w->setUpdatesEnabled(false);
-    paintTimer->start();
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, mainWidget.load());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    msgDialog = box;
+    msgShown = true;
+    // queued: the next message waits until this box is gone
+    connect(box, &QObject::destroyed, this, [this] {
+        msgShown = false;
+        QMetaObject::invokeMethod(this, &R4prog::showNextMsg, Qt::QueuedConnection);
+    });
+    box->show();
 }

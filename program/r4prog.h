@@ -4,31 +4,81 @@
 
 #include "core/hwinfo.h"
 #include "net/proglink.h"
+#include "net/records/kcfclasses.h"
+#include "program/opaqueptr.h"
 
+#include <QElapsedTimer>
+#include <QIcon>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+class CheckEdit;
 class Conv;
+class Dialog;
+class DialogOverlay;
+class EventComSendCmd;
+class Fedit;
+class FeldEdit;
+class FicoEdit;
+class Flist;
+class Fmedv;
+class Fshow;
+class Fwebv;
+class Gdraw;
+class Glayout;
+class InteractivePopup;
+class KcbprogClass;
+class KcsprofabClass;
+class LineEdit;
+class Login;
+class Progress;
+class QFileSystemWatcher;
+class QFont;
+class QPainter;
+class QPixmap;
+class QPdfWriter;
+class QPrinter;
+class QProcess;
 class QThread;
 class QTimer;
 class QWidget;
-class KcbprogClass;
-class KcfauswClass;
-class Login;
+class R4Ftree;
+class R4winClass;
 class Sercom;
+class Splitter;
+class TextEdit;
+class TitelWidget;
+class WlayoutManager;
+class Wsc;
+struct basedataTyp;
 struct kceeventTyp;
+struct kcewinTyp;
 struct kchcmdTyp;
+struct CursorPos;       // an editor cursor position of the history
+struct FileToOpen;      // a file a list row asked the server for
+struct KmenuEntry;      // a context-menu entry
+struct KwlayoutEntry;   // a received arrangement record
 
 class R4prog : public QObject, public ProgLink {
     Q_OBJECT
 public:
-    // A controller for a slot with a copy of the hardware record.
+    static constexpr int modFontSlots = 20;
+    static constexpr int proFontSlots = 11;
+    static constexpr int checkEnabledMs = 1000;
+    static constexpr int ewinMs = 50;
+    static constexpr int keyTableMax = 200;
+
+    // A controller for a slot with a copy of the hardware record. Its creator then
+    // sets the connection, its thread and, for slot 0, the login window.
     R4prog(int slot, const kcrbhwinfoTyp &hwinfo);
+    // Called after progEnde and after the connection's thread has stopped.
     ~R4prog() override;
 
     bool event(QEvent *ev) override;
@@ -46,19 +96,40 @@ public:
     bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
 
     // A new, zero-filled event record (malloc) with length and command code set, and
-    // filled from a mouse, key or touch event when one is given. The caller sends it
-    // with dofree, so the connection frees it.
+    // filled from a mouse, key or touch event when one is given. The caller owns it
+    // until it hands it to sendCmd with dofree, after which the connection frees it.
     kceeventTyp *getEevent(QEvent *ev);
-    // Index of the key with these Qt modifiers in the model key table, 0 when absent.
-    int getKkKey(int key, int modifiers) const;
+    // The same for a touch that began touchMs ago (the form above reads Conv::touchTimer).
+    kceeventTyp *getEevent(QEvent *ev, qint64 touchMs);
+    // Index of the first entry of the model key table with this key and these
+    // modifier bits (1 Control, 2 Shift, 4 Alt, 16 Meta); 0 when there is none.
+    int getKkKey(int key, quint8 modifiers) const;
     // A new copy of the hardware record, and the conversions made from it.
     void setHwinfo(const kcrbhwinfoTyp &hw);
-    // Posts a command record to the slot's connection (EventComSendCmd).
+    // Posts a command record to the slot's connection (EventComSendCmd) and remembers
+    // the event as the last command. With dofree the record (malloc) belongs to the
+    // connection from now on.
     void sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree);
+    // Schedules the window-geometry report: reason 0 sends it at once, any other
+    // restarts the 50 ms geometry timer, so a burst of moves gives one report.
+    void sendEwin(char reason);
+    // Asks the server to end the program: a pending geometry report first, then
+    // the end request. The windows stay until the server's end arrives.
+    void progEndeCmd();
     // Ends the program locally: painting off, nothing sent to the server. GUI thread.
     Q_INVOKABLE void progEnde();
-    // Shows a message in the program's message dialog, queued while one is open.
+    // Deletes every built font of both font lists; the slots stay, null.
+    void deleteFonts();
+    // Logs a message and shows it in a plain message box (short text of id as title,
+    // its long text and text as message); one box at a time, the next waits. In
+    // print-server mode it is only logged.
     void showMsg(int id, const QString &text, int kind = 0, int = 0, int = 0, const QString &title = QString());
+
+    // The program's in-place field editors, made on first use through the
+    // registered field creator; null (logged) when none is registered.
+    LineEdit *getLineEdit();
+    TextEdit *getTextEdit();
+    CheckEdit *getCheckEdit();
 
     // The event types after whose handling a waiting connection thread goes on.
     static bool isHandOffType(int type);
@@ -67,33 +138,155 @@ public:
     void setMainWidget(QWidget *w);
     QWidget *getMainWidget() const { return mainWidget.load(); }
     int getSlot() const { return slot; }
+    bool hasTimers() const { return checkEnabledTimer && ewinTimer; }
+    bool isEwinPending() const { return ewinPending; }
+    Conv *getConv() const { return conv.get(); }
+    Gdraw *getGdraw() const { return gdraw.get(); }
+    QFont *modFont(int i) const { return modFonts.value(i); }
+    QFont *proFont(int i) const { return proFonts.value(i); }
+    int modFontCount() const { return modFonts.size(); }
+    int proFontCount() const { return proFonts.size(); }
 
-    // Filled by the creator of the slot.
-    Sercom *sercom = nullptr;             // owned through the slot (deleted after its thread ends)
-    QThread *thread = nullptr;
-    Login *login = nullptr;               // slot 0 only
+public slots:
+    // Turns painting of the main widget on again when it is off.
+    void onCheckEnabled();
+    // Sends the window-geometry report kcewin now.
+    void onEwinTimer();
+
+public:
+    // Members in the order of the controller's design; pointers to objects of later
+    // parts are null until those parts make them.
+    int screen = 0;                       // screen that shows the main widget
+    bool showAllRunning = false;
+    Login *login = nullptr;               // slot 0's login window, set by the start-up code
+private:
+    std::atomic<bool> ending{false};
+    std::atomic<bool> paintingOn{false};
+public:
+    bool resizeReport = false;            // the first window asks for geometry reports
+private:
+    QTimer *checkEnabledTimer = nullptr;  // single shot, 1000 ms; null in print-server mode
+    QTimer *ewinTimer = nullptr;          // single shot, 50 ms; null in print-server mode
+    char ewinGrund = 0;                   // reason of the next kcewin report
+public:
+    bool resizeGate = false;              // set at the end of every show-all
+    bool paletteGuard = false;
+    QList<QPixmap *> bildList;            // pictures fetched from the server
+    QMap<QString, int> bildMap;           //   server path -> index in bildList
+    QIcon progIcon;
+private:
+    int slot;
+    basedataTyp *base;                    // always &baseData
+    std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
+    OpaquePtr<Gdraw> gdraw;               // the drawing functions of this program
+public:
+    QWidget *popupMsg = nullptr;          // the open popup message window
+    Sercom *sercom = nullptr;             // owned; deleted only after its thread has finished
+    QThread *thread = nullptr;            // set by the creator of the slot, which stops and deletes it
+private:
+    EventComSendCmd *lastCmd = nullptr;   // identity only: the connection deletes the event
+    kcrbhwinfoTyp hwinfo;
+    mutable QMutex progMutex;             // guards prog: the connection thread replaces it
+    KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
+public:
+    KcsprofabClass *progfab = nullptr;    // the program's own colours, or null; written by the connection
+    QList<R4winClass *> winList;          // the program's windows in creation order; owned
+    int toolMenuIndex = -1;
+    R4winClass *aktWin = nullptr;         // the window that had the focus last
+    int focusWin = -1;                    // pending focus request: window (-1 none),
+    int focusLay = -1;                    //   layout and
+    int focusSub = -1;                    //   sub-number of the field
+    bool focusFlag = false;
+private:
+    bool ewinPending = false;             // a move or resize is not reported yet
+public:
+    bool initPending = false;
+    QList<TitelWidget *> titelList;       // the program's title bars
+private:
+    std::atomic<QWidget *> mainWidget{nullptr};   // top-level widget of the program
+public:
+    DialogOverlay *overlay = nullptr;
+    DialogOverlay *fadeOverlay = nullptr;
+    TitelWidget *mainTitel = nullptr;
+    Splitter *topSplitter = nullptr;
+    bool layoutChanged = false;           // the splitter arrangement is to be saved
+private:
+    QList<QFont *> modFonts;              // 20 slots, built on first use
+    QList<QFont *> proFonts;              // 11 slots, built on first use
+public:
+    std::vector<OpaquePtr<KwlayoutEntry>> kwlayoutList;
+    KcfauswClass frage;                   // record of the reconnect and update questions
+    std::vector<OpaquePtr<KmenuEntry>> kmenuList;
+    QList<KmenuEntry *> toolMenu;
+    Glayout *toolMenuLayout = nullptr;
+    QList<Flist *> flistList;             // open list windows; they belong to their windows
+    std::vector<OpaquePtr<R4Ftree>> ftreeList;
+    int ftreeCount = 0;
+    QList<Fshow *> fshowList;             // shown files; they belong to their windows
+private:
+    std::unique_ptr<QFileSystemWatcher> fileWatcher;
+public:
+    QList<Fwebv *> fwebvList;
+    QList<Fmedv *> fmedvList;
+private:
+    OpaquePtr<LineEdit> lineEdit;
+    OpaquePtr<TextEdit> textEdit;
+    OpaquePtr<CheckEdit> checkEdit;
+public:
+    FeldEdit *aktEdit = nullptr;          // the editor open over a field, or null
+    int keyEvnr = 0;                      // event number of key reports
+    bool keyLookup = false;
+private:
+    OpaquePtr<WlayoutManager> wlayoutManager;
+public:
+    bool printing = false;
+    bool scrolling = false;
+    int pageCount = 0;
+private:
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<QPdfWriter> pdfWriter;
+public:
+    QString printTitle;
+    QString printName;
+    QString printPath;
+private:
+    OpaquePtr<Progress> progress;         // transfer indicator
+public:
+    QMap<QString, Fedit *> feditMap;      // source editors by file
+    Fedit *aktFedit = nullptr;
+    std::vector<OpaquePtr<FileToOpen>> filesToOpen;
+    Flist *wyracList = nullptr;           // syntax messages
+    Flist *searchList = nullptr;          // search results
+    QThread *wscThread = nullptr;
+    Wsc *wsc = nullptr;
+    std::vector<OpaquePtr<CursorPos>> cursorHistory;
+    int cursorAkt = 0;
+    int cursorEnd = 0;
+    QMap<QString, FicoEdit *> ficoMap;
+    FicoEdit *aktFico = nullptr;
+    QElapsedTimer keyTimer;
+private:
+    bool msgShown = false;                // set while the message box is open
+    QPointer<QWidget> msgDialog;          // the open message box
+    QList<QPair<QString, QString>> pendingMsgs;   // waiting messages: title, text
+    bool crashReported = false;
+    std::atomic<bool> reconnectQuestion{false};
+public:
+    QProcess *process = nullptr;
+    InteractivePopup *interactivePopup = nullptr;
 
 private:
     void freezePainting();
     void showNextMsg();
+    void showMsgBox(const QString &title, const QString &text);
+    // The kcewin record (malloc) of the main widget now; null without a window or main widget.
+    kcewinTyp *buildEwin() const;
     // The choice dialog of a question; the answer comes back as event 1074.
     void showFausw(int number, KcfauswClass *rec);
     void answerQuestion(int number, int choice);
     void showLoginWindows();
 
-    mutable QMutex progMutex;             // guards prog: the connection thread replaces it
-    KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
-
-    int slot;
-    kcrbhwinfoTyp hwinfo;
-    std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
-    std::atomic<bool> ending{false};
-    std::atomic<bool> paintingOn{true};
-    std::atomic<bool> reconnectQuestion{false};
-    std::atomic<QWidget *> mainWidget{nullptr};
-    QTimer *paintTimer;                   // single shot: painting on again after a freeze
     QPointer<QWidget> questionDialog;     // the pending reconnect question
-    QPointer<QWidget> msgDialog;          // the open message dialog
-    QList<QPair<QString, QString>> pendingMsgs;   // title, text
     std::unique_ptr<KcfauswClass> pendingQuestion;   // waits for the open message dialog
 };

@@ -1,4 +1,5 @@
-// kce.h: client event records of group e (the event record, the error record).
+// kce.h: client event records of group e (the event record, the window-geometry
+// report, the error record) and the values of the event record's kind byte.
 #pragma once
 
 #include "net/wire/kch.h"
@@ -6,34 +7,56 @@
 #pragma pack(push, 1)
 // kceevent (e 2, 0x0265): one user action reported to the server program.
 struct kceeventTyp {
-    kchcmdTyp hdr;          // len 368 as allocated; 112 + text bytes when a sender counts its text
-    quint32 evnr;           // event number of the sending object
-    qint32  evsub;          // sub-number (row, line, item)
-    quint8  evtyp;          // class of the sending object
-    quint8  reserved17;
-    quint8  evfkt;          // what happened
-    quint8  objart;         // kind of graphic object or window part
+    kchcmdTyp hdr;          // len 368 as allocated; 112 + text bytes when a reporter counts its text, 112 without
+    quint32 evnr;           // window number: the holding window of a graphic object, else the reporter's own number
+    qint32  evsub;          // sub-number (object, layout number, row or column)
+    quint8  evtyp;          // kind: class of the reporter (EvTyp)
+    quint8  fortsetzung;    // continuation, set by the multi-line editor (0 or 1)
+    quint8  evfkt;          // action: what happened (each reporter has its values)
+    quint8  objart;         // sub-kind: layout type of a reporting layout; 3 for an editor tab
     quint32 key;            // Qt key code
     quint32 keyIndex;       // index in the model key table, 0 when absent
-    quint32 objnr;          // a further number of the object
-    quint32 wert;           // a further value of the object
-    quint8  button;         // 1 left/key/short touch, 2 right/other/long touch, 3 middle
+    quint32 laynr;          // layout number: the layout holding the object (a layout: its own)
+    qint32  evnr2;          // two-point report: window number of the bottom-right corner
+    quint8  button;         // 1 left/key/short touch, 2 right/long touch, 3 middle
     quint8  reserved37;
     quint8  mouseAction;    // 1 press, 0 release or other, 6 double click
-    quint8  winnr;          // set by the editors' activation events
+    quint8  tab;            // tab number of an editor
     quint8  modifiers;      // 1 Ctrl, 2 Shift, 4 Alt, 16 Meta
-    quint8  spalte;         // column or sort order
-    quint8  releaseArt;     // 1 or 2, set by layouts on release
+    quint8  spalte;         // list column, or sort order of a tree header
+    quint8  ecke;           // corner (1 or 2) of a layout's selection report
     quint8  reserved43[13];
-    double  x1;             // millimetres
-    quint32 row;
-    quint32 wert2;
-    double  y1;             // millimetres
-    double  mouseX;         // millimetres in the widget
+    double  breite;         // width of the reporting area in mm; a slider puts its value here
+    qint32  evsub2;         // two-point report: sub-number at the bottom-right corner
+    quint32 laynr2;         // two-point report: layout number at the bottom-right corner
+    double  hoehe;          // height of the reporting area in mm
+    double  mouseX;         // position in mm
     double  mouseY;
-    double  x2;             // millimetres
+    double  x2;             // two-point report: bottom-right corner in mm
     double  y2;
-    char    text[256];
+    char    text[256];      // fixed-length text, blank- or zero-filled
+};
+
+// kcewin (e 3, 0x0365): the geometry of the program's main widget.
+struct kcewinTyp {
+    kchcmdTyp hdr;          // len 120
+    quint32 evnr;           // window number of the program's first window
+    quint8  reserved12[6];
+    quint8  screen;         // screen that shows the main widget
+    quint8  reserved19;
+    quint8  grund;          // reason given to sendEwin (0 sent at once, 1 moved or resized)
+    quint8  reserved21[11];
+    double  x;              // client area, mm
+    double  y;
+    double  breite;
+    double  hoehe;
+    double  skalf;          // zoom factor
+    double  skali;          // icon scale factor
+    double  rand;           // inner margin of the main window, mm (0: the window asks for none)
+    double  frameTop;       // window frame around the client area, mm
+    double  frameBottom;
+    double  frameRight;
+    double  frameLeft;
 };
 
 // kceerror (e 1, 0x0165): a failure reported by the client.
@@ -49,27 +72,63 @@ static_assert(sizeof(kceeventTyp) == 368, "kceeventTyp size");
 static_assert(offsetof(kceeventTyp, evnr) == 8, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, evsub) == 12, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, evtyp) == 16, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, fortsetzung) == 17, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, evfkt) == 18, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, objart) == 19, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, key) == 20, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, keyIndex) == 24, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, objnr) == 28, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, wert) == 32, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, laynr) == 28, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, evnr2) == 32, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, button) == 36, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, mouseAction) == 38, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, winnr) == 39, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, tab) == 39, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, modifiers) == 40, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, spalte) == 41, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, releaseArt) == 42, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, x1) == 56, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, row) == 64, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, wert2) == 68, "kceeventTyp layout");
-static_assert(offsetof(kceeventTyp, y1) == 72, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, ecke) == 42, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, breite) == 56, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, evsub2) == 64, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, laynr2) == 68, "kceeventTyp layout");
+static_assert(offsetof(kceeventTyp, hoehe) == 72, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, mouseX) == 80, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, mouseY) == 88, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, x2) == 96, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, y2) == 104, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, text) == 112, "kceeventTyp layout");
+static_assert(sizeof(kcewinTyp) == 120, "kcewinTyp size");
+static_assert(offsetof(kcewinTyp, evnr) == 8, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, screen) == 18, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, grund) == 20, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, x) == 32, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, skalf) == 64, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, rand) == 80, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, frameTop) == 88, "kcewinTyp layout");
+static_assert(offsetof(kcewinTyp, frameLeft) == 112, "kcewinTyp layout");
 static_assert(sizeof(kceerrorTyp) == 528, "kceerrorTyp size");
 
 constexpr quint32 kceeventNoText = 112;   // length of an event record that carries no text
+constexpr quint16 kceeventCode = 0x0265;
+constexpr quint16 kcewinCode = 0x0365;
+
+// Values of the event record's kind byte set by the client's reporters. A button
+// reports its own button type byte, a click on a layout's object that object's kind.
+namespace EvTyp {
+enum : quint8 {
+    Program = 0,        // editor activated, arrangement saved, end request, reconnect
+    Media = 1,
+    Tree = 6,
+    List = 7,
+    Editor = 8,
+    Feld = 12,          // input/output field and its in-place editors
+    Layout = 13,
+    IconEditor = 14,
+    ShowFile = 15,      // a shown file changed
+    OutsideSelection = 25,
+    InsideSelection = 26,
+    Knopf = 28,         // the button kind; also every key report
+    Slider = 31,
+    MlText = 32,        // multi-line text
+};
+}
+
+// Action of a program-level report (kind Program) that asks the server to end the program.
+constexpr quint8 evfktProgEnde = 3;

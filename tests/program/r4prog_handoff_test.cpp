@@ -1,6 +1,6 @@
 // r4prog_handoff_test.cpp: every handed-off event type releases its waiting connection
 // exactly once, also when the controller is gone before it could handle the event.
-#include "program/r4prog.h"
+#include "progfixture.h"
 
 #include "core/basedata.h"
 #include "net/events/events.h"
@@ -138,20 +138,6 @@ TEST(R4progEvent, SendCmdReachesTheConnection)
 
 namespace {
 
-kcrbhwinfoTyp quarterMillimetre()
-{
-    kcrbhwinfoTyp hw{};
-    hw.len = 160;
-    hw.grp = 'r';
-    hw.cmd = 3;
-    hw.flags = 3;
-    hw.dotsPerInchX = 101.6;
-    hw.dotsPerInchY = 50.8;
-    hw.mmPerPxX = 0.25;
-    hw.mmPerPxY = 0.5;
-    return hw;
-}
-
 TEST(R4progEventRecord, RightClickWithShift)
 {
     R4prog prog(0, quarterMillimetre());
@@ -195,7 +181,7 @@ const MouseCase mouseCases[] = {
     {"leftPress", QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, 1, 1, 0},
     {"middleRelease", QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::ControlModifier, 3, 0, 1},
     {"doubleClick", QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::AltModifier, 1, 6, 4},
-    {"backButtonIsRight", QEvent::MouseButtonPress, Qt::BackButton, Qt::MetaModifier, 2, 1, 16},
+    {"otherButtonIsNone", QEvent::MouseButtonPress, Qt::BackButton, Qt::MetaModifier, 0, 1, 16},
 };
 
 INSTANTIATE_TEST_SUITE_P(R4prog, MouseTest, ::testing::ValuesIn(mouseCases),

@@ -5,6 +5,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// A test executable of a folder that implements creators for the program controller
+// defines this in tests/<folder>/ and registers them there, as main does; the other
+// executables leave it undefined.
+void registerCreators() __attribute__((weak));
+
 extern "C" const char *__lsan_default_suppressions()
 {
     return r4LsanSuppressions();
@@ -16,6 +21,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    if (registerCreators)
+        registerCreators();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,10 @@
+// creators.cpp: the registry of the controller's creators.
+#include "program/creators.h"
+
+namespace {
+FieldCreator *fieldCreator = nullptr;
+}
+
+void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
+
+FieldCreator *Creators::fields() { return fieldCreator; }

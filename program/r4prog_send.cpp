@@ -1,0 +1,255 @@
+// r4prog_send.cpp: what the controller sends: event records, the window-geometry
+// report, the end request; painting off and on around bulk updates.
+#include "program/r4prog.h"
+
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/modelrecords.h"
+#include "net/events/events.h"
+#include "net/records/kceevent.h"
+#include "net/sercom.h"
+#include "net/wire/kce.h"
+#include "program/r4win.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// The key table's modifier bits: Control 1, Shift 2, Alt 4, Meta 16.
+quint8 kkModifiers(Qt::KeyboardModifiers m)
+{
+    quint8 bits = 0;
+    if (m & Qt::AltModifier)
+        bits |= 4;
+    if (m & Qt::ControlModifier)
+        bits |= 1;
+    if (m & Qt::MetaModifier)
+        bits |= 16;
+    if (m & Qt::ShiftModifier)
+        bits |= 2;
+    return bits;
+}
+
+quint8 kkButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 3;
+    default: return 0;
+    }
+}
+
+// A touch held this long reports the right button.
+constexpr qint64 longTouchMs = 251;
+
+// The client's zoom and icon scale factors. Nothing in the client changes them yet
+// (the login settings and the zoom keys come later), so both keep their start value.
+constexpr double startSkalf = 1.0;
+constexpr double startSkali = 1.0;
+
+// The design model's inner margin of a program's main window (its double at 408), mm.
+constexpr int modDesRandIndex = (408 - 144) / 8;
+} // namespace
+
+int R4prog::getKkKey(int key, quint8 modifiers) const
+{
+    const KcsmodkeyClass *keys = base->modkey;
+    if (!keys)
+        return 0;
+    const int count = std::min({int(keys->anzahl), keyTableMax, int(modKeyMax)});
+    for (int i = 0; i < count; ++i) {
+        if (int(keys->taste[i].key) == key && keys->taste[i].modifier == modifiers)
+            return i;
+    }
+    return 0;
+}
+
+kceeventTyp *R4prog::getEevent(QEvent *ev)
+{
+    return getEevent(ev, Conv::touchTimer.isValid() ? Conv::touchTimer.elapsed() : 0);
+}
+
+kceeventTyp *R4prog::getEevent(QEvent *ev, qint64 touchMs)
+{
+    kceeventTyp *rec = newEevent();
+    if (!rec || !ev)
+        return rec;
+    switch (ev->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(ev);
+        if (ev->type() == QEvent::MouseButtonPress)
+            rec->mouseAction = 1;
+        else if (ev->type() == QEvent::MouseButtonDblClick)
+            rec->mouseAction = 6;
+        rec->button = kkButton(me->button());
+        rec->modifiers |= kkModifiers(me->modifiers());
+        // whole pixels first (halves away from zero), then millimetres of this screen
+        rec->mouseX = conv->pix2mmH(double(std::lround(me->localPos().x())));
+        rec->mouseY = conv->pix2mmV(double(std::lround(me->localPos().y())));
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *ke = static_cast<QKeyEvent *>(ev);
+        rec->button = 1;
+        rec->modifiers |= kkModifiers(ke->modifiers());
+        rec->key = quint32(ke->key());
+        rec->keyIndex = quint32(getKkKey(ke->key(), rec->modifiers));
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        rec->button = touchMs >= longTouchMs ? 2 : 1;
+        break;
+    default:
+        break;
+    }
+    return rec;
+}
+
+void R4prog::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
+{
+    if (!sercom) {
+        // the slot's connection is gone: nobody would send or free the record
+        if (hcmd && dofree)
+            std::free(hcmd);
+        lastCmd = nullptr;
+        return;
+    }
+    auto *ev = new EventComSendCmd(hcmd, flush, dofree);
+    lastCmd = ev;
+    QCoreApplication::postEvent(sercom, ev);
+}
+
+void R4prog::sendEwin(char reason)
+{
+    ewinGrund = reason;
+    ewinPending = true;
+    if (reason == 0) {
+        onEwinTimer();
+        return;
+    }
+    // restarted by every move or resize: only the last geometry of a drag is sent
+    if (ewinTimer)
+        ewinTimer->start();
+}
+
+kcewinTyp *R4prog::buildEwin() const
+{
+    QWidget *mw = mainWidget.load();
+    if (!mw || winList.isEmpty() || !winList.first())
+        return nullptr;
+    auto *rec = static_cast<kcewinTyp *>(std::calloc(1, sizeof(kcewinTyp)));
+    if (!rec)
+        return nullptr;
+    const R4winClass *first = winList.first();
+    rec->hdr.len = sizeof(kcewinTyp);
+    rec->hdr.grp = 'e';
+    rec->hdr.cmd = 3;
+    rec->evnr = quint32(first->evnr);
+
+    const QWidget *win = mw->window();
+    const QRect frame = win->frameGeometry();
+    const QRect client = win->geometry();
+    rec->x = conv->pix2mmH(client.left());
+    rec->y = conv->pix2mmV(client.top());
+    rec->breite = conv->pix2mmH(client.right() - client.left() + 1);
+    rec->hoehe = conv->pix2mmV(client.bottom() - client.top() + 1);
+
+    rec->skalf = startSkalf;
+    rec->skali = startSkali;
+    if (base->moddes && !(first->winFlags & R4winClass::noInnerMargin))
+        rec->rand = base->moddes->mass[modDesRandIndex];
+
+    rec->grund = quint8(ewinGrund);
+    const int screenNr = QGuiApplication::screens().indexOf(mw->screen());
+    rec->screen = quint8(std::max(screenNr, 0));
+
+    const int top = client.top() - frame.top();
+    const int left = client.left() - frame.left();
+    rec->frameTop = conv->pix2mmV(top);
+    rec->frameLeft = conv->pix2mmH(left);
+    rec->frameBottom = conv->pix2mmV(frame.bottom() - frame.top() - top - client.height() + 1);
+    rec->frameRight = conv->pix2mmH(frame.right() - frame.left() - left - client.width() + 1);
+    return rec;
+}
+
+void R4prog::onEwinTimer()
+{
+    // a report sent at once makes the scheduled one needless
+    if (ewinTimer)
+        ewinTimer->stop();
+    kcewinTyp *rec = buildEwin();
+    ewinPending = false;
+    if (rec)
+        sendCmd(&rec->hdr, true, true);
+}
+
+void R4prog::progEndeCmd()
+{
+    ending.store(true);
+    if (thread && thread->isRunning() && !winList.isEmpty() && ewinPending) {
+        // the last geometry goes before the end, so the server can keep it
+        ewinGrund = 0;
+        onEwinTimer();
+    }
+    kceeventTyp *rec = getEevent(nullptr);
+    if (!rec)
+        return;
+    rec->evnr = 0;
+    rec->evtyp = EvTyp::Program;
+    rec->evfkt = evfktProgEnde;
+    sendCmd(&rec->hdr, true, true);
+}
+
+void R4prog::progEnde()
+{
+    ending.store(true);
+    paintingOn.store(false);
+    // a pending check would switch painting on again
+    if (checkEnabledTimer)
+        checkEnabledTimer->stop();
+    if (QWidget *w = mainWidget.load())
+        w->setUpdatesEnabled(false);
+    for (R4winClass *win : qAsConst(winList)) {
+        if (win && win->widget) {
+            win->widget->removeEventFilter(this);
+            win->widget->setUpdatesEnabled(false);
+        }
+    }
+}
+
+void R4prog::onCheckEnabled()
+{
+    if (paintingOn.load())
+        return;
+    paintingOn.store(true);
+    if (QWidget *w = mainWidget.load())
+        w->setUpdatesEnabled(true);
+}
+
+void R4prog::freezePainting()
+{
+    // the print server paints nothing: no timer, nothing to freeze
+    if (!checkEnabledTimer)
+        return;
+    paintingOn.store(false);
+    if (QWidget *w = mainWidget.load())
+        w->setUpdatesEnabled(false);
+    checkEnabledTimer->start();
+}

@@ -1,0 +1,117 @@
+// progfixture.h: what the controller tests share: a hardware record of known
+// millimetres per pixel, the log read back, and a controller whose connection runs in
+// its own thread against the scripted server.
+#pragma once
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "net/sercom.h"
+#include "program/r4prog.h"
+#include "support/testserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+// 0.25 mm per pixel across, 0.5 mm down.
+inline kcrbhwinfoTyp quarterMillimetre()
+{
+    kcrbhwinfoTyp hw{};
+    hw.len = 160;
+    hw.grp = 'r';
+    hw.cmd = 3;
+    hw.flags = 3;
+    hw.dotsPerInchX = 101.6;
+    hw.dotsPerInchY = 50.8;
+    hw.mmPerPxX = 0.25;
+    hw.mmPerPxY = 0.5;
+    return hw;
+}
+
+// The process log, opened once into a temporary work folder.
+class ProgLog {
+public:
+    static ProgLog &instance()
+    {
+        static ProgLog log;
+        return log;
+    }
+    qint64 mark() const { return QFileInfo(baseData.prtPfad).size(); }
+    int count(qint64 from, const QString &part) const
+    {
+        QFile f(baseData.prtPfad);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        f.seek(from);
+        return QString::fromUtf8(f.readAll()).count(part);
+    }
+
+private:
+    ProgLog() { DwoPrt::open(&baseData, dir.path(), false); }
+    QTemporaryDir dir;
+};
+
+// A controller of slot 1 whose Sercom runs in its own thread, its socket connected
+// to the scripted server, both ends holding the same Twofish key.
+class ProgNetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgLog::instance();
+        const QByteArray key = QByteArrayLiteral("0123456789abcdef");
+        Twofish_initialise(nullptr);
+        auto schedule = std::make_shared<TwofishSchedule>();
+        Twofish_prepare_key(reinterpret_cast<const uint8_t *>(key.constData()), 16, schedule.get());
+        std::atomic_store(&baseData.keySchedule, std::shared_ptr<const TwofishSchedule>(schedule));
+        server.setKey(key);
+        ASSERT_TRUE(server.listen());
+        prog = std::make_unique<R4prog>(1, quarterMillimetre());
+        com = new Sercom(1, prog.get(), &baseData);   // deleted in TearDown, after its thread
+        com->moveToThread(&thread);
+        thread.start();
+        prog->sercom = com;
+        prog->thread = &thread;
+        const quint16 port = server.port();
+        Sercom *c = com;
+        QMetaObject::invokeMethod(com, [c, port] {
+            auto *s = new QTcpSocket;
+            s->connectToHost(QStringLiteral("127.0.0.1"), port);
+            s->waitForConnected(3000);
+            c->useSocket(s);
+        }, Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(server.waitForClient());
+    }
+
+    void TearDown() override
+    {
+        // as the main window ends a slot: the thread first, then its connection
+        prog->sercom = nullptr;
+        thread.requestInterruption();
+        thread.quit();
+        ASSERT_TRUE(thread.wait(5000));
+        delete com;
+        prog->thread = nullptr;
+        prog.reset();
+    }
+
+    // The records of the given command code the server received, in order.
+    QList<QByteArray> received(quint16 code) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &r : server.records) {
+            if (r.size() >= 6 && getU16le(reinterpret_cast<const uchar *>(r.constData()) + 4) == code)
+                out.append(r);
+        }
+        return out;
+    }
+
+    TestServer server;
+    QThread thread;
+    Sercom *com = nullptr;
+    std::unique_ptr<R4prog> prog;
+};
