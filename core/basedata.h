@@ -6,6 +6,7 @@
 #include "base/twofish.h"
 #include "core/buildconst.h"
 #include "core/hwinfo.h"
+#include "core/layoutsettings.h"
 #include "core/loginprofil.h"
 
 #include <QList>
@@ -109,6 +110,10 @@ struct basedataTyp {
     KKPlatform *platform = nullptr;      // deleted by the quit handler
     Touch *touch = nullptr;              // touch indicator, created by the first window on a touch device
     qint32 appState = 0;                 // platform life-cycle state 1, 3, 4 or 5
+    double skalf = 1.0;                  // zoom factor of the model fonts (login settings "skalf")
+    double skali = 1.0;                  // icon scale factor ("skali"); 0.98..1.02 count as 1
+    layoutSettingsTyp layoutSettings;    // what layouts, scroll bars and buttons read
+    QString lastPhoto;                   // file name of the last photo the camera took
 };
 
 extern basedataTyp baseData;

@@ -55,6 +55,22 @@ void putDouble(QByteArray &rec, int offset, double v)
         std::memcpy(rec.data() + offset, &v, 8);
 }
 
+void putFloat(QByteArray &rec, int offset, float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, 4);
+    putU32(rec, offset, bits);
+}
+
+void putUtf8(QByteArray &rec, int offset, int width, const QString &text)
+{
+    if (!fits(rec, offset, width))
+        return;
+    const QByteArray b = text.toUtf8().left(width);
+    std::memset(rec.data() + offset, 0, size_t(width));
+    std::memcpy(rec.data() + offset, b.constData(), size_t(b.size()));
+}
+
 void putText(QByteArray &rec, int offset, int width, const QString &text)
 {
     if (!fits(rec, offset, width))
@@ -154,6 +170,47 @@ QByteArray kcgknopf(quint32 subnr)
 {
     QByteArray rec = record('g', 2, 784);
     putU32(rec, 12, subnr);
+    return rec;
+}
+
+void putGpos(QByteArray &rec, int offset, const Gpos &g)
+{
+    const quint8 head[8] = {g.pos, g.gro, 0, g.layind, g.alignH, g.alignV, g.cellMode, g.posFlags};
+    for (int i = 0; i < 8; ++i)
+        putU8(rec, offset + i, head[i]);
+    putU32(rec, offset + 8, quint32(g.evsub));
+    putU32(rec, offset + 12, quint32(g.parevnr));
+    putU32(rec, offset + 16, quint32(g.parlayevnr));
+    putU32(rec, offset + 20, quint32(g.parevsub));
+    putDouble(rec, offset + 24, g.x);
+    putDouble(rec, offset + 32, g.y);
+    putDouble(rec, offset + 40, g.width);
+    putDouble(rec, offset + 48, g.height);
+}
+
+QByteArray kcglayout(quint8 laytyp, quint32 evnr, const Gpos &g, const QString &title, quint8 utf8)
+{
+    QByteArray rec = record('g', 9, 288, utf8);
+    putU8(rec, 9, laytyp);
+    putU32(rec, 32, evnr);
+    putGpos(rec, 40, g);
+    putUtf8(rec, 160, 128, title);
+    return rec;
+}
+
+QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
+                  const float fill[3], const Gpos &g)
+{
+    QByteArray rec = record('g', 8, 104);
+    putU8(rec, 8, code);
+    putU8(rec, 9, mode);
+    putFloat(rec, 16, opacity);
+    putFloat(rec, 20, rotation);
+    for (int i = 0; i < 3; ++i) {
+        putFloat(rec, 24 + 4 * i, line[i]);
+        putFloat(rec, 36 + 4 * i, fill[i]);
+    }
+    putGpos(rec, 48, g);
     return rec;
 }
 

@@ -15,8 +15,11 @@ void putU16(QByteArray &rec, int offset, quint16 v);
 void putU32(QByteArray &rec, int offset, quint32 v);
 void putI64(QByteArray &rec, int offset, qint64 v);
 void putDouble(QByteArray &rec, int offset, double v);
+void putFloat(QByteArray &rec, int offset, float v);
 // Latin-1 bytes of text into a field of width bytes (cut, NUL-filled).
 void putText(QByteArray &rec, int offset, int width, const QString &text);
+// UTF-8 bytes of text into a field of width bytes (cut, NUL-filled).
+void putUtf8(QByteArray &rec, int offset, int width, const QString &text);
 
 quint8 getU8(const QByteArray &rec, int offset);
 quint16 getU16(const QByteArray &rec, int offset);
@@ -44,5 +47,22 @@ QByteArray kcbende(quint8 showMsg = 0, const QString &text1 = QString(), const Q
 
 // kcgknopf (g 2) of the full 784 bytes with a sub-number at offset 12; enough for dispatch tests.
 QByteArray kcgknopf(quint32 subnr = 0);
+
+// The 56-byte position block of every graphic record.
+struct Gpos {
+    quint8 pos = 0, gro = 0, layind = 0, alignH = 0, alignV = 0, cellMode = 0, posFlags = 0;
+    qint32 evsub = 0, parevnr = 0, parlayevnr = 0, parevsub = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+void putGpos(QByteArray &rec, int offset, const Gpos &g);
+
+// kcglayout (g 9, 288 bytes): layout type, own event number, position block at 40 and
+// the title at 160 in UTF-8 whatever the text flag utf8 says.
+QByteArray kcglayout(quint8 laytyp, quint32 evnr, const Gpos &g, const QString &title, quint8 utf8 = 0);
+
+// kcgsym (g 8, 104 bytes): code, mode, opacity, rotation, line and fill colour (RGB 0..1)
+// and the position block at 48.
+QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
+                  const float fill[3], const Gpos &g);
 
 } // namespace TestRec
