@@ -10,6 +10,7 @@
 #include <QString>
 
 class Conv;
+class KcgsymClass;
 class QPainter;
 class R4prog;
 
@@ -46,6 +47,11 @@ public:
     QString drawSymInt(double x, double y, double w, double h, double rotation,
                        const QColor &line, const QColor &fill, char mode, char code,
                        QPainter &painter) const;
+
+    // A symbol record: position and size in millimetres of the program's screen; an
+    // opacity strictly between 0 and 1 becomes the alpha of both colours. Returns an
+    // empty text, or the error text with the code and the record's window number.
+    QString drawSym(const KcgsymClass &symbol, QPainter &painter) const;
 
     // The thin scroll indicators of scrolled views. They set pen and antialiasing on
     // the caller's painter and leave them so.

@@ -2,6 +2,9 @@
 // splitter grips.
 #include "program/gdraw.h"
 
+#include "core/conv.h"
+#include "core/r4check.h"
+#include "net/records/kcgclasses.h"
 #include "program/gdrawgeom.h"
 
 #include <QPainter>
@@ -10,6 +13,7 @@ using namespace GdrawGeom;
 
 namespace {
 
+constexpr int textSmallViewport = 128;
 constexpr int textBadSymbol = 129;
 // Model colour codes of the marks: indicator and fill, outline.
 constexpr int colMark = 186;
@@ -53,6 +57,29 @@ QString Gdraw::drawSymInt(double x, double y, double w, double h, double rotatio
     }
     painter.restore();
     return {};
+}
+
+QString Gdraw::drawSym(const KcgsymClass &symbol, QPainter &painter) const
+{
+    const QRect vp = painter.viewport();
+    if (vp.width() < 1 || vp.height() < 1)
+        return longText(textSmallViewport) + QLatin1Char(' ') + QString::number(vp.width())
+            + QLatin1Char('x') + QString::number(vp.height());
+    R4_CHECK(conv, return QString());
+    const Kc_gposClass &pos = symbol.posBlock;
+    QColor line = symbol.lineColor;
+    QColor fill = symbol.fillColor;
+    if (symbol.opacity > 0 && symbol.opacity < 1) {
+        line.setAlphaF(symbol.opacity);
+        fill.setAlphaF(symbol.opacity);
+    }
+    QString err = drawSymInt(conv->mm2pixH(pos.x), conv->mm2pixV(pos.y), conv->mm2pixH(pos.width),
+                             conv->mm2pixV(pos.height), symbol.rotation, line, fill,
+                             char(symbol.mode), char(symbol.code), painter);
+    if (!err.isEmpty())
+        err += QString::number(symbol.code) + QStringLiteral(" parevnr")
+            + QString::number(symbol.posBlock.parevnr);
+    return err;
 }
 
 void Gdraw::drawScrollBarH(double bottom, double visible, double content, double offset,

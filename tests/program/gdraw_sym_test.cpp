@@ -2,6 +2,7 @@
 // splitter grips of the drawing object on painted pixels.
 #include "gdraw_fixture.h"
 
+#include "net/records/kcgclasses.h"
 #include "program/gdrawgeom.h"
 
 using namespace gdrawtest;
@@ -190,6 +191,70 @@ TEST_P(GdrawPointedTest, OutlinedStarsAndArrowheadStayInsideTheRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gdraw, GdrawPointedTest, ::testing::Range(28, 34));
+
+// --- symbol records
+
+namespace {
+
+// A symbol record at 5 mm, 25 mm square: (20, 20, 100, 100) pixels at 0.25 mm per pixel.
+std::unique_ptr<KcgsymClass> symbolRecord(int code, float opacity)
+{
+    auto rec = std::make_unique<KcgsymClass>();
+    KcgsymClass &s = *rec;
+    s.code = quint8(code);
+    s.mode = 3;
+    s.opacity = opacity;
+    s.rotation = 30;
+    s.lineColor = lineCol;
+    s.fillColor = fillCol;
+    s.posBlock.x = 5;
+    s.posBlock.y = 5;
+    s.posBlock.width = 25;
+    s.posBlock.height = 25;
+    s.posBlock.parevnr = 77;
+    return rec;
+}
+
+} // namespace
+
+TEST_F(GdrawTest, SymbolRecordIsDrawnInMillimetres)
+{
+    const auto rec = symbolRecord(16, 1.0f);
+    QString result = QStringLiteral("unset");
+    const QImage img = painted(140, 140, [&](QPainter &p) { result = gdraw->drawSym(*rec, p); });
+    EXPECT_TRUE(result.isEmpty());
+    const QImage direct = painted(140, 140, [&](QPainter &p) {
+        gdraw->drawSymInt(20, 20, 100, 100, 30, lineCol, fillCol, 3, 16, p);
+    });
+    EXPECT_EQ(img, direct);
+    EXPECT_EQ(at(img, 70, 52), fillCol);   // opacity 1.0: both colours stay opaque
+}
+
+TEST_F(GdrawTest, SymbolRecordOpacityBecomesTheAlphaOfBothColours)
+{
+    const QImage half = painted(140, 140, [&](QPainter &p) { gdraw->drawSym(*symbolRecord(3, 0.5f), p); });
+    const QColor c = at(half, 70, 70);   // inside the square, fill only
+    EXPECT_NEAR(c.red(), (255 + fillCol.red()) / 2.0, 2);
+    EXPECT_NEAR(c.blue(), (255 + fillCol.blue()) / 2.0, 2);
+    // 0 is no opacity at all: drawn opaque
+    const QImage none = painted(140, 140, [&](QPainter &p) { gdraw->drawSym(*symbolRecord(3, 0), p); });
+    EXPECT_EQ(at(none, 70, 70), fillCol);
+}
+
+TEST_F(GdrawTest, SymbolRecordErrorsNameCodeAndWindow)
+{
+    QString result;
+    const QImage img = painted(140, 140, [&](QPainter &p) { result = gdraw->drawSym(*symbolRecord(40, 1), p); });
+    EXPECT_EQ(result, QStringLiteral("(129)drawSym unknown symbol number:40 parevnr77"));
+    EXPECT_EQ(img, blank(140, 140));
+
+    const QImage clipped = painted(140, 140, [&](QPainter &p) {
+        p.setViewport(0, 0, 0, 10);
+        result = gdraw->drawSym(*symbolRecord(16, 1), p);
+    });
+    EXPECT_EQ(result, QStringLiteral("(128)Viewport of the painter small 0: 0x10"));
+    EXPECT_EQ(clipped, blank(140, 140));
+}
 
 // --- monogram
 
