@@ -156,20 +156,48 @@ QPainterPath bevelLeftBand(const QRectF &r, double b)
     return p;
 }
 
+namespace {
+
+// The circle the highlights of 109 and 115 end in: band height s, radius big, and the
+// angle a (degrees) at which it meets the sides.
+struct GlossArc {
+    double s = 0;
+    double big = 0;
+    double a = 0;
+};
+
+// False for a rectangle without area.
+bool glossArc(const QRectF &r, GlossArc &g)
+{
+    g.s = std::min(r.width(), r.height()) * glossFraction;
+    if (!(g.s > 0))
+        return false;
+    // s, not s squared: the arch's depth follows the look, not a circle through the corners
+    g.big = (r.width() * r.width() / 4 + g.s) / (2 * g.s);
+    g.a = qRadiansToDegrees(std::acos((r.width() / 2) / g.big));
+    return true;
+}
+
+// The top edge and the right side down to depth, where the arc takes over.
+QPainterPath glossTopEdge(const QRectF &r, double depth)
+{
+    QPainterPath p;
+    p.moveTo(r.x(), r.y());
+    p.lineTo(r.x() + r.width(), r.y());
+    p.lineTo(r.x() + r.width(), r.y() + depth);
+    return p;
+}
+
+} // namespace
+
 QPainterPath glossArch(const QRectF &r)
 {
+    GlossArc g;
+    if (!glossArc(r, g))
+        return {};
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const double s = std::min(w, h) * glossFraction;
-    QPainterPath p;
-    if (!(s > 0))
-        return p;
-    // s, not s squared: the arch's depth follows the look, not a circle through the corners
-    const double big = (w * w / 4 + s) / (2 * s);
-    const double a = qRadiansToDegrees(std::acos((w / 2) / big));
-    p.moveTo(x, y);
-    p.lineTo(x + w, y);
-    p.lineTo(x + w, y + 0.3 * h);
-    p.arcTo(QRectF(x + w / 2 - big, y + 0.3 * h - s, 2 * big, 2 * big), a, 2 * (90 - a));
+    QPainterPath p = glossTopEdge(r, 0.3 * h);
+    p.arcTo(QRectF(x + w / 2 - g.big, y + 0.3 * h - g.s, 2 * g.big, 2 * g.big), g.a, 2 * (90 - g.a));
     p.closeSubpath();
     return p;
 }
@@ -195,18 +223,14 @@ QPainterPath glossStreak(const QRectF &r)
 
 QPainterPath glossBulge(const QRectF &r)
 {
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const double s = std::min(w, h) * glossFraction;
-    QPainterPath p;
-    if (!(s > 0))
-        return p;
-    const double big = (w * w / 4 + s) / (2 * s);
-    const double a = qRadiansToDegrees(std::acos((w / 2) / big));
-    p.moveTo(x, y);
-    p.lineTo(x + w, y);
-    p.lineTo(x + w, y + s);
+    GlossArc g;
+    if (!glossArc(r, g))
+        return {};
+    const double x = r.x(), y = r.y(), w = r.width();
+    QPainterPath p = glossTopEdge(r, g.s);
     // bulges down to y + 2s in the middle
-    p.arcTo(QRectF(x + w / 2 - big, y + 2 * s - 2 * big, 2 * big, 2 * big), -a, -(180 - 2 * a));
+    p.arcTo(QRectF(x + w / 2 - g.big, y + 2 * g.s - 2 * g.big, 2 * g.big, 2 * g.big), -g.a,
+            -(180 - 2 * g.a));
     p.closeSubpath();
     return p;
 }

@@ -3,7 +3,7 @@
 // "gdraw_contact_sheet.png" in the build folder for a person to look at.
 #include "gdraw_fixture.h"
 
-#include <QDir>
+#include <QSaveFile>
 
 using namespace gdrawtest;
 
@@ -133,8 +133,12 @@ TEST_F(GdrawSheetTest, ContactSheetShowsEveryPatternFrameAndSymbol)
         }
     }
 
+    // written whole and then renamed: the same test may run in two processes at once
     const QString path = QStringLiteral(R4_BINARY_DIR) + QStringLiteral("/gdraw_contact_sheet.png");
-    ASSERT_TRUE(sheet.save(path, "PNG")) << path.toStdString();
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_TRUE(sheet.save(&file, "PNG"));
+    ASSERT_TRUE(file.commit()) << path.toStdString();
     QImage back(path);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), sheet);
