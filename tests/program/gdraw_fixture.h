@@ -75,6 +75,25 @@ inline void oddState(QPainter &p)
     p.setOpacity(0.9);
 }
 
+// Paints with draw on a white w x h image through a painter in an odd state (without
+// its clip and shift when plain); keeps tells whether draw left the painter as it was.
+template <class F>
+QImage paintedKeeping(int w, int h, F draw, bool &keeps, bool plain = false)
+{
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    oddState(p);
+    if (plain) {
+        p.setClipping(false);
+        p.resetTransform();
+    }
+    const PainterState before(p);
+    draw(p);
+    keeps = PainterState(p) == before;
+    p.end();
+    return img;
+}
+
 class GdrawTest : public LoggedTest {
 protected:
     void setUpLogged() override

@@ -31,12 +31,11 @@ class GdrawFrameStateTest : public gdrawtest::GdrawTest, public ::testing::WithP
 
 TEST_P(GdrawFrameStateTest, EveryStyleLeavesThePainterAsItWas)
 {
-    QImage img = blank(80, 60);
-    QPainter p(&img);
-    oddState(p);
-    const PainterState before(p);
-    EXPECT_TRUE(gdraw->drawRahm(box, 3, char(GetParam()), first, second, 0, p).isEmpty());
-    EXPECT_TRUE(PainterState(p) == before) << "style " << GetParam();
+    bool keeps = false;
+    paintedKeeping(80, 60, [&](QPainter &p) {
+        EXPECT_TRUE(gdraw->drawRahm(box, 3, char(GetParam()), first, second, 0, p).isEmpty());
+    }, keeps);
+    EXPECT_TRUE(keeps) << "style " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gdraw, GdrawFrameStateTest, ::testing::Range(-1, 13));

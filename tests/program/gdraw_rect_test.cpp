@@ -75,13 +75,11 @@ TEST_F(GdrawTest, WithoutDesignModelTheLimitsHold)
 
 TEST_F(GdrawTest, PatternZeroPaintsNothingAndLeavesThePainter)
 {
-    QImage img = blank(60, 40);
-    QPainter p(&img);
-    oddState(p);
-    const PainterState before(p);
-    EXPECT_TRUE(gdraw->drawRectInt(QRectF(5, 5, 50, 30), 0, blue, 4, p).isEmpty());
-    EXPECT_TRUE(PainterState(p) == before);
-    p.end();
+    bool keeps = false;
+    const QImage img = paintedKeeping(60, 40, [&](QPainter &p) {
+        EXPECT_TRUE(gdraw->drawRectInt(QRectF(5, 5, 50, 30), 0, blue, 4, p).isEmpty());
+    }, keeps);
+    EXPECT_TRUE(keeps);
     EXPECT_EQ(img, blank(60, 40));
 }
 
@@ -89,13 +87,11 @@ class GdrawPatternStateTest : public gdrawtest::GdrawTest, public ::testing::Wit
 
 TEST_P(GdrawPatternStateTest, EveryPatternLeavesThePainterAsItWas)
 {
-    QImage img = blank(130, 80);
-    QPainter p(&img);
-    oddState(p);
-    const PainterState before(p);
-    gdraw->drawRectInt(QRectF(10, 20, 100, 40), char(GetParam()), blue, 5, p);
-    EXPECT_TRUE(PainterState(p) == before) << "pattern " << GetParam();
-    p.end();
+    bool keeps = false;
+    const QImage img = paintedKeeping(130, 80, [&](QPainter &p) {
+        gdraw->drawRectInt(QRectF(10, 20, 100, 40), char(GetParam()), blue, 5, p);
+    }, keeps);
+    EXPECT_TRUE(keeps) << "pattern " << GetParam();
     EXPECT_NE(img, blank(130, 80));
 }
 

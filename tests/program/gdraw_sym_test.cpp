@@ -110,15 +110,14 @@ class GdrawBadCodeTest : public gdrawtest::GdrawTest,
 
 TEST_P(GdrawBadCodeTest, ReturnsText129AndDrawsNothing)
 {
-    QImage img = blank(100, 100);
-    QPainter p(&img);
-    oddState(p);
-    const PainterState before(p);
-    const QString result = gdraw->drawSymInt(0, 0, 100, 100, 30, lineCol, fillCol, 3,
-                                             char(GetParam().code), p);
+    bool keeps = false;
+    QString result;
+    const QImage img = paintedKeeping(100, 100, [&](QPainter &p) {
+        result = gdraw->drawSymInt(0, 0, 100, 100, 30, lineCol, fillCol, 3,
+                                   char(GetParam().code), p);
+    }, keeps);
     EXPECT_EQ(result, QStringLiteral("(129)drawSym unknown symbol number:"));
-    EXPECT_TRUE(PainterState(p) == before);
-    p.end();
+    EXPECT_TRUE(keeps);
     EXPECT_EQ(img, blank(100, 100));
 }
 
@@ -143,15 +142,11 @@ TEST_P(GdrawCodeTest, ModeZeroDrawsOnlyTheMonogram)
 TEST_P(GdrawCodeTest, FillAndOutlineBothDrawAndThePainterStays)
 {
     const int code = GetParam();
-    QImage img = blank(100, 100);
-    QPainter p(&img);
-    oddState(p);
-    p.setClipping(false);
-    p.resetTransform();
-    const PainterState before(p);
-    EXPECT_TRUE(gdraw->drawSymInt(10, 10, 80, 80, 0, lineCol, fillCol, 3, char(code), p).isEmpty());
-    EXPECT_TRUE(PainterState(p) == before) << code;
-    p.end();
+    bool keeps = false;
+    const QImage img = paintedKeeping(100, 100, [&](QPainter &p) {
+        EXPECT_TRUE(gdraw->drawSymInt(10, 10, 80, 80, 0, lineCol, fillCol, 3, char(code), p).isEmpty());
+    }, keeps, true);
+    EXPECT_TRUE(keeps) << code;
     EXPECT_NE(img, blank(100, 100)) << code;
     if (code == 21 || code == 22)
         return;
