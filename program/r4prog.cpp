@@ -10,6 +10,7 @@
 #include "net/records/kcbclasses.h"
 #include "net/sercom.h"
 #include "program/creators.h"
+#include "program/gdraw.h"
 #include "program/r4win.h"
 
 #include <QFileSystemWatcher>
@@ -27,6 +28,7 @@ R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
 {
     // the drawing functions come with this program's screen conversions
     conv = std::make_unique<Conv>(hwinfo);
+    gdraw = makeOpaque(new Gdraw(this, conv.get()));
     for (int i = 0; i < modFontSlots; ++i)
         modFonts.append(nullptr);
     for (int i = 0; i < proFontSlots; ++i)
@@ -162,6 +164,11 @@ void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
     hwinfo = hw;
     conv = std::make_unique<Conv>(hw);
+    // the same drawing object, measured anew on the new screen
+    if (gdraw) {
+        gdraw->setConv(conv.get());
+        gdraw->init();
+    }
 }
 
 void R4prog::deleteFonts()
