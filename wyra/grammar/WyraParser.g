@@ -222,6 +222,9 @@ wp_dekl
     : WLS_CONST wp_constdefinition
       ( WL_KOMMA wp_constdefinition )* WL_KOMMA? WL_SEMIKOLON
       -> wp_constdefinition+
+    | d=WLS_DEF wp_typdefinition ( WL_KOMMA wp_typdefinition )* WL_SEMIKOLON
+      -> ^($d wp_typdefinition)+
+    | wp_unionliste
     | wp_varliste
     ;
 
@@ -229,7 +232,92 @@ wp_constdefinition
     : wp_bezeichner WL_ZUWEISUNG wp_literal -> ^(WLS_CONST wp_bezeichner wp_literal)
     ;
 
-// ---- bodies (parameters and declarators are still plain names) ----------------------------
+// ---- types, structures and field descriptions ----------------------------------------------
+
+// The name and the structure list as two siblings: the def declaration gives them their root.
+wp_typdefinition
+    : wp_bezeichner WL_ZUWEISUNG! wp_strukturbeschreibung
+    ;
+
+wp_strukturbeschreibung
+    : WL_KLAUF! wp_strukturliste WL_KLZU!
+    ;
+
+// One trailing "," is allowed: the loop goes on only where a member can start.
+wp_strukturliste
+    : wp_typdekl_oder_feldunion ( WL_KOMMA wp_typdekl_oder_feldunion )* WL_KOMMA?
+      -> ^(WLV_STRUKTURLISTE wp_typdekl_oder_feldunion+)
+    ;
+
+// A token that cannot start a member (a keyword, the ")" of an empty structure, the "}" of an
+// empty union) is reported as a reserved word.
+wp_typdekl_oder_feldunion
+    : wp_typdekl
+    | wp_feldunion
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_reserviert_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
+
+// The table is written after the name but stands last in the tree.
+wp_typdekl
+    : wp_function_ptr
+      -> ^(WLV_TYPDEKL wp_function_ptr)
+    | wp_satzbezeichner wp_tabelle_fix?
+      -> ^(WLV_TYPDEKL wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix?)
+    ;
+
+wp_feldunion
+    : WL_GKLAUF wp_strukturliste ( WL_BIT_ODER wp_strukturliste )+ WL_GKLZU
+      -> ^(WLV_FELDUNION wp_strukturliste+)
+    ;
+
+wp_feldbeschreibung
+    : wp_kkcc_feld wp_feldtexte?
+      -> ^(WLV_FELDBES wp_kkcc_feld wp_feldtexte?)
+    ;
+
+// After the decimals a "," commits to the second triple: four or five components are no form.
+wp_kkcc_feld
+    : WL_KLAUF t=wp_costri_typ WL_KOMMA WL_KLZU
+      -> ^(WLV_FELDKKCC_ALLOC $t)
+    | WL_KLAUF t=wp_costri_typ
+      ( WL_KOMMA l=wp_pos_int_or_const
+        ( WL_KOMMA d=wp_pos_int_or_const
+          ( WL_KOMMA t2=wp_costri_typ WL_KOMMA l2=wp_pos_int_or_const
+            WL_KOMMA d2=wp_pos_int_or_const )?
+        )?
+      )?
+      WL_KLZU
+      -> ^(WLV_FELDKKCC_FIX $t $l? $d? $t2? $l2? $d2?)
+    ;
+
+wp_feldtexte
+    : WL_KLAUF a=wp_string_literal WL_KOMMA b=wp_string_literal WL_KLZU
+      -> ^(WLV_FELDTEXTE $a $b)
+    ;
+
+wp_tabelle_fix
+    : WL_EKLAUF wp_pos_int_or_const ( WL_KOMMA wp_pos_int_or_const ( WL_KOMMA wp_pos_int_or_const )? )?
+      WL_EKLZU
+      -> ^(WLV_INDEX_FIX wp_pos_int_or_const+)
+    ;
+
+wp_tabelle_fix_or_dyn
+    : wp_tabelle_fix
+    | WL_EKLAUF WL_EKLZU -> WLV_INDEX_ALLOC
+    ;
+
+// ---- bodies, parameters and variable lists -------------------------------------------------
 
 wp_rumpf_definition
 @init { WP_BLOCK_SICHERN }
@@ -240,36 +328,119 @@ wp_rumpf_definition
             ^(WLV_BLOCK wp_rumpfinhalt?) WL_GKLZU)
     ;
 
+// A "," always reads a further parameter: a trailing one is an error at the ")".
 wp_rumpf_parameter_liste
-    : -> WLV_RUMPF_PARAMETER_LISTE
+    : wp_rumpf_parameter ( WL_KOMMA wp_rumpf_parameter )*
+      -> ^(WLV_RUMPF_PARAMETER_LISTE wp_rumpf_parameter+)
+    | -> WLV_RUMPF_PARAMETER_LISTE
+    ;
+
+// A field takes only a fixed table, the record designator forms also "[ ]".
+wp_rumpf_parameter
+    : wp_function_ptr
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_function_ptr)
+    | WL_STERN wp_function_ptr
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_function_ptr)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | WL_STERN wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | WL_STERN wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | WL_STERN wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
     ;
 
 wp_rumpfinhalt
     : wp_var_teil wp_union_teil wp_anweisung* wp_return
     ;
 
+// An empty body is left to the missing return; any other token that cannot start the body
+// is an invalid expression.
 wp_var_teil
     : wp_varliste
     | -> WLS_VAR
     ;
+    catch [pANTLR3_EXCEPTION ex] {
+        if (wp_teil_ausnahme(ctx)) {
+            PREPORTERROR();
+            PRECOVER();
+        }
+        WP_FEHLERKNOTEN
+    }
 
 wp_varliste
-    : WLS_VAR^ wp_bezeichner ( WL_KOMMA! wp_bezeichner )* WL_SEMIKOLON!
+    : WLS_VAR^ wp_variablendekl ( WL_KOMMA! wp_variablendekl )* WL_SEMIKOLON!
+    ;
+
+// ---- variables, unions and function pointers -----------------------------------------------
+
+wp_variablendekl
+    : wp_function_ptr
+      -> ^(WLV_VARBES wp_function_ptr)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_VARBES wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_VARBES wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix_or_dyn?)
+    ;
+
+// A union variable takes fixed tables only, and each one needs its own "->".
+wp_varunion_dekl
+    : wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix?
+      -> ^(WLV_VARBES wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_VARBES wp_bezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix?)
+    ;
+
+wp_varunion
+    : wp_varunion_dekl WL_MINUS_GROESSER wp_feld_teil_noindex ( WL_PKT wp_feld_teil_noindex )*
+      -> ^(WL_MINUS_GROESSER wp_varunion_dekl ^(WLV_FELD wp_feld_teil_noindex+))
+    ;
+
+wp_unionliste
+    : WLS_UNION^ wp_varunion ( WL_KOMMA! wp_varunion )* WL_SEMIKOLON!
     ;
 
 wp_union_teil
-    : -> WLS_UNION
+    : wp_unionliste
+    | -> WLS_UNION
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        if (wp_teil_ausnahme(ctx)) {
+            PREPORTERROR();
+            PRECOVER();
+        }
+        WP_FEHLERKNOTEN
+    }
+
+// No root of its own: name, parameter list and table are placed by the caller.
+wp_function_ptr
+    : WLS_FUNCTION WL_KLAUF wp_bezeichner wp_tabelle_fix?
+      WL_KLAUF wp_rumpf_parameter_liste WL_KLZU WL_KLZU
+      -> wp_bezeichner wp_rumpf_parameter_liste wp_tabelle_fix?
     ;
 
-// ---- directives, atexit and statements (minimal forms) -------------------------------------
+wp_atexit
+    : WLS_ATEXIT^ wp_bezeichner WL_KLAUF! WL_KLZU! WL_SEMIKOLON!
+    ;
+
+// ---- directives and statements (minimal forms) -------------------------------------
 
 wp_direktive
     : ( WLS_ALIGN | WLS_NOALIGN | WLS_WARN | WLS_NOWARN )^
       ( WL_KLAUF! WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* WL_KLZU! )?
-    ;
-
-wp_atexit
-    : WLS_ATEXIT^ wp_bezeichner WL_SEMIKOLON!
     ;
 
 wp_anweisung
@@ -329,4 +500,14 @@ wp_satzbezeichner
 wp_pos_int_or_const
     : WL_POS_INT_LITERAL
     | wp_bezeichner
+    ;
+
+wp_feld_teil_noindex
+    : wp_satzbezeichner -> ^(WLV_FELDTEIL wp_satzbezeichner)
+    ;
+
+// A type letter: a letter, or the digits 6 and 9 written exactly so.
+wp_costri_typ
+    : WL_EINZELBUCHSTABE
+    | {strcmp(LT(1)->getText(LT(1))->chars, "6") == 0 || strcmp(LT(1)->getText(LT(1))->chars, "9") == 0}? WL_POS_INT_LITERAL
     ;

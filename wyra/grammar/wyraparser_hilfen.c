@@ -256,6 +256,47 @@ void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
         ctx->includeAngenommen(ctx->quelldatei);
 }
 
+/* ---- handlers of single rules ------------------------------------------------------------ */
+
+void wp_reserviert_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_COMMON_TOKEN token;
+    /* Sub-rules report their own exceptions: a pending one here is the member rule's own. */
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start)
+        return;
+    token = ctx->pParser->tstream->_LT(ctx->pParser->tstream, 1);
+    ex->type = WP_RESERVED_WORD_EXCEPTION;
+    ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
+    if (token != NULL) {
+        ex->token = token;
+        ex->line = token->getLine(token);
+        ex->charPositionInLine = token->getCharPositionInLine(token);
+    }
+}
+
+int wp_teil_ausnahme(pWyraParser ctx)
+{
+    pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
+    pANTLR3_EXCEPTION ex = state->exception;
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    ANTLR3_UINT32 davor;
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION)
+        return 1;
+    davor = is->_LA(is, -1);
+    if ((davor == WL_GKLAUF || davor == WL_SEMIKOLON) && is->_LA(is, 1) == WL_GKLZU) {
+        /* Only the newest exception of the chain is this rule's: unlink and free it alone. */
+        state->exception = ex->nextException;
+        ex->nextException = NULL;
+        ex->freeEx(ex);
+        state->error = ANTLR3_FALSE;
+        return 0;
+    }
+    ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
+    ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
+    return 1;
+}
+
 /* ---- expected sets ------------------------------------------------------------------------- */
 
 #define WP_BIT(t) (((ANTLR3_BITWORD)1) << ((t) % 64))

@@ -5,6 +5,8 @@
 
 #include <antlr3.h>
 
+#include <string.h>   /* the type-letter predicate compares texts */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -78,6 +80,19 @@ void wp_include_aktion(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE incl
  * all open rules return at once, each through its normal end (the runtime's early return of
  * a failed rule would lose its rewrite streams). Later reports are dropped. */
 void wp_abbrechen(struct WyraParser_Ctx_struct *ctx);
+
+/* The tree of a rule whose handler reported (or dropped) its exception. */
+#define WP_FEHLERKNOTEN \
+    retval.tree = (pANTLR3_BASE_TREE)(ADAPTOR->errorNode(ADAPTOR, INPUT, retval.start, LT(-1), NULL));
+
+/* Handler of a structure member: when the member rule's own decision failed at the member's
+ * first token `start`, the exception becomes a reserved word at the current token. */
+void wp_reserviert_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN start);
+
+/* Handler of the var and union parts of a body: their own decision failed. Directly after "{"
+ * or ";" at a "}" the exception is dropped (the missing return says it all) and 0 returned;
+ * otherwise it becomes an invalid expression and 1 says to report it. */
+int wp_teil_ausnahme(struct WyraParser_Ctx_struct *ctx);
 
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
