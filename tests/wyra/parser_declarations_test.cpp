@@ -130,7 +130,8 @@ TEST(ParserDeclarations, HeaderWithAssignments)
     EXPECT_EQ(run.check("header() {\n a = 1;\n b = 'x';\n}\nmain() { return; }\n"), 0);
     EXPECT_EQ(run.lines(), std::vector<std::string>{});
     EXPECT_EQ(run.tree(), "(WLV_RUMPF_DEFINITION header WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR "
-                          "WLS_UNION (= a 1) (= b 'x') WLS_RETURN) }) "
+                          "WLS_UNION (= (WLV_FELD (WLV_FELDTEIL a)) 1) (= (WLV_FELD (WLV_FELDTEIL b)) 'x') "
+                          "WLS_RETURN) }) "
                           "(WLV_RUMPF_DEFINITION main WLV_RUMPF_PARAMETER_LISTE " + kReturnOnly
                               + " })");
 }

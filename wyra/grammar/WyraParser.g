@@ -6,7 +6,7 @@ options {
     language     = C;
     output       = AST;
     ASTLabelType = pANTLR3_BASE_TREE;
-    backtrack    = true;
+    backtrack    = false;
     memoize      = true;
     // The token numbers are fixed by this hand-written vocabulary, not by rule order.
     tokenVocab   = WyraParserVocab;
@@ -436,37 +436,272 @@ wp_atexit
     : WLS_ATEXIT^ wp_bezeichner WL_KLAUF! WL_KLZU! WL_SEMIKOLON!
     ;
 
-// ---- directives and statements (minimal forms) -------------------------------------
+// ---- directives -----------------------------------------------------------------------------
 
 wp_direktive
-    : ( WLS_ALIGN | WLS_NOALIGN | WLS_WARN | WLS_NOWARN )^
-      ( WL_KLAUF! WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* WL_KLZU! )?
+    : wp_align
+    | wp_warn
     ;
 
-wp_anweisung
-    : wp_feld WL_ZUWEISUNG^ wp_ausdruck WL_SEMIKOLON!
+wp_align
+    : WLS_NOALIGN WL_KLAUF! WL_KLZU!
+    | WLS_ALIGN^ WL_KLAUF! WL_POS_INT_LITERAL? WL_KLZU!
     ;
+
+wp_warn
+    : ( WLS_WARN | WLS_NOWARN )^ WL_KLAUF! ( WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* )?
+      WL_KLZU!
+    ;
+
+// ---- statements -----------------------------------------------------------------------------
+
+// A name starts a call when a whole call and its ";" follow, else an assignment.
+wp_anweisung
+    : wp_sprung_anweisung WL_SEMIKOLON!
+    | wp_modus WL_SEMIKOLON!
+    | wp_steuer_anweisung
+    | ( wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
+    | wp_zuweisung WL_SEMIKOLON!
+    ;
+
+wp_sprung_anweisung
+    : WLS_BREAK
+    | WLS_CANCEL
+    | WLS_CONTINUE
+    ;
+
+wp_modus
+    : WLS_DEG
+    | WLS_NOTRANS
+    | WLS_RAD
+    | WLS_TRANS
+    ;
+
+// A missing "=" that the runtime cannot repair says that the statement is no expression.
+wp_zuweisung
+    : ( wp_feld WL_ZUWEISUNG WLS_NOROUND WL_KLAUF wp_ausdruck WL_KLZU )=>
+      wp_feld WL_ZUWEISUNG! WLS_NOROUND^ WL_KLAUF! wp_ausdruck WL_KLZU!
+    | wp_feld WL_ZUWEISUNG^ wp_ausdruck
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_zuweisung_pruefen(ctx);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
 
 wp_return
     : WLS_RETURN^ wp_ausdruck? WL_SEMIKOLON!
     ;
 
-// ---- expressions, literals and names (minimal forms) ---------------------------------------
-
-wp_ausdruck
-    : wp_primaer ( ( WL_PLUS | WL_MINUS )^ wp_primaer )*
+wp_steuer_anweisung
+    : wp_for
+    | wp_if
+    | wp_switch
+    | wp_while
     ;
 
-wp_primaer
-    : WL_KLAUF! wp_ausdruck WL_KLZU!
-    | wp_literal
+wp_if
+    : WLS_IF^ WL_KLAUF! wp_vergleich WL_KLZU! wp_block wp_opt_else_block
+    ;
+
+wp_opt_else_block
+    : WLS_ELSE! wp_block
+    | -> WLV_BLOCK
+    ;
+
+wp_while
+    : WLS_WHILE^ WL_KLAUF! wp_vergleich WL_KLZU! wp_block
+    ;
+
+// Counting down, counting up, then the form without a step.
+wp_for
+    : ( WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA
+        WL_MINUS WL_POS_INT_LITERAL WL_KLZU wp_block )=>
+      WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA
+      WL_MINUS WL_POS_INT_LITERAL WL_KLZU wp_block
+      -> ^(WLV_FOR_MIT_DEC wp_bezeichner $a $b WL_POS_INT_LITERAL wp_block)
+    | ( WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA
+        WL_POS_INT_LITERAL WL_KLZU wp_block )=>
+      WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA
+      WL_POS_INT_LITERAL WL_KLZU wp_block
+      -> ^(WLV_FOR_MIT_INC wp_bezeichner $a $b WL_POS_INT_LITERAL wp_block)
+    | WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      wp_block
+      -> ^(WLV_FOR_OHNE_INC wp_bezeichner $a $b wp_block)
+    ;
+
+wp_switch
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_SWITCH^ WL_KLAUF! wp_ausdruck WL_KLZU! WL_GKLAUF!
+      wp_case_block+ wp_default_block? WL_GKLZU!
+    ;
+
+wp_case_block
+    : WLS_CASE^ wp_literal_or_const ( WL_KOMMA! wp_literal_or_const )* WL_DOPPELPUNKT! wp_block
+    ;
+
+wp_default_block
+    : WLS_DEFAULT^ WL_DOPPELPUNKT! wp_block
+    ;
+
+// return can only stand last.
+wp_block
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WL_GKLAUF wp_anweisung* wp_return? WL_GKLZU
+      -> ^(WLV_BLOCK wp_anweisung* wp_return?)
+    ;
+
+// ---- conditions -----------------------------------------------------------------------------
+
+wp_vergleich
+    : wp_einfacher_vergleich ( ( WL_LOG_ODER^ | WL_LOG_UND^ ) wp_einfacher_vergleich )*
+    ;
+
+// Every operator becomes the root over what was built before it: after a leading "!" the
+// comparison holds the negated left operand, an in test or a bracketed condition the "!" over it.
+wp_einfacher_vergleich
+    : ( ( WL_LOG_NICHT )=> WL_LOG_NICHT^ )?
+      ( ( wp_ausdruck ( WL_GLEICH | WL_GROESSER | WL_GROESSER_GLEICH | WL_KLEINER
+                      | WL_KLEINER_GLEICH | WL_UNGLEICH ) wp_ausdruck )=>
+        wp_ausdruck ( WL_GLEICH^ | WL_GROESSER^ | WL_GROESSER_GLEICH^ | WL_KLEINER^
+                    | WL_KLEINER_GLEICH^ | WL_UNGLEICH^ ) wp_ausdruck
+      | ( wp_string_ausdruck ( WL_GLEICH_STERN | WL_KLEINER_GROESSER ) wp_string_ausdruck )=>
+        wp_string_ausdruck ( WL_GLEICH_STERN^ | WL_KLEINER_GROESSER^ ) wp_string_ausdruck
+      | ( wp_in_liste )=> wp_in_liste
+      | WL_KLAUF! wp_vergleich WL_KLZU!
+      )
+    ;
+
+wp_in_liste
+    : wp_ausdruck WLS_IN^ WL_KLAUF! wp_ausdruck ( WL_KOMMA! wp_ausdruck )+ WL_KLZU!
+    ;
+
+// ---- expressions ----------------------------------------------------------------------------
+
+// A round or ceil that neither a concatenation nor a number can use is a reserved word.
+wp_ausdruck
+    : ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
+    | ( wp_num_ausdruck )=> wp_num_ausdruck
+    | wp_string_konstante
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_ausdruck_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
+
+wp_konkat_ausdruck
+    : ( ( wp_funktion )=> wp_funktion
+      | wp_literal
+      | ( wp_feld )=> wp_feld
+      )
+      ( ( WL_KONKAT_FELD^ | WL_KONKAT_MIT^ | WL_KONKAT_OHNE^ ) wp_string_ausdruck )+
+    ;
+
+// Right-associative: the recursion takes every further operator.
+wp_string_ausdruck
+    : ( ( wp_funktion )=> wp_funktion
+      | wp_literal
+      | ( wp_feld )=> wp_feld
+      )
+      ( ( ( WL_KONKAT_FELD | WL_KONKAT_MIT | WL_KONKAT_OHNE ) wp_string_ausdruck )=>
+        ( WL_KONKAT_FELD^ | WL_KONKAT_MIT^ | WL_KONKAT_OHNE^ ) wp_string_ausdruck
+      )?
+    ;
+
+wp_num_ausdruck
+    : wp_bit_und_ausdruck ( ( WL_BIT_ODER^ | WL_BIT_XOR^ ) wp_bit_und_ausdruck )*
+    ;
+
+wp_bit_und_ausdruck
+    : wp_shift_ausdruck ( WL_BIT_UND^ wp_shift_ausdruck )*
+    ;
+
+wp_shift_ausdruck
+    : wp_add_ausdruck ( ( WL_BIT_SHIFT_LINKS^ | WL_BIT_SHIFT_RECHTS^ ) wp_add_ausdruck )*
+    ;
+
+wp_add_ausdruck
+    : wp_mult_ausdruck ( ( WL_PLUS^ | WL_MINUS^ ) wp_mult_ausdruck )*
+    ;
+
+wp_mult_ausdruck
+    : wp_unaer_ausdruck ( ( WL_STERN^ | WL_SCHRAEGER^ | WL_PROZENT^ ) wp_unaer_ausdruck )*
+    ;
+
+// At most one prefix operator, over a factor: a sign before a literal belongs to the literal.
+wp_unaer_ausdruck
+    : WL_PLUS!? wp_faktor
+    | WL_BIT_NICHT^ wp_faktor
+    | WL_LOG_NICHT^ wp_faktor
+    | WL_MINUS wp_faktor -> ^(WLV_UNARY_MINUS wp_faktor)
+    | wp_zahl_literal
+    ;
+
+// The field reference stands last: it is what a name gives when no call parses.
+wp_faktor
+    : ( wp_funktion )=> wp_funktion
+    | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
     ;
 
+wp_funktion
+    : ( WLS_ACOS | WLS_ASIN | WLS_ATAN | WLS_COS | WLS_COSH | WLS_EXP | WLS_FABS | WLS_FLOOR
+      | WLS_LN | WLS_LOG10 | WLS_SIN | WLS_SINH | WLS_SQRT | WLS_TAN | WLS_TANH )^
+      WL_KLAUF! wp_num_ausdruck WL_KLZU!
+    | ( WLS_ATAN2 | WLS_FMAX | WLS_FMIN | WLS_FMOD | WLS_FRAC | WLS_POW | WLS_TRUNC )^
+      WL_KLAUF! wp_num_ausdruck WL_KOMMA! wp_num_ausdruck WL_KLZU!
+    | ( WLS_ROUND WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck
+        WL_KLZU )=>
+      WLS_ROUND WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA c=wp_num_ausdruck
+      WL_KLZU
+      -> ^(WLV_ROUND3 $a $b $c)
+    | ( WLS_ROUND WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KLZU )=>
+      WLS_ROUND WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_ROUND2 $a $b)
+    | ( WLS_CEIL WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KLZU )=>
+      WLS_CEIL WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_CEIL2 $a $b)
+    | ( WLS_CEIL WL_KLAUF wp_num_ausdruck WL_KLZU )=>
+      WLS_CEIL WL_KLAUF a=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_CEIL1 $a)
+    | wp_aufruf
+    ;
+
+wp_aufruf
+    : wp_feld WL_KLAUF ( wp_ausdruck ( WL_KOMMA wp_ausdruck )* )? WL_KLZU
+      -> ^(WLV_AUFRUF wp_feld wp_ausdruck*)
+    ;
+
+// ---- literals, field references and names --------------------------------------------------
+
 wp_literal
-    : WL_POS_INT_LITERAL
+    : ( wp_zahl_literal )=> wp_zahl_literal
+    | wp_string_konstante
+    ;
+
+// A sign only before the two plain unsigned literals.
+wp_zahl_literal
+    : WL_KKCC_DEC_LITERAL
+    | WL_HEX_INT_LITERAL
     | WL_POS_DEC_LITERAL
-    | wp_string_literal
+    | WL_POS_INT_LITERAL
+    | WL_NEG_DEC_STRING_LITERAL
+    | WL_NEG_INT_STRING_LITERAL
+    | WL_POS_DEC_STRING_LITERAL
+    | WL_POS_INT_STRING_LITERAL
+    | WL_MINUS WL_POS_INT_LITERAL -> ^(WLV_MINUS_INT_LITERAL WL_POS_INT_LITERAL)
+    | WL_MINUS WL_POS_DEC_LITERAL -> ^(WLV_MINUS_DEC_LITERAL WL_POS_DEC_LITERAL)
+    ;
+
+wp_string_konstante
+    : wp_string_literal
+    | WL_KKCC_STRING_LITERAL
+    | WL_HEX_STRING_LITERAL
     ;
 
 wp_string_literal
@@ -478,11 +713,27 @@ wp_string_literal
     | WL_NEG_DEC_STRING_LITERAL
     ;
 
-wp_feld
-    : WL_BUCHSTABEN_ZAHLEN_FOLGE
-    | WL_EINZELBUCHSTABE
-    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+wp_literal_or_const
+    : wp_literal
+    | wp_bezeichner
     ;
+
+wp_feld
+    : wp_feld_teil ( WL_PKT wp_feld_teil )* -> ^(WLV_FELD wp_feld_teil+)
+    ;
+
+// A part that does not start with a name, or misses its "]", is a reserved word one token on.
+wp_feld_teil
+    : wp_satzbezeichner WL_EKLAUF wp_num_ausdruck ( WL_KOMMA wp_num_ausdruck )* WL_EKLZU
+      -> ^(WLV_FELDTEIL wp_satzbezeichner wp_num_ausdruck+)
+    | wp_feld_teil_noindex
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_feld_teil_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
 
 wp_bezeichner
 @init { WP_MENGE(WP_MENGE_BEZEICHNER) }

@@ -44,12 +44,15 @@ void wp_abbrechen(pWyraParser ctx)
     auslaufen(ctx);
 }
 
-/* Too deep: the parse runs out instead of descending further. Reported once, outside
- * speculation; while speculating the input runs out too, and the predicate rewinds it. */
+/* Too deep: reported once and the parse ends, also when a predicate speculates. A speculation
+ * that only failed would be tried again by the next alternative of every level above it, each
+ * going as deep again: the work would grow with the number of alternatives to the power of the
+ * levels. After the end every further rule call finds the end of input, also after a predicate
+ * rewound its input. */
 static void zuTief(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
-    if (!ctx->zuTief && rec->state->backtracking == 0) {
+    if (!ctx->zuTief && !ctx->abgebrochen) {
         pANTLR3_EXCEPTION ex;
         ctx->zuTief = ANTLR3_TRUE;
         antlr3RecognitionExceptionNew(rec);
@@ -59,8 +62,7 @@ static void zuTief(pWyraParser ctx)
             ex->name = (void *)"WP_NESTING_EXCEPTION";
             ex->message = (void *)"nesting too deep";
             rec->state->errorCount++;
-            if (!ctx->abgebrochen)
-                rec->displayRecognitionError(rec, rec->state->tokenNames);
+            rec->displayRecognitionError(rec, rec->state->tokenNames);
             rec->state->error = ANTLR3_FALSE;
         }
         wp_abbrechen(ctx);
@@ -72,7 +74,9 @@ static void zuTief(pWyraParser ctx)
 static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
 {
     WpFolgeStapel *folge = (WpFolgeStapel *)stack;
-    if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
+    if (folge->ctx->abgebrochen)
+        auslaufen(folge->ctx);
+    else if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
         zuTief(folge->ctx);
     return folge->laufzeitPush(stack, element, freeptr);
 }
@@ -295,6 +299,59 @@ int wp_teil_ausnahme(pWyraParser ctx)
     ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
     ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
     return 1;
+}
+
+static void zuReserviertemWort(pANTLR3_EXCEPTION ex, pANTLR3_COMMON_TOKEN token)
+{
+    ex->type = WP_RESERVED_WORD_EXCEPTION;
+    ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
+    if (token != NULL) {
+        ex->token = token;
+        ex->line = token->getLine(token);
+        ex->charPositionInLine = token->getCharPositionInLine(token);
+    }
+}
+
+static int istName(ANTLR3_UINT32 typ)
+{
+    return typ == WL_BUCHSTABEN_ZAHLEN_FOLGE || typ == WL_EINZELBUCHSTABE
+        || typ == WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE;
+}
+
+void wp_zuweisung_pruefen(pWyraParser ctx)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    if (ex == NULL || ex->type != ANTLR3_RECOGNITION_EXCEPTION || ex->expecting != WL_ZUWEISUNG)
+        return;
+    ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
+    ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
+}
+
+void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    ANTLR3_UINT32 zweites;
+    /* Sub-rules report their own: a pending no viable alternative at the first token is the
+     * choice of this rule. */
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start || start == NULL
+        || (start->getType(start) != WLS_ROUND && start->getType(start) != WLS_CEIL))
+        return;
+    zweites = ts->istream->_LA(ts->istream, 2);
+    zuReserviertemWort(ex, zweites == WL_ZUWEISUNG || zweites == WL_PKT ? ts->_LT(ts, 3) : NULL);
+}
+
+void wp_feld_teil_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    if (ex == NULL)
+        return;
+    /* A name with a token after it that no part can have stays no viable alternative. */
+    if (ex->type == ANTLR3_NO_VIABLE_ALT_EXCEPTION && start != NULL && ex->token == start
+        && istName(start->getType(start)))
+        return;
+    zuReserviertemWort(ex, ts->_LT(ts, 2));
 }
 
 /* ---- expected sets ------------------------------------------------------------------------- */
