@@ -1,11 +1,14 @@
-// WyraParser.g: parser grammar of the Wyra language: the three start rules (program, script,
-// include file), the end-of-file check for main, the include action and the top-level items.
+// WyraParser.g: parser grammar of the Wyra language: the start rules of programs, scripts and
+// include files, declarations and types, bodies, statements, conditions and expressions.
 parser grammar WyraParser;
 
 options {
     language     = C;
     output       = AST;
     ASTLabelType = pANTLR3_BASE_TREE;
+    // The parser speculates only at the syntactic predicates written out below, each at the
+    // decision that needs it; no other decision backtracks. Rule outcomes are memoized while
+    // a predicate speculates.
     backtrack    = false;
     memoize      = true;
     // The token numbers are fixed by this hand-written vocabulary, not by rule order.
@@ -48,6 +51,8 @@ options {
     /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
     pANTLR3_BITSET_LIST erwarteteMenge;
     ANTLR3_MARKER mengeIndex;
+    /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
+    pANTLR3_BASE_TREE spekulationsNil;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
