@@ -4,6 +4,8 @@
 
 #include "wyra/parser/wyraparser.h"
 
+#include "../../bench/wyra/wyra_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -203,9 +205,9 @@ const ErrorCase errorCases[] = {
     // without its ";" a call is no call statement: "(" where "=" must stand, repaired
     {"callWithoutSemicolonBeforeBrace", "if (x == 1) { f(x) }",
      {"2:16 11 (11)Fehlendes Symbol =", "2:20 75 (75)Es fehlt ein Semikolon."}},
-    // the recovery stops at round, which can start a statement, and reads it again as one
+    // the recovery stops at round, which can start a statement, and reads the rest again
     {"roundWithOneArgument", "x = round(y);",
-     {"2:5 " + kReserved + "round", "2:5 8 (8)Syntax-Fehler: round", "2:12 " + kInvalid}},
+     {"2:5 " + kReserved + "round", "2:12 " + kInvalid}},
     // after "." a keyword is reported one token on
     {"keywordAfterDot", "a.case = 1;", {"2:8 " + kReserved + "="}},
     {"plusBeforeLiteral", "x = +5;", {"2:5 8 (8)Syntax-Fehler: +"}},
@@ -224,10 +226,10 @@ const ErrorCase errorCases[] = {
     {"literalAfterIfBlock", "if (x == 1) {} 5;", {"2:16 8 (8)Syntax-Fehler: 5"}},
     {"nameAsForStep", "for (i, 1, 10, n) {}",
      {"2:14 " + kExpected + "(83)runde Klammer zu / ,", "2:17 " + kInvalid}},
-    // neither a concatenation nor a number: no alternative at the keyword, then read again
-    // as a statement of its own
+    // neither a concatenation nor a number: no alternative at the keyword; the recovery
+    // stops there and reads the rest again
     {"sqrtWithTwoArguments", "x = sqrt(a, b);",
-     {"2:5 8 (8)Syntax-Fehler: sqrt", "2:5 8 (8)Syntax-Fehler: sqrt", "2:11 " + kInvalid,
+     {"2:5 8 (8)Syntax-Fehler: sqrt", "2:11 " + kInvalid,
       "2:14 " + kInvalid}},
     {"nameFollowedByName", "x = a b;", {"2:5 8 (8)Syntax-Fehler: a"}},
 };
@@ -298,5 +300,19 @@ TEST_P(DeepNestingTest, OneMessageAndNoTree)
 
 INSTANTIATE_TEST_SUITE_P(Parser, DeepNestingTest, ::testing::ValuesIn(deepCases),
                          [](const auto &c) { return std::string(c.param); });
+
+TEST(ParserStatements, GeneratedProgramsParseWithoutMessages)
+{
+    for (size_t zeilen : {1, 500}) {
+        CheckRun run;
+        const std::string text = wyragen::programm(zeilen);
+        EXPECT_EQ(run.check(text), 0);
+        EXPECT_EQ(run.lines(), std::vector<std::string>{}) << text.substr(0, 3000);
+        const std::string tree = run.tree();
+        EXPECT_EQ(tree.find("<error>"), std::string::npos);
+        EXPECT_EQ(tree.find("<missing"), std::string::npos);
+        EXPECT_NE(tree.find("WLV_FOR_MIT_DEC"), std::string::npos);
+    }
+}
 
 } // namespace
