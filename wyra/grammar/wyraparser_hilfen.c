@@ -366,14 +366,9 @@ void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
 
 /* ---- handlers of single rules ------------------------------------------------------------ */
 
-void wp_reserviert_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+/* The exception becomes a reserved word; with a token, reported at that token. */
+static void zuReserviertemWort(pANTLR3_EXCEPTION ex, pANTLR3_COMMON_TOKEN token)
 {
-    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
-    pANTLR3_COMMON_TOKEN token;
-    /* Sub-rules report their own exceptions: a pending one here is the member rule's own. */
-    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start)
-        return;
-    token = ctx->pParser->tstream->_LT(ctx->pParser->tstream, 1);
     ex->type = WP_RESERVED_WORD_EXCEPTION;
     ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
     if (token != NULL) {
@@ -381,6 +376,15 @@ void wp_reserviert_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
         ex->line = token->getLine(token);
         ex->charPositionInLine = token->getCharPositionInLine(token);
     }
+}
+
+void wp_reserviert_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    /* Sub-rules report their own exceptions: a pending one here is the member rule's own. */
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start)
+        return;
+    zuReserviertemWort(ex, ctx->pParser->tstream->_LT(ctx->pParser->tstream, 1));
 }
 
 int wp_teil_ausnahme(pWyraParser ctx)
@@ -403,23 +407,6 @@ int wp_teil_ausnahme(pWyraParser ctx)
     ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
     ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
     return 1;
-}
-
-static void zuReserviertemWort(pANTLR3_EXCEPTION ex, pANTLR3_COMMON_TOKEN token)
-{
-    ex->type = WP_RESERVED_WORD_EXCEPTION;
-    ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
-    if (token != NULL) {
-        ex->token = token;
-        ex->line = token->getLine(token);
-        ex->charPositionInLine = token->getCharPositionInLine(token);
-    }
-}
-
-static int istName(ANTLR3_UINT32 typ)
-{
-    return typ == WL_BUCHSTABEN_ZAHLEN_FOLGE || typ == WL_EINZELBUCHSTABE
-        || typ == WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE;
 }
 
 void wp_zuweisung_pruefen(pWyraParser ctx)
@@ -453,7 +440,7 @@ void wp_feld_teil_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
         return;
     /* A name with a token after it that no part can have stays no viable alternative. */
     if (ex->type == ANTLR3_NO_VIABLE_ALT_EXCEPTION && start != NULL && ex->token == start
-        && istName(start->getType(start)))
+        && WP_NAME(start->getType(start)))
         return;
     zuReserviertemWort(ex, ts->_LT(ts, 2));
 }
