@@ -322,12 +322,12 @@ int parseTime(const unsigned char *s, uint32_t n, bool withSeconds, KkccDatePart
     return 0;
 }
 
-// uzeit of a day's start as a non-negative count (jmt2u's int32 read unsigned); a
-// year beyond int is cut to the largest.
+// uzeit of a day's start, counted in 64 bits so that dates up to 31.12.9999 (and
+// far beyond) keep their value; a year beyond int is cut to the largest.
 int64_t dayStart(int64_t year, int64_t month, int64_t day)
 {
-    const int y = year > 0x7fffffff ? 0x7fffffff : (year < -0x7fffffff ? -0x7fffffff : int(year));
-    return int64_t(uint32_t(jmt2u(y, int(month % 100), int(day % 100))));
+    const int64_t y = year > 0x7fffffff ? 0x7fffffff : (year < -0x7fffffff ? -0x7fffffff : year);
+    return kkzeitDayMinutes(y, int(month % 100), int(day % 100));
 }
 
 // yy of a six-digit date: 20yy below 60, else 19yy.
