@@ -181,7 +181,8 @@ int parseMonthFirst(const unsigned char *s, uint32_t n, KkccDateParts &p)
     if (!sc.atEnd() && !sc.expect('/'))
         return KKCC_ERR_DATE_CHAR;
     p.day = sc.number();
-    if (!sc.atEnd() && !sc.expect('/'))
+    // the year must follow its '/': "01/02" and "01" lack a separator
+    if (!sc.expect('/'))
         return KKCC_ERR_DATE_CHAR;
     p.year = sc.number();
     return 0;

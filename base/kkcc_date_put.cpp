@@ -554,6 +554,13 @@ int kkccPutTime(KkccCall &c, const KkccDateParts &p)
     case 'J':
         // the time bytes, no date
         return putJ(c, timeOfDay(minutes), secondUs);
+    // The time targets take hours and minutes as such, whatever the source shows:
+    // 12:30 becomes 12:30:00, and 12:30:45 becomes 12:30.
+    case 'T':
+        return kkccPutNumber(c, kkccWrapAdd(kkccWrapMul(p.hour, 100), p.minute), c.sdec);
+    case 't':
+        return kkccPutNumber(
+            c, kkccWrapAdd(kkccWrapMul(p.hour, 10000), p.minute * 100 + p.second), c.sdec);
     default: {
         const int64_t v = c.styp == 't' ? p.hour * 10000 + p.minute * 100 + p.second
                                         : p.hour * 100 + p.minute;

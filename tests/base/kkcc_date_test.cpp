@@ -185,6 +185,10 @@ const DateCase otherTextCases[] = {
     {"monthFirstLeadingBlanks", 'A', 0, "  2/30/2024", 'D', 10, 0, 0, "29.02.2024"},
     {"monthFirstTwoDigitYear", 'A', 0, "11/26/21", 'D', 10, 0, 26, ""},
     {"monthFirstDash", 'A', 0, "11-26-2021", 'D', 10, 0, 15, ""},
+    // The year needs its '/'; these gave 26 and 17.
+    {"monthFirstNoYear", 'A', 0, "01/02", 'D', 10, 0, 15, ""},
+    {"monthFirstMonthOnly", 'A', 0, "01", 'D', 10, 0, 15, ""},
+    {"monthFirstEmptyYear", 'A', 0, "01/02/", 'D', 10, 0, 26, ""},
     {"monthFirstEmpty", 'A', 0, "          ", 'B', 4, 0, 0, le(0, 4)},
     // 'q' ISO 8601: the zone is read past and not applied.
     {"isoDate", 'q', 0, "2021-11-26", 'D', 10, 0, 0, "26.11.2021"},
@@ -245,6 +249,13 @@ const DateCase timeTextCases[] = {
     {"secondsFractionKeepsDate", 't', 0, "12:30:45,5", 'u', 8, 0, 0,
      le(uus(2020, 1, 1, 12, 30, 45, 500000), 8), oldU8},
     {"secondsIntoT8", 't', 0, "12:30:45", 't', 8, 0, 0, "12:30:45"},
+    // Across the time targets a time keeps its hours and minutes; passed on as the
+    // plain number 1230 or 123045 it read 00:12:30 and 30:45.
+    {"hhmmIntoSeconds", 'T', 0, "12:30", 't', 8, 0, 0, "12:30:00"},
+    {"hundredthsIntoSeconds", 'T', 0, "8,50", 't', 8, 0, 0, "08:30:00"},
+    {"secondsIntoHhmm", 't', 0, "12:30:45", 'T', 5, 0, 0, "12:30"},
+    {"secondsIntoWideHhmm", 't', 0, "8:05:59", 'T', 8, 0, 0, "    8:05"},
+    {"secondsIntoShortT", 't', 0, "12:30:45", 't', 5, 0, 2, ""},
     {"secondsIntoO", 't', 0, "12:30:45", 'o', 6, 0, 0, u16s({12, 30, 45})},
     {"secondsIntoDigits", 't', 0, "12:30:45", '9', 6, 0, 0, "123045"},
     {"commaBeforeSeconds", 't', 0, "12:30,5", 'u', 8, 0, 35, ""},
