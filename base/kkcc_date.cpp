@@ -153,6 +153,14 @@ struct DateScanner {
         return i < n;
     }
     bool atEnd() const { return i == n; }
+    // Only blanks up to the end of the field (the padding of a record field).
+    bool atBlankEnd() const
+    {
+        for (uint32_t k = i; k < n; ++k)
+            if (s[k] != ' ')
+                return false;
+        return true;
+    }
     int64_t number()
     {
         int64_t v = 0;
@@ -201,7 +209,7 @@ int parseIso(const unsigned char *s, uint32_t n, KkccDateParts &p)
     if (!sc.expect('-'))
         return KKCC_ERR_DATE_CHAR;
     p.day = sc.number();
-    if (sc.atEnd())
+    if (sc.atBlankEnd())
         return 0;
     if (!sc.expect('T'))
         return KKCC_ERR_DATE_CHAR;

@@ -506,6 +506,13 @@ int kkccPutParsedDate(KkccCall &c, KkccDateParts p)
         return writeStoredFull(c, m, secondUs);
     case 'v':
         return kkccPutStored(c, false, 0, true, timeUs);
+    // The date-time texts in their own layouts; a date without a time is at 00:00,
+    // and only a source with a time carries seconds and a fraction.
+    case 'Q':
+        putQ(c, p, minutesOfDay, secondUs, c.styp == 'Q' || c.styp == 'q' ? 2 : 1);
+        return 0;
+    case 'q':
+        return putIso(c, p, minutesOfDay, secondUs);
     case 'B':
         if (c.styp == 'Q')
             return kkccPutNumber(
