@@ -119,24 +119,18 @@ int fordate(int len, char *text, int textLen)
     kkzeit(3, now);   // yyyymmddhhmmss: the current month and year
     char date[10] = {'0', '0', '.', '0', '0', '.', '0', '0', '0', '0'};
     const char *d = digits;
-    auto day = [&](int k) {   // k digits of the day, right-aligned
+    // k digits (one or two) right-aligned in the two positions from `at`
+    auto take = [&](int at, int k) {
         if (k == 1) {
-            date[1] = d[0];
+            date[at + 1] = d[0];
         } else {
-            date[0] = d[0];
-            date[1] = d[1];
+            date[at] = d[0];
+            date[at + 1] = d[1];
         }
         d += k;
     };
-    auto month = [&](int k) {
-        if (k == 1) {
-            date[4] = d[0];
-        } else {
-            date[3] = d[0];
-            date[4] = d[1];
-        }
-        d += k;
-    };
+    auto day = [&](int k) { take(0, k); };
+    auto month = [&](int k) { take(3, k); };
     auto thisMonth = [&] { std::memcpy(date + 3, now + 4, 2); };
     auto thisYear = [&] { std::memcpy(date + 6, now, 4); };
     switch (n) {

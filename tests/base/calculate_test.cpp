@@ -4,9 +4,11 @@
 #include "base/calculate.h"
 #include "base/kkzeit.h"
 
+#include "tests/base/frozen_clock.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -18,29 +20,13 @@ constexpr size_t recordSize = 100;
 
 class CalculateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char *old = std::getenv("TZ");
-        hadTz = old != nullptr;
-        if (old)
-            oldTz = old;
-        setenv("TZ", "UTC0", 1);
-        timespec ts{};
-        ts.tv_sec = nov26of2021;
-        kkzeit_freeze(&ts);
-        kkzeit_init();
-    }
     void TearDown() override
     {
-        kkzeit_freeze(nullptr);
-        if (hadTz)
-            setenv("TZ", oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        kkzeit_init();
         kkcc_komma = ',';
         kkcc_punkt = '.';
     }
+
+    FrozenClock clock{nov26of2021};
 
     struct Result {
         int rc;
@@ -75,10 +61,6 @@ protected:
         }
         return r;
     }
-
-private:
-    bool hadTz = false;
-    std::string oldTz;
 };
 
 struct CalcCase {

@@ -4,44 +4,15 @@
 #include "base/fordat.h"
 #include "base/kkzeit.h"
 
+#include "tests/base/frozen_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// "Now" frozen at a UTC instant in the zone UTC; the real clock and zone come back.
-class FrozenAt {
-public:
-    explicit FrozenAt(time_t t)
-    {
-        const char *old = std::getenv("TZ");
-        hadTz = old != nullptr;
-        if (old)
-            oldTz = old;
-        setenv("TZ", "UTC0", 1);
-        timespec ts{};
-        ts.tv_sec = t;
-        kkzeit_freeze(&ts);
-        kkzeit_init();
-    }
-    ~FrozenAt()
-    {
-        kkzeit_freeze(nullptr);
-        if (hadTz)
-            setenv("TZ", oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        kkzeit_init();
-    }
-
-private:
-    bool hadTz = false;
-    std::string oldTz;
-};
 
 constexpr time_t dec13of2026 = 1797163200;   // 13 December 2026 12:00 UTC
 constexpr time_t dec31of2026 = 1798718400;   // 31 December 2026 12:00 UTC
@@ -56,7 +27,7 @@ struct DateCase {
 
 class FordateTest : public ::testing::TestWithParam<DateCase> {
 protected:
-    FrozenAt clock{dec13of2026};
+    FrozenClock clock{dec13of2026};
 };
 
 // The input stands in a guard-filled buffer of 16 bytes: a completion writes len
@@ -113,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Fordat, FordateTest, ::testing::ValuesIn(dateCases),
 
 TEST(FordateRelative, PlusOneOnNewYearsEve)
 {
-    FrozenAt clock(dec31of2026);
+    FrozenClock clock(dec31of2026);
     char buf[10] = {'+', '1'};
     ASSERT_EQ(fordate(10, buf, 2), 10);
     EXPECT_EQ(std::string(buf, 10), "01.01.2027");
@@ -121,7 +92,7 @@ TEST(FordateRelative, PlusOneOnNewYearsEve)
 
 TEST(FordateInput, NulBeforeTheEndIsInvalid)
 {
-    FrozenAt clock(dec13of2026);
+    FrozenClock clock(dec13of2026);
     char buf[10] = {'1', '\0', '3'};
     EXPECT_EQ(fordate(10, buf, 3), -1);
 }
@@ -181,7 +152,7 @@ TEST(FortimeInput, NulEndsTheInput)
 
 TEST(Fordat, KindsAndTheCopy)
 {
-    FrozenAt clock(dec13of2026);
+    FrozenClock clock(dec13of2026);
     char text[4] = {'8', '.', '3', 'x'};
     char copy[16];
     std::memset(copy, '#', sizeof copy);

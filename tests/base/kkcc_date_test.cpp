@@ -4,6 +4,7 @@
 #include "base/kkcc.h"
 #include "base/kkzeit.h"
 
+#include "tests/base/frozen_clock.h"
 #include "tests/base/kkcc_testutil.h"
 
 #include <gtest/gtest.h>
@@ -51,38 +52,17 @@ int64_t uus(int y, int mo, int d, int h, int mi, int s = 0, int us = 0)
     return um(y, mo, d, h, mi) * 60000000LL + s * 1000000LL + us;
 }
 
-// Freezes "now" at 26 November 2021 10:00 UTC in the zone tz and gives the real
-// clock and the original zone back afterwards.
-class FrozenClock {
+// "Now" at 26 November 2021 10:00 UTC in the zone tz; the conversion settings a
+// test changed are reset afterwards.
+class FrozenToday : public FrozenClock {
 public:
-    explicit FrozenClock(const char *tz = "UTC0")
+    explicit FrozenToday(const char *tz = "UTC0") : FrozenClock(frozenNow, tz) {}
+    ~FrozenToday()
     {
-        const char *old = std::getenv("TZ");
-        hadTz = old != nullptr;
-        if (old)
-            oldTz = old;
-        setenv("TZ", tz, 1);
-        timespec ts{};
-        ts.tv_sec = frozenNow;
-        kkzeit_freeze(&ts);
-        kkzeit_init();
-    }
-    ~FrozenClock()
-    {
-        kkzeit_freeze(nullptr);
-        if (hadTz)
-            setenv("TZ", oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        kkzeit_init();
         kkcc_komma = ',';
         kkcc_datpunkt = '.';
         kkcc_datform = 'D';
     }
-
-private:
-    bool hadTz = false;
-    std::string oldTz;
 };
 
 struct DateCase {
@@ -100,7 +80,7 @@ struct DateCase {
 
 class DateTest : public ::testing::TestWithParam<DateCase> {
 protected:
-    FrozenClock clock;
+    FrozenToday clock;
 };
 
 TEST_P(DateTest, Converts)
@@ -537,7 +517,7 @@ struct DateTimeTarget {
 
 TEST(KkccDateTimeTexts, EveryDateTextIntoQAndIsoAndBack)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     const DateTextSource sources[] = {
         {"D", 'D', "14.12.2026", 0},
         {"e", 'e', "14.12.2026", 0},
@@ -582,7 +562,7 @@ TEST(KkccDateTimeTexts, EveryDateTextIntoQAndIsoAndBack)
 
 TEST(KkccDateAnchor, TodayInMinutes)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     const Conversion r = convert('D', 0, "0", 'u', 4, 0);
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.target, le(1036141920LL + 18957LL * 1440, 4));
@@ -590,7 +570,7 @@ TEST(KkccDateAnchor, TodayInMinutes)
 
 TEST(KkccDateSettings, SeparatorsFollowTheSettings)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     kkcc_datpunkt = '/';
     EXPECT_EQ(convert('B', 0, le(20211126, 4), 'e', 10, 0).target, "26/11/2021");
     EXPECT_EQ(convert('u', 0, noon4, 'Q', 16, 0).target, "01/01/2021 12:00");
@@ -603,7 +583,7 @@ TEST(KkccDateSettings, SeparatorsFollowTheSettings)
 
 TEST(KkccDateSettings, DateFormAMakesDMonthFirst)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     kkcc_datform = 'A';
     EXPECT_EQ(convert('u', 0, le(um(2021, 11, 26), 4), 'D', 10, 0).target, "11/26/2021");
 }
@@ -611,13 +591,13 @@ TEST(KkccDateSettings, DateFormAMakesDMonthFirst)
 TEST(KkccDateZone, IsoZoneFromTheClock)
 {
     {
-        FrozenClock clock("CET-1");   // one hour east of UTC, no daylight saving rule
+        FrozenToday clock("CET-1");   // one hour east of UTC, no daylight saving rule
         EXPECT_EQ(convert('u', 0, noon8, 'q', 29, 0).target, "2021-01-01T12:00:30.123+01:00");
         EXPECT_EQ(convert('u', 0, noon8, 'q', 32, 0).target,
                   "2021-01-01T12:00:30.123456+01:00");
     }
     {
-        FrozenClock clock("XYZ3:30");   // three and a half hours west
+        FrozenToday clock("XYZ3:30");   // three and a half hours west
         EXPECT_EQ(convert('u', 0, noon8, 'q', 29, 0).target, "2021-01-01T12:00:30.123-03:30");
     }
 }
@@ -627,7 +607,7 @@ TEST(KkccDateZone, IsoZoneFromTheClock)
 // answer.
 TEST(KkccDateThreads, FebruaryOfDifferentYearsAtOnce)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     struct Job {
         const char *input;
         const char *expected;

@@ -3,6 +3,7 @@
 #include "base/kkcc.h"
 #include "base/kkzeit_intern.h"
 
+#include "tests/base/civil_days.h"
 #include "tests/base/kkcc_testutil.h"
 
 #include <gtest/gtest.h>
@@ -121,23 +122,11 @@ TEST_P(YearTest, RoundTrips)
 INSTANTIATE_TEST_SUITE_P(Kkcc, YearTest, ::testing::ValuesIn(yearTargets),
                          [](const auto &c) { return std::string(c.param.name); });
 
-// Days from 1 January 1970 of a Gregorian date (the civil-days formula, computed
-// here on its own and not by the library's calendar).
-int64_t civilDays(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 // The usual "no end date" of databases: 31.12.9999 came back as 15.11.1833 when the
 // start of its day was counted in 32 bits.
 TEST(KkccYears, EndOfTimeIntoStoredTime)
 {
-    const int64_t minutes = 1036141920LL + civilDays(9999, 12, 31) * 1440 + 23 * 60 + 59;
+    const int64_t minutes = 1036141920LL + civilDaysFrom1970(9999, 12, 31) * 1440 + 23 * 60 + 59;
     int rc = -1;
     const std::string u8 = run('q', 16, "9999-12-31T23:59", 'u', 8, &rc);
     ASSERT_EQ(rc, 0);
@@ -147,7 +136,7 @@ TEST(KkccYears, EndOfTimeIntoStoredTime)
     EXPECT_EQ(run('u', 8, u8, 'Q', 16, &rc), "31.12.9999 23:59");
     // the number writer's date targets count in 64 bits as well
     EXPECT_EQ(run('9', 12, "999912312359", 'u', 8, &rc), u8);
-    EXPECT_EQ(run('B', 8, le(99991231, 8), 'd', 4, &rc), be(civilDays(9999, 12, 31) + 25568, 4));
+    EXPECT_EQ(run('B', 8, le(99991231, 8), 'd', 4, &rc), be(civilDaysFrom1970(9999, 12, 31) + 25568, 4));
     // a date beyond 8166 does not fit a 4-byte stored time: the minutes are cut
     // like any other value too large for a binary target, as they always were
     EXPECT_EQ(run('D', 10, "31.12.9999", 'u', 4, &rc),
