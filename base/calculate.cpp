@@ -217,12 +217,14 @@ Value expr(ParseState &s)
     }
 }
 
-// value + 0.5 cut to an integer, when it lies in [low, high].
+// x rounded to an integer, when it lies in [low, high]. Half away from zero: for a
+// positive value the same as + 0.5 and cut, and a negative time of -60 minutes stays
+// -60 instead of being cut to -59.
 bool roundInto(double x, double low, double high, int64_t *out)
 {
     if (!std::isfinite(x))
         return false;
-    const double r = std::trunc(x + 0.5);
+    const double r = std::round(x);
     if (r < low || r > high)
         return false;
     *out = int64_t(r);

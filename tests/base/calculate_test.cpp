@@ -104,6 +104,7 @@ const CalcCase calcCases[] = {
     {"timeTimesTwo", "8:30*2", 'T', 5, 0, 0, "17:00"},
     {"minute75", "9:75", 'T', 5, 0, 21, ""},
     {"hoursAlone", "2", 'T', 5, 0, 0, " 2:00"},
+    {"negativeDuration", "1-2", 'T', 5, 0, 0, "-1:00"},
     {"timeLiteralCompleted", "8:3+15", 'T', 5, 0, 0, "23:30"},
     {"plainNumberIsHours", "830", 'T', 8, 0, 0, "  830:00"},
     {"timeDividedByTime", "8:30/0:30", 'T', 5, 0, 101, ""},
