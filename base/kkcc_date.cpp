@@ -153,6 +153,14 @@ struct DateScanner {
         return i < n;
     }
     bool atEnd() const { return i == n; }
+    // Only blanks up to the end of the field (the padding of a record field).
+    bool atBlankEnd() const
+    {
+        for (uint32_t k = i; k < n; ++k)
+            if (s[k] != ' ')
+                return false;
+        return true;
+    }
     int64_t number()
     {
         int64_t v = 0;
@@ -181,7 +189,8 @@ int parseMonthFirst(const unsigned char *s, uint32_t n, KkccDateParts &p)
     if (!sc.atEnd() && !sc.expect('/'))
         return KKCC_ERR_DATE_CHAR;
     p.day = sc.number();
-    if (!sc.atEnd() && !sc.expect('/'))
+    // the year must follow its '/': "01/02" and "01" lack a separator
+    if (!sc.expect('/'))
         return KKCC_ERR_DATE_CHAR;
     p.year = sc.number();
     return 0;
@@ -200,7 +209,7 @@ int parseIso(const unsigned char *s, uint32_t n, KkccDateParts &p)
     if (!sc.expect('-'))
         return KKCC_ERR_DATE_CHAR;
     p.day = sc.number();
-    if (sc.atEnd())
+    if (sc.atBlankEnd())
         return 0;
     if (!sc.expect('T'))
         return KKCC_ERR_DATE_CHAR;
@@ -322,12 +331,12 @@ int parseTime(const unsigned char *s, uint32_t n, bool withSeconds, KkccDatePart
     return 0;
 }
 
-// uzeit of a day's start as a non-negative count (jmt2u's int32 read unsigned); a
-// year beyond int is cut to the largest.
+// uzeit of a day's start, counted in 64 bits so that dates up to 31.12.9999 (and
+// far beyond) keep their value; a year beyond int is cut to the largest.
 int64_t dayStart(int64_t year, int64_t month, int64_t day)
 {
-    const int y = year > 0x7fffffff ? 0x7fffffff : (year < -0x7fffffff ? -0x7fffffff : int(year));
-    return int64_t(uint32_t(jmt2u(y, int(month % 100), int(day % 100))));
+    const int64_t y = year > 0x7fffffff ? 0x7fffffff : (year < -0x7fffffff ? -0x7fffffff : year);
+    return kkzeitDayMinutes(y, int(month % 100), int(day % 100));
 }
 
 // yy of a six-digit date: 20yy below 60, else 19yy.

@@ -506,6 +506,13 @@ int kkccPutParsedDate(KkccCall &c, KkccDateParts p)
         return writeStoredFull(c, m, secondUs);
     case 'v':
         return kkccPutStored(c, false, 0, true, timeUs);
+    // The date-time texts in their own layouts; a date without a time is at 00:00,
+    // and only a source with a time carries seconds and a fraction.
+    case 'Q':
+        putQ(c, p, minutesOfDay, secondUs, c.styp == 'Q' || c.styp == 'q' ? 2 : 1);
+        return 0;
+    case 'q':
+        return putIso(c, p, minutesOfDay, secondUs);
     case 'B':
         if (c.styp == 'Q')
             return kkccPutNumber(
@@ -554,6 +561,13 @@ int kkccPutTime(KkccCall &c, const KkccDateParts &p)
     case 'J':
         // the time bytes, no date
         return putJ(c, timeOfDay(minutes), secondUs);
+    // The time targets take hours and minutes as such, whatever the source shows:
+    // 12:30 becomes 12:30:00, and 12:30:45 becomes 12:30.
+    case 'T':
+        return kkccPutNumber(c, kkccWrapAdd(kkccWrapMul(p.hour, 100), p.minute), c.sdec);
+    case 't':
+        return kkccPutNumber(
+            c, kkccWrapAdd(kkccWrapMul(p.hour, 10000), p.minute * 100 + p.second), c.sdec);
     default: {
         const int64_t v = c.styp == 't' ? p.hour * 10000 + p.minute * 100 + p.second
                                         : p.hour * 100 + p.minute;

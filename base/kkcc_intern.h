@@ -26,10 +26,6 @@ struct KkccCall {
     int32_t toaFlagEg;        // kkcc_toa_flag_eg
 };
 
-// Returned by a converter family that a build does not carry; every family is
-// built now, so kkcc never returns it (the benchmark still recognises it).
-constexpr int KKCC_ERR_UNSUPPORTED = 40;
-
 inline int32_t kkccClass(char type)
 {
     return kkcc_typen[static_cast<unsigned char>(type)];

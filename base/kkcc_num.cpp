@@ -128,8 +128,9 @@ void writeHex(const KkccCall &c, int64_t v)
 
 // x cut to its integer part after a tolerance of 0.01 in the last place. The
 // addition runs rounding away from zero; the thread's rounding mode is
-// round-to-nearest again before this returns.
-int64_t cutReal(long double x)
+// round-to-nearest again before this returns. False, with *v untouched, when the
+// result fits no 64-bit integer (NaN, infinity, beyond the range).
+bool cutReal(long double x, int64_t *v)
 {
     long double sum = x;
     if (x > 0 || x < 0) {
@@ -140,11 +141,10 @@ int64_t cutReal(long double x)
         asm volatile("" : "+m"(sum) : : "memory");
         std::fesetround(FE_TONEAREST);
     }
-    // NaN and values beyond int64 give the smallest int64, as the processor's
-    // own conversion does.
-    if (!(sum > -9223372036854775808.0L && sum < 9223372036854775808.0L))
-        return INT64_MIN;
-    return int64_t(sum);
+    if (!(sum > -9223372036854775809.0L && sum < 9223372036854775808.0L))
+        return false;
+    *v = int64_t(sum);
+    return true;
 }
 
 } // namespace
@@ -487,7 +487,11 @@ int kkccFromReal(KkccCall &c)
         return KKCC_ERR_DECIMALS;
     if (t >= 1)
         x *= kkcc_dkomtab[t];
-    int64_t v = cutReal(x);
+    // A value that fits no integer is refused like decimals that do not fit:
+    // nothing written, the descriptors as they were.
+    int64_t v = 0;
+    if (!cutReal(x, &v))
+        return KKCC_ERR_DECIMALS;
     kkccSetSrcDecimals(c, t);
     if (v < 0 && !isSigned(c.dtyp))
         v = magnitudeOf(v);

@@ -147,6 +147,10 @@ int kkccFromText(KkccCall &c)
                           reinterpret_cast<char *>(c.dp), c.dlen, KKU_BLANK);
             return 0;
         }
+        // A bit field is one byte whose length counts bits: a dump over its
+        // length would write past it, and it takes bits only from '9' 'H' 'X'.
+        if (c.dtyp == 'b')
+            return KKCC_ERR_BIT_TARGET;
         hexDump(c);   // any other target gets the bytes in hexadecimal
         return 0;
     case 'X':

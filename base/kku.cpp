@@ -57,12 +57,11 @@ struct Transitions {
 };
 constexpr Transitions transitions;
 
-// One step of the automaton; the code point is kept in 16 bits.
-inline int step(int state, uint16_t *cp, unsigned char byte)
+// One step of the automaton; the code point is kept whole (up to U+10FFFF).
+inline int step(int state, uint32_t *cp, unsigned char byte)
 {
     const int cls = byteClass[byte];
-    *cp = state == accept ? static_cast<uint16_t>((0xFFu >> cls) & byte)
-                          : static_cast<uint16_t>((*cp << 6) | (byte & 0x3Fu));
+    *cp = state == accept ? (0xFFu >> cls) & byte : (*cp << 6) | (byte & 0x3Fu);
     return transitions.t[state + cls];
 }
 
@@ -178,7 +177,7 @@ int fromUtf8(const char *from, long fromLen, char *to, unsigned long toLen, int 
     unsigned long n = 0;
     unsigned long seqStart = 0;
     int state = accept;
-    uint16_t cp = 0;
+    uint32_t cp = 0;
     // a rejected or unfinished sequence: every byte of it becomes 0xB7 or passes
     auto flushBad = [&](unsigned long end) {
         for (unsigned long k = seqStart; k < end && n < toLen; ++k)
@@ -189,7 +188,9 @@ int fromUtf8(const char *from, long fromLen, char *to, unsigned long toLen, int 
             seqStart = i;
         state = step(state, &cp, src[i]);
         if (state == accept) {
-            to[n++] = static_cast<char>(bytes[cp]);
+            // the table covers U+0000..U+FFFF; no 8-bit code page has a character
+            // beyond it
+            to[n++] = cp <= 0xFFFF ? static_cast<char>(bytes[cp]) : '_';
         } else if (state == reject) {
             flushBad(i + 1);
             state = accept;
@@ -230,7 +231,7 @@ int toUtf8(const unsigned char *from, long fromLen, char *to, unsigned long toLe
     while (i < len) {
         // the longest valid sequence at i, copied whole; else one byte through the table
         int state = accept;
-        uint16_t cp = 0;
+        uint32_t cp = 0;
         unsigned long j = i;
         do {
             state = step(state, &cp, from[j++]);
@@ -346,7 +347,7 @@ int kku_charlen(const unsigned char *s, long n, int *state)
     int result = 0;
     int last = 0;
     int st = accept;
-    uint16_t cp = 0;
+    uint32_t cp = 0;
     if (s) {
         const unsigned long len = sourceLength(reinterpret_cast<const char *>(s), n);
         for (unsigned long i = 0; i < len; ++i) {

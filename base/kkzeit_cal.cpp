@@ -65,11 +65,16 @@ void kkzeitSplitDays(int64_t b, int *year, int *month, int *day)
     *day = static_cast<int>(d);
 }
 
-int32_t jmt2u(int year, int month, int day)
+int64_t kkzeitDayMinutes(int64_t year, int month, int day)
 {
     if (year == 0)
         return 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(dayNumber(year, month, day) * 1440));
+    return dayNumber(year, month, day) * 1440;
+}
+
+int32_t jmt2u(int year, int month, int day)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(kkzeitDayMinutes(year, month, day)));
 }
 
 int32_t u2jmt(uint64_t minutes, int flags)

@@ -4,6 +4,7 @@
 #include "base/kkcc.h"
 #include "base/kkzeit.h"
 
+#include "tests/base/frozen_clock.h"
 #include "tests/base/kkcc_testutil.h"
 
 #include <gtest/gtest.h>
@@ -51,38 +52,17 @@ int64_t uus(int y, int mo, int d, int h, int mi, int s = 0, int us = 0)
     return um(y, mo, d, h, mi) * 60000000LL + s * 1000000LL + us;
 }
 
-// Freezes "now" at 26 November 2021 10:00 UTC in the zone tz and gives the real
-// clock and the original zone back afterwards.
-class FrozenClock {
+// "Now" at 26 November 2021 10:00 UTC in the zone tz; the conversion settings a
+// test changed are reset afterwards.
+class FrozenToday : public FrozenClock {
 public:
-    explicit FrozenClock(const char *tz = "UTC0")
+    explicit FrozenToday(const char *tz = "UTC0") : FrozenClock(frozenNow, tz) {}
+    ~FrozenToday()
     {
-        const char *old = std::getenv("TZ");
-        hadTz = old != nullptr;
-        if (old)
-            oldTz = old;
-        setenv("TZ", tz, 1);
-        timespec ts{};
-        ts.tv_sec = frozenNow;
-        kkzeit_freeze(&ts);
-        kkzeit_init();
-    }
-    ~FrozenClock()
-    {
-        kkzeit_freeze(nullptr);
-        if (hadTz)
-            setenv("TZ", oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        kkzeit_init();
         kkcc_komma = ',';
         kkcc_datpunkt = '.';
         kkcc_datform = 'D';
     }
-
-private:
-    bool hadTz = false;
-    std::string oldTz;
 };
 
 struct DateCase {
@@ -100,7 +80,7 @@ struct DateCase {
 
 class DateTest : public ::testing::TestWithParam<DateCase> {
 protected:
-    FrozenClock clock;
+    FrozenToday clock;
 };
 
 TEST_P(DateTest, Converts)
@@ -170,9 +150,13 @@ const DateCase dayFirstCases[] = {
     {"intoA16", 'D', 0, "26.11.2021", 'a', 16, 0, 0, u16s({2021, 11, 26, 0, 0, 0}) + le(0, 4)},
     {"intoJ7", 'D', 0, "26.11.2021", 'J', 7, 0, 0, bytes({120, 121, 11, 26, 1, 1, 1})},
     {"noDateIntoJ7", 'D', 0, "   ", 'J', 7, 0, 0, bytes({0, 0, 0, 0, 0, 0, 0})},
-    // A date text reaches the date-time texts only through a stored time.
-    {"intoIsoRefused", 'D', 0, "26.11.2021", 'q', 16, 0, 27, ""},
-    {"intoQRefused", 'D', 0, "26.11.2021", 'Q', 16, 0, 27, ""},
+    // A date text into the date-time texts is at 00:00 (they returned 27).
+    {"intoIso", 'D', 0, "26.11.2021", 'q', 16, 0, 0, "2021-11-26T00:00"},
+    {"intoQ", 'D', 0, "26.11.2021", 'Q', 16, 0, 0, "26.11.2021 00:00"},
+    {"intoQ19LeavesBlanks", 'D', 0, "26.11.2021", 'Q', 19, 0, 0, "26.11.2021 00:00   "},
+    {"clampedIntoIso", 'D', 0, "31.2.2021", 'q', 10, 0, 0, "2021-02-28"},
+    {"noDateIntoIso", 'D', 0, "          ", 'q', 10, 0, 0, "0000-00-00"},
+    {"intoIsoBadLength", 'D', 0, "26.11.2021", 'q', 20, 0, 32, ""},
     {"intoOBadLength", 'D', 0, "26.11.2021", 'O', 4, 0, 2, ""},
 };
 
@@ -185,6 +169,13 @@ const DateCase otherTextCases[] = {
     {"monthFirstLeadingBlanks", 'A', 0, "  2/30/2024", 'D', 10, 0, 0, "29.02.2024"},
     {"monthFirstTwoDigitYear", 'A', 0, "11/26/21", 'D', 10, 0, 26, ""},
     {"monthFirstDash", 'A', 0, "11-26-2021", 'D', 10, 0, 15, ""},
+    // The year needs its '/'; these gave 26 and 17.
+    {"monthFirstNoYear", 'A', 0, "01/02", 'D', 10, 0, 15, ""},
+    {"monthFirstMonthOnly", 'A', 0, "01", 'D', 10, 0, 15, ""},
+    {"monthFirstEmptyYear", 'A', 0, "01/02/", 'D', 10, 0, 26, ""},
+    {"monthFirstIntoQ", 'A', 0, "12/14/2026", 'Q', 16, 0, 0, "14.12.2026 00:00"},
+    {"monthFirstIntoIso", 'A', 0, "12/14/2026", 'q', 29, 0, 0, "2026-12-14T00:00:00.000Z     "},
+    {"dayFirstEIntoIso", 'e', 0, "14.12.2026", 'q', 19, 0, 0, "2026-12-14T00:00:00"},
     {"monthFirstEmpty", 'A', 0, "          ", 'B', 4, 0, 0, le(0, 4)},
     // 'q' ISO 8601: the zone is read past and not applied.
     {"isoDate", 'q', 0, "2021-11-26", 'D', 10, 0, 0, "26.11.2021"},
@@ -194,6 +185,19 @@ const DateCase otherTextCases[] = {
     {"isoZulu", 'q', 0, "2021-01-01T12:00:30.123456Z", 'u', 8, 0, 0,
      le(uus(2021, 1, 1, 12, 0, 30, 123456), 8)},
     {"isoBlankBeforeTime", 'q', 0, "2021-01-01 12:00", 'u', 4, 0, 15, ""},
+    // Blanks to the end of the field end the date (a padded record field); they
+    // returned 15.
+    {"isoDateBlankPadded", 'q', 0, "2026-12-14  ", 'D', 10, 0, 0, "14.12.2026"},
+    {"isoPaddedIntoStored", 'q', 0, "2026-12-14      ", 'u', 4, 0, 0, le(um(2026, 12, 14), 4)},
+    {"isoBlankThenLetter", 'q', 0, "2026-12-14 x", 'D', 10, 0, 15, ""},
+    {"isoBlanksThenT", 'q', 0, "2026-12-14  T12:00", 'D', 10, 0, 15, ""},
+    {"isoLeadingBlanksPadded", 'q', 0, "  2026-12-14  ", 'D', 10, 0, 0, "14.12.2026"},
+    {"isoIntoIso", 'q', 0, "2021-01-01T12:00:30.5+01:00", 'q', 26, 0, 0,
+     "2021-01-01T12:00:30.500000"},
+    {"isoIntoQ", 'q', 0, "2021-01-01T12:00:30.123456", 'Q', 26, 0, 0,
+     "01.01.2021 12:00:30,123456"},
+    {"isoDateIntoQ", 'q', 0, "2026-12-14  ", 'Q', 16, 0, 0, "14.12.2026 00:00"},
+    {"isoIntoQ19KeepsSeconds", 'q', 0, "2021-01-01T12:00", 'Q', 19, 0, 0, "01.01.2021 12:00:00"},
     {"isoMissingDash", 'q', 0, "20210101", 'u', 4, 0, 15, ""},
     {"isoMissingColon", 'q', 0, "2021-01-01T1200", 'u', 4, 0, 19, ""},
     {"isoIntoDigits14", 'q', 0, "2021-01-01T12:34:56", '9', 14, 0, 0, "20210101123456"},
@@ -210,7 +214,9 @@ const DateCase otherTextCases[] = {
     {"qIntoDigits12", 'Q', 0, "26.11.2021 08:30:15", '9', 12, 0, 0, "202111260830"},
     {"qIntoDigits14", 'Q', 0, "26.11.2021 08:30:15", '9', 14, 0, 0, "20211126083015"},
     {"qIntoDigits8", 'Q', 0, "26.11.2021 08:30", '9', 8, 0, 0, "20211126"},
-    {"qIntoIsoRefused", 'Q', 0, "26.11.2021 08:30:15", 'q', 19, 0, 27, ""},
+    {"qIntoIso", 'Q', 0, "26.11.2021 08:30:15", 'q', 19, 0, 0, "2021-11-26T08:30:15"},
+    {"qIntoQ", 'Q', 0, "26.11.2021 08:30:15,25", 'Q', 26, 0, 0, "26.11.2021 08:30:15,250000"},
+    {"qIntoQ16", 'Q', 0, "26.11.2021 08:30:15", 'Q', 16, 0, 0, "26.11.2021 08:30"},
     {"qIntoO", 'Q', 0, "26.11.2021 08:30:15", 'o', 6, 0, 0, u16s({8, 30, 15})},
     {"qIntoJ", 'Q', 0, "26.11.2021 08:30:15", 'J', 7, 0, 0, bytes({120, 121, 11, 26, 9, 31, 16})},
     {"qAbbreviatedDate", 'Q', 0, "5.12                ", 'D', 10, 0, 0, "05.12.2021"},
@@ -245,6 +251,13 @@ const DateCase timeTextCases[] = {
     {"secondsFractionKeepsDate", 't', 0, "12:30:45,5", 'u', 8, 0, 0,
      le(uus(2020, 1, 1, 12, 30, 45, 500000), 8), oldU8},
     {"secondsIntoT8", 't', 0, "12:30:45", 't', 8, 0, 0, "12:30:45"},
+    // Across the time targets a time keeps its hours and minutes; passed on as the
+    // plain number 1230 or 123045 it read 00:12:30 and 30:45.
+    {"hhmmIntoSeconds", 'T', 0, "12:30", 't', 8, 0, 0, "12:30:00"},
+    {"hundredthsIntoSeconds", 'T', 0, "8,50", 't', 8, 0, 0, "08:30:00"},
+    {"secondsIntoHhmm", 't', 0, "12:30:45", 'T', 5, 0, 0, "12:30"},
+    {"secondsIntoWideHhmm", 't', 0, "8:05:59", 'T', 8, 0, 0, "    8:05"},
+    {"secondsIntoShortT", 't', 0, "12:30:45", 't', 5, 0, 2, ""},
     {"secondsIntoO", 't', 0, "12:30:45", 'o', 6, 0, 0, u16s({12, 30, 45})},
     {"secondsIntoDigits", 't', 0, "12:30:45", '9', 6, 0, 0, "123045"},
     {"commaBeforeSeconds", 't', 0, "12:30,5", 'u', 8, 0, 35, ""},
@@ -487,9 +500,69 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DateTest, ::testing::ValuesIn(numberCases),
 
 // The day count is the calendar's own: 26 November 2021 is 18957 days after
 // 1 January 1970, whose uzeit is 1036141920.
+// Each date text into the date-time texts of their usual lengths and back into its
+// own type: the date always comes back, the time as far as the target holds it.
+struct DateTextSource {
+    const char *name;
+    char type;
+    std::string text;
+    int precision;   // 0 date, 1 minutes, 2 seconds, 3 milliseconds, 4 microseconds
+};
+
+struct DateTimeTarget {
+    char type;
+    uint32_t length;
+    int precision;
+};
+
+TEST(KkccDateTimeTexts, EveryDateTextIntoQAndIsoAndBack)
+{
+    FrozenToday clock;
+    const DateTextSource sources[] = {
+        {"D", 'D', "14.12.2026", 0},
+        {"e", 'e', "14.12.2026", 0},
+        {"A", 'A', "12/14/2026", 0},
+        {"Q16", 'Q', "14.12.2026 08:30", 1},
+        {"Q19", 'Q', "14.12.2026 08:30:15", 2},
+        {"Q26", 'Q', "14.12.2026 08:30:15,250000", 4},
+        {"q10", 'q', "2026-12-14", 0},
+        {"q16", 'q', "2026-12-14T08:30", 1},
+        {"q19", 'q', "2026-12-14T08:30:15", 2},
+        {"q26", 'q', "2026-12-14T08:30:15.250000", 4},
+    };
+    const DateTimeTarget targets[] = {
+        {'Q', 16, 1}, {'Q', 19, 2}, {'Q', 26, 4}, {'q', 10, 0}, {'q', 16, 1},
+        {'q', 19, 2}, {'q', 23, 3}, {'q', 26, 4}, {'q', 29, 3},
+    };
+    for (const DateTextSource &src : sources) {
+        for (const DateTimeTarget &t : targets) {
+            const std::string where =
+                std::string(src.name) + " -> " + t.type + std::to_string(t.length);
+            const Conversion there = convert(src.type, 0, src.text, t.type, t.length, 0);
+            ASSERT_EQ(there.rc, 0) << where;
+            EXPECT_FALSE(there.outsideTouched) << where;
+            // the date stands in the target's layout
+            const std::string date = t.type == 'Q' ? "14.12.2026" : "2026-12-14";
+            EXPECT_EQ(there.target.substr(0, 10), date) << where;
+            if (t.length >= 16) {
+                const std::string hhmm = src.precision >= 1 ? "08:30" : "00:00";
+                EXPECT_EQ(there.target.substr(11, 5), hhmm) << where;
+            }
+            const Conversion back = convert(t.type, 0, there.target, src.type,
+                                            uint32_t(src.text.size()), 0);
+            ASSERT_EQ(back.rc, 0) << where << " '" << there.target << "'";
+            if (t.precision >= src.precision) {
+                EXPECT_EQ(back.target, src.text) << where << " '" << there.target << "'";
+            } else {
+                EXPECT_EQ(back.target.substr(0, 10), src.text.substr(0, 10)) << where;
+            }
+        }
+    }
+}
+
 TEST(KkccDateAnchor, TodayInMinutes)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     const Conversion r = convert('D', 0, "0", 'u', 4, 0);
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.target, le(1036141920LL + 18957LL * 1440, 4));
@@ -497,7 +570,7 @@ TEST(KkccDateAnchor, TodayInMinutes)
 
 TEST(KkccDateSettings, SeparatorsFollowTheSettings)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     kkcc_datpunkt = '/';
     EXPECT_EQ(convert('B', 0, le(20211126, 4), 'e', 10, 0).target, "26/11/2021");
     EXPECT_EQ(convert('u', 0, noon4, 'Q', 16, 0).target, "01/01/2021 12:00");
@@ -510,7 +583,7 @@ TEST(KkccDateSettings, SeparatorsFollowTheSettings)
 
 TEST(KkccDateSettings, DateFormAMakesDMonthFirst)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     kkcc_datform = 'A';
     EXPECT_EQ(convert('u', 0, le(um(2021, 11, 26), 4), 'D', 10, 0).target, "11/26/2021");
 }
@@ -518,13 +591,13 @@ TEST(KkccDateSettings, DateFormAMakesDMonthFirst)
 TEST(KkccDateZone, IsoZoneFromTheClock)
 {
     {
-        FrozenClock clock("CET-1");   // one hour east of UTC, no daylight saving rule
+        FrozenToday clock("CET-1");   // one hour east of UTC, no daylight saving rule
         EXPECT_EQ(convert('u', 0, noon8, 'q', 29, 0).target, "2021-01-01T12:00:30.123+01:00");
         EXPECT_EQ(convert('u', 0, noon8, 'q', 32, 0).target,
                   "2021-01-01T12:00:30.123456+01:00");
     }
     {
-        FrozenClock clock("XYZ3:30");   // three and a half hours west
+        FrozenToday clock("XYZ3:30");   // three and a half hours west
         EXPECT_EQ(convert('u', 0, noon8, 'q', 29, 0).target, "2021-01-01T12:00:30.123-03:30");
     }
 }
@@ -534,7 +607,7 @@ TEST(KkccDateZone, IsoZoneFromTheClock)
 // answer.
 TEST(KkccDateThreads, FebruaryOfDifferentYearsAtOnce)
 {
-    FrozenClock clock;
+    FrozenToday clock;
     struct Job {
         const char *input;
         const char *expected;

@@ -441,13 +441,55 @@ TEST(KkccNumReal, RoundingModeIsNearestAfterwards)
     std::fesetround(FE_TONEAREST);
 }
 
-TEST(KkccNumReal, OutOfRangeGivesSmallestInteger)
+// A real that fits no 64-bit integer gets error 3 (a value that does not fit its
+// target), like decimals that do not fit: nothing written, the descriptors kept.
+// It used to become INT64_MIN.
+struct UnfitReal {
+    const char *name;
+    double value;
+    char dt;
+    uint32_t dl;
+    int dd;
+};
+
+class UnfitRealTest : public ::testing::TestWithParam<UnfitReal> {};
+
+TEST_P(UnfitRealTest, Returns3AndWritesNothing)
 {
-    const Conversion big = convert('r', 0, dbl(1e30), 'B', 8, 0);
+    const UnfitReal &c = GetParam();
+    const Conversion r = convert('r', 1, dbl(c.value), c.dt, c.dl, c.dd);
+    expectConversion(r, KKCC_ERR_DECIMALS, "", c.dl);
+    EXPECT_EQ(r.srcDecimals, 1);
+    EXPECT_EQ(r.dstDecimals, c.dd);
+}
+
+const UnfitReal unfitReals[] = {
+    {"hugeIntoB8", 1e30, 'B', 8, 0},
+    {"hugeNegativeIntoB8", -1e30, 'B', 8, 0},
+    {"twoTo63IntoB8", 9223372036854775808.0, 'B', 8, 0},
+    {"nanIntoB8", std::numeric_limits<double>::quiet_NaN(), 'B', 8, 0},
+    {"infinityIntoP4", std::numeric_limits<double>::infinity(), 'P', 4, 0},
+    {"minusInfinityIntoN2", -std::numeric_limits<double>::infinity(), 'N', 2, 0},
+    {"fitsOnlyWithoutDecimals", 1e17, 'B', 8, 2},
+    {"nanIntoText", std::numeric_limits<double>::quiet_NaN(), 'G', 10, 2},
+    {"hugeIntoDigits", 1e19, '9', 20, 0},
+};
+INSTANTIATE_TEST_SUITE_P(KkccNumReal, UnfitRealTest, ::testing::ValuesIn(unfitReals),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(KkccNumReal, LargestIntegersStillFit)
+{
+    // 2^62 and -2^62 are exact doubles well inside the range.
+    const Conversion big = convert('r', 0, dbl(4611686018427387904.0), 'B', 8, 0);
     EXPECT_EQ(big.rc, 0);
-    EXPECT_EQ(big.target, le(INT64_MIN, 8));
-    const Conversion nan = convert('r', 0, dbl(std::numeric_limits<double>::quiet_NaN()), 'B', 8, 0);
-    EXPECT_EQ(nan.target, le(INT64_MIN, 8));
+    EXPECT_EQ(big.target, le(4611686018427387904LL, 8));
+    const Conversion low = convert('r', 0, dbl(-4611686018427387904.0), 'B', 8, 0);
+    EXPECT_EQ(low.rc, 0);
+    EXPECT_EQ(low.target, le(-4611686018427387904LL, 8));
+    const Conversion infIntoReal =
+        convert('r', 0, dbl(std::numeric_limits<double>::infinity()), 'r', 8, 0);
+    EXPECT_EQ(infIntoReal.rc, 0);   // a real into a real is copied as it is
+    EXPECT_EQ(infIntoReal.target, dbl(std::numeric_limits<double>::infinity()));
 }
 
 // The shared descriptors of the library convert as their callers use them.

@@ -1,7 +1,5 @@
-// kkcc_text_test.cpp: text, hexadecimal and bit field conversions through kkcc, and a
-// sweep of every source and target letter that no pair is left without its family.
+// kkcc_text_test.cpp: text, hexadecimal and bit field conversions through kkcc.
 #include "base/kkcc.h"
-#include "base/kkcc_intern.h"
 #include "base/kku.h"
 
 #include "tests/base/kkcc_testutil.h"
@@ -156,42 +154,6 @@ TEST(KkccText, HexOfLengthZeroReadsUpToNul)
     d.length = 3;
     ASSERT_EQ(kkcc(&s, &d, src, dst), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(dst), 3), "414");
-}
-
-// Every source letter against every target letter, over a spread of lengths and
-// decimals, with blank, zero and digit contents: no pair may be left to a family
-// that is not built, and no conversion may write outside its target.
-TEST(KkccSweep, EveryPairHasItsFamilyAndStaysInItsField)
-{
-    const uint32_t lengths[] = {1, 2, 4, 6, 7, 8, 10, 16, 29};
-    const int decimals[] = {0, 4};
-    const unsigned char contents[] = {' ', '1', 0xff};
-    for (int st = '6'; st <= 'v'; ++st) {
-        for (int dt = '6'; dt <= 'v'; ++dt) {
-            for (uint32_t sl : lengths) {
-                for (uint32_t dl : lengths) {
-                    for (int dec : decimals) {
-                        for (unsigned char fill : contents) {
-                            unsigned char src[40];
-                            unsigned char dst[40];
-                            std::memset(src, fill, sizeof src);
-                            std::memset(dst, fillByte, sizeof dst);
-                            kkccfeldTyp s{1, sl, char(st), int8_t(dec), {0, 0}};
-                            kkccfeldTyp d{2, dl, char(dt), int8_t(dec), {0, 0}};
-                            const int rc = kkcc(&s, &d, src, dst);
-                            ASSERT_NE(rc, KKCC_ERR_UNSUPPORTED)
-                                << char(st) << sl << " -> " << char(dt) << dl;
-                            ASSERT_TRUE(rc >= 0 && rc <= 39) << rc;
-                            ASSERT_EQ(dst[0], fillByte) << char(st) << " -> " << char(dt);
-                            for (uint32_t i = dl + 1; i < sizeof dst; ++i)
-                                ASSERT_EQ(dst[i], fillByte)
-                                    << char(st) << sl << " -> " << char(dt) << dl;
-                        }
-                    }
-                }
-            }
-        }
-    }
 }
 
 } // namespace

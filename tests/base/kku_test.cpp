@@ -100,8 +100,14 @@ const ConvCase conversionCases[] = {
     {"surrogate", Fn::From, "\xED\xA0\x80", -2, 10, 0, "\xB7\xB7\xB7x", 3},
     {"aboveUnicode", Fn::From, "\xF4\x90\x80\x80", -2, 10, 0, "\xB7\xB7\xB7\xB7x", 4},
     {"f5Byte", Fn::From, "\xF5" "a", -2, 10, 0, "\xB7" "a", 2},
-    {"emojiByLow16Bits", Fn::From, "\xF0\x9F\x98\x80", -2, 10, 0, "_x", 1},
-    {"planeOneLowBitsLetter", Fn::From, "\xF0\x90\x81\x81", -2, 10, 0, "Ax", 1},  // U+10041 as U+0041
+    {"emoji", Fn::From, "\xF0\x9F\x98\x80", -2, 10, 0, "_x", 1},
+    // Above U+FFFF no character is in the table; looked up by its low 16 bits
+    // U+10041 was 'A', U+2000A a line feed and U+220AC the euro sign.
+    {"planeOneLetterBits", Fn::From, "\xF0\x90\x81\x81", -2, 10, 0, "_x", 1},
+    {"planeTwoLineFeedBits", Fn::From, "a\xF0\xA0\x80\x8A" "b", -2, 10, 0, "a_bx", 3},
+    {"planeTwoEuroBits", Fn::From, "\xF0\xA2\x82\xAC", -2, 10, 0, "_x", 1},
+    {"lastCodePoint", Fn::From, "\xF4\x8F\xBF\xBF", -2, 10, 0, "_x", 1},
+    {"extendPlaneTwo", Fn::FromExtend, "\xF0\xA2\x82\xAC", -2, 10, 0, "_x", 1},
     {"nulByteBecomes9D", Fn::From, std::string("a\0b", 3), -2, 10, 0, "a\x9D" "b", 3},
     {"negativeLengthStopsAtNul", Fn::From, "ab", -1, 10, 0, "abx", 2},
     {"cutAtDestination", Fn::From, "\xC3\xA9\xE2\x82\xAC" "x", -2, 2, 0, "\xE9\xA4", 2},
@@ -187,6 +193,20 @@ TEST_F(CodePageTest, EveryCodePointAgreesWithIconv)
     }
     EXPECT_EQ(mapped, 255);
     iconv_close(cd);
+}
+
+// Four-byte UTF-8: every character of the planes above the first is lacking in an
+// 8-bit code page, whatever its low 16 bits say.
+TEST_F(CodePageTest, EveryCodePointAboveFfffIsUnderscore)
+{
+    for (uint32_t cp = 0x10000; cp <= 0x10FFFF; ++cp) {
+        const std::string in = utf8Of(cp);
+        ASSERT_EQ(in.size(), 4u);
+        char out[4] = {'x', 'x', 'x', 'x'};
+        ASSERT_EQ(kku_from_utf8(in.data(), 4, out, sizeof out, 0), 1) << std::hex << "U+" << cp;
+        ASSERT_EQ(out[0], '_') << std::hex << "U+" << cp;
+        ASSERT_EQ(out[1], 'x');
+    }
 }
 
 TEST_F(CodePageTest, BuiltinTableLayout)

@@ -2,6 +2,8 @@
 // refresh schedule and week numbers, and every time-format code.
 #include "base/kkzeit.h"
 
+#include "tests/base/civil_days.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,16 +20,10 @@
 
 namespace {
 
-// Proleptic Gregorian day count with 1 January of year 1 = 1, written independently
-// of the code under test (civil-from-days arithmetic on 400-year eras).
+// Proleptic Gregorian day count with 1 January of year 1 = 1.
 int64_t gregorianDay(int64_t y, int m, int d)
 {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 719163;  // days since 1970 + days of 0001..1969 + 1
+    return civilDaysFrom1970(y, m, d) + 719163;  // days since 1970 + days of 0001..1969 + 1
 }
 
 bool leap(int y)

@@ -157,7 +157,7 @@ const QuotedCase quotedCases[] = {
     {"tree_miss_en", "r4dwo", 4, 110, Part::Long,
      "kcstree arrived for a tree, but kcftree with the evnr not found:"},
     {"list_miss_en", "r4dwo", 4, 105, Part::Long,
-     "kcsdata für eine Liste angekommen, aber kcflist mit der evnr nicht gefunden:"},
+     "kcsdata arrived for a list, but no kcflist with that evnr was found:"},
     {"vevent_de", "r4dwo", 1, 725, Part::Long, "Ical Vevent angekommen, aber noch kein Vcalnder erhalten."},
     {"vevent_en", "r4dwo", 4, 725, Part::Long, "Ical Vevent arrived, but not yet received a Vcalnder."},
     {"wlayout_adw_de", "r4dwo", 1, 722, Part::Long, "Wlayout mit ADW hat doppelte evnr. Wlayout ignoriert:"},
@@ -184,7 +184,7 @@ const QuotedCase quotedCases[] = {
     {"grafel_title_es", "r4dwo", 5, 161, Part::Short, "grafel"},
     {"grafel_error_en", "r4dwo", 4, 164, Part::Short, "grafel errors"},
     {"kcgraf_factor_en", "r4dwo", 4, 800, Part::Long,
-     "Faktor Positionierung geht im kcgraf nicht, da Layout noch nicht bekannt ist.GMM verwenden"},
+     "Factor positioning does not work in kcgraf, because the layout is not known yet. Use GMM"},
     {"camera_missing_en", "r4dwo", 4, 728, Part::Long, "No camera is connected"},
     // main window, login, settings, dialogs
     {"program_list_de", "r4dwo", 1, 39, Part::Short, "Aktive Programme"},
@@ -214,24 +214,25 @@ const QuotedCase quotedCases[] = {
     {"media_params_de", "r4dwo", 1, 923, Part::Long,
      "Medien Parameter sind leer, butte neuen Player auswählen."},
     {"media_button_en", "r4dwo", 4, 943, Part::Long,
-     "Medium Restart:aktuelles medium neu sarten (neu verbinden / neu laden)"},
-    {"photo_take_en", "r4dwo", 4, 880, Part::Short, "Foto machen"},
+     "Restart medium:Start the current medium again (reconnect / reload)"},
+    {"photo_take_en", "r4dwo", 4, 880, Part::Short, "Take photo"},
     {"mark_menu_en", "r4dwo", 4, 890, Part::Short, "Marking Features"},
     // source editor and icon editor
     {"context_menu_en", "r4dwo", 4, 358, Part::Long, "set identifier,variable, or constant<ctr blank>"},
     {"context_menu_icon_de", "r4dwo", 1, 358, Part::Short, "edit_varkon"},
-    {"comment_en", "r4dwo", 4, 372, Part::Long, "Kommentar ein/aus<ctrl />"},
+    {"comment_en", "r4dwo", 4, 372, Part::Long, "Comment on/off<ctrl />"},
     {"redo_en", "r4dwo", 4, 321, Part::Long, "Restore text change"},
     {"autosave_en", "r4dwo", 4, 349, Part::Long,
      "Auto Save file loaded, please continue using or via \"discard\" the original file read-free"},
-    {"case_search_en", "r4dwo", 4, 297, Part::Long, "Groß klein beachten beim suchen"},
+    {"case_search_en", "r4dwo", 4, 297, Part::Long, "Match case when searching"},
     {"diff_open_en", "r4dwo", 4, 385, Part::Long, "Failed to open the other file:"},
     {"diff_title_es", "r4dwo", 5, 386, Part::Short, "Fedit Diff"},
     {"tool_select_en", "r4dwo", 4, 410, Part::Long, "select items:selecting items to change, move...."},
     {"tool_select_icon_es", "r4dwo", 5, 410, Part::Short, "icmark"},
     {"parm_label_en", "r4dwo", 4, 500, Part::Short, "Position x"},
     {"area_menu_en", "r4dwo", 4, 473, Part::Long,
-     "spiegeln vertikal:markierten Bereich spiegeln um waagerechte Mittelline, weiter mit kopieren ..."},
+     "mirror vertically:mirror the marked area about the horizontal centre line, continue with "
+     "copy ..."},
     {"element_column_en", "r4dwo", 4, 486, Part::Short, "3:X"},
     {"area_icons_de", "r4dwo", 1, 916, Part::Long, "Es ist kein Pro Farb Modell aktiv"},
     // field conversion
@@ -239,7 +240,7 @@ const QuotedCase quotedCases[] = {
     {"kkcc_ok_en", "kkcc", 4, 0, Part::Long, "KKC of all ok"},
     {"kkcc_b_length_de", "kkcc", 1, 5, Part::Long, "Feldlänge oder Nachkomma Stellen > 8 bei Typ \"b\""},
     {"kkcc_hex_en", "kkcc", 4, 10, Part::Long, "Error in hex conversion, allowed: 0-9, A-F"},
-    {"kkcc_two_commas_en", "kkcc", 4, 22, Part::Long, "Numerisches Feld, zwei \",\" oder \".\" nicht erlaubt"},
+    {"kkcc_two_commas_en", "kkcc", 4, 22, Part::Long, "Numeric field, two \",\" or \".\" not allowed"},
     {"kkcc_year_de", "kkcc", 1, 26, Part::Long, "Datum Eingabe Jahr falsch ab (1000 erlaubt)"},
     {"kkcc_output_en", "kkcc", 4, 27, Part::Long, "Output type wrong"},
     {"kkcc_q_length_de", "kkcc", 1, 33, Part::Long,
@@ -339,9 +340,9 @@ TEST(TextTableListsTest, ScreenProgramFunctionsAre23)
 TEST(TextTableListsTest, MainMenuEntriesSplitIntoTextAndToolTip)
 {
     // the short text names the icon, the long text is "entry text:tool tip"
-    const char *const englishEntries[] = {"active apps",    "Bedienungsanleitung", "Tips and Tricks",
-                                          "Änderungen",     "Bildschirmfoto",      "Minimieren",
-                                          "Programmende"};
+    const char *const englishEntries[] = {"active apps", "User manual", "Tips and Tricks",
+                                          "Changes",     "Screenshot",  "Minimize",
+                                          "End program"};
     Ptx english(QStringLiteral(":/pts/r4dwo.pts"), char(4));
     for (int i = 0; i < 7; ++i) {
         const QStringList parts = english.getLtx(69 + i, 1).split(QLatin1Char(':'));
