@@ -201,6 +201,9 @@ void Sercom::onSocketError(QAbstractSocket::SocketError err)
 {
     if (!socket)
         return;
+    // a body's wait that ended without data reports a time-out; the connection is fine
+    if (err == QAbstractSocket::SocketTimeoutError && reading && socket->state() == QAbstractSocket::ConnectedState)
+        return;
     if (base && base->psPort != 0) {
         netLog('F', QStringLiteral("Client SocketError: ") + socket->peerAddress().toString() + QLatin1Char(' ')
                         + socket->errorString() + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
@@ -272,11 +275,13 @@ void Sercom::onReconnectTimer()
 namespace {
 QString loginUser(const basedataTyp *base)
 {
-    return base && base->aslogin ? base->aslogin->user : QString();
+    const auto reply = base ? base->loginReply() : nullptr;
+    return reply ? reply->user : QString();
 }
 QString loginHost(const basedataTyp *base)
 {
-    return base && base->aslogin ? base->aslogin->host : QString();
+    const auto reply = base ? base->loginReply() : nullptr;
+    return reply ? reply->host : QString();
 }
 } // namespace
 

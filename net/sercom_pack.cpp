@@ -14,7 +14,9 @@
 #include <zlib.h>
 
 namespace {
-constexpr int bodyWaitMs = 30000;   // a slow peer blocks only this thread, in these steps
+// A slow peer blocks only this thread; it waits in short steps, so a request to end
+// the slot is honoured at once instead of after a long wait.
+constexpr int bodyWaitMs = 100;
 
 quint32 roundUp16(quint32 n) { return (n + 15U) & ~15U; }
 } // namespace
@@ -155,15 +157,18 @@ int Sercom::sendPack()
     if (zip) {
         uLongf zl = packMaxBody;
         const int zr = compress2(zipBuf, &zl, sendBuf, sendLen, 6);
-        if (zr != Z_OK) {
+        if (zr == Z_OK) {
+            body = zipBuf;
+            bodyLen = quint32(zl);
+            hdr.flags |= packFlagZip;
+        } else if (zr != Z_BUF_ERROR) {
             showMsg(31, QString::number(zr));
             sendLen = 0;
             sendFree = sendCap;
             return zr;
         }
-        body = zipBuf;
-        bodyLen = quint32(zl);
-        hdr.flags |= packFlagZip;
+        // Z_BUF_ERROR: incompressible records grow beyond a packet's body when
+        // compressed; the header lets them travel plain, where they always fit
     }
     if (crypt && !key) {
         // no login agreed a key: the bytes must not leave in the clear instead

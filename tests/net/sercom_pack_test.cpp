@@ -4,6 +4,7 @@
 
 #include "net/wire/kce.h"
 
+#include <QRandomGenerator>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,55 @@ TEST_F(NetTest, ZipAndCryptSendRoundTrips)
     EXPECT_LT(server.packets.first().bodyLen, 3000u);
     EXPECT_EQ(server.records.first(), rec);
 }
+
+// Records of random bytes, which deflate cannot shrink.
+struct FullBufferCase {
+    const char *name;
+    quint32 recordLen;
+    int count;
+    bool crypt;
+    bool plainPacket;     // one packet must go uncompressed: compressed it would not fit
+};
+
+const FullBufferCase fullBufferCases[] = {
+    // six records fill the buffer to 131,058 bytes before the seventh sends it
+    {"flushNearlyFull", 21843, 8, false, true},
+    {"flushNearlyFullEnciphered", 21843, 8, true, true},
+    {"twentyKiB", 20480, 8, true, false},
+    {"oneRecordFillsTheBuffer", 0x1ffff, 1, true, true},
+};
+
+class FullBufferTest : public NetTest, public ::testing::WithParamInterface<FullBufferCase> {};
+
+TEST_P(FullBufferTest, NoRecordIsLost)
+{
+    const FullBufferCase &c = GetParam();
+    inThread([this, &c] { com->setSendFlags(true, c.crypt); });
+    QRandomGenerator rng(4711);
+    QList<QByteArray> sent;
+    for (int i = 0; i < c.count; ++i) {
+        QByteArray rec = record('s', 1, c.recordLen);
+        for (int k = 8; k < rec.size(); ++k)
+            rec[k] = char(rng.generate());
+        sent.append(rec);
+        auto *h = static_cast<kchcmdTyp *>(std::malloc(size_t(rec.size())));
+        std::memcpy(h, rec.constData(), size_t(rec.size()));
+        QCoreApplication::postEvent(com, new EventComSendCmd(h, i == c.count - 1, true));
+    }
+    ASSERT_TRUE(server.waitForRecords(c.count)) << server.records.size() << " of " << c.count;
+    EXPECT_EQ(server.records, sent);
+    bool plainSeen = false;
+    for (const TestServer::Packet &p : server.packets) {
+        EXPECT_LE(p.bodyLen, 0x20000u);
+        EXPECT_EQ(bool(p.flags & 2), c.crypt);
+        plainSeen = plainSeen || !(p.flags & 1);
+    }
+    EXPECT_EQ(plainSeen, c.plainPacket);
+    EXPECT_EQ(loggedCount("(31)"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, FullBufferTest, ::testing::ValuesIn(fullBufferCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(NetTest, FailedInflateDropsOnlyItsPacket)
 {
