@@ -28,6 +28,7 @@ QPointer<QObject> Sercom::mainwinTarget;
 Sercom::Sercom(int slot, ProgLink *prog, basedataTyp *base) : base(base), r4prog(prog), slot(slot)
 {
     std::memset(recBuf, 0, sizeof(recBuf));
+    initPacking();
 }
 
 Sercom::~Sercom()
