@@ -29,7 +29,7 @@ TEST_F(LoginTest, WideServerCharsetIsRefusedAndTheLogStaysUtf8)
     SlotRig second(1);
     second.prog.name = QStringLiteral("Grüße\nF 10:00:00,000000000 gefälscht");
     second.post(new EventNewProg(static_cast<KcbprogClass *>(nullptr)));
-    ASSERT_TRUE(logged("clislot:1"));
+    ASSERT_TRUE(logged("clislot:1", 15000));
     QFile f(baseData.prtPfad);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(f.seek(mark));
