@@ -71,19 +71,9 @@ TEST_F(LoginTest, LoginReplyIsReadSafelyWhileRepliesArrive)
     // counted in the connection thread, so the reading loop below needs no event loop
     QObject::connect(com(), &Sercom::loginResult, com(), [&handled](int) { ++handled; }, Qt::DirectConnection);
 
-    constexpr int replies = 150;
-    for (int p = 0; p < replies / 10; ++p) {
-        QList<QByteArray> recs;
-        for (int i = p * 10; i < (p + 1) * 10; ++i)
-            recs.append(kcaslogin(0, QStringLiteral("U%1").arg(i), QStringLiteral("host%1").arg(i),
-                                  QByteArray(48, char('a' + i % 26)), QStringLiteral("text %1").arg(i)));
-        server.sendReply(recs, 0);
-    }
-    // the GUI thread reads the reply the way the login window and the log lines do
-    int reads = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (handled.load() < replies && clock.elapsed() < 20000) {
+    // the GUI thread reads the reply the way the login window and the log lines do,
+    // from before each packet of replies is sent until it has been handled
+    auto readReply = [] {
         const auto reply = baseData.loginReply();
         ASSERT_NE(reply, nullptr);
         // one whole record, never the fields of two replies
@@ -91,12 +81,28 @@ TEST_F(LoginTest, LoginReplyIsReadSafelyWhileRepliesArrive)
         if (user.startsWith(QLatin1Char('U'))) {
             EXPECT_EQ(reply->host, QStringLiteral("host") + user.mid(1)) << user.toStdString();
         }
-        ++reads;
-        QCoreApplication::processEvents();
+    };
+    constexpr int replies = 150;
+    int reads = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int p = 0; p < replies / 10; ++p) {
+        QList<QByteArray> recs;
+        for (int i = p * 10; i < (p + 1) * 10; ++i)
+            recs.append(kcaslogin(0, QStringLiteral("U%1").arg(i), QStringLiteral("host%1").arg(i),
+                                  QByteArray(48, char('a' + i % 26)), QStringLiteral("text %1").arg(i)));
+        readReply();
+        server.sendReply(recs, 0);
+        // no event processing meanwhile: nothing but the reply itself orders the two threads
+        do {
+            readReply();
+            ++reads;
+        } while (handled.load() < (p + 1) * 10 && clock.elapsed() < 20000);
     }
+    QCoreApplication::processEvents();
     ASSERT_EQ(handled.load(), replies);
     EXPECT_EQ(baseData.loginReply()->user, QStringLiteral("U%1").arg(replies - 1));
-    EXPECT_GT(reads, 0);
+    EXPECT_GE(reads, replies / 10);
 }
 
 } // namespace
