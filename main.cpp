@@ -108,10 +108,6 @@ void registerClasses()
     qRegisterMetaType<QVector<int>>();
 }
 
-char ptxLanguage(int sprache)
-{
-    return char((sprache == 4 || sprache == 5) ? sprache : 1);
-}
 
 void setLanguageLocale(int sprache)
 {
@@ -202,7 +198,7 @@ void closeAllSlots(Mainwins *mainwin)
         return;
     for (int slot = baseData.progList.size() - 1; slot >= 0; --slot) {
         if (baseData.progList.at(slot))
-            mainwin->closeProg(slot);
+            mainwin->closeProg(slot, 1);   // the client ends already
     }
 }
 
@@ -224,8 +220,9 @@ int main(int argc, char **argv)
                                                     QSettings::IniFormat);
     baseData.login.sprache = qint8(langSettings->value(QStringLiteral("USER/sprache"), 1).toInt());
     setLanguageLocale(baseData.login.sprache);
-    baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), ptxLanguage(baseData.login.sprache));
-    baseData.ptxKkcc = new Ptx(QStringLiteral(":/pts/kkcc.pts"), ptxLanguage(baseData.login.sprache));
+    // a language without its tables is logged by the loader, which falls back to German
+    baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), char(baseData.login.sprache));
+    baseData.ptxKkcc = new Ptx(QStringLiteral(":/pts/kkcc.pts"), char(baseData.login.sprache));
 
     if (argc >= 2)
         parseCmdline(argc, argv, &baseData);
@@ -294,6 +291,7 @@ int main(int argc, char **argv)
             Mainwins mainwin;
             getSystemInfo(nullptr);
             baseData.mainwin = &mainwin;
+            QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
             platform->init();
             prog0->setHwinfo(baseData.hwinfo);
             if (baseData.hwinfo.flags & hwFlagMainShown)

@@ -64,7 +64,12 @@ struct basedataTyp {
     KcsmodicoClass *modico = nullptr;    //   icons,
     KcsmodkeyClass *modkey = nullptr;    //   keys,
     KcsmodknoClass *modkno = nullptr;    //   buttons
-    KcasloginClass *aslogin = nullptr;   // the last login reply with the session token
+    // The last login reply. Each reply is a new immutable record: any thread reads it
+    // with loginReply() and keeps what it got; the login connection replaces it with
+    // setLoginReply() while others may read.
+    std::shared_ptr<const KcasloginClass> aslogin;
+    std::shared_ptr<const KcasloginClass> loginReply() const { return std::atomic_load(&aslogin); }
+    void setLoginReply(std::shared_ptr<const KcasloginClass> r) { std::atomic_store(&aslogin, std::move(r)); }
     // The one key schedule of the process, and the session token, of the last login. Each login makes new
     // immutable ones, so a connection keeps what it started with; any thread reads them
     // with std::atomic_load, the login connection replaces them with std::atomic_store.

@@ -67,17 +67,50 @@ Conv::Conv(const kcrbhwinfoTyp &hw)
 
 // --- server character set
 
-void Conv::setBasisZeichensatzServer(const char *name)
+namespace {
+// The ASCII that fields, paths and the protocol rely on; DOS code pages map the other
+// control bytes to graphics, which harms nothing.
+bool isPlainAscii(int b) { return (b >= 0x20 && b < 0x7f) || b == 0 || b == '\t' || b == '\n' || b == '\r'; }
+} // namespace
+
+bool Conv::isAsciiCodePage(QTextCodec *c)
+{
+    if (!c)
+        return false;
+    // every byte alone is one character, and plain ASCII is itself both ways
+    QByteArray ascii;
+    QString asciiText;
+    for (int b = 0; b < 256; ++b) {
+        QTextCodec::ConverterState st(QTextCodec::IgnoreHeader);
+        const char byte = char(b);
+        const QString u = c->toUnicode(&byte, 1, &st);
+        if (u.size() != 1 || st.remainingChars != 0)
+            return false;
+        if (isPlainAscii(b)) {
+            if (u.at(0).unicode() != b)
+                return false;
+            ascii += byte;
+            asciiText += QChar(b);
+        }
+    }
+    QTextCodec::ConverterState st(QTextCodec::IgnoreHeader);
+    return c->fromUnicode(asciiText.constData(), asciiText.size(), &st) == ascii;
+}
+
+bool Conv::setBasisZeichensatzServer(const char *name)
 {
     if (!name || !*name)
-        return;
+        return false;
     QTextCodec *c = QTextCodec::codecForName(name);
-    if (!c)
-        return;
+    // it becomes the local 8-bit codec of the whole process: a set of several bytes
+    // per character would corrupt every 8-bit field and file name
+    if (!isAsciiCodePage(c))
+        return false;
     // Both are single atomic pointers and Qt never deletes a codec while the
     // program runs, so a conversion in another thread keeps a valid codec.
     _basisZeichensatzServer.store(c);
     QTextCodec::setCodecForLocale(c);
+    return true;
 }
 
 QTextCodec *Conv::getBasisZeichensatzServer()

@@ -34,10 +34,14 @@ public:
     explicit Conv(const kcrbhwinfoTyp &hw);
 
     // --- server character set
-    // Makes the named codec the server's and Qt's codec for the locale; an unknown
-    // name changes nothing. Any thread: a conversion running meanwhile finishes
-    // with the codec it started with (Qt keeps its codecs for the whole run).
-    static void setBasisZeichensatzServer(const char *name);
+    // Makes the named codec the server's and Qt's codec for the locale. An unknown
+    // name, or a set that is not an 8-bit ASCII-compatible code page (UTF-16, UTF-8,
+    // Shift_JIS), changes nothing and returns false. Any thread: a conversion
+    // running meanwhile finishes with the codec it started with (Qt keeps its
+    // codecs for the whole run).
+    static bool setBasisZeichensatzServer(const char *name);
+    // One byte per character, plain ASCII (NUL, tab, line ends, printable) as itself.
+    static bool isAsciiCodePage(QTextCodec *codec);
     static QTextCodec *getBasisZeichensatzServer();
     // True when len bytes decode in the named codec without an invalid character.
     static bool isValidCodec(const char *bytes, int len, const QString &name);

@@ -70,6 +70,52 @@ void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
     funlockfile(stderr);
 }
 
+// Control characters of a message are shown escaped, so no text from outside (a
+// program name, a server message) can end a line and forge the next one.
+QString escapeControls(const QString &msg)
+{
+    QString out;
+    for (const QChar c : msg) {
+        const ushort u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+        if (!control) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default:
+            out += u > 0xff ? QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'))
+                            : QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    return out;
+}
+
+// The line's message in the log file's encoding, UTF-8 whatever the locale's codec
+// (the server chooses that one). For n > 0 the numbered long text comes first.
+void writeLine(int n, const QByteArray &msg, char type)
+{
+    if (type == 'D' && logTyp.load() != 'D')
+        return;
+    QByteArray numbered;
+    if (n > 0) {
+        basedataTyp *bd = logBase.load();
+        const Ptx *ptx = bd ? bd->ptxDwo : baseData.ptxDwo;
+        // without a table yet, the same text an empty table gives
+        numbered = escapeControls(ptx ? ptx->getLtx(n, 0) : QStringLiteral("Ptx id to high:") + QString::number(n))
+                       .toUtf8();
+    }
+    LogState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    stampPrefix(s, type);
+    s.lastType = type;
+    emitLine(s, numbered, msg);
+}
+
 void kkprtToLog(const char *msg)
 {
     DwoPrt::write(0, QString::fromUtf8(msg), 'F');
@@ -182,21 +228,7 @@ void DwoPrt::write(int n, const QString &msg, char type)
 {
     if (type == 'D' && logTyp.load() != 'D')
         return;
-    QByteArray numbered;
-    if (n > 0) {
-        basedataTyp *bd = logBase.load();
-        const Ptx *ptx = bd ? bd->ptxDwo : baseData.ptxDwo;
-        // without a table yet, the same text an empty table gives
-        numbered = (ptx ? ptx->getLtx(n, 0) : QStringLiteral("Ptx id to high:") + QString::number(n))
-                       .toUtf8();
-    }
-    const QByteArray text = msg.toLocal8Bit();
-
-    LogState &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    stampPrefix(s, type);
-    s.lastType = type;
-    emitLine(s, numbered, text);
+    writeLine(n, escapeControls(msg).toUtf8(), type);
 }
 
 void DwoPrt::setPrtTyp(char type)
@@ -303,11 +335,11 @@ void DwoPrt::qtMessageOutput(QtMsgType type, const QMessageLogContext &context, 
         letter = 'D';
         break;
     }
-    // one pass over all four, so a '%2' inside the message stays as it is
-    write(QString::fromLatin1(format).arg(msg,
-                                          context.file ? QString::fromUtf8(context.file) : QString(),
-                                          QString::number(context.line),
-                                          context.function ? QString::fromUtf8(context.function)
-                                                           : QString()),
-          letter);
+    // one pass over all four, so a '%2' inside the message stays as it is; the
+    // format's own closing line feed stays, only the parts are escaped
+    const QString line = QString::fromLatin1(format).arg(
+        escapeControls(msg), context.file ? escapeControls(QString::fromUtf8(context.file)) : QString(),
+        QString::number(context.line),
+        context.function ? escapeControls(QString::fromUtf8(context.function)) : QString());
+    writeLine(0, line.toUtf8(), letter);
 }

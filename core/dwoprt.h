@@ -25,6 +25,8 @@ public:
 
     // One line: type letter ('F' error, 'W' warning, 'I' information, 'D' debug,
     // dropped unless debug lines are on), blank, hh:mm:ss,nnnnnnnnn, blank, msg.
+    // The file is UTF-8 whatever the server's character set; control characters
+    // of msg are written escaped ("\n", "\x07"), so an entry is always one line.
     static void write(const QString &msg, char type);
 
     // As above; for n > 0 the message starts with "(n)" and long text n of the

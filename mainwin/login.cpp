@@ -35,7 +35,8 @@ void Login::onLoginResult(int retc)
         return;
     }
     // the reply was stored before the result was signalled
-    const QString message = baseData.aslogin ? baseData.aslogin->message : QString();
+    const auto reply = baseData.loginReply();
+    const QString message = reply ? reply->message : QString();
     if (retc >= 2 && retc <= 4) {
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("r4dwo"), message, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -67,7 +67,7 @@ void Mainwins::newProg(EventNewProg *ev)
     QCoreApplication::postEvent(com, new EventNewProg(static_cast<KcbprogClass *>(nullptr)));
 }
 
-void Mainwins::closeProg(int slot)
+void Mainwins::closeProg(int slot, int keepClient)
 {
     if (slot < 0 || slot >= baseData.progList.size())
         return;
@@ -99,4 +99,12 @@ void Mainwins::closeProg(int slot)
     delete com;                 // only one that never ran in a thread of its own
     delete thread;
     delete prog;
+    if (keepClient != 0 || baseData.psPort != 0)
+        return;
+    for (R4prog *p : qAsConst(baseData.progList)) {
+        if (p)
+            return;
+    }
+    DwoPrt::write(QStringLiteral("Letztes Programm beendet(closeProg), r4dwo wird beendet."), 'I');
+    emit lastProgramEnded();
 }

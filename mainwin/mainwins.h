@@ -21,6 +21,12 @@ public:
     void newProg(EventNewProg *ev);
 
     // Ends the program of a slot: quits its connection thread (waiting at most
-    // 5000 ms), deletes controller and connection and empties the slot.
-    void closeProg(int slot);
+    // 5000 ms), deletes controller and connection and empties the slot. With
+    // keepClient 0 an empty slot list ends the client (lastProgramEnded), except
+    // in print-server mode, which waits for its next connection.
+    void closeProg(int slot, int keepClient = 0);
+
+signals:
+    // No program is left; start-up connects it to the application's quit.
+    void lastProgramEnded();
 };

@@ -28,6 +28,7 @@ QPointer<QObject> Sercom::mainwinTarget;
 Sercom::Sercom(int slot, ProgLink *prog, basedataTyp *base) : base(base), r4prog(prog), slot(slot)
 {
     std::memset(recBuf, 0, sizeof(recBuf));
+    initPacking();
 }
 
 Sercom::~Sercom()
@@ -201,6 +202,9 @@ void Sercom::onSocketError(QAbstractSocket::SocketError err)
 {
     if (!socket)
         return;
+    // a body's wait that ended without data reports a time-out; the connection is fine
+    if (err == QAbstractSocket::SocketTimeoutError && reading && socket->state() == QAbstractSocket::ConnectedState)
+        return;
     if (base && base->psPort != 0) {
         netLog('F', QStringLiteral("Client SocketError: ") + socket->peerAddress().toString() + QLatin1Char(' ')
                         + socket->errorString() + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
@@ -272,11 +276,13 @@ void Sercom::onReconnectTimer()
 namespace {
 QString loginUser(const basedataTyp *base)
 {
-    return base && base->aslogin ? base->aslogin->user : QString();
+    const auto reply = base ? base->loginReply() : nullptr;
+    return reply ? reply->user : QString();
 }
 QString loginHost(const basedataTyp *base)
 {
-    return base && base->aslogin ? base->aslogin->host : QString();
+    const auto reply = base ? base->loginReply() : nullptr;
+    return reply ? reply->host : QString();
 }
 } // namespace
 

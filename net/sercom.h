@@ -17,6 +17,8 @@
 
 class QTcpSocket;
 class QTimer;
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
 class HandOff;
 class ProgLink;
 struct basedataTyp;
@@ -109,6 +111,7 @@ private:
     // Posts ev to target and waits until the receiver has handled it (or the thread
     // is asked to end). handOff is the event's own HandOff member.
     bool postAndWait(QObject *target, QEvent *ev, HandOff &handOff);
+    void initPacking();
     int readBody(uchar *target, quint32 len);
     void readFailed(int n, const QString &extra);
     void dropConnection();
@@ -159,6 +162,15 @@ private:
     int recvRepeat = 0;
     quint8 sentCmd = 0, sentGrp = 0;
     int sentRepeat = 0;
+
+    // The zlib streams of the packets: one compressor and one decompressor per
+    // connection, made with it, so a packet costs no allocation.
+    struct DeflateFree {
+        void operator()(libdeflate_compressor *c) const;
+        void operator()(libdeflate_decompressor *d) const;
+    };
+    std::unique_ptr<libdeflate_compressor, DeflateFree> compressor;
+    std::unique_ptr<libdeflate_decompressor, DeflateFree> decompressor;
 
     // Packet buffers: fixed members, so a packet costs no allocation.
     quint32 sendCap = packMaxBody;

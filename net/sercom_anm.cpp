@@ -20,6 +20,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
+#include <QTextCodec>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,7 +123,11 @@ void Sercom::handleKcasinit(kchcmdTyp *hcmd)
 
     char charset[sizeof(w.zeichensatz) + 1] = {};
     std::memcpy(charset, w.zeichensatz, sizeof(w.zeichensatz));
-    Conv::setBasisZeichensatzServer(charset);
+    if (!Conv::setBasisZeichensatzServer(charset))
+        netLog('F', QStringLiteral("kcasinit: server character set refused, not an 8-bit ASCII-compatible "
+                                   "code page: ")
+                        + QString::fromLatin1(charset) + QStringLiteral("; the client's stays: ")
+                        + QString::fromLatin1(Conv::getBasisZeichensatzServer()->name()));
     if (w.flags & 1)
         zip = true;
     if (w.flags & 2)
@@ -170,10 +175,9 @@ void Sercom::sendKcaclogin()
 
 void Sercom::handleKcaslogin(kchcmdTyp *hcmd)
 {
-    auto *reply = new KcasloginClass(recBuf, hcmd->len);   // the global state owns it
-    KcasloginClass *old = base->aslogin;
-    base->aslogin = reply;
-    delete old;
+    // a new record for every reply: readers in other threads keep the one they took
+    const auto reply = std::make_shared<const KcasloginClass>(recBuf, hcmd->len);
+    base->setLoginReply(reply);
     const int result = reply->result;
     if (result == 0) {
         base->serverDatum = timeText(reply->installTime);
@@ -227,7 +231,8 @@ void Sercom::handleKcaslogin(kchcmdTyp *hcmd)
 // On the server's own machine pictures and icons come from its directories.
 void Sercom::checkServerHost()
 {
-    if (!base->aslogin || base->aslogin->host != QHostInfo::localHostName())
+    const auto reply = base->loginReply();
+    if (!reply || reply->host != QHostInfo::localHostName())
         return;
     if (base->serverBasis.isEmpty()) {
         base->kwPfad = base->environment.value(QStringLiteral("KW"));

@@ -16,6 +16,20 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// The length field of the record at rec; fewer than its 4 bytes left are read as far
+// as they go, so zero padding there reads as length 0.
+quint32 recordLength(const uchar *rec, quint32 left)
+{
+    if (left >= 4)
+        return getU32le(rec);
+    quint32 len = 0;
+    for (quint32 i = 0; i < left; ++i)
+        len |= quint32(rec[i]) << (8 * i);
+    return len;
+}
+} // namespace
+
 int Sercom::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
 {
     if (!hcmd) {
@@ -74,7 +88,10 @@ void Sercom::comandReceived()
     while (off < end) {
         const quint32 left = end - off;
         const uchar *rec = plainBuf + off;
-        const quint32 len = left >= 4 ? getU32le(rec) : 0;
+        const quint32 len = recordLength(rec, left);
+        // a length of 0 ends the packet's records: zero padding behind the last one
+        if (len == 0)
+            break;
         const quint8 grp = left > 4 ? rec[4] : 0;
         const quint8 cmd = left > 5 ? rec[5] : 0;
         if (debug)

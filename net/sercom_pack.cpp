@@ -1,4 +1,5 @@
-// sercom_pack.cpp: packet framing of Sercom (header, Twofish, zlib).
+// sercom_pack.cpp: packet framing of Sercom (header, Twofish, zlib streams made and
+// read with libdeflate: a packet is one whole buffer, the case it serves).
 #include "net/sercom.h"
 
 #include "core/basedata.h"
@@ -11,13 +12,31 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <cstring>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace {
-constexpr int bodyWaitMs = 30000;   // a slow peer blocks only this thread, in these steps
+// A slow peer blocks only this thread; it waits in short steps, so a request to end
+// the slot is honoured at once instead of after a long wait.
+constexpr int bodyWaitMs = 100;
 
 quint32 roundUp16(quint32 n) { return (n + 15U) & ~15U; }
+
+constexpr int zipLevel = 6;
+// The numbers the messages have always shown, those of zlib, for what went wrong.
+constexpr int zipDataError = -3;
+constexpr int zipMemError = -4;
+constexpr int zipBufError = -5;
 } // namespace
+
+void Sercom::DeflateFree::operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+
+void Sercom::DeflateFree::operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+
+void Sercom::initPacking()
+{
+    compressor.reset(libdeflate_alloc_compressor(zipLevel));
+    decompressor.reset(libdeflate_alloc_decompressor());
+}
 
 // Reads and dispatches every complete packet that has arrived. The body of a packet
 // is read in one blocking loop; a header alone is not begun until more bytes arrive.
@@ -78,9 +97,17 @@ void Sercom::readPack()
             decrypt(reinterpret_cast<char *>(cipherBuf), reinterpret_cast<char *>(isZip ? midBuf : plainBuf), &n);
         }
         if (isZip) {
-            uLongf outLen = packMaxBody;
-            const int zr = uncompress(plainBuf, &outLen, midBuf, inLen);
-            if (zr != Z_OK) {
+            // the stream must give exactly the header's plain length; the padding behind
+            // its end is not read
+            int zr = zipMemError;
+            if (decompressor) {
+                const libdeflate_result r =
+                    hdr.plainLen > packMaxBody ? LIBDEFLATE_INSUFFICIENT_SPACE
+                                               : libdeflate_zlib_decompress(decompressor.get(), midBuf, inLen,
+                                                                            plainBuf, hdr.plainLen, nullptr);
+                zr = r == LIBDEFLATE_SUCCESS ? 0 : (r == LIBDEFLATE_BAD_DATA ? zipDataError : zipBufError);
+            }
+            if (zr != 0) {
                 showMsg(35, QStringLiteral("Fehler beim Dekomprimieren[Errcode:%1] der Daten[Gepackt:%2, "
                                            "Entpackt:%3], Bytes verfuegbar: %4")
                                 .arg(zr).arg(inLen).arg(hdr.plainLen).arg(avail));
@@ -88,7 +115,7 @@ void Sercom::readPack()
                 plainLen = 0;
                 continue;
             }
-            plainLen = qint32(outLen);
+            plainLen = qint32(hdr.plainLen);
         } else if (isCrypt && hdr.plainLen <= bodyLen) {
             // the padding of the last block is no command bytes
             plainLen = qint32(hdr.plainLen);
@@ -153,17 +180,23 @@ int Sercom::sendPack()
     quint32 bodyLen = sendLen;
     int ret = 0;
     if (zip) {
-        uLongf zl = packMaxBody;
-        const int zr = compress2(zipBuf, &zl, sendBuf, sendLen, 6);
-        if (zr != Z_OK) {
+        const size_t zl = compressor ? libdeflate_zlib_compress(compressor.get(), sendBuf, sendLen, zipBuf,
+                                                                packMaxBody)
+                                     : 0;
+        if (zl > 0) {
+            body = zipBuf;
+            bodyLen = quint32(zl);
+            hdr.flags |= packFlagZip;
+        } else if (!compressor || libdeflate_zlib_compress_bound(compressor.get(), sendLen) <= packMaxBody) {
+            // nothing written although the bound says it fits: a real failure; else
+            // incompressible records grew beyond a packet's body, and the header lets
+            // them travel plain, where they always fit
+            const int zr = compressor ? zipBufError : zipMemError;
             showMsg(31, QString::number(zr));
             sendLen = 0;
             sendFree = sendCap;
             return zr;
         }
-        body = zipBuf;
-        bodyLen = quint32(zl);
-        hdr.flags |= packFlagZip;
     }
     if (crypt && !key) {
         // no login agreed a key: the bytes must not leave in the clear instead

@@ -1,5 +1,6 @@
-// packet_bench.cpp: the connection's send and receive paths (records -> zlib -> Twofish
-// -> socket and back) against zlib plus Twofish alone on the same data.
+// packet_bench.cpp: the connection's send and receive paths (records -> deflate ->
+// Twofish -> socket and back) against the same steps alone on the same data, with
+// libdeflate (what the connection uses) beside zlib's compress2/uncompress (the reference).
 #include "core/basedata.h"
 #include "net/sercom.h"
 #include "support/testrecords.h"
@@ -10,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -100,26 +102,60 @@ void setCounters(benchmark::State &state, qint64 plainBytes)
                                                      benchmark::Counter::kIsRate);
 }
 
-// What the send path does to one packet's records without the connection: zlib level 6,
-// then Twofish block by block over the body padded to whole blocks.
-void compressAndEncipher(const QByteArray &plain, std::vector<uchar> &zbuf, std::vector<uchar> &cbuf)
+// Level-6 zlib streams of a whole buffer, with either library; out has room for a
+// packet body. Each returns the compressed (inflated) length.
+struct ZlibCodec {
+    static size_t compress(const uchar *in, size_t n, uchar *out)
+    {
+        uLongf zl = 0x20000;
+        return compress2(out, &zl, in, uLong(n), 6) == Z_OK ? size_t(zl) : 0;
+    }
+    static size_t inflate(const uchar *in, size_t n, uchar *out, size_t plainLen)
+    {
+        uLongf ol = 0x20000;
+        return uncompress(out, &ol, in, uLong(n)) == Z_OK && ol == plainLen ? size_t(ol) : 0;
+    }
+};
+
+struct DeflateCodec {
+    static size_t compress(const uchar *in, size_t n, uchar *out)
+    {
+        static libdeflate_compressor *c = libdeflate_alloc_compressor(6);   // lives as long as the process
+        return libdeflate_zlib_compress(c, in, n, out, 0x20000);
+    }
+    static size_t inflate(const uchar *in, size_t n, uchar *out, size_t plainLen)
+    {
+        static libdeflate_decompressor *d = libdeflate_alloc_decompressor();   // lives as long as the process
+        return libdeflate_zlib_decompress(d, in, n, out, plainLen, nullptr) == LIBDEFLATE_SUCCESS ? plainLen : 0;
+    }
+};
+
+// The send path without the connection: the records one by one into a send buffer,
+// compressed at level 6, then Twofish block by block over the body padded to whole blocks.
+template <class Codec>
+void compressAndEncipher(const QList<QByteArray> &recs, std::vector<uchar> &sbuf, std::vector<uchar> &zbuf,
+                         std::vector<uchar> &cbuf)
 {
-    uLongf zl = 0x20000;
-    compress2(zbuf.data(), &zl, reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6);
-    const uLongf padded = (zl + 15) & ~uLongf(15);
+    size_t len = 0;
+    for (const QByteArray &r : recs) {
+        std::memcpy(sbuf.data() + len, r.constData(), size_t(r.size()));
+        len += size_t(r.size());
+    }
+    const size_t zl = Codec::compress(sbuf.data(), len, zbuf.data());
+    const size_t padded = (zl + 15) & ~size_t(15);
     std::memset(zbuf.data() + zl, 0, padded - zl);
-    for (uLongf i = 0; i < padded; i += 16)
+    for (size_t i = 0; i < padded; i += 16)
         Twofish_encrypt(&benchSchedule, zbuf.data() + i, cbuf.data() + i);
     benchmark::DoNotOptimize(cbuf.data());
 }
 
 // What the receive path does to one packet body without the connection.
-void decipherAndInflate(const QByteArray &body, std::vector<uchar> &mid, std::vector<uchar> &out)
+template <class Codec>
+void decipherAndInflate(const QByteArray &body, size_t plainLen, std::vector<uchar> &mid, std::vector<uchar> &out)
 {
     for (int i = 0; i < body.size(); i += 16)
         Twofish_decrypt(&benchSchedule, reinterpret_cast<const uint8_t *>(body.constData() + i), mid.data() + i);
-    uLongf ol = 0x20000;
-    uncompress(out.data(), &ol, mid.data(), uLong(body.size()));
+    benchmark::DoNotOptimize(Codec::inflate(mid.data(), size_t(body.size()), out.data(), plainLen));
     benchmark::DoNotOptimize(out.data());
 }
 
@@ -158,15 +194,62 @@ void readThroughSercom(Sercom &com, QTcpSocket *client)
     }
 }
 
-// zlib level 6 and Twofish block by block on one packet's records, nothing else.
-void BM_SendZlibTwofishAlone(benchmark::State &state)
+// Records into the buffer, level-6 compression and Twofish, nothing else.
+template <class Codec>
+void BM_SendPathAlone(benchmark::State &state)
 {
     ensureApp();
-    const QByteArray plain = batch('s', 1);
-    std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
+    const QList<QByteArray> recs = sendRecords();
+    std::vector<uchar> sbuf(0x20000), zbuf(0x20000), cbuf(0x20000);
     for (auto _ : state)
-        compressAndEncipher(plain, zbuf, cbuf);
-    setCounters(state, plain.size());
+        compressAndEncipher<Codec>(recs, sbuf, zbuf, cbuf);
+    setCounters(state, qint64(recordsPerPacket) * recordLen);
+}
+
+// Both libraries in turns on the same records, so the machine's load moves them alike:
+// speedup is zlib's time over libdeflate's for the whole send (receive) path.
+void BM_SendPathSpeedup(benchmark::State &state)
+{
+    ensureApp();
+    const QList<QByteArray> recs = sendRecords();
+    std::vector<uchar> sbuf(0x20000), zbuf(0x20000), cbuf(0x20000);
+    double zlibTime = 0;
+    double deflateTime = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        compressAndEncipher<ZlibCodec>(recs, sbuf, zbuf, cbuf);
+        const auto t1 = std::chrono::steady_clock::now();
+        compressAndEncipher<DeflateCodec>(recs, sbuf, zbuf, cbuf);
+        const auto t2 = std::chrono::steady_clock::now();
+        zlibTime += std::chrono::duration<double>(t1 - t0).count();
+        deflateTime += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["speedup"] = deflateTime > 0 ? zlibTime / deflateTime : 0.0;
+    const size_t zl = ZlibCodec::compress(sbuf.data(), size_t(recordsPerPacket) * recordLen, zbuf.data());
+    const size_t dl = DeflateCodec::compress(sbuf.data(), size_t(recordsPerPacket) * recordLen, cbuf.data());
+    state.counters["size_pct_of_zlib"] = zl > 0 ? 100.0 * double(dl) / double(zl) : 0.0;
+}
+
+void BM_ReceivePathSpeedup(benchmark::State &state)
+{
+    ensureApp();
+    TestServer ts;
+    ts.setKey(benchKey);
+    const QByteArray plain = batch('h', 1);
+    const QByteArray body = ts.packet(plain, 3).mid(12);
+    std::vector<uchar> mid(0x20000), out(0x20000);
+    double zlibTime = 0;
+    double deflateTime = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        decipherAndInflate<ZlibCodec>(body, size_t(plain.size()), mid, out);
+        const auto t1 = std::chrono::steady_clock::now();
+        decipherAndInflate<DeflateCodec>(body, size_t(plain.size()), mid, out);
+        const auto t2 = std::chrono::steady_clock::now();
+        zlibTime += std::chrono::duration<double>(t1 - t0).count();
+        deflateTime += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["speedup"] = deflateTime > 0 ? zlibTime / deflateTime : 0.0;
 }
 
 // Records through sendCmd, compressed, enciphered and written; the peer reads the packet.
@@ -190,18 +273,18 @@ void BM_SendThroughSercom(benchmark::State &state)
     setCounters(state, qint64(recordsPerPacket) * recordLen);
 }
 
-// Twofish block by block and zlib inflate of one packet body, nothing else.
-void BM_ReceiveZlibTwofishAlone(benchmark::State &state)
+// Twofish block by block and the inflate of one packet body, nothing else.
+template <class Codec>
+void BM_ReceivePathAlone(benchmark::State &state)
 {
     ensureApp();
     TestServer ts;
     ts.setKey(benchKey);
     const QByteArray plain = batch('h', 1);
-    const QByteArray pkt = ts.packet(plain, 3);
-    const QByteArray body = pkt.mid(12);
+    const QByteArray body = ts.packet(plain, 3).mid(12);
     std::vector<uchar> mid(0x20000), out(0x20000);
     for (auto _ : state)
-        decipherAndInflate(body, mid, out);
+        decipherAndInflate<Codec>(body, size_t(plain.size()), mid, out);
     setCounters(state, plain.size());
 }
 
@@ -247,14 +330,13 @@ void BM_SendOverhead(benchmark::State &state)
     com.useSocket(lb.client.release());
     com.setSendFlags(true, true);
     QList<QByteArray> recs = sendRecords();
-    const QByteArray plain = batch('s', 1);
-    std::vector<uchar> zbuf(0x20000), cbuf(0x20000);
+    std::vector<uchar> sbuf(0x20000), zbuf(0x20000), cbuf(0x20000);
     QByteArray sink(0x20000 + 12, '\0');
     double alone = 0;
     double through = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        compressAndEncipher(plain, zbuf, cbuf);
+        compressAndEncipher<DeflateCodec>(recs, sbuf, zbuf, cbuf);
         const auto t1 = Clock::now();
         sendThroughSercom(com, recs);
         peerReadPacket(lb.peer.get(), sink);
@@ -304,7 +386,7 @@ void BM_ReceiveOverhead(benchmark::State &state)
         }
         transfer += std::chrono::duration<double>(Clock::now() - tr).count();
         const auto t0 = Clock::now();
-        decipherAndInflate(body, mid, out);
+        decipherAndInflate<DeflateCodec>(body, size_t(plain.size()), mid, out);
         const auto t1 = Clock::now();
         lb.peer->write(pkt);
         lb.peer->flush();
@@ -321,9 +403,13 @@ void BM_ReceiveOverhead(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_SendPathSpeedup);
+BENCHMARK(BM_ReceivePathSpeedup);
 BENCHMARK(BM_SendOverhead);
 BENCHMARK(BM_ReceiveOverhead);
-BENCHMARK(BM_SendZlibTwofishAlone);
+BENCHMARK_TEMPLATE(BM_SendPathAlone, ZlibCodec);
+BENCHMARK_TEMPLATE(BM_SendPathAlone, DeflateCodec);
 BENCHMARK(BM_SendThroughSercom);
-BENCHMARK(BM_ReceiveZlibTwofishAlone);
+BENCHMARK_TEMPLATE(BM_ReceivePathAlone, ZlibCodec);
+BENCHMARK_TEMPLATE(BM_ReceivePathAlone, DeflateCodec);
 BENCHMARK(BM_ReceiveThroughSercom);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -190,12 +191,52 @@ TEST_F(ConvField, Utf8FieldReadsUpToNulAndTrims)
 TEST_F(ConvField, UnknownCharacterSetChangesNothing)
 {
     QTextCodec *before = Conv::getBasisZeichensatzServer();
-    Conv::setBasisZeichensatzServer("no-such-charset-42");
-    Conv::setBasisZeichensatzServer("");
-    Conv::setBasisZeichensatzServer(nullptr);
+    EXPECT_FALSE(Conv::setBasisZeichensatzServer("no-such-charset-42"));
+    EXPECT_FALSE(Conv::setBasisZeichensatzServer(""));
+    EXPECT_FALSE(Conv::setBasisZeichensatzServer(nullptr));
     EXPECT_EQ(Conv::getBasisZeichensatzServer(), before);
     EXPECT_EQ(QTextCodec::codecForLocale(), before);
 }
+
+struct CharsetCase {
+    const char *name;
+    bool taken;
+};
+
+// The server's set becomes the process's local 8-bit codec: only one byte per
+// character with ASCII below 128 keeps every 8-bit field and the log whole.
+const CharsetCase charsetCases[] = {
+    {"windows-1252", true},
+    {"KOI8-R", true},
+    {"IBM 850", true},
+    {"UTF-16", false},
+    {"UTF-16LE", false},
+    {"UTF-32", false},
+    {"UTF-8", false},
+    {"Shift_JIS", false},
+    {"IBM 037", false},   // EBCDIC: 8-bit, but not ASCII
+};
+
+class ServerCharset : public ConvField, public ::testing::WithParamInterface<CharsetCase> {};
+
+TEST_P(ServerCharset, OnlyAsciiCodePagesAreTaken)
+{
+    const CharsetCase &c = GetParam();
+    QTextCodec *codec = QTextCodec::codecForName(c.name);
+    ASSERT_NE(codec, nullptr) << c.name;
+    QTextCodec *before = Conv::getBasisZeichensatzServer();
+    EXPECT_EQ(Conv::setBasisZeichensatzServer(c.name), c.taken);
+    EXPECT_EQ(Conv::getBasisZeichensatzServer(), c.taken ? codec : before);
+    EXPECT_EQ(QTextCodec::codecForLocale(), c.taken ? codec : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conv, ServerCharset, ::testing::ValuesIn(charsetCases), [](const auto &c) {
+    std::string n = c.param.name;
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST_F(ConvField, SwitchedSetIsUsedForFieldsAndTheLocale)
 {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextCodec>
 
 #include <cstdio>
 #include <thread>
@@ -211,6 +212,51 @@ TEST_F(DwoPrtTest, QtMessagesBecomeLinesOfTheirOwnFormat)
         EXPECT_EQ(q.captured(2), QLatin1String(expectText[i]));
         EXPECT_EQ(lines[2 + 2 * i], QString());
     }
+}
+
+TEST_F(DwoPrtTest, ControlCharactersInAMessageAreEscaped)
+{
+    openLog();
+    // a name from outside with a line break must not forge a second line
+    DwoPrt::write(QStringLiteral("prog:a\nF 12:00:00,000000000 gefälscht\r\x07\t") + QChar(0x2028) + QChar(0x85)
+                      + QStringLiteral("\\n bleibt"),
+                  'I');
+    qInstallMessageHandler(DwoPrt::qtMessageOutput);
+    qDebug("zwei\nZeilen");
+    qInstallMessageHandler(nullptr);
+    const QStringList lines = logLines();
+    // start line, the message, the Qt message and the empty line its format ends with
+    ASSERT_EQ(lines.size(), 4);
+    const auto m = lineFormat.match(lines[1]);
+    ASSERT_TRUE(m.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(m.captured(6),
+              QStringLiteral("prog:a\\nF 12:00:00,000000000 gefälscht\\r\\x07\\t\\u2028\\x85\\n bleibt"));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Qt-Debug: zwei\\nZeilen ("))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QString());
+}
+
+TEST_F(DwoPrtTest, FileIsUtf8WhateverTheLocaleCodec)
+{
+    QTextCodec *saved = QTextCodec::codecForLocale();
+    openLog();
+    const QString text = QStringLiteral("Grüße € Ωmega");
+    for (const char *codec : {"UTF-16", "UTF-32", "ISO-8859-15"}) {
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec));
+        DwoPrt::write(text + QLatin1Char(' ') + QLatin1String(codec), 'I');
+    }
+    QTextCodec::setCodecForLocale(saved);
+    QFile f(bd.prtPfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains('\0'));
+    QTextCodec::ConverterState st;
+    const QString all = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &st);
+    EXPECT_EQ(st.invalidChars, 0);
+    const QStringList msgs = messages();
+    ASSERT_EQ(msgs.size(), 4);
+    EXPECT_EQ(msgs[1], text + QStringLiteral(" UTF-16"));
+    EXPECT_EQ(msgs[2], text + QStringLiteral(" UTF-32"));
+    EXPECT_EQ(msgs[3], text + QStringLiteral(" ISO-8859-15"));
 }
 
 TEST_F(DwoPrtTest, StandardErrorGoesIntoTheLogUntilClose)

@@ -48,7 +48,7 @@ protected:
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'));
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;

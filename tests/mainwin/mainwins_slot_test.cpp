@@ -7,7 +7,13 @@
 #include "net/sercom.h"
 #include "program/r4prog.h"
 
+#include "support/testrecords.h"
+#include "support/testserver.h"
+
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -47,5 +53,83 @@ TEST(MainwinsSlot, SlotOutsideTheListIsIgnored)
     EXPECT_TRUE(baseData.progList.isEmpty());
     EXPECT_EQ(Sercom::getMainwin(), &main);
 }
+
+TEST(MainwinsSlot, SlotWhoseServerStallsInABodyEndsAtOnce)
+{
+    TestServer server;
+    ASSERT_TRUE(server.listen());
+    Mainwins main;
+    auto *prog = new R4prog(1, baseData.hwinfo);
+    auto *com = new Sercom(1, prog, &baseData);
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("Sercom slot1"));
+    com->moveToThread(thread);
+    thread->start();
+    prog->sercom = com;
+    prog->thread = thread;
+    baseData.progList = {nullptr, prog};
+    const quint16 port = server.port();
+    QMetaObject::invokeMethod(com, [com, port] {
+        auto *s = new QTcpSocket;
+        s->connectToHost(QStringLiteral("127.0.0.1"), port);
+        s->waitForConnected(3000);
+        com->useSocket(s);
+    }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(server.waitForClient());
+
+    // a program start, answered at once, and in the same write the first half of a
+    // packet whose rest never comes: the connection waits inside that body
+    const QByteArray stalled = server.packetOf({TestRec::kcgknopf(1)}, 0);
+    server.sendRaw(server.packetOf({TestRec::kcbprog(0, QStringLiteral("lager"), 1, 1)}, 0) + stalled.left(300));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QByteArray &r : server.records)
+            if (TestRec::grp(r) == 'r' && TestRec::cmd(r) == 2)
+                return true;
+        return false;
+    }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    main.closeProg(1);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(baseData.progList.value(1), nullptr);
+    baseData.progList.clear();
+}
+
+struct LastSlotCase {
+    const char *name;
+    quint16 psPort;
+    bool otherSlotRuns;
+    int keepClient;
+    bool quits;
+};
+
+const LastSlotCase lastSlotCases[] = {
+    {"lastProgramEndsTheClient", 0, false, 0, true},
+    {"printServerWaitsForTheNext", 4711, false, 0, false},
+    {"anotherProgramRuns", 0, true, 0, false},
+    {"keepClient", 0, false, 1, false},
+};
+
+class LastSlotTest : public ::testing::TestWithParam<LastSlotCase> {};
+
+TEST_P(LastSlotTest, QuitsOnlyWhenNoProgramIsLeft)
+{
+    const LastSlotCase &c = GetParam();
+    baseData.psPort = c.psPort;
+    Mainwins main;
+    QSignalSpy ended(&main, &Mainwins::lastProgramEnded);
+    auto *other = c.otherSlotRuns ? new R4prog(0, baseData.hwinfo) : nullptr;
+    baseData.progList = {other, new R4prog(1, baseData.hwinfo)};
+    main.closeProg(1, c.keepClient);
+    EXPECT_EQ(baseData.progList.value(1), nullptr);
+    EXPECT_EQ(ended.count(), c.quits ? 1 : 0);
+    baseData.progList.clear();
+    delete other;
+    baseData.psPort = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mainwins, LastSlotTest, ::testing::ValuesIn(lastSlotCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

@@ -127,4 +127,15 @@ TEST_F(ClientProcess, CacheFoldersKeptByDefault)
     EXPECT_TRUE(QFileInfo::exists(workDir + QStringLiteral("/ico/cached.bin")));
 }
 
+TEST_F(ClientProcess, UnknownLanguageIsLoggedAndFallsBackToGerman)
+{
+    writeSettings("sprache=2\n");
+    // a -b with one part only: its message shows which table is in use
+    startClient({QStringLiteral("-b"), QStringLiteral("anna")});
+    stop(0);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("No pts File: :/pts/r4dwo.pts2 ")), 1);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("No pts File: :/pts/kkcc.pts2 ")), 1);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("(1)Kommandozeile:-b user/domain/passwort erwartet")), 1);
+}
+
 } // namespace

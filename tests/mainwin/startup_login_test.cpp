@@ -3,6 +3,7 @@
 // never reaches its log.
 #include "startup_process.h"
 
+#include "support/testrecords.h"
 #include "support/testserver.h"
 
 namespace {
@@ -62,6 +63,27 @@ TEST_F(LoginProcess, RefusedLoginStartsNoProgram)
     EXPECT_EQ(proc.state(), QProcess::Running);
     stop(0);
     EXPECT_EQ(countIn(clientLog(), QStringLiteral("wrong")), 0);
+}
+
+TEST_F(LoginProcess, ServerEndingTheOnlyProgramEndsTheClient)
+{
+    server.setAutoProgram(true);
+    start(loginArgs(QStringLiteral("anna/sales/Pw-9x")));
+    // the program runs on the login connection once the client has answered kcbprog
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QByteArray &r : server.records)
+            if (TestRec::grp(r) == 'r' && TestRec::cmd(r) == 2)
+                return true;
+        return false;
+    }, 15000)) << readLines(clientLog()).join(QLatin1Char('\n')).toStdString();
+    server.sendReply({TestRec::kcbende()}, 0);
+    ASSERT_TRUE(proc.waitForFinished(15000)) << readLines(clientLog()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), 0);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Letztes Programm beendet(closeProg), r4dwo wird beendet.")), 1);
+    const QStringList lines = readLines(clientLog());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Stop r4dwo.")));
 }
 
 } // namespace

@@ -127,6 +127,27 @@ TEST_F(PrintServerProcess, ProgramRequestGetsItsReply)
     stop(0);
 }
 
+TEST_F(PrintServerProcess, ProgramEndedByThePeerFreesTheSlotAndTheServerRuns)
+{
+    startServer();
+    QTcpSocket *peer = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
+    QByteArray prog = record('b', 1, 736);
+    std::memcpy(prog.data() + 64, "druck", 5);
+    // the end of the only program (b3): the slot goes, the print server stays
+    peer->write(packet(prog) + packet(record('b', 3, 336)));
+    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    ASSERT_TRUE(waitLog(log, QStringLiteral("clislot:0 druck")));
+    // the ended slot's connection is closed with it
+    ASSERT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(5000));
+    connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server: neue Verbindung in slot 0"), 2))
+        << readLines(log).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proc.state(), QProcess::Running);
+    EXPECT_EQ(countIn(log, QStringLiteral("Letztes Programm beendet")), 0);
+    stop(0);
+}
+
 TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 {
     startServer();

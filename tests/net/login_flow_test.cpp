@@ -54,9 +54,10 @@ TEST_P(LoginFlagsTest, LoginAndFirstProgramFollowTheServersFlags)
     const auto token = std::atomic_load(&baseData.sessionToken);
     ASSERT_TRUE(token);
     EXPECT_EQ(*token, server.tokens.at(0));
-    ASSERT_NE(baseData.aslogin, nullptr);
-    EXPECT_EQ(baseData.aslogin->user, "ANNA");
-    EXPECT_EQ(baseData.aslogin->serverVersion[2], 3);
+    const auto reply = baseData.loginReply();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->user, "ANNA");
+    EXPECT_EQ(reply->serverVersion[2], 3);
     EXPECT_EQ(com()->getState(), 3);
     EXPECT_EQ(com()->isZip(), bool(flags & 1));
     EXPECT_EQ(com()->isCrypt(), bool(flags & 2));
@@ -98,9 +99,10 @@ TEST_F(LoginTest, RefusedLoginReportsTheResultAndDisconnects)
     EXPECT_EQ(login(), 4);
     ASSERT_TRUE(gone.count() > 0 || gone.wait(5000));
     EXPECT_TRUE(server.progStarts.isEmpty());
-    ASSERT_NE(baseData.aslogin, nullptr);
-    EXPECT_EQ(baseData.aslogin->result, 4);
-    EXPECT_EQ(baseData.aslogin->message, "Benutzer oder Passwort falsch");
+    const auto reply = baseData.loginReply();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->result, 4);
+    EXPECT_EQ(reply->message, "Benutzer oder Passwort falsch");
 }
 
 TEST_F(LoginTest, ChangePasswordModeSendsTheNewPassword)

@@ -13,7 +13,7 @@ namespace {
 
 using namespace TestRec;
 
-enum class Outcome { Handled, ProgramEnds, ConnectionEnds };
+enum class Outcome { Handled, WalkEnds, ProgramEnds, ConnectionEnds };
 
 struct FrameCase {
     const char *name;
@@ -33,10 +33,15 @@ const FrameCase frameCases[] = {
     {"shortIsPassedOn", record('g', 2, 20), Outcome::Handled},
     // a length below the header's own size would make the walk stand still or go astray
     {"lengthBelowHeader", withLen(record('s', 1, 40), 4) + record('s', 1, 40), Outcome::ConnectionEnds},
-    {"lengthZero", withLen(record('s', 1, 40), 0), Outcome::ConnectionEnds},
+    // a length of 0 ends the walk: the record before it counts, the one behind does not
+    {"lengthZeroEndsTheWalk", record('s', 1, 40) + withLen(record('s', 2, 40), 0) + record('s', 3, 40),
+     Outcome::WalkEnds},
+    // zero padding too short for a length field reads as length 0 as well
+    {"shortZeroPadding", record('s', 1, 40) + QByteArray(3, '\0'), Outcome::WalkEnds},
     // a length that runs past the packet would read behind its data
     {"runsPastPacket", withLen(record('s', 1, 40), 41), Outcome::ConnectionEnds},
-    {"headerCutOff", record('s', 1, 40) + QByteArray(5, '\0'), Outcome::ConnectionEnds},
+    {"headerCutOff", record('s', 1, 40) + withLen(QByteArray(5, 's'), 9), Outcome::ConnectionEnds},
+    {"lengthFieldCutOff", record('s', 1, 40) + QByteArray("\x05\x00", 2), Outcome::ConnectionEnds},
 };
 
 class FrameTest : public NetTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -52,6 +57,17 @@ TEST_P(FrameTest, Outcome)
         EXPECT_EQ(loggedCount("Datensatz"), 0);
         EXPECT_EQ(loggedCount("Datenstrukur"), 0);
         EXPECT_EQ(prog.progEndeCount, 0);
+        break;
+    case Outcome::WalkEnds:
+        ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+        EXPECT_EQ(loggedCount("kcsmoddes"), 0);
+        EXPECT_EQ(loggedCount("kcsmodfab"), 0);
+        EXPECT_EQ(loggedCount("Datensatz"), 0);
+        // the connection stays, and the next packet is read from its start
+        server.sendRecords({record('s', 4, 40)}, 0);
+        EXPECT_TRUE(logged("kcsmodfon not implemented Packet"));
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_TRUE(prog.texts.isEmpty());
         break;
     case Outcome::ProgramEnds:
         ASSERT_TRUE(logged(" Die erhaltenen Daten überschreiten die max. Datenstrukur "

@@ -4,6 +4,7 @@
 
 #include "net/wire/kce.h"
 
+#include <QRandomGenerator>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,119 @@ TEST_F(NetTest, ZipAndCryptSendRoundTrips)
     EXPECT_LT(server.packets.first().bodyLen, 3000u);
     EXPECT_EQ(server.records.first(), rec);
 }
+
+// Records of random bytes, which deflate cannot shrink.
+struct FullBufferCase {
+    const char *name;
+    quint32 recordLen;
+    int count;
+    bool crypt;
+    bool plainPacket;     // one packet must go uncompressed: compressed it would not fit
+};
+
+const FullBufferCase fullBufferCases[] = {
+    // six records fill the buffer to 131,058 bytes before the seventh sends it
+    {"flushNearlyFull", 21843, 8, false, true},
+    {"flushNearlyFullEnciphered", 21843, 8, true, true},
+    {"twentyKiB", 20480, 8, true, false},
+    {"oneRecordFillsTheBuffer", 0x1ffff, 1, true, true},
+};
+
+class FullBufferTest : public NetTest, public ::testing::WithParamInterface<FullBufferCase> {};
+
+TEST_P(FullBufferTest, NoRecordIsLost)
+{
+    const FullBufferCase &c = GetParam();
+    inThread([this, &c] { com->setSendFlags(true, c.crypt); });
+    QRandomGenerator rng(4711);
+    QList<QByteArray> sent;
+    for (int i = 0; i < c.count; ++i) {
+        QByteArray rec = record('s', 1, c.recordLen);
+        for (int k = 8; k < rec.size(); ++k)
+            rec[k] = char(rng.generate());
+        sent.append(rec);
+        auto *h = static_cast<kchcmdTyp *>(std::malloc(size_t(rec.size())));
+        std::memcpy(h, rec.constData(), size_t(rec.size()));
+        QCoreApplication::postEvent(com, new EventComSendCmd(h, i == c.count - 1, true));
+    }
+    ASSERT_TRUE(server.waitForRecords(c.count)) << server.records.size() << " of " << c.count;
+    EXPECT_EQ(server.records, sent);
+    bool plainSeen = false;
+    for (const TestServer::Packet &p : server.packets) {
+        EXPECT_LE(p.bodyLen, 0x20000u);
+        EXPECT_EQ(bool(p.flags & 2), c.crypt);
+        plainSeen = plainSeen || !(p.flags & 1);
+    }
+    EXPECT_EQ(plainSeen, c.plainPacket);
+    EXPECT_EQ(loggedCount("(31)"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, FullBufferTest, ::testing::ValuesIn(fullBufferCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// What the client sends, the server (zlib) reads back byte for byte, whatever the flags.
+class SendFlagsTest : public NetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SendFlagsTest, ServerReadsWhatWasSent)
+{
+    const int flags = GetParam();
+    inThread([this, flags] { com->setSendFlags(flags & 1, flags & 2); });
+    QList<QByteArray> sent = {kcgknopf(9), record('s', 1, 40)};
+    QByteArray text = record('s', 2, 5000);
+    for (int i = 8; i < text.size(); ++i)
+        text[i] = "Kunde Auftrag 12,50 "[i % 20];
+    sent.append(text);
+    for (int i = 0; i < sent.size(); ++i) {
+        auto *h = static_cast<kchcmdTyp *>(std::malloc(size_t(sent[i].size())));
+        std::memcpy(h, sent[i].constData(), size_t(sent[i].size()));
+        QCoreApplication::postEvent(com, new EventComSendCmd(h, i == sent.size() - 1, true));
+    }
+    ASSERT_TRUE(server.waitForRecords(sent.size()));
+    ASSERT_EQ(server.packets.size(), 1);
+    const TestServer::Packet &p = server.packets.first();
+    EXPECT_EQ(p.flags, flags);
+    EXPECT_EQ(p.plainLen, quint32(784 + 40 + 5000));
+    if (flags & 1) {
+        EXPECT_LT(p.bodyLen, 2000u);   // the text compresses
+    }
+    EXPECT_EQ(server.records, sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, SendFlagsTest, ::testing::Values(0, 1, 2, 3),
+                         [](const auto &p) { return "flags" + std::to_string(p.param); });
+
+struct DamagedCase {
+    const char *name;
+    QByteArray body;        // the compressed body as sent
+    quint32 plainLen;       // the header's plain length
+    int errcode;
+};
+
+QByteArray zipped(const QByteArray &plain) { return TestServer::compress(plain); }
+
+const DamagedCase damagedCases[] = {
+    {"notAStream", QByteArray(32, '\x7f'), 784, -3},
+    {"cutShort", zipped(kcgknopf(4)).left(10), 784, -3},
+    {"plainLengthTooLong", zipped(kcgknopf(4)), 800, -5},
+    {"plainLengthTooShort", zipped(kcgknopf(4)), 700, -5},
+    {"plainLengthBeyondAPacket", zipped(kcgknopf(4)), 0x20001, -5},
+};
+
+class DamagedStreamTest : public NetTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedStreamTest, GivesTheInflateMessageAndReadsOn)
+{
+    const DamagedCase &c = GetParam();
+    const QByteArray bad = TestServer::header(quint32(c.body.size()), c.plainLen, 1) + c.body;
+    server.sendRaw(bad + server.packetOf({record('s', 1, 40)}, 1));
+    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    EXPECT_TRUE(logged(QStringLiteral("(35)L35:Fehler beim Dekomprimieren[Errcode:%1] der Daten[Gepackt:%2, Entpackt:%3]")
+                           .arg(c.errcode).arg(c.body.size()).arg(c.plainLen)));
+    EXPECT_EQ(loggedCount("kcgknopf"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, DamagedStreamTest, ::testing::ValuesIn(damagedCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(NetTest, FailedInflateDropsOnlyItsPacket)
 {

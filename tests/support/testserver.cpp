@@ -332,7 +332,7 @@ void TestServer::answerKeyAgreement(const QByteArray &init, int client)
         const quint64 peer = quint64(TestRec::getI64(init, 24 + 8 * i));
         qToLittleEndian<quint32>(quint32(powMod(peer, y, quint64(n))), key.data() + 4 * i);
     }
-    sendRaw(packetWith(nullptr, TestRec::kcasinit(pub, initFlags), 0), client);
+    sendRaw(packetWith(nullptr, TestRec::kcasinit(pub, initFlags, initCharset), 0), client);
     setKey(key);
     if (client >= 0 && client < conns.size()) {
         conns[client].schedule = std::make_shared<TwofishSchedule>(schedule);

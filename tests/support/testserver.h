@@ -67,6 +67,8 @@ public:
     // Each connection keeps the key it agreed; a connection that starts a program with
     // a token of a login goes on with that login's key.
     void setInitFlags(quint8 flags) { initFlags = flags; }
+    // The character set kcasinit names (ISO8859-15 unless told).
+    void setInitCharset(const QString &name) { initCharset = name; }
     void setAutoKeyAgreement(bool on) { autoKey = on; }
     bool hasKey() const { return keyReady; }
     QByteArray key() const { return keyBytes; }
@@ -139,6 +141,7 @@ private:
     QTcpServer *server;
     QList<Conn> conns;
     quint8 initFlags = 3;
+    QString initCharset = QStringLiteral("ISO8859-15");
     bool autoKey = true;
     bool autoLogin = false;
     bool autoProgram = false;
