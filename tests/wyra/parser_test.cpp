@@ -227,12 +227,25 @@ TEST(Parser, DeepClassGroupsAreRejectedToo)
     EXPECT_EQ(run.tree(), "nil");
 }
 
-TEST(Parser, NestingJustBelowTheLimitParses)
+TEST(Parser, OrdinaryNestingParses)
 {
+    // 50 levels of parentheses and 100 nested blocks stay well below the guard's limit
     CheckRun run;
-    EXPECT_EQ(run.check(nestedAssignment(200)), 0);
+    EXPECT_EQ(run.check(nestedAssignment(50)), 0);
     EXPECT_TRUE(run.lines().empty());
-    EXPECT_NE(run.tree().find("(= a 1)"), std::string::npos);
+    EXPECT_NE(run.tree().find("(= (WLV_FELD (WLV_FELDTEIL a)) 1)"), std::string::npos);
+
+    std::string text = "header() {}\nmain() {\n";
+    for (int i = 0; i < 100; ++i)
+        text += "if (x == 1) {\n";
+    text += "y = 2;\n";
+    for (int i = 0; i < 100; ++i)
+        text += "}\n";
+    text += "return;\n}\n";
+    CheckRun blocks;
+    EXPECT_EQ(blocks.check(text), 0);
+    EXPECT_TRUE(blocks.lines().empty());
+    EXPECT_NE(blocks.tree().find("(WLV_BLOCK (= (WLV_FELD (WLV_FELDTEIL y)) 2))"), std::string::npos);
 }
 
 TEST(Parser, DeepCommentsAreRejectedWithoutExhaustingTheStack)

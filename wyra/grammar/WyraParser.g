@@ -1,12 +1,15 @@
-// WyraParser.g: parser grammar of the Wyra language: the three start rules (program, script,
-// include file), the end-of-file check for main, the include action and the top-level items.
+// WyraParser.g: parser grammar of the Wyra language: the start rules of programs, scripts and
+// include files, declarations and types, bodies, statements, conditions and expressions.
 parser grammar WyraParser;
 
 options {
     language     = C;
     output       = AST;
     ASTLabelType = pANTLR3_BASE_TREE;
-    backtrack    = true;
+    // The parser speculates only at the syntactic predicates written out below, each at the
+    // decision that needs it; no other decision backtracks. Rule outcomes are memoized while
+    // a predicate speculates.
+    backtrack    = false;
     memoize      = true;
     // The token numbers are fixed by this hand-written vocabulary, not by rule order.
     tokenVocab   = WyraParserVocab;
@@ -48,6 +51,8 @@ options {
     /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
     pANTLR3_BITSET_LIST erwarteteMenge;
     ANTLR3_MARKER mengeIndex;
+    /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
+    pANTLR3_BASE_TREE spekulationsNil;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
@@ -222,6 +227,9 @@ wp_dekl
     : WLS_CONST wp_constdefinition
       ( WL_KOMMA wp_constdefinition )* WL_KOMMA? WL_SEMIKOLON
       -> wp_constdefinition+
+    | d=WLS_DEF wp_typdefinition ( WL_KOMMA wp_typdefinition )* WL_SEMIKOLON
+      -> ^($d wp_typdefinition)+
+    | wp_unionliste
     | wp_varliste
     ;
 
@@ -229,7 +237,92 @@ wp_constdefinition
     : wp_bezeichner WL_ZUWEISUNG wp_literal -> ^(WLS_CONST wp_bezeichner wp_literal)
     ;
 
-// ---- bodies (parameters and declarators are still plain names) ----------------------------
+// ---- types, structures and field descriptions ----------------------------------------------
+
+// The name and the structure list as two siblings: the def declaration gives them their root.
+wp_typdefinition
+    : wp_bezeichner WL_ZUWEISUNG! wp_strukturbeschreibung
+    ;
+
+wp_strukturbeschreibung
+    : WL_KLAUF! wp_strukturliste WL_KLZU!
+    ;
+
+// One trailing "," is allowed: the loop goes on only where a member can start.
+wp_strukturliste
+    : wp_typdekl_oder_feldunion ( WL_KOMMA wp_typdekl_oder_feldunion )* WL_KOMMA?
+      -> ^(WLV_STRUKTURLISTE wp_typdekl_oder_feldunion+)
+    ;
+
+// A token that cannot start a member (a keyword, the ")" of an empty structure, the "}" of an
+// empty union) is reported as a reserved word.
+wp_typdekl_oder_feldunion
+    : wp_typdekl
+    | wp_feldunion
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_reserviert_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
+
+// The table is written after the name but stands last in the tree.
+wp_typdekl
+    : wp_function_ptr
+      -> ^(WLV_TYPDEKL wp_function_ptr)
+    | wp_satzbezeichner wp_tabelle_fix?
+      -> ^(WLV_TYPDEKL wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_TYPDEKL wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix?)
+    ;
+
+wp_feldunion
+    : WL_GKLAUF wp_strukturliste ( WL_BIT_ODER wp_strukturliste )+ WL_GKLZU
+      -> ^(WLV_FELDUNION wp_strukturliste+)
+    ;
+
+wp_feldbeschreibung
+    : wp_kkcc_feld wp_feldtexte?
+      -> ^(WLV_FELDBES wp_kkcc_feld wp_feldtexte?)
+    ;
+
+// After the decimals a "," commits to the second triple: four or five components are no form.
+wp_kkcc_feld
+    : WL_KLAUF t=wp_costri_typ WL_KOMMA WL_KLZU
+      -> ^(WLV_FELDKKCC_ALLOC $t)
+    | WL_KLAUF t=wp_costri_typ
+      ( WL_KOMMA l=wp_pos_int_or_const
+        ( WL_KOMMA d=wp_pos_int_or_const
+          ( WL_KOMMA t2=wp_costri_typ WL_KOMMA l2=wp_pos_int_or_const
+            WL_KOMMA d2=wp_pos_int_or_const )?
+        )?
+      )?
+      WL_KLZU
+      -> ^(WLV_FELDKKCC_FIX $t $l? $d? $t2? $l2? $d2?)
+    ;
+
+wp_feldtexte
+    : WL_KLAUF a=wp_string_literal WL_KOMMA b=wp_string_literal WL_KLZU
+      -> ^(WLV_FELDTEXTE $a $b)
+    ;
+
+wp_tabelle_fix
+    : WL_EKLAUF wp_pos_int_or_const ( WL_KOMMA wp_pos_int_or_const ( WL_KOMMA wp_pos_int_or_const )? )?
+      WL_EKLZU
+      -> ^(WLV_INDEX_FIX wp_pos_int_or_const+)
+    ;
+
+wp_tabelle_fix_or_dyn
+    : wp_tabelle_fix
+    | WL_EKLAUF WL_EKLZU -> WLV_INDEX_ALLOC
+    ;
+
+// ---- bodies, parameters and variable lists -------------------------------------------------
 
 wp_rumpf_definition
 @init { WP_BLOCK_SICHERN }
@@ -240,62 +333,380 @@ wp_rumpf_definition
             ^(WLV_BLOCK wp_rumpfinhalt?) WL_GKLZU)
     ;
 
+// A "," always reads a further parameter: a trailing one is an error at the ")".
 wp_rumpf_parameter_liste
-    : -> WLV_RUMPF_PARAMETER_LISTE
+    : wp_rumpf_parameter ( WL_KOMMA wp_rumpf_parameter )*
+      -> ^(WLV_RUMPF_PARAMETER_LISTE wp_rumpf_parameter+)
+    | -> WLV_RUMPF_PARAMETER_LISTE
+    ;
+
+// A field takes only a fixed table, the record designator forms also "[ ]".
+wp_rumpf_parameter
+    : wp_function_ptr
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_function_ptr)
+    | WL_STERN wp_function_ptr
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_function_ptr)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | WL_STERN wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | WL_STERN wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_RUMPF_PARAMETER_VALUE wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | WL_STERN wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
     ;
 
 wp_rumpfinhalt
     : wp_var_teil wp_union_teil wp_anweisung* wp_return
     ;
 
+// An empty body is left to the missing return; any other token that cannot start the body
+// is an invalid expression.
 wp_var_teil
     : wp_varliste
     | -> WLS_VAR
     ;
+    catch [pANTLR3_EXCEPTION ex] {
+        if (wp_teil_ausnahme(ctx)) {
+            PREPORTERROR();
+            PRECOVER();
+        }
+        WP_FEHLERKNOTEN
+    }
 
 wp_varliste
-    : WLS_VAR^ wp_bezeichner ( WL_KOMMA! wp_bezeichner )* WL_SEMIKOLON!
+    : WLS_VAR^ wp_variablendekl ( WL_KOMMA! wp_variablendekl )* WL_SEMIKOLON!
+    ;
+
+// ---- variables, unions and function pointers -----------------------------------------------
+
+wp_variablendekl
+    : wp_function_ptr
+      -> ^(WLV_VARBES wp_function_ptr)
+    | wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix_or_dyn?
+      -> ^(WLV_VARBES wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_VARBES wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
+    | wp_bezeichner wp_tabelle_fix_or_dyn? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix_or_dyn?)
+    ;
+
+// A union variable takes fixed tables only, and each one needs its own "->".
+wp_varunion_dekl
+    : wp_bezeichner wp_tabelle_fix? wp_feldbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_feldbeschreibung wp_tabelle_fix?)
+    | wp_satzbezeichner wp_tabelle_fix?
+      -> ^(WLV_VARBES wp_satzbezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_satzbezeichner
+      -> ^(WLV_VARBES wp_bezeichner wp_satzbezeichner wp_tabelle_fix?)
+    | wp_bezeichner wp_tabelle_fix? WL_ZUWEISUNG wp_strukturbeschreibung
+      -> ^(WLV_VARBES wp_bezeichner wp_strukturbeschreibung wp_tabelle_fix?)
+    ;
+
+wp_varunion
+    : wp_varunion_dekl WL_MINUS_GROESSER wp_feld_teil_noindex ( WL_PKT wp_feld_teil_noindex )*
+      -> ^(WL_MINUS_GROESSER wp_varunion_dekl ^(WLV_FELD wp_feld_teil_noindex+))
+    ;
+
+wp_unionliste
+    : WLS_UNION^ wp_varunion ( WL_KOMMA! wp_varunion )* WL_SEMIKOLON!
     ;
 
 wp_union_teil
-    : -> WLS_UNION
+    : wp_unionliste
+    | -> WLS_UNION
     ;
+    catch [pANTLR3_EXCEPTION ex] {
+        if (wp_teil_ausnahme(ctx)) {
+            PREPORTERROR();
+            PRECOVER();
+        }
+        WP_FEHLERKNOTEN
+    }
 
-// ---- directives, atexit and statements (minimal forms) -------------------------------------
-
-wp_direktive
-    : ( WLS_ALIGN | WLS_NOALIGN | WLS_WARN | WLS_NOWARN )^
-      ( WL_KLAUF! WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* WL_KLZU! )?
+// No root of its own: name, parameter list and table are placed by the caller.
+wp_function_ptr
+    : WLS_FUNCTION WL_KLAUF wp_bezeichner wp_tabelle_fix?
+      WL_KLAUF wp_rumpf_parameter_liste WL_KLZU WL_KLZU
+      -> wp_bezeichner wp_rumpf_parameter_liste wp_tabelle_fix?
     ;
 
 wp_atexit
-    : WLS_ATEXIT^ wp_bezeichner WL_SEMIKOLON!
+    : WLS_ATEXIT^ wp_bezeichner WL_KLAUF! WL_KLZU! WL_SEMIKOLON!
     ;
 
-wp_anweisung
-    : wp_feld WL_ZUWEISUNG^ wp_ausdruck WL_SEMIKOLON!
+// ---- directives -----------------------------------------------------------------------------
+
+wp_direktive
+    : wp_align
+    | wp_warn
     ;
+
+wp_align
+    : WLS_NOALIGN WL_KLAUF! WL_KLZU!
+    | WLS_ALIGN^ WL_KLAUF! WL_POS_INT_LITERAL? WL_KLZU!
+    ;
+
+wp_warn
+    : ( WLS_WARN | WLS_NOWARN )^ WL_KLAUF! ( WL_POS_INT_LITERAL ( WL_KOMMA! WL_POS_INT_LITERAL )* )?
+      WL_KLZU!
+    ;
+
+// ---- statements -----------------------------------------------------------------------------
+
+// A name starts a call when a whole call and its ";" follow, else an assignment.
+wp_anweisung
+    : wp_sprung_anweisung WL_SEMIKOLON!
+    | wp_modus WL_SEMIKOLON!
+    | wp_steuer_anweisung
+    | ( wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
+    | wp_zuweisung WL_SEMIKOLON!
+    ;
+
+wp_sprung_anweisung
+    : WLS_BREAK
+    | WLS_CANCEL
+    | WLS_CONTINUE
+    ;
+
+wp_modus
+    : WLS_DEG
+    | WLS_NOTRANS
+    | WLS_RAD
+    | WLS_TRANS
+    ;
+
+// A missing "=" that the runtime cannot repair says that the statement is no expression.
+wp_zuweisung
+    : ( wp_feld WL_ZUWEISUNG WLS_NOROUND WL_KLAUF wp_ausdruck WL_KLZU )=>
+      wp_feld WL_ZUWEISUNG! WLS_NOROUND^ WL_KLAUF! wp_ausdruck WL_KLZU!
+    | wp_feld WL_ZUWEISUNG^ wp_ausdruck
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_zuweisung_pruefen(ctx);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
 
 wp_return
     : WLS_RETURN^ wp_ausdruck? WL_SEMIKOLON!
     ;
 
-// ---- expressions, literals and names (minimal forms) ---------------------------------------
-
-wp_ausdruck
-    : wp_primaer ( ( WL_PLUS | WL_MINUS )^ wp_primaer )*
+wp_steuer_anweisung
+    : wp_for
+    | wp_if
+    | wp_switch
+    | wp_while
     ;
 
-wp_primaer
-    : WL_KLAUF! wp_ausdruck WL_KLZU!
-    | wp_literal
+wp_if
+    : WLS_IF^ WL_KLAUF! wp_vergleich WL_KLZU! wp_block wp_opt_else_block
+    ;
+
+wp_opt_else_block
+    : WLS_ELSE! wp_block
+    | -> WLV_BLOCK
+    ;
+
+wp_while
+    : WLS_WHILE^ WL_KLAUF! wp_vergleich WL_KLZU! wp_block
+    ;
+
+// Counting down, counting up, then the form without a step.
+wp_for
+    : ( WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA
+        WL_MINUS WL_POS_INT_LITERAL WL_KLZU wp_block )=>
+      WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA
+      WL_MINUS WL_POS_INT_LITERAL WL_KLZU wp_block
+      -> ^(WLV_FOR_MIT_DEC wp_bezeichner $a $b WL_POS_INT_LITERAL wp_block)
+    | ( WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA
+        WL_POS_INT_LITERAL WL_KLZU wp_block )=>
+      WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA
+      WL_POS_INT_LITERAL WL_KLZU wp_block
+      -> ^(WLV_FOR_MIT_INC wp_bezeichner $a $b WL_POS_INT_LITERAL wp_block)
+    | WLS_FOR WL_KLAUF wp_bezeichner WL_KOMMA a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      wp_block
+      -> ^(WLV_FOR_OHNE_INC wp_bezeichner $a $b wp_block)
+    ;
+
+wp_switch
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WLS_SWITCH^ WL_KLAUF! wp_ausdruck WL_KLZU! WL_GKLAUF!
+      wp_case_block+ wp_default_block? WL_GKLZU!
+    ;
+
+wp_case_block
+    : WLS_CASE^ wp_literal_or_const ( WL_KOMMA! wp_literal_or_const )* WL_DOPPELPUNKT! wp_block
+    ;
+
+wp_default_block
+    : WLS_DEFAULT^ WL_DOPPELPUNKT! wp_block
+    ;
+
+// return can only stand last.
+wp_block
+@init { WP_BLOCK_SICHERN }
+@after { WP_BLOCK_ZURUECK }
+    : { WP_BLOCK_SETZEN(2) } WL_GKLAUF wp_anweisung* wp_return? WL_GKLZU
+      -> ^(WLV_BLOCK wp_anweisung* wp_return?)
+    ;
+
+// ---- conditions -----------------------------------------------------------------------------
+
+wp_vergleich
+    : wp_einfacher_vergleich ( ( WL_LOG_ODER^ | WL_LOG_UND^ ) wp_einfacher_vergleich )*
+    ;
+
+// Every operator becomes the root over what was built before it: after a leading "!" the
+// comparison holds the negated left operand, an in test or a bracketed condition the "!" over it.
+wp_einfacher_vergleich
+    : ( ( WL_LOG_NICHT )=> WL_LOG_NICHT^ )?
+      ( ( wp_ausdruck ( WL_GLEICH | WL_GROESSER | WL_GROESSER_GLEICH | WL_KLEINER
+                      | WL_KLEINER_GLEICH | WL_UNGLEICH ) wp_ausdruck )=>
+        wp_ausdruck ( WL_GLEICH^ | WL_GROESSER^ | WL_GROESSER_GLEICH^ | WL_KLEINER^
+                    | WL_KLEINER_GLEICH^ | WL_UNGLEICH^ ) wp_ausdruck
+      | ( wp_string_ausdruck ( WL_GLEICH_STERN | WL_KLEINER_GROESSER ) wp_string_ausdruck )=>
+        wp_string_ausdruck ( WL_GLEICH_STERN^ | WL_KLEINER_GROESSER^ ) wp_string_ausdruck
+      | ( wp_in_liste )=> wp_in_liste
+      | WL_KLAUF! wp_vergleich WL_KLZU!
+      )
+    ;
+
+wp_in_liste
+    : wp_ausdruck WLS_IN^ WL_KLAUF! wp_ausdruck ( WL_KOMMA! wp_ausdruck )+ WL_KLZU!
+    ;
+
+// ---- expressions ----------------------------------------------------------------------------
+
+// A round or ceil that neither a concatenation nor a number can use is a reserved word.
+wp_ausdruck
+    : ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
+    | ( wp_num_ausdruck )=> wp_num_ausdruck
+    | wp_string_konstante
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_ausdruck_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
+
+wp_konkat_ausdruck
+    : ( ( wp_funktion )=> wp_funktion
+      | wp_literal
+      | ( wp_feld )=> wp_feld
+      )
+      ( ( WL_KONKAT_FELD^ | WL_KONKAT_MIT^ | WL_KONKAT_OHNE^ ) wp_string_ausdruck )+
+    ;
+
+// Right-associative: the recursion takes every further operator.
+wp_string_ausdruck
+    : ( ( wp_funktion )=> wp_funktion
+      | wp_literal
+      | ( wp_feld )=> wp_feld
+      )
+      ( ( ( WL_KONKAT_FELD | WL_KONKAT_MIT | WL_KONKAT_OHNE ) wp_string_ausdruck )=>
+        ( WL_KONKAT_FELD^ | WL_KONKAT_MIT^ | WL_KONKAT_OHNE^ ) wp_string_ausdruck
+      )?
+    ;
+
+wp_num_ausdruck
+    : wp_bit_und_ausdruck ( ( WL_BIT_ODER^ | WL_BIT_XOR^ ) wp_bit_und_ausdruck )*
+    ;
+
+wp_bit_und_ausdruck
+    : wp_shift_ausdruck ( WL_BIT_UND^ wp_shift_ausdruck )*
+    ;
+
+wp_shift_ausdruck
+    : wp_add_ausdruck ( ( WL_BIT_SHIFT_LINKS^ | WL_BIT_SHIFT_RECHTS^ ) wp_add_ausdruck )*
+    ;
+
+wp_add_ausdruck
+    : wp_mult_ausdruck ( ( WL_PLUS^ | WL_MINUS^ ) wp_mult_ausdruck )*
+    ;
+
+wp_mult_ausdruck
+    : wp_unaer_ausdruck ( ( WL_STERN^ | WL_SCHRAEGER^ | WL_PROZENT^ ) wp_unaer_ausdruck )*
+    ;
+
+// At most one prefix operator, over a factor: a sign before a literal belongs to the literal.
+wp_unaer_ausdruck
+    : WL_PLUS!? wp_faktor
+    | WL_BIT_NICHT^ wp_faktor
+    | WL_LOG_NICHT^ wp_faktor
+    | WL_MINUS wp_faktor -> ^(WLV_UNARY_MINUS wp_faktor)
+    | wp_zahl_literal
+    ;
+
+// The field reference stands last: it is what a name gives when no call parses.
+wp_faktor
+    : ( wp_funktion )=> wp_funktion
+    | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
     ;
 
+wp_funktion
+    : ( WLS_ACOS | WLS_ASIN | WLS_ATAN | WLS_COS | WLS_COSH | WLS_EXP | WLS_FABS | WLS_FLOOR
+      | WLS_LN | WLS_LOG10 | WLS_SIN | WLS_SINH | WLS_SQRT | WLS_TAN | WLS_TANH )^
+      WL_KLAUF! wp_num_ausdruck WL_KLZU!
+    | ( WLS_ATAN2 | WLS_FMAX | WLS_FMIN | WLS_FMOD | WLS_FRAC | WLS_POW | WLS_TRUNC )^
+      WL_KLAUF! wp_num_ausdruck WL_KOMMA! wp_num_ausdruck WL_KLZU!
+    | ( WLS_ROUND WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KOMMA wp_num_ausdruck
+        WL_KLZU )=>
+      WLS_ROUND WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KOMMA c=wp_num_ausdruck
+      WL_KLZU
+      -> ^(WLV_ROUND3 $a $b $c)
+    | ( WLS_ROUND WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KLZU )=>
+      WLS_ROUND WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_ROUND2 $a $b)
+    | ( WLS_CEIL WL_KLAUF wp_num_ausdruck WL_KOMMA wp_num_ausdruck WL_KLZU )=>
+      WLS_CEIL WL_KLAUF a=wp_num_ausdruck WL_KOMMA b=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_CEIL2 $a $b)
+    | ( WLS_CEIL WL_KLAUF wp_num_ausdruck WL_KLZU )=>
+      WLS_CEIL WL_KLAUF a=wp_num_ausdruck WL_KLZU
+      -> ^(WLV_CEIL1 $a)
+    | wp_aufruf
+    ;
+
+wp_aufruf
+    : wp_feld WL_KLAUF ( wp_ausdruck ( WL_KOMMA wp_ausdruck )* )? WL_KLZU
+      -> ^(WLV_AUFRUF wp_feld wp_ausdruck*)
+    ;
+
+// ---- literals, field references and names --------------------------------------------------
+
 wp_literal
-    : WL_POS_INT_LITERAL
+    : ( wp_zahl_literal )=> wp_zahl_literal
+    | wp_string_konstante
+    ;
+
+// A sign only before the two plain unsigned literals.
+wp_zahl_literal
+    : WL_KKCC_DEC_LITERAL
+    | WL_HEX_INT_LITERAL
     | WL_POS_DEC_LITERAL
-    | wp_string_literal
+    | WL_POS_INT_LITERAL
+    | WL_NEG_DEC_STRING_LITERAL
+    | WL_NEG_INT_STRING_LITERAL
+    | WL_POS_DEC_STRING_LITERAL
+    | WL_POS_INT_STRING_LITERAL
+    | WL_MINUS WL_POS_INT_LITERAL -> ^(WLV_MINUS_INT_LITERAL WL_POS_INT_LITERAL)
+    | WL_MINUS WL_POS_DEC_LITERAL -> ^(WLV_MINUS_DEC_LITERAL WL_POS_DEC_LITERAL)
+    ;
+
+wp_string_konstante
+    : wp_string_literal
+    | WL_KKCC_STRING_LITERAL
+    | WL_HEX_STRING_LITERAL
     ;
 
 wp_string_literal
@@ -307,11 +718,27 @@ wp_string_literal
     | WL_NEG_DEC_STRING_LITERAL
     ;
 
-wp_feld
-    : WL_BUCHSTABEN_ZAHLEN_FOLGE
-    | WL_EINZELBUCHSTABE
-    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+wp_literal_or_const
+    : wp_literal
+    | wp_bezeichner
     ;
+
+wp_feld
+    : wp_feld_teil ( WL_PKT wp_feld_teil )* -> ^(WLV_FELD wp_feld_teil+)
+    ;
+
+// A part that does not start with a name, or misses its "]", is a reserved word one token on.
+wp_feld_teil
+    : wp_satzbezeichner WL_EKLAUF wp_num_ausdruck ( WL_KOMMA wp_num_ausdruck )* WL_EKLZU
+      -> ^(WLV_FELDTEIL wp_satzbezeichner wp_num_ausdruck+)
+    | wp_feld_teil_noindex
+    ;
+    catch [pANTLR3_EXCEPTION ex] {
+        wp_feld_teil_pruefen(ctx, retval.start);
+        PREPORTERROR();
+        PRECOVER();
+        WP_FEHLERKNOTEN
+    }
 
 wp_bezeichner
 @init { WP_MENGE(WP_MENGE_BEZEICHNER) }
@@ -329,4 +756,14 @@ wp_satzbezeichner
 wp_pos_int_or_const
     : WL_POS_INT_LITERAL
     | wp_bezeichner
+    ;
+
+wp_feld_teil_noindex
+    : wp_satzbezeichner -> ^(WLV_FELDTEIL wp_satzbezeichner)
+    ;
+
+// A type letter: a letter, or the digits 6 and 9 written exactly so.
+wp_costri_typ
+    : WL_EINZELBUCHSTABE
+    | {strcmp(LT(1)->getText(LT(1))->chars, "6") == 0 || strcmp(LT(1)->getText(LT(1))->chars, "9") == 0}? WL_POS_INT_LITERAL
     ;

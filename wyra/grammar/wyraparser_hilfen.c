@@ -5,12 +5,28 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* One rule call on the stack, as far as a speculation needs it: the called rule and where it
+ * started, once the rule has looked into the memo (it does so only while speculating). */
+typedef struct WpRahmen {
+    ANTLR3_MARKER regel;   /* rule index, or -1 before the rule looked into the memo */
+    ANTLR3_MARKER start;
+} WpRahmen;
+
 /* The rule-call stack of a parser with the way back to its context: the runtime's stack has no
- * user field, and the nesting guard needs the context at every push. */
+ * user field, and the nesting guard needs the context at every push. It also keeps the frames
+ * that let a failed speculative rule call be memoized (the generated code returns from a
+ * failed rule before its own memo entry, so only successes would be recorded, and every
+ * decision above would run the same failing attempt again). */
 typedef struct WpFolgeStapel {
     ANTLR3_STACK stapel;   /* first: the runtime frees the block through its address */
     pWyraParser ctx;
     ANTLR3_BOOLEAN (*laufzeitPush)(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *));
+    void *(*laufzeitPop)(pANTLR3_STACK stack);
+    void (*laufzeitFree)(pANTLR3_STACK stack);
+    ANTLR3_BOOLEAN (*laufzeitSchonGeparst)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel);
+    WpRahmen *rahmen;
+    ANTLR3_UINT32 rahmenAnzahl;
+    ANTLR3_UINT32 rahmenPlatz;
 } WpFolgeStapel;
 
 static pANTLR3_RECOGNIZER_SHARED_STATE zustand(pWyraParser ctx)
@@ -44,12 +60,15 @@ void wp_abbrechen(pWyraParser ctx)
     auslaufen(ctx);
 }
 
-/* Too deep: the parse runs out instead of descending further. Reported once, outside
- * speculation; while speculating the input runs out too, and the predicate rewinds it. */
+/* Too deep: reported once and the parse ends, also when a predicate speculates. A speculation
+ * that only failed would be tried again by the next alternative of every level above it, each
+ * going as deep again: the work would grow with the number of alternatives to the power of the
+ * levels. After the end every further rule call finds the end of input, also after a predicate
+ * rewound its input. */
 static void zuTief(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
-    if (!ctx->zuTief && rec->state->backtracking == 0) {
+    if (!ctx->zuTief && !ctx->abgebrochen) {
         pANTLR3_EXCEPTION ex;
         ctx->zuTief = ANTLR3_TRUE;
         antlr3RecognitionExceptionNew(rec);
@@ -59,8 +78,7 @@ static void zuTief(pWyraParser ctx)
             ex->name = (void *)"WP_NESTING_EXCEPTION";
             ex->message = (void *)"nesting too deep";
             rec->state->errorCount++;
-            if (!ctx->abgebrochen)
-                rec->displayRecognitionError(rec, rec->state->tokenNames);
+            rec->displayRecognitionError(rec, rec->state->tokenNames);
             rec->state->error = ANTLR3_FALSE;
         }
         wp_abbrechen(ctx);
@@ -72,9 +90,62 @@ static void zuTief(pWyraParser ctx)
 static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
 {
     WpFolgeStapel *folge = (WpFolgeStapel *)stack;
-    if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
+    if (folge->ctx->abgebrochen)
+        auslaufen(folge->ctx);
+    else if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
         zuTief(folge->ctx);
+    if (folge->rahmenAnzahl == folge->rahmenPlatz) {
+        ANTLR3_UINT32 platz = folge->rahmenPlatz == 0 ? 64 : folge->rahmenPlatz * 2;
+        WpRahmen *neu = (WpRahmen *)ANTLR3_REALLOC(folge->rahmen, platz * sizeof(WpRahmen));
+        if (neu != NULL) {
+            folge->rahmen = neu;
+            folge->rahmenPlatz = platz;
+        }
+    }
+    if (folge->rahmenAnzahl < folge->rahmenPlatz) {
+        folge->rahmen[folge->rahmenAnzahl].regel = -1;
+        folge->rahmen[folge->rahmenAnzahl].start = 0;
+    }
+    folge->rahmenAnzahl++;   /* counted also without room, so pushes and pops stay paired */
     return folge->laufzeitPush(stack, element, freeptr);
+}
+
+/* After a call: a rule that failed while speculating is memoized as failed at its start. */
+static void *folgePop(pANTLR3_STACK stack)
+{
+    WpFolgeStapel *folge = (WpFolgeStapel *)stack;
+    pANTLR3_BASE_RECOGNIZER rec = folge->ctx->pParser->rec;
+    if (folge->rahmenAnzahl > 0) {
+        ANTLR3_UINT32 oben = --folge->rahmenAnzahl;
+        if (oben < folge->rahmenPlatz && folge->rahmen[oben].regel >= 0
+            && rec->state->backtracking > 0 && rec->state->failed && !folge->ctx->zuTief
+            && !folge->ctx->abgebrochen)
+            rec->memoize(rec, folge->rahmen[oben].regel, folge->rahmen[oben].start);
+    }
+    return folge->laufzeitPop(stack);
+}
+
+/* A rule looks into the memo first thing while speculating: the frame of its call learns which
+ * rule it is and where it started. */
+static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel)
+{
+    pWyraParser ctx = parserVon(rec);
+    WpFolgeStapel *folge = ctx != NULL ? (WpFolgeStapel *)rec->state->following : NULL;
+    if (folge != NULL && folge->stapel.push == folgePush && folge->rahmenAnzahl > 0
+        && folge->rahmenAnzahl <= folge->rahmenPlatz) {
+        pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+        folge->rahmen[folge->rahmenAnzahl - 1].regel = regel;
+        folge->rahmen[folge->rahmenAnzahl - 1].start = is->index(is);
+    }
+    return folge != NULL ? folge->laufzeitSchonGeparst(rec, regel) : ANTLR3_FALSE;
+}
+
+static void folgeFree(pANTLR3_STACK stack)
+{
+    WpFolgeStapel *folge = (WpFolgeStapel *)stack;
+    ANTLR3_FREE(folge->rahmen);
+    folge->rahmen = NULL;
+    folge->laufzeitFree(stack);
 }
 
 /* Replaces the runtime's rule-call stack by one that knows its parser. 0 when memory is short
@@ -82,6 +153,7 @@ static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3
 static int folgeStapelEinrichten(pWyraParser ctx)
 {
     pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
     WpFolgeStapel *folge;
     if (state->following == NULL)
         return 0;
@@ -92,6 +164,12 @@ static int folgeStapelEinrichten(pWyraParser ctx)
     folge->ctx = ctx;
     folge->laufzeitPush = folge->stapel.push;
     folge->stapel.push = folgePush;
+    folge->laufzeitPop = folge->stapel.pop;
+    folge->stapel.pop = folgePop;
+    folge->laufzeitFree = folge->stapel.free;
+    folge->stapel.free = folgeFree;
+    folge->laufzeitSchonGeparst = rec->alreadyParsedRule;
+    rec->alreadyParsedRule = schonGeparst;
     ANTLR3_FREE(state->following);   /* the shell only; the vector moved into ours */
     state->following = &folge->stapel;
     return 1;
@@ -134,6 +212,35 @@ static void *recoverToken(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype, pANT
     return ctx->laufzeitRecoverToken(rec, ttype, follow);
 }
 
+/* ---- nil nodes while speculating ---------------------------------------------------------- */
+
+/* The parser running on this thread; an include file's parser runs nested on it. */
+static __thread pWyraParser laufenderParser;
+static void *(*laufzeitNil)(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+
+/* Every rule starts with a nil node, also while a predicate speculates, where nothing is ever
+ * added to it: there one shared node serves, instead of a new one per rule call that would
+ * stay in the adaptor's pool until the parser is freed. */
+static void *nilKnoten(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    pWyraParser ctx = laufenderParser;
+    if (ctx != NULL && ctx->adaptor == adaptor && ctx->spekulationsNil != NULL
+        && ctx->pParser->rec->state->backtracking > 0)
+        return ctx->spekulationsNil;
+    return laufzeitNil(adaptor);
+}
+
+static void nilKnotenEinrichten(pWyraParser ctx)
+{
+    if (ctx->adaptor == NULL || ctx->adaptor->nilNode == NULL)
+        return;
+    if (ctx->adaptor->nilNode != nilKnoten) {
+        laufzeitNil = ctx->adaptor->nilNode;
+        ctx->adaptor->nilNode = nilKnoten;
+    }
+    ctx->spekulationsNil = (pANTLR3_BASE_TREE)laufzeitNil(ctx->adaptor);
+}
+
 void wp_parser_einrichten(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec;
@@ -148,6 +255,7 @@ void wp_parser_einrichten(pWyraParser ctx)
     rec->recoverFromMismatchedToken = recoverToken;
     ctx->maxTiefe = WP_MAX_TIEFE_STANDARD;
     folgeStapelEinrichten(ctx);
+    nilKnotenEinrichten(ctx);
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */
@@ -256,6 +364,100 @@ void wp_include_aktion(pWyraParser ctx, pANTLR3_BASE_TREE includeTree)
         ctx->includeAngenommen(ctx->quelldatei);
 }
 
+/* ---- handlers of single rules ------------------------------------------------------------ */
+
+void wp_reserviert_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_COMMON_TOKEN token;
+    /* Sub-rules report their own exceptions: a pending one here is the member rule's own. */
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start)
+        return;
+    token = ctx->pParser->tstream->_LT(ctx->pParser->tstream, 1);
+    ex->type = WP_RESERVED_WORD_EXCEPTION;
+    ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
+    if (token != NULL) {
+        ex->token = token;
+        ex->line = token->getLine(token);
+        ex->charPositionInLine = token->getCharPositionInLine(token);
+    }
+}
+
+int wp_teil_ausnahme(pWyraParser ctx)
+{
+    pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
+    pANTLR3_EXCEPTION ex = state->exception;
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    ANTLR3_UINT32 davor;
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION)
+        return 1;
+    davor = is->_LA(is, -1);
+    if ((davor == WL_GKLAUF || davor == WL_SEMIKOLON) && is->_LA(is, 1) == WL_GKLZU) {
+        /* Only the newest exception of the chain is this rule's: unlink and free it alone. */
+        state->exception = ex->nextException;
+        ex->nextException = NULL;
+        ex->freeEx(ex);
+        state->error = ANTLR3_FALSE;
+        return 0;
+    }
+    ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
+    ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
+    return 1;
+}
+
+static void zuReserviertemWort(pANTLR3_EXCEPTION ex, pANTLR3_COMMON_TOKEN token)
+{
+    ex->type = WP_RESERVED_WORD_EXCEPTION;
+    ex->name = (void *)"WP_RESERVED_WORD_EXCEPTION";
+    if (token != NULL) {
+        ex->token = token;
+        ex->line = token->getLine(token);
+        ex->charPositionInLine = token->getCharPositionInLine(token);
+    }
+}
+
+static int istName(ANTLR3_UINT32 typ)
+{
+    return typ == WL_BUCHSTABEN_ZAHLEN_FOLGE || typ == WL_EINZELBUCHSTABE
+        || typ == WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE;
+}
+
+void wp_zuweisung_pruefen(pWyraParser ctx)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    if (ex == NULL || ex->type != ANTLR3_RECOGNITION_EXCEPTION || ex->expecting != WL_ZUWEISUNG)
+        return;
+    ex->type = WP_INVALID_EXPRESSION_EXCEPTION;
+    ex->name = (void *)"WP_INVALID_EXPRESSION_EXCEPTION";
+}
+
+void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    ANTLR3_UINT32 zweites;
+    /* Sub-rules report their own: a pending no viable alternative at the first token is the
+     * choice of this rule. */
+    if (ex == NULL || ex->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || ex->token != start || start == NULL
+        || (start->getType(start) != WLS_ROUND && start->getType(start) != WLS_CEIL))
+        return;
+    zweites = ts->istream->_LA(ts->istream, 2);
+    zuReserviertemWort(ex, zweites == WL_ZUWEISUNG || zweites == WL_PKT ? ts->_LT(ts, 3) : NULL);
+}
+
+void wp_feld_teil_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
+{
+    pANTLR3_EXCEPTION ex = zustand(ctx)->exception;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    if (ex == NULL)
+        return;
+    /* A name with a token after it that no part can have stays no viable alternative. */
+    if (ex->type == ANTLR3_NO_VIABLE_ALT_EXCEPTION && start != NULL && ex->token == start
+        && istName(start->getType(start)))
+        return;
+    zuReserviertemWort(ex, ts->_LT(ts, 2));
+}
+
 /* ---- expected sets ------------------------------------------------------------------------- */
 
 #define WP_BIT(t) (((ANTLR3_BITWORD)1) << ((t) % 64))
@@ -310,6 +512,8 @@ pANTLR3_BITSET_LIST wp_erwartete_menge(pWyraParser ctx, pANTLR3_COMMON_TOKEN tok
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;
+    pWyraParser aussen = laufenderParser;
+    laufenderParser = ctx;
     switch (art) {
     case WP_ART_PROGRAMM:
         baum = ctx->wp_programm(ctx).tree;
@@ -321,8 +525,12 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
         baum = ctx->wp_include_datei(ctx).tree;
         break;
     default:
-        return NULL;
+        baum = NULL;
+        break;
     }
+    laufenderParser = aussen;
+    if (art < WP_ART_PROGRAMM || art > WP_ART_INCLUDE)
+        return NULL;
     if (!ctx->abgebrochen)
         return baum;
     /* The rule that gave up counts as failed, and nothing of the tree is kept. */

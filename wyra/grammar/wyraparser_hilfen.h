@@ -5,6 +5,8 @@
 
 #include <antlr3.h>
 
+#include <string.h>   /* the type-letter predicate compares texts */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -24,9 +26,11 @@ struct WyraParser_Ctx_struct;
  * (brackets, signs, statements) would otherwise exhaust the stack of the recursive descent. */
 #define WP_NESTING_EXCEPTION 108
 
-/* Default limit of nested rule calls. One bracket level of an expression costs a dozen rule
- * calls in the full grammar, so real sources stay far below it; it keeps the stack well below
- * a worker thread's 8 MB, also in sanitizer builds. */
+/* Default limit of nested rule calls. Measured with the full grammar: a bracket level of an
+ * expression costs 7 calls, a nested call 10, a nested if with its block 4, a nested structure
+ * 4; a call costs about 170 to 280 bytes of stack. So 140 bracket levels or 240 nested blocks
+ * parse, and the deepest parse stays near 300 KB, far below a worker thread's 8 MB, also in
+ * sanitizer builds. */
 #define WP_MAX_TIEFE_STANDARD 1000
 
 /* Size hint of the runtime parser. */
@@ -78,6 +82,41 @@ void wp_include_aktion(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE incl
  * all open rules return at once, each through its normal end (the runtime's early return of
  * a failed rule would lose its rewrite streams). Later reports are dropped. */
 void wp_abbrechen(struct WyraParser_Ctx_struct *ctx);
+
+/* The tree of a rule whose handler reported (or dropped) its exception. */
+#define WP_FEHLERKNOTEN \
+    retval.tree = (pANTLR3_BASE_TREE)(ADAPTOR->errorNode(ADAPTOR, INPUT, retval.start, LT(-1), NULL));
+
+/* Handler of a structure member: when the member rule's own decision failed at the member's
+ * first token `start`, the exception becomes a reserved word at the current token. */
+void wp_reserviert_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN start);
+
+/* Handler of the var and union parts of a body: their own decision failed. Directly after "{"
+ * or ";" at a "}" the exception is dropped (the missing return says it all) and 0 returned;
+ * otherwise it becomes an invalid expression and 1 says to report it. */
+int wp_teil_ausnahme(struct WyraParser_Ctx_struct *ctx);
+
+/* Handler of an assignment: a "=" that the runtime could not repair makes the statement an
+ * invalid expression (106). */
+void wp_zuweisung_pruefen(struct WyraParser_Ctx_struct *ctx);
+
+/* Handler of an expression: when its own choice failed at a round or ceil (`start`), the
+ * exception becomes a reserved word, one token on more when "=" or "." follows the keyword. */
+void wp_ausdruck_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN start);
+
+/* Handler of a field part: unless the part's name was followed by a token that cannot follow
+ * it, the exception becomes a reserved word at the token after the one it failed at. */
+void wp_feld_teil_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN start);
+
+/* Token tests of the decisions that speculate only where the first token leaves a choice:
+ * names (a call or a field), the numeric-string literals (a number or a text), and the
+ * tokens that can only start a numeric expression. */
+#define WP_NAME(t) ((t) == WL_BUCHSTABEN_ZAHLEN_FOLGE || (t) == WL_EINZELBUCHSTABE \
+                    || (t) == WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE)
+#define WP_ZAHL_STRING(t) ((t) == WL_NEG_DEC_STRING_LITERAL || (t) == WL_NEG_INT_STRING_LITERAL \
+                           || (t) == WL_POS_DEC_STRING_LITERAL || (t) == WL_POS_INT_STRING_LITERAL)
+#define WP_NUR_ZAHL(t) ((t) == WL_BIT_NICHT || (t) == WL_KLAUF || (t) == WL_LOG_NICHT \
+                        || (t) == WL_PLUS)
 
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
