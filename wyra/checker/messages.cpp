@@ -377,3 +377,8 @@ int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldun
     sinkReset(s);
     return 0;
 }
+
+const char *wyragText(const WyragMeldungen *meldungen, int32_t number)
+{
+    return textVon(meldungen, number);
+}
