@@ -176,6 +176,19 @@ TEST(TypenDetails, AlignmentBelowTheFieldsOwn)
                                                   + ": 3");
 }
 
+TEST(TypenDetails, LayoutBeyond32BitsNamesTheLimitAndTheField)
+{
+    Layout l("def T = (a (X, 4294967295), b (X, 1));");
+    ASSERT_NE(l.types, nullptr);
+    ASSERT_EQ(l.src.run.lines().size(), 1u);
+    EXPECT_EQ(l.src.run.lines()[0], "2:29 116 " + l.text(116) + "4294967295 < 4294967296");
+    // a bad length from the converter is reported as 132 with the converter's detail
+    Layout big("def T = (a (X, 4294967296));");
+    ASSERT_NE(big.types, nullptr);
+    EXPECT_EQ(big.src.run.host.reports.at(0).text,
+              "132 " + big.text(132) + " " + big.text(116) + "4294967295 < 4294967296");
+}
+
 TEST(TypenDetails, PicturesDerivedFromTheRecordDescription)
 {
     Layout l("def T = (b (B), u (I, 2), n (9, 6, 2), x (X, 10, 2), p (B, 4, 0, X, 12, 0), s (B, 8));");

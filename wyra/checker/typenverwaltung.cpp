@@ -294,6 +294,15 @@ struct Paar {
 
 int32_t liste(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *list, Struktur *s, uint64_t &position);
 
+// A position or length beyond 32 bits: error 116 at the field; UINT64_MAX stands for "more".
+int32_t laengeZuGross(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *name, uint64_t wert)
+{
+    melden(v, false, name, 116, "%llu < %s%llu", static_cast<unsigned long long>(kLaengeMax),
+           wert == UINT64_MAX ? ">" : "",
+           static_cast<unsigned long long>(wert));
+    return 116;
+}
+
 // Lays out one WLV_TYPDEKL at `position`.
 int32_t feld(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *dekl, Struktur *s, uint64_t &position)
 {
@@ -402,6 +411,8 @@ int32_t feld(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *dekl, Struktur *s, uint6
                    wyragText(v->meldungen, 196), a, wyragText(v->meldungen, 194), t->laenge,
                    wyragText(v->meldungen, fuellen ? 195 : 197),
                    static_cast<unsigned long long>(t->laenge) + luecke, luecke);
+            if (fuellen && uint64_t(t->laenge) + luecke > kLaengeMax)
+                return laengeZuGross(v, name, uint64_t(t->laenge) + luecke);
             if (fuellen)
                 t->laenge += luecke;
         }
@@ -460,17 +471,10 @@ int32_t feld(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *dekl, Struktur *s, uint6
     uint64_t laenge = 0;
     ueber = ueber || __builtin_add_overflow(gesamt, position, &ende)
             || __builtin_add_overflow(gesamt, uint64_t(s->laenge), &laenge);
-    if (ueber || ende - 1 > kLaengeMax || laenge > kLaengeMax) {
-        char zahl[48];
-        if (ueber)
-            snprintf(zahl, sizeof zahl, ">%llu", static_cast<unsigned long long>(UINT64_MAX));
-        else
-            snprintf(zahl, sizeof zahl, "%llu", static_cast<unsigned long long>(
-                                                    laenge > ende - 1 ? laenge : ende - 1));
-        melden(v, false, name, 116, "%s%llu < %s", wyragText(v->meldungen, 116),
-               static_cast<unsigned long long>(kLaengeMax), zahl);
-        return 116;
-    }
+    if (ueber)
+        return laengeZuGross(v, name, UINT64_MAX);
+    if (ende - 1 > kLaengeMax || laenge > kLaengeMax)
+        return laengeZuGross(v, name, laenge > ende - 1 ? laenge : ende - 1);
     t->gesamtLaenge = gesamt;
     position = ende;
     s->laenge = static_cast<uint32_t>(laenge);
@@ -489,6 +493,8 @@ int32_t liste(WyragTypenverwaltung *v, ANTLR3_BASE_TREE *list, Struktur *s, uint
             const uint32_t anfang = s->laenge;
             uint64_t groesste = 0;
             for (uint32_t j = 0; j < knotenAnzahl(kind); ++j) {
+                if (knotenTyp(knotenKind(kind, j)) != WLV_STRUKTURLISTE)
+                    return WYRAG_UNGUELTIGER_BAUM;
                 uint64_t p = position;
                 const int32_t r = liste(v, knotenKind(kind, j), s, p);
                 if (r != 0)
