@@ -63,10 +63,10 @@ enum Suche { NichtGefunden, Gefunden };
 
 // Looks a name up among the constants of the check, then through the host.
 int32_t suchen(WyragKonstantenverwaltung *v, ANTLR3_BASE_TREE *node, int64_t *value,
-               int32_t *found, int32_t *ueberlauf, char *detail)
+               int32_t *found, const WyragKonstante **treffer, char *detail)
 {
     *found = NichtGefunden;
-    *ueberlauf = 0;
+    *treffer = nullptr;
     char name[KONVERTER_DETAIL];
     knotenTextKopieren(node, name, sizeof name);
     if (v && v->konstanten) {
@@ -75,9 +75,9 @@ int32_t suchen(WyragKonstantenverwaltung *v, ANTLR3_BASE_TREE *node, int64_t *va
             if (!k || !knotenTextGleich(knotenKind(k->wc_konstanten_deklaration, 0), name))
                 continue;
             *found = Gefunden;
+            *treffer = k;
             if (k->istGanzzahl) {
                 *value = k->wert;
-                *ueberlauf = k->ueberlauf;
                 return 0;
             }
             *value = 1;
@@ -152,24 +152,19 @@ int32_t konvertieren(WyragKonstantenConverter *c, int64_t *value, ANTLR3_BASE_TR
 
     int64_t wert = 1;
     int32_t found = NichtGefunden;
-    int32_t ueberlauf = 0;
-    const int32_t r = suchen(v, node, &wert, &found, &ueberlauf, detail);
+    const WyragKonstante *treffer = nullptr;
+    const int32_t r = suchen(v, node, &wert, &found, &treffer, detail);
     if (found == NichtGefunden) {
         if (r != 0)
             return r;
         wyragFormatieren(detail, KONVERTER_DETAIL, "%s %s", wyragText(m, 133), text);
         return 133;
     }
-    if (ueberlauf) {
-        char ziffern[KONVERTER_DETAIL] = "";
-        for (ANTLR3_UINT32 i = 0; v && i < v->konstanten->count; ++i) {
-            auto *k = static_cast<WyragKonstante *>(v->konstanten->get(v->konstanten, i));
-            if (k && knotenTextGleich(knotenKind(k->wc_konstanten_deklaration, 0), text)) {
-                knotenTextKopieren(knotenKind(k->wc_konstanten_deklaration, 1), ziffern,
-                                   sizeof ziffern);
-                break;
-            }
-        }
+    if (treffer && treffer->istGanzzahl && treffer->ueberlauf) {
+        // beyond 64 bits: above every limit, the digits as written
+        char ziffern[KONVERTER_DETAIL];
+        knotenTextKopieren(knotenKind(treffer->wc_konstanten_deklaration, 1), ziffern,
+                           sizeof ziffern);
         wyragFormatieren(detail, KONVERTER_DETAIL, "%s%s, %s=%s", wyragText(m, 130), grenze,
                          text, ziffern);
         return 130;
