@@ -22,3 +22,13 @@ struct WyragListen {
     void *benutzer;                                 // first argument of both hooks
     WyragCommentFoundHook commentFound;
 };
+
+enum { LISTEN_ANFANG = 50 };    // initial capacity of the five vectors
+
+// Zeroes `lists`, stores the three values and makes the vectors. Returns 0, or -1 when
+// memory is short or `lists` is null (nothing is left allocated then).
+int32_t wyragListenAnlegen(WyragListen *lists, void *benutzer, WyragIncludeFoundHook includeFound,
+                           WyragCommentFoundHook commentFound);
+
+// The source handle (a hostName address) of source index `index`, or null.
+void *getSourceFile(WyragListen *lists, uint32_t index);

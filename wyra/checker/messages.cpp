@@ -2,6 +2,7 @@
 // lines, positions, counting, warning suppression and the summary line.
 #include "wyra/checker/messages.h"
 
+#include "wyra/checker/knoten.h"
 #include "wyra/checker/textcut.h"
 
 #include <antlr3.h>
@@ -52,23 +53,6 @@ void knotenPosition(ANTLR3_BASE_TREE *node, int32_t *line, int32_t *column)
     *line = static_cast<int32_t>(l);
     // an unknown character position (all bits set) wraps to column 0 as well
     *column = (l == 0 && c == 0) ? 0 : static_cast<int32_t>(c + 1u);
-}
-
-// The node's text, bounded by its recorded length, into `buffer`.
-const char *knotenText(ANTLR3_BASE_TREE *node, char *buffer, size_t size)
-{
-    buffer[0] = '\0';
-    if (!node || !node->getText)
-        return buffer;
-    pANTLR3_STRING s = node->getText(node);
-    if (!s || !s->chars)
-        return buffer;
-    size_t len = s->len;
-    if (len >= size)
-        len = wyragUtf8Grenze(reinterpret_cast<const char *>(s->chars), size - 1);
-    memcpy(buffer, s->chars, len);
-    buffer[len] = '\0';
-    return buffer;
 }
 
 void letzterFehler(WyragCompilerMeldungen *sink, const char *text, int32_t line, int32_t column)
@@ -192,7 +176,7 @@ int32_t sinkUnknownSymbol(WyragCompilerMeldungen *sink, const char *fileName, ch
                           ANTLR3_BASE_TREE *node)
 {
     char text[WYRAG_MELDUNG_LAENGE];
-    return sinkError(sink, node, fileName, kind, 2, " %s", knotenText(node, text, sizeof text));
+    return sinkError(sink, node, fileName, kind, 2, " %s", knotenTextKopieren(node, text, sizeof text));
 }
 
 int32_t sinkCheckIndices(WyragCompilerMeldungen *sink, const char *fileName, char kind,
@@ -202,7 +186,7 @@ int32_t sinkCheckIndices(WyragCompilerMeldungen *sink, const char *fileName, cha
     if (indices == dimensions)
         return 0;
     char text[WYRAG_MELDUNG_LAENGE];
-    knotenText(node, text, sizeof text);
+    knotenTextKopieren(node, text, sizeof text);
     if (indices > dimensions)
         return sinkError(sink, node, fileName, kind, 108, " %s, %d/%d", text, indices,
                          dimensions);
@@ -376,4 +360,9 @@ int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldun
     s->meldungen = meldungen;
     sinkReset(s);
     return 0;
+}
+
+const char *wyragText(const WyragMeldungen *meldungen, int32_t number)
+{
+    return textVon(meldungen, number);
 }

@@ -39,6 +39,8 @@ int32_t wyrag_init_meldungen(WyragMeldungen *meldungen, int32_t language, char *
                              void *host, WyragTexteHook getTexts);
 // Releases the texts the hook allocated and empties the entries.
 void wyragTexteFreigeben(WyragMeldungen *meldungen);
+// Text `number` of the table; "" without a table or text.
+const char *wyragText(const WyragMeldungen *meldungen, int32_t number);
 
 // The message sink of one host object. One heap block, released by its `free`.
 struct WyragCompilerMeldungen {

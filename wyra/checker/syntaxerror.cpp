@@ -4,6 +4,7 @@
 
 #include "wyra/checker/messages.h"
 #include "wyra/checker/quelldatei.h"
+#include "wyra/checker/rumpf.h"
 #include "wyra/checker/textcut.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/lexer/wyratokens.h"
@@ -53,6 +54,18 @@ std::string knotenText(ANTLR3_BASE_TREE *node)
     if (len > SYNTAX_ZEILE_LAENGE / 2)
         len = wyragUtf8Grenze(reinterpret_cast<const char *>(s->chars), SYNTAX_ZEILE_LAENGE / 2);
     return std::string(reinterpret_cast<const char *>(s->chars), len);
+}
+
+// The file a record stands for in messages: the host's name, else its own, else its path.
+const char *dateiName(const Quelldatei *q)
+{
+    if (!q)
+        return "??";
+    if (q->hostName[0])
+        return q->hostName;
+    if (q->name[0])
+        return q->name;
+    return q->pfad[0] ? q->pfad : "??";
 }
 
 // Offset of a position in the record's text, or -1 when it lies outside.
@@ -267,6 +280,14 @@ std::string zeileBauen(Quelldatei *q, WyragMeldungen *m, int32_t lineHint, ANTLR
         return formatiert("124 %s", textVon(m, 124));
     case WC_COMPILE_EXCEPTION:
         return formatiert("135 %s %s", textVon(m, 135), text.c_str());
+    case WC_RUMPF_DOPPELT_EXCEPTION:
+        if (auto *erster = static_cast<Rumpf *>(ex->custom))
+            return formatiert("70 %s %s: %s %s %d", textVon(m, 70),
+                              erster->name && erster->name->chars
+                                  ? reinterpret_cast<const char *>(erster->name->chars) : "",
+                              dateiName(erster->quell_datei), textVon(m, 90),
+                              erster->definitionsZeile(erster));
+        break;
     default:
         break;
     }

@@ -1,0 +1,70 @@
+// knoten.cpp: small readers of syntax-tree nodes shared by the checker's tables.
+#include "wyra/checker/knoten.h"
+
+#include "wyra/checker/textcut.h"
+
+#include <antlr3.h>
+
+#include <cstring>
+
+namespace {
+
+pANTLR3_STRING text(ANTLR3_BASE_TREE *node)
+{
+    if (!node || !node->getText)
+        return nullptr;
+    pANTLR3_STRING s = node->getText(node);
+    return s && s->chars ? s : nullptr;
+}
+
+} // namespace
+
+int32_t knotenTyp(ANTLR3_BASE_TREE *node)
+{
+    return node && node->getType ? static_cast<int32_t>(node->getType(node)) : -1;
+}
+
+uint32_t knotenAnzahl(ANTLR3_BASE_TREE *node)
+{
+    return node && node->getChildCount ? node->getChildCount(node) : 0;
+}
+
+ANTLR3_BASE_TREE *knotenKind(ANTLR3_BASE_TREE *node, uint32_t i)
+{
+    if (i >= knotenAnzahl(node))
+        return nullptr;
+    return static_cast<ANTLR3_BASE_TREE *>(node->getChild(node, i));
+}
+
+const char *knotenTextKopieren(ANTLR3_BASE_TREE *node, char *buffer, size_t size)
+{
+    buffer[0] = '\0';
+    pANTLR3_STRING s = text(node);
+    if (!s)
+        return buffer;
+    size_t len = s->len;
+    if (len >= size)
+        len = wyragUtf8Grenze(reinterpret_cast<const char *>(s->chars), size - 1);
+    memcpy(buffer, s->chars, len);
+    buffer[len] = '\0';
+    return buffer;
+}
+
+size_t knotenTextLaenge(ANTLR3_BASE_TREE *node)
+{
+    pANTLR3_STRING s = text(node);
+    return s ? s->len : 0;
+}
+
+int32_t knotenTextGleich(ANTLR3_BASE_TREE *node, const char *t)
+{
+    pANTLR3_STRING s = text(node);
+    if (!s || !t)
+        return 0;
+    return strlen(t) == s->len && memcmp(s->chars, t, s->len) == 0 ? 1 : 0;
+}
+
+uint32_t knotenZeile(ANTLR3_BASE_TREE *node)
+{
+    return node && node->getLine ? node->getLine(node) : 0;
+}

@@ -1,0 +1,22 @@
+// knoten.h: small readers of syntax-tree nodes shared by the checker's tables: type,
+// children and text, each safe on a null node.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct ANTLR3_BASE_TREE_struct;
+
+// The node's token type, or -1 for a null node.
+int32_t knotenTyp(ANTLR3_BASE_TREE_struct *node);
+uint32_t knotenAnzahl(ANTLR3_BASE_TREE_struct *node);
+// Child i, or null when there is none.
+ANTLR3_BASE_TREE_struct *knotenKind(ANTLR3_BASE_TREE_struct *node, uint32_t i);
+// The node's text, bounded by its recorded length and cut on a character boundary to fit
+// `size` bytes (at least 1); empty for a null node. Returns `buffer`.
+const char *knotenTextKopieren(ANTLR3_BASE_TREE_struct *node, char *buffer, size_t size);
+// Length of the node's text in bytes (0 for a null node).
+size_t knotenTextLaenge(ANTLR3_BASE_TREE_struct *node);
+// 1 when the node's text equals `text`.
+int32_t knotenTextGleich(ANTLR3_BASE_TREE_struct *node, const char *text);
+uint32_t knotenZeile(ANTLR3_BASE_TREE_struct *node);

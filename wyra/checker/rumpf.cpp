@@ -1,0 +1,144 @@
+// rumpf.cpp: body records, their parameters, locals and destination stacks.
+#include "wyra/checker/rumpf.h"
+
+#include "wyra/checker/knoten.h"
+#include "wyra/checker/messages.h"
+#include "wyra/checker/quelldatei.h"
+#include "wyra/checker/syntaxerror.h"
+#include "wyra/parser/wyraparser.h"
+
+#include <antlr3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char *kModul = "rumpf";
+
+int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR *v, ANTLR3_BASE_TREE *node)
+{
+    const ANTLR3_UINT32 vorher = v->count;
+    v->add(v, node, nullptr);
+    if (v->count != vorher)
+        return 0;
+    wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
+    return WYRAG_KEIN_SPEICHER;
+}
+
+int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
+{
+    if (!r)
+        return wyragInternerFehler(nullptr, "parameterEintragen");
+    const int32_t typ = knotenTyp(node);
+    if (knotenAnzahl(node) < 2
+        || (typ != WLV_RUMPF_PARAMETER_REFERENCE && typ != WLV_RUMPF_PARAMETER_VALUE))
+        return 0;
+    return anhaengen(r, r->parameter, node);
+}
+
+int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
+{
+    if (!r)
+        return wyragInternerFehler(nullptr, "lokaleEintragen");
+    return anhaengen(r, r->lokale, node);
+}
+
+int32_t definitionsZeile(Rumpf *r)
+{
+    if (!r || !r->definition)
+        return 0;
+    if (knotenTyp(r->definition) == WLV_RUMPF_DEFINITION)
+        return static_cast<int32_t>(knotenZeile(knotenKind(r->definition, 0)));
+    return static_cast<int32_t>(knotenZeile(r->definition));
+}
+
+void rumpfFreigeben(Rumpf *r)
+{
+    if (!r)
+        return;
+    if (r->parameter)
+        r->parameter->free(r->parameter);
+    if (r->lokale)
+        r->lokale->free(r->lokale);
+    if (r->symbole)
+        r->symbole->free(r->symbole);
+    if (r->breakStapel)
+        r->breakStapel->free(r->breakStapel);
+    if (r->continueStapel)
+        r->continueStapel->free(r->continueStapel);
+    free(r);
+}
+
+} // namespace
+
+void wyragSystemFehler(ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise, WyragMeldungen *m,
+                       ANTLR3_BASE_TREE *node, const char *module, int32_t line)
+{
+    if (raise)
+        raise(treeParser, WC_SYSTEM_EXCEPTION, "WC_SYSTEM_EXCEPTION", "", 0, node);
+    if (m && m->outOfMemory)
+        m->outOfMemory(m, module, line);
+}
+
+Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
+                         ANTLR3_STRING_FACTORY *stringFactory, ANTLR3_TREE_PARSER *treeParser,
+                         WyragRaiseHook raise, WyragMeldungen *m)
+{
+    if (!q || !treeParser || !raise || !m || !stringFactory
+        || (node && knotenTyp(node) != WLV_RUMPF_DEFINITION)) {
+        wyragInternerFehler(m, "wyragRumpfAnlegen");
+        return nullptr;
+    }
+    auto *r = static_cast<Rumpf *>(calloc(1, sizeof(Rumpf)));
+    if (!r)
+        return nullptr;
+    r->parameterEintragen = parameterEintragen;
+    r->lokaleEintragen = lokaleEintragen;
+    r->definitionsZeile = definitionsZeile;
+    r->free = rumpfFreigeben;
+    r->definition = node;
+    r->quell_datei = q;
+    r->pTreeParser = treeParser;
+    r->raiseException = raise;
+    r->meldungen = m;
+    r->parameter = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+    r->lokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+    r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    if (!r->parameter || !r->lokale || !r->symbole || !r->breakStapel || !r->continueStapel) {
+        rumpfFreigeben(r);
+        return nullptr;
+    }
+    // the runtime frees string keys itself: the table keeps copies
+    r->symbole->doStrdup = ANTLR3_TRUE;
+    r->symbole->allowDups = ANTLR3_FALSE;
+
+    if (!node) {
+        r->name = stringFactory->newStr8(stringFactory, reinterpret_cast<pANTLR3_UINT8>(
+                                                            const_cast<char *>("")));
+    } else {
+        ANTLR3_BASE_TREE *nameKnoten = knotenKind(node, 0);
+        pANTLR3_STRING text = nameKnoten ? nameKnoten->getText(nameKnoten) : nullptr;
+        if (text && text->chars)
+            r->name = stringFactory->newPtr8(stringFactory, text->chars, text->len);
+        if (r->name) {
+            if (text->len > RUMPF_NAME_MAX)
+                raise(treeParser, WP_NAME_LENGTH_EXCEPTION, "WP_NAME_LENGTH_EXCEPTION",
+                      "Der Bezeichner ist zu lang.", RUMPF_NAME_MAX, nameKnoten);
+        }
+        ANTLR3_COMMON_TOKEN *token = node->getToken ? node->getToken(node) : nullptr;
+        ANTLR3_COMMON_TOKEN *nameToken = nameKnoten && nameKnoten->getToken
+                                             ? nameKnoten->getToken(nameKnoten) : nullptr;
+        if (token && nameToken && token->getLine(token) == 0) {
+            token->setLine(token, nameToken->getLine(nameToken));
+            token->setCharPositionInLine(token, nameToken->getCharPositionInLine(nameToken));
+        }
+    }
+    if (!r->name) {
+        rumpfFreigeben(r);
+        return nullptr;
+    }
+    return r;
+}
