@@ -103,7 +103,7 @@ int FlowLayout::smartSpacing(QStyle::PixelMetric metric) const
 
 // The spacing between two push buttons of the item's own style; an item
 // without a widget (a spacer) falls back to the application style.
-static int itemSpacing(const QLayoutItem *item, Qt::Orientation orientation)
+static int itemSpacing(QLayoutItem *item, Qt::Orientation orientation)
 {
     const QWidget *w = item->widget();
     const QStyle *style = w ? w->style() : QApplication::style();
