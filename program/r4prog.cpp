@@ -160,8 +160,10 @@ void R4prog::setMainWidget(QWidget *w)
 
 void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
-    hwinfo = hw;
     conv = std::make_unique<Conv>(hw);
+    // the drawing functions take the new conversions when they exist (Gdraw::init)
+    QMutexLocker lock(&progfabMutex);   // the connection rounds program records with it
+    hwinfo = hw;
 }
 
 void R4prog::deleteFonts()
