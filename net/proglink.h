@@ -6,6 +6,7 @@
 
 class QObject;
 class KcbprogClass;
+class KcsprofabClass;
 
 class ProgLink {
 public:
@@ -28,4 +29,7 @@ public:
     // connection; taken (tested and cleared) when data arrives again.
     virtual void setReconnectQuestion() = 0;
     virtual bool takeReconnectQuestion() = 0;
+    // The controller takes rec (owned) as the program's colour record, rounds its
+    // measures and drops the one it had once no reader holds it any more.
+    virtual void setProgfab(KcsprofabClass *rec) = 0;
 };

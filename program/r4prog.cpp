@@ -162,8 +162,11 @@ void R4prog::setMainWidget(QWidget *w)
 
 void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
-    hwinfo = hw;
     conv = std::make_unique<Conv>(hw);
+    {
+        QMutexLocker lock(&progfabMutex);   // the connection rounds program records with it
+        hwinfo = hw;
+    }
     // the same drawing object, measured anew on the new screen
     if (gdraw) {
         gdraw->setConv(conv.get());

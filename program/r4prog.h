@@ -8,11 +8,14 @@
 #include "program/opaqueptr.h"
 
 #include <QElapsedTimer>
+#include <QBrush>
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <atomic>
@@ -94,6 +97,32 @@ public:
     bool isEnding() const override { return ending.load(); }
     void setReconnectQuestion() override { reconnectQuestion.store(true); }
     bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
+    // Connection thread: rounds rec (owned) and makes it the program colour record.
+    void setProgfab(KcsprofabClass *rec) override;
+    // The program colour record, or null. Any thread; the record stays whole while
+    // the pointer is held, even when the connection replaces it meanwhile.
+    std::shared_ptr<const KcsprofabClass> getProgfab() const;
+
+    // Model look (GUI thread). A colour code is one signed byte: -1..-127 select the
+    // model colour table, 0..127 the program colour record.
+    QColor getModCol(char code) const;
+    QBrush getModBrush(char code) const;
+    void setModCol(char code, const QColor &colour);
+    void getModCols();
+    void setModCols(QPalette palette);
+    void setColor();
+    // Fonts: negative numbers are model fonts, others program fonts; owned here.
+    QFont *getFont(int number);
+    void initModFont(QFont *font, int row);
+    void initProFont(QFont *font, int index);
+    // Width and radius in pixels of a frame kind 0..7; any other kind gives zeros.
+    void getModRahm(int kind, double &width, char &style, double &radius) const;
+    QString getBgStyle(const QString &selector, char kind) const;
+    // Millimetre measures rounded to whole horizontal pixels.
+    void roundModDes();
+    void roundModFon();
+    void roundModKno();
+    void roundProFab(KcsprofabClass &rec) const;
 
     // A new, zero-filled event record (malloc) with length and command code set, and
     // filled from a mouse, key or touch event when one is given. The caller owns it
@@ -189,7 +218,10 @@ private:
     mutable QMutex progMutex;             // guards prog: the connection thread replaces it
     KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
 public:
-    KcsprofabClass *progfab = nullptr;    // the program's own colours, or null; written by the connection
+private:
+    mutable QMutex progfabMutex;          // guards progfab and hwinfo against the connection
+    std::shared_ptr<const KcsprofabClass> progfab;   // the program's own colours, or null
+public:
     QList<R4winClass *> winList;          // the program's windows in creation order; owned
     int toolMenuIndex = -1;
     R4winClass *aktWin = nullptr;         // the window that had the focus last

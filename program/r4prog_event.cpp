@@ -24,6 +24,11 @@
 
 namespace {
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
+constexpr int modDesType = 1060;   // EventType: new window-design model
+constexpr int modFabType = 1061;   // EventType: new colour model
+constexpr int modFonType = 1062;   // EventType: new font model
+constexpr int modKnoType = 1063;   // EventType: new button model
+//   // EventObject: question number, the answer's event record
 
 // Event types after whose handling a waiting connection thread goes on. A type whose
 // poster waits only sometimes is listed too: releasing an unset hand-off does nothing.
@@ -161,6 +166,19 @@ bool R4prog::event(QEvent *ev)
     }
     case R4Ev::Freeze:
         freezePainting();
+        return true;
+    case modDesType:   // the connection installed a new model record before posting
+        setColor();
+        roundModDes();
+        return true;
+    case modFabType:
+        setColor();
+        return true;
+    case modFonType:
+        roundModFon();
+        return true;
+    case modKnoType:
+        roundModKno();
         return true;
     case R4Ev::QuestionDone:
         if (questionDialog)

@@ -10,6 +10,7 @@
 #include "net/proglink.h"
 #include "net/records/kcbclasses.h"
 #include "net/records/kcfclasses.h"
+#include "net/records/kcsprofab.h"
 #include "net/sercom.h"
 #include "support/sercomlink.h"
 #include "support/testserver.h"
@@ -118,6 +119,12 @@ public:
     bool isEnding() const override { return ending.load(); }
     void setReconnectQuestion() override { question.store(true); }
     bool takeReconnectQuestion() override { return question.exchange(false); }
+    void setProgfab(KcsprofabClass *rec) override
+    {
+        QMutexLocker lock(&mutex);
+        progfab.reset(rec);
+    }
+    std::unique_ptr<KcsprofabClass> progfab;   // guarded by mutex
 
     Q_INVOKABLE void progEnde() { ++progEndeCount; }
 

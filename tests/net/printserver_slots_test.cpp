@@ -194,7 +194,7 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     uchar rec[8];
     qToLittleEndian<quint32>(8, rec);
     rec[4] = 's';
-    rec[5] = 2;
+    rec[5] = 7;
     rec[6] = 0;
     rec[7] = 0;
     uchar head[12] = {};
@@ -203,7 +203,7 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     peer->write(reinterpret_cast<const char *>(head), 12);
     peer->write(reinterpret_cast<const char *>(rec), 8);
     ASSERT_TRUE(peer->waitForBytesWritten(2000));
-    EXPECT_TRUE(logged(QStringLiteral("kcsmoddes not implemented Packet")));
+    EXPECT_TRUE(logged(QStringLiteral("kcstree not implemented Packet")));
 
     peer->disconnectFromHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mainCatcher.ended.isEmpty(); }, 3000));

@@ -26,8 +26,8 @@ TEST_F(NetTest, BodySplitOverSeveralSegmentsIsAssembled)
 
 TEST_F(NetTest, TwoPacketsInOneSegmentAreBothDispatched)
 {
-    server.sendRaw(server.packetOf({kcgknopf(1)}, 0) + server.packetOf({record('s', 2, 100)}, 3));
-    ASSERT_TRUE(logged("kcsmoddes not implemented Packet"));
+    server.sendRaw(server.packetOf({kcgknopf(1)}, 0) + server.packetOf({record('s', 7, 100)}, 3));
+    ASSERT_TRUE(logged("kcstree not implemented Packet"));
     EXPECT_EQ(loggedCount("kcgknopf not implemented Packet"), 1);
 }
 

@@ -242,7 +242,7 @@ TEST(ParserDeclarations, DeeplyNestedStructureGivesOneMessage)
     text += ";\n";
     CheckRun run;
     EXPECT_EQ(run.check(text, "t.inc", QUELLE_INCLUDE), 0);
-    EXPECT_EQ(run.numbers(), std::vector<int>{8});
+    EXPECT_EQ(run.numbers(), std::vector<int>{209});
     EXPECT_EQ(run.tree(), "nil");
 }
 

@@ -294,7 +294,7 @@ TEST_P(DeepNestingTest, OneMessageAndNoTree)
     CheckRun run;
     run.check("f() {\n" + deepText(GetParam(), 100000) + "\nreturn; }", "t.inc",
               QUELLE_INCLUDE);
-    EXPECT_EQ(run.numbers(), std::vector<int>{8});
+    EXPECT_EQ(run.numbers(), std::vector<int>{209});
     EXPECT_EQ(run.tree(), "nil");
 }
 

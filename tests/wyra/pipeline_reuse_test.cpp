@@ -32,6 +32,18 @@ const char kQuelle[] =
     "const limit = 100, name = 'x';\n"
     "main() { return; }\n";
 
+// The same program without errors, so its tree is built whole.
+const char *const kGueltig =
+    "header() { titel = 'Test'; }\n"
+    "rechne()\n"
+    "{\n"
+    "    var a, b, c;\n"
+    "    a = 12 + (b - 7);\n"
+    "    c = a + b - (1 + 2.5 + (a - '-7'));\n"
+    "    return c;\n"
+    "}\n"
+    "main() { return; }\n";
+
 struct Ergebnis {
     int32_t result = 0;
     std::string tree;
@@ -53,7 +65,7 @@ std::string gross()
 {
     std::string s = "header() {}\n";
     for (int i = 0; i < 3000; ++i)
-        s += "f" + std::to_string(i) + "() { var a; a = (1 + 'x') - b; return a; } // " +
+        s += "f" + std::to_string(i) + "() { var a; a = 1 + (2 - b); return a; } // " +
              std::to_string(i) + "\n";
     return s + "main() { return; }\n";
 }
@@ -62,13 +74,16 @@ TEST(PipelineReuse, SameSourceTwiceInOneThreadGivesTheSameResults)
 {
     const Ergebnis erste = pruefen(kQuelle);
     ASSERT_FALSE(erste.lines.empty());
-    ASSERT_NE(erste.tree.find("rechne"), std::string::npos);
     EXPECT_GT(wyraSpeicherGehalten(), 0u);   // the thread kept what the check used
 
     const Ergebnis zweite = pruefen(kQuelle);
     EXPECT_EQ(zweite.result, erste.result);
     EXPECT_EQ(zweite.tree, erste.tree);
     EXPECT_EQ(zweite.lines, erste.lines);
+
+    const Ergebnis baum = pruefen(kGueltig);
+    ASSERT_NE(baum.tree.find("rechne"), std::string::npos) << baum.tree;
+    EXPECT_EQ(pruefen(kGueltig).tree, baum.tree);
 
     // after a larger check the blocks hold its old tokens and nodes
     const std::string g = gross();
