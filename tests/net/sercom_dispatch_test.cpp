@@ -34,7 +34,7 @@ const FrameCase frameCases[] = {
     // a length below the header's own size would make the walk stand still or go astray
     {"lengthBelowHeader", withLen(record('s', 1, 40), 4) + record('s', 1, 40), Outcome::ConnectionEnds},
     // a length of 0 ends the walk: the record before it counts, the one behind does not
-    {"lengthZeroEndsTheWalk", record('s', 1, 40) + withLen(record('s', 2, 40), 0) + record('s', 3, 40),
+    {"lengthZeroEndsTheWalk", record('s', 1, 40) + withLen(record('s', 7, 40), 0) + record('s', 8, 40),
      Outcome::WalkEnds},
     // zero padding too short for a length field reads as length 0 as well
     {"shortZeroPadding", record('s', 1, 40) + QByteArray(3, '\0'), Outcome::WalkEnds},
@@ -60,12 +60,12 @@ TEST_P(FrameTest, Outcome)
         break;
     case Outcome::WalkEnds:
         ASSERT_TRUE(logged("kcsreply not implemented Packet"));
-        EXPECT_EQ(loggedCount("kcsmoddes"), 0);
-        EXPECT_EQ(loggedCount("kcsmodfab"), 0);
+        EXPECT_EQ(loggedCount("kcstree"), 0);
+        EXPECT_EQ(loggedCount("kcsdata"), 0);
         EXPECT_EQ(loggedCount("Datensatz"), 0);
         // the connection stays, and the next packet is read from its start
-        server.sendRecords({record('s', 4, 40)}, 0);
-        EXPECT_TRUE(logged("kcsmodfon not implemented Packet"));
+        server.sendRecords({record('s', 6, 40)}, 0);
+        EXPECT_TRUE(logged("kcsicon not implemented Packet"));
         EXPECT_EQ(closed.count(), 0);
         EXPECT_TRUE(prog.texts.isEmpty());
         break;
