@@ -16,41 +16,10 @@
 #include "wyra/checker/messages.h"
 #include "wyra/checker/quelldatei.h"
 #include "wyra/lexer/wyralexer.h"
+#include "wyra_generator.h"
 #include "wyraspeicher.h"
 
 namespace {
-
-// A program the parser accepts whole: header, bodies with declarations, assignments and
-// expressions, quoted literals, line, block, nested and documentation comments, constants.
-std::string programm(long zeilen)
-{
-    std::string s = "// generated\nheader() { titel = 'Bench'; }\n";
-    long n = 2;
-    for (long i = 0; n + 15 < zeilen; ++i) {
-        const std::string k = std::to_string(i);
-        s += "/** body " + k + ": TODO check the sums */\n";
-        s += "rechne" + k + "()\n{\n";
-        s += "    var a, b, c" + k + ";\n";
-        s += "    a = 12 + (b - 7); // first\n";
-        s += "    b = 'text " + k + "' + \"1.234,56\";\n";
-        s += "    /* block /* nested */ comment */\n";
-        s += "    c" + k + " = a + b - (1 + 2.5 + (a - '-7'));\n";
-        s += "    a = feld_" + k + " + x + 1.5;\n";
-        s += "\n";
-        s += "    b = (((a + b) - c" + k + ") + 99);\n";
-        s += "    return c" + k + ";\n";
-        s += "}\n";
-        s += "const limit" + k + " = 100, name" + k + " = 'x';\n";
-        s += "var global" + k + ";\n";
-        n += 15;
-    }
-    while (n + 1 < zeilen) {
-        s += "// filler\n";
-        ++n;
-    }
-    s += "main() { return; }\n";
-    return s;
-}
 
 long zeilenZahl(const std::string &s)
 {
@@ -111,7 +80,7 @@ template <class Lauf>
 void messen(benchmark::State &state, const char *art, Lauf lauf)
 {
     const long soll = state.range(0);
-    std::string text = programm(soll);
+    std::string text = wyragen::programm(static_cast<size_t>(soll));
     const long zeilen = zeilenZahl(text);
     double bestCpu = 1e30, bestWand = 1e30;
     // The first run on a size fills the memory the thread keeps; it is reported on its own,
