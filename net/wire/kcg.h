@@ -74,6 +74,19 @@ struct kcgsymTyp {
     float  fillColor[3];
     kc_gposTyp gpos;         // mm
 };
+
+// kcgcmdelem (g 25): a command for one layout (scroll, search, timer, reports).
+struct kcgcmdelemTyp {
+    kchcmdTyp hdr;
+    quint8  fkt;             // function 1..13
+    quint8  reserved9[3];
+    qint32  winEvnr;         // event number of the window
+    qint32  layEvnr;         // event number of the layout
+    quint8  reserved20[4];
+    qint64  value;           // the function's value
+    quint8  reserved32[24];
+    char    text[256];       // search text, server character set
+};
 #pragma pack(pop)
 
 static_assert(sizeof(kc_gposTyp) == 56, "kc_gposTyp size");
@@ -103,3 +116,9 @@ static_assert(offsetof(kcgsymTyp, rotation) == 20, "kcgsymTyp layout");
 static_assert(offsetof(kcgsymTyp, lineColor) == 24, "kcgsymTyp layout");
 static_assert(offsetof(kcgsymTyp, fillColor) == 36, "kcgsymTyp layout");
 static_assert(offsetof(kcgsymTyp, gpos) == 48, "kcgsymTyp layout");
+
+static_assert(sizeof(kcgcmdelemTyp) == 312, "kcgcmdelemTyp size");
+static_assert(offsetof(kcgcmdelemTyp, winEvnr) == 12, "kcgcmdelemTyp layout");
+static_assert(offsetof(kcgcmdelemTyp, layEvnr) == 16, "kcgcmdelemTyp layout");
+static_assert(offsetof(kcgcmdelemTyp, value) == 24, "kcgcmdelemTyp layout");
+static_assert(offsetof(kcgcmdelemTyp, text) == 56, "kcgcmdelemTyp layout");

@@ -1,0 +1,361 @@
+// glayout.h: Glayout, the widget of one layout record: it owns the painted objects
+// that the server places in it, sizes, places, paints and hit-tests them, and carries
+// out the layout commands of the server.
+#pragma once
+
+#include "net/records/glayoutdata.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QCursor>
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class Conv;
+class Gdraw;
+class Gobj;
+class Guhr;
+class KKScrollArea;
+class Kc_bereichClass;
+class KcglayoutClass;
+class KcgsymClass;
+class KcwcurClass;
+class QFont;
+class QHelpEvent;
+class QHoverEvent;
+class QKeyEvent;
+class QScrollArea;
+class QTimer;
+class QWheelEvent;
+class R4prog;
+class R4winClass;
+class ScrollWidget;
+class Touch;
+struct basedataTyp;
+struct kceeventTyp;
+struct kcgcmdelemTyp;
+
+// Event types a layout receives besides Qt's own.
+namespace GlayoutEv {
+enum : int {
+    CmdElem = 1057,       // EventObject: a kcgcmdelem record, with the graphic hand-off
+    BarsHidden = 1083,    // posted by the scroll area when its bars hide
+};
+}
+
+// Object kinds the layout itself tells apart.
+namespace GobjKind {
+enum : qint8 {
+    Knopf = 2, Rect = 4, Layout = 9, Text = 10, Feld = 11, Tlist = 13, Stfeld = 14, Bild = 15,
+    Chart = 17, Uhr = 19, Kind21 = 21, Icon = 23, Mltext = 29,
+};
+}
+
+class Glayout : public QWidget, public GlayoutData {
+    Q_OBJECT
+public:
+    // The type codes, in the order of the type byte; also the middle of object names.
+    static const char *typeCodeOf(int type);
+
+    // record: read, not owned. parent: the parent layout, null for a window's top
+    // layout. parentWidget: the widget this one is a child of.
+    Glayout(KcglayoutClass *record, Glayout *parent, R4prog *program, R4winClass *window,
+            QWidget *parentWidget);
+    ~Glayout() override;
+
+    // Tears down the content; with deleteSelf also the layout's place in the tree
+    // (tab page list, parent's objects, the window's layouts). The caller deletes the
+    // widget afterwards.
+    void deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromParent);
+    // Shows the tab page that holds page (or is it) and reports it to the server.
+    void setTabAktiv(Glayout *page);
+
+    bool event(QEvent *e) override;
+    QSize sizeHint() const override;
+
+    void showToolTip(QHelpEvent *e);
+    void updateSelRect(int x, QRect previous);
+    int getCellHeight() const;
+    bool checkRelScrollX(double x, double y);
+    bool checkRelScrollY(double x, double y);
+    bool checkInTabTitle(double x, double y) const;
+    void setHoverCursor(QHoverEvent *e);
+    void setLayabstand(bool on) { layabstand = on; }
+    // A clock in this layout repaints it every second.
+    void startGuhr(Guhr *clock);
+
+    // The command element (event 1057): one function on this layout.
+    void doCmdElem(const kcgcmdelemTyp &cmd);
+
+    // --- look, title bar and cursor (glayout_look.cpp)
+    void init();
+    void initCursor();
+    bool setSelRect(QRect *out, const Kc_bereichClass &topLeft, const Kc_bereichClass &bottomRight);
+
+    // --- hit tests (glayout_hit.cpp)
+    bool findGobj(double x, double y, QList<Gobj *> *list, kceeventTyp *ev, int *index);
+    bool findCellObj(int x, int y, kceeventTyp *ev);
+    Gobj *findGchart(double x, double y, QList<Gobj *> *list) const;
+    void findGtext(int start, int step, double lineHeight);
+    // The event kind reported for a hit object of this kind (customize: field hiding mode).
+    static quint8 eventKindOf(int objectKind, bool customize);
+
+public slots:
+    void onEventTimer();
+    void onGuhrTimeout();
+
+public:
+    // Members in the order of the layout's design (mutex, layoutNumber, record, the
+    // lists and the marks are in GlayoutData).
+    bool layabstand = false;           // the layout adds its margins and spacing
+    int passState = 0;                 // 0 never laid out, 1 position pass done, 2 size pass running, 3 done
+    QString typeCode;                  // "HOR" ..., empty for an unknown type
+    Glayout *parentLayout = nullptr;   // null for a top layout
+    Glayout *topLayout = nullptr;      // the window's top layout
+    KKScrollArea *scrollArea = nullptr;   // top layout only
+    Glayout *scrollOwner = nullptr;    // the layout whose scroll area scrolls this one
+    quint8 alwaysShowScroll = 0;       // the scroll indicators show while the bars are hidden
+    double titleRowHeight = 0;         // line spacing plus twice iWidth
+    ScrollWidget *scrollArrows[4] = {};   // the four arrows of a top layout; owned
+    QWidget *ownerWidget = nullptr;    // the widget given at construction
+    Touch *touchIndicator = nullptr;   // process-wide, not owned
+
+    // pass fields (pixels)
+    double titleWidgetWidth = 0;       // size hint of the window's title widget (top layout)
+    double titleWidgetHeight = 0;
+    double availWidth = 0;             // space offered to the layout
+    double availHeight = 0;
+    double contentWidth = 0;           // running content size
+    double contentHeight = 0;
+    double originX = 0;                // start of the current column / row
+    double originY = 0;
+    double cursorX = 0;                // where the next child goes
+    double cursorY = 0;
+    double lineStartX = 0;             // cursor at the start of the layout
+    double lineStartY = 0;
+    double offsetInParentX = 0;        // the parent's cursor when this layout started
+    double offsetInParentY = 0;
+    double extentWidth = 0;            // the layout's size
+    double extentHeight = 0;
+    double baseExtentWidth = 0;        // the extent after the position pass
+    double baseExtentHeight = 0;
+    double listMinWidth = 0;           // LIH: smallest child width and height
+    double listMinHeight = 0;
+    QFont *listFont = nullptr;         // LIH: font of the lowest text list; not owned
+    double *listWidths = nullptr;      // LIH: 64 column widths; owned
+    double minWidth = 0;
+    double minHeight = 0;
+    double titleHeight = 0;            // 0 without a title bar
+    double titleWidth = 0;
+    double tabScroll = 0;              // TBH/TBV: how far the tab titles are scrolled left
+    double tabStripWidth = 0;          // TBH/TBV: width of all tab titles
+    double columnWidths[16] = {};      // widest field label per column (15 serves the rest)
+    double savedColumnWidths[16] = {};
+    int rowCount = 0;
+    int colCount = 0;
+    int maxCols = 0;
+    int maxRows = 0;
+    double fieldLabelMin = 0;          // widest label and value of label-aligned fields
+    double fieldValueMax = 0;
+    double gridCellWidth = 0;          // one cell of a grid
+    double gridCellHeight = 0;
+    int gridRows = 0;
+    int gridCols = 0;
+
+    // look (set by init)
+    QBrush backgroundBrush;
+    QBrush titleBrush;
+    QBrush tabBrush1;
+    QBrush tabBrush2;
+    QColor layoutColour;
+    QColor frameColour;
+    QColor tabColour1;
+    QColor tabColour2;
+    QColor titleColour;
+    double spacingH = 0;
+    double spacingV = 0;
+    double marginLeft = 0;
+    double marginTop = 0;
+    double marginRight = 0;
+    double marginBottom = 0;
+    double frameLeft = 0;
+    double frameRight = 0;
+    double frameTop = 0;
+    double frameBottom = 0;
+    double frameWidth = 0;
+    char frameStyle = 0;
+    double frameRadius = 0;
+    double cellGap = 0;
+    double gridGap = 0;
+    double lineHeight = 0;             // line spacing of the layout's font
+    double charWidth = 0;
+    double iWidth = 0;                 // width of "i"
+    double symbolSize = 0;
+    double titleTextX = 0;
+    double titleTextWidth = 0;
+    QRectF titleTextRect;
+    QRectF titleRect;
+    double titleButton4Offset = 0;     // distance of each title symbol from the title's right end
+    double titleButton8Offset = 0;
+    double titleButton16Offset = 0;
+    double titleButtonsRoom = 0;
+    double expanderMmX = 0;            // title symbols' x in millimetres
+    double button4MmX = 0;
+    double button8MmX = 0;
+    double button16MmX = 0;
+
+    quint8 allCollapsed = 0;           // state of the collapse-all title symbol
+    quint8 customizeMode = 0;          // the field-hiding mode is on
+    quint8 hiddenByDefault = 0;        // hidden by the user or the record
+    quint8 excluded = 0;               // hidden by a graphic command
+    quint8 elementsHidden = 0;         // the widgets of the objects have been hidden
+    int savedFocus = -1;               // field the focus returns to after a silent click
+    QFont *font = nullptr;             // the program's font; not owned
+    KcgsymClass *titleSymbol = nullptr;   // owned
+    Gdraw *gdraw = nullptr;
+    quint8 centreChildren = 0;
+    quint8 activeTab = 0;              // this TBN page is the shown page of its container
+    QRectF tabRect;                    // TBN: its title in the container's tab strip
+    QList<Glayout *> tabs;             // TBH/TBV: the pages in order
+    int focusTab = -1;                 // index in tabs of the focused tab title
+
+    // selection
+    int cursorMode = 0;                // 2 selection rectangle asked for, 1 rubber band
+    QRect selRect;
+    double selMinX = 0;                // bounds of the selection; selMaxX below 0: none
+    double selMinY = 0;
+    double selMaxX = -1;
+    double selMaxY = 0;
+    QColor selColour;
+    QColor selLabelColour;
+    QBrush selBrush;
+    QBrush selFillBrush;               // the selection colour at half alpha
+    QBrush selHandleBrush;
+    QRect selLabelRect;
+    double selAnchorX = 0;             // x of the selection edge nearest the pointer
+    double selHandleSize = 0;
+    QPoint selPressPos;
+    QPoint chartTipPos;
+    // left, right, bottom, top edge; top-left, top-right, bottom-right, bottom-left corner
+    QRectF selHandles[8];
+    QPixmap selSnapshot;
+    quint8 selSnapshotTaken = 0;
+    QCursor layoutCursor;              // shape of the window cursor record
+    quint8 cursorAreaOn = 0;           // the cursor area below is in force
+    double cursorAreaLeft = 0;
+    double cursorAreaTop = 0;
+    double cursorAreaRight = 0;
+    double cursorAreaBottom = 0;
+    KcwcurClass *cursorRecord = nullptr;  // owned
+
+    // search in the texts
+    quint8 searchActive = 0;
+    QString searchText;
+    int searchCase = 0;                // Qt::CaseSensitivity
+    int searchIndex = 0;               // index in objects of the current match
+
+    QTimer *eventTimer = nullptr;      // owned, no parent
+    QTimer *clockTimer = nullptr;      // owned, no parent
+    QVector<double> *cellWidths = nullptr;    // GRA with own column widths; owned
+    QVector<double> *cellHeights = nullptr;   // GRA with own row heights; owned
+    basedataTyp *baseData = nullptr;
+    R4prog *program = nullptr;
+    R4winClass *window = nullptr;
+    Conv *conv = nullptr;
+    quint8 inScrollHandleY = 0;
+    quint8 inScrollHandleX = 0;
+
+private:
+    // The object list as it is now, taken under the mutex: the connection may append
+    // while the GUI thread walks it.
+    QList<Gobj *> objectsCopy() const;
+    QList<Gobj *> cellObjectsCopy(int cell) const;
+    // Line height F of the command element: of a first text or multi-line text, else 10.
+    double cmdLineHeight() const;
+    void cmdScroll(int function, int t, double f);
+    void cmdTextSearch(int function, const QString &text, double f);
+    void cmdTextNext(int step, double f);
+    void cmdMltextSearch(int function, const QString &text);
+    void cmdMltextNext(int step);
+    void sendVisibleLines();
+    // A kind-13 layout report with this action and layout number, sent at once.
+    void sendLayoutReport(quint8 action, quint32 laynr, double areaHeight = 0);
+    void sendEvent(kceeventTyp *ev);
+    bool keyPress(QKeyEvent *e);
+    bool moveSelectionByKey(QKeyEvent *e);
+    void wheelInSelection(QWheelEvent *e);
+    void hoverMove(QHoverEvent *e);
+    QString toolTipOfTitle(double x) const;
+    QString toolTipOfObjects(const QList<Gobj *> &list, double x, double y) const;
+    QString longText(int number) const;
+    // Deletes one object of this layout and what stands for it (editor, button, nested layout).
+    void deleteObject(Gobj *obj, QList<Glayout *> *layouts);
+    void showMsg(int number, const QString &text);
+
+    // Hooks into parts that arrive later; each answers "not handled" (false, 0 or
+    // nothing) until the part that owns the behaviour fills it in (glayout_hooks.cpp).
+    // The program's key handling (focus order and keys): true when it took the key.
+    bool programKeyEvent(QKeyEvent *e);
+    // Deletes the line or text editor that edits this field, if one does.
+    void dropFieldEditor(Gobj *field);
+    // The size pass of this layout, run by the scroll functions of the command element.
+    void runSizePass();
+    // Field hiding in customize mode: toggles the field's user-hidden flag into the
+    // field record; false when the field kind cannot do it.
+    bool kindToggleFieldHidden(Gobj *field, bool *hiddenNow);
+    // Hit on a text list row: fills column and header text; *report false when the
+    // column's header does not report. False: the kind cannot tell columns.
+    bool kindTextListHit(Gobj *list, double x, kceeventTyp *ev, bool *report);
+    // Hit on a multi-line text: marks a word; false when the kind cannot.
+    bool kindMltextMark(Gobj *text, double x, double y, kceeventTyp *ev, bool *changed);
+    // A chart's tool text at a point, empty when none.
+    QString kindChartToolText(Gobj *chart, double x, double y);
+    void kindChartReportPending(Gobj *chart);
+    // Texts (kind 10): their text contains the search text; the layout's search and
+    // the found mark are handed to them.
+    bool kindTextContains(Gobj *text, const QString &what, Qt::CaseSensitivity cs);
+    void kindTextSetSearch(Gobj *text, const QString *what, int cs);
+    void kindTextSetFound(Gobj *text, bool found);
+    // Multi-line texts (kind 29).
+    double kindMltextLineHeight(Gobj *text);
+    void kindMltextSetSearch(Gobj *text, const QString *what, int cs);
+    int kindMltextFind(Gobj *text, int start, int direction);
+    int kindMltextMatchCount(Gobj *text);
+
+    // The scroll area of a top layout as a plain scroll view, null without one
+    // (glayout_scrollhooks.cpp).
+    QScrollArea *scrollView() const;
+    void showScrollBars();
+    bool scrollBarsTakeRoom() const;
+    // A top layout leaves its scroll area and deletes it with its four arrows.
+    void dropScrollArea();
+
+    // --- size, position and final placement passes (glayout_size.cpp, glayout_pos.cpp, glayout_end.cpp)
+public:
+
+    // (end of the passes)
+
+
+    // --- painting (glayout_paint.cpp)
+public:
+
+    // (end of painting)
+
+
+    // --- scroll areas (glayout_scroll.cpp)
+public:
+
+    // (end of the scroll areas)
+
+
+    // --- controller commands and lookups (glayout_cmd.cpp)
+public:
+
+    // (end of the controller commands)
+};

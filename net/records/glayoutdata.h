@@ -1,0 +1,53 @@
+// glayoutdata.h: the part of a layout that the connection thread fills: its object
+// lists, grid cells and spacers, under the layout's mutex. The layout widget
+// (graphics/) derives from it; the connection and the controller's lookups hold a
+// GlayoutData* and never touch the widget.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QtGlobal>
+
+class Gobj;
+class Gspace;
+class KcglayoutClass;
+
+// Layout types: the type byte of a layout record, in the order of their codes.
+namespace Laytyp {
+enum : quint8 { NUL, HOR, HOZ, VER, VEZ, ABS, LIH, LIV, FREI, TBH, TBV, TBN, TBE, GRI, GRA, Count };
+}
+
+// One cell of a GRI or GRA grid: its own objects and, after placement, its rectangle.
+struct GlayoutCell {
+    QList<Gobj *> objects;   // owned by the layout
+    qint32 number = 0;       // the cell's number (an object may name it by its evsub)
+    int skip = 0;            // further columns the cell spans
+    double x = 0;            // pixels within the layout
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+struct GlayoutData {
+    GlayoutData() = default;
+    GlayoutData(const GlayoutData &) = delete;
+    GlayoutData &operator=(const GlayoutData &) = delete;
+
+    // The layout type of the record, Laytyp::Count when there is no record.
+    quint8 layoutType() const;
+    bool isGrid() const;
+
+    // Guards objects, spacers, cells and the field index against the connection thread.
+    mutable QMutex mutex;
+    qint32 layoutNumber = 0;                // the layout's event number (record u32 at 32)
+    KcglayoutClass *record = nullptr;       // read only; its creator owns it
+    QList<Gobj *> objects;                  // non-grid layouts, in arrival order; owned
+    QList<Gspace *> spacers;                // stretch spacers, also listed in objects
+    QList<GlayoutCell *> cells;             // GRI and GRA only; owned
+    quint8 needsLayout = 1;                 // set by every added object; no painting until laid out
+    quint8 needsInit = 1;                   // the next size pass takes the look anew first
+    quint8 hasChart = 0;                    // a chart was added
+    QMap<qint32, int> fieldIndex;           // field sub-number -> index in objects
+    bool fieldIndexStale = true;            // rebuild fieldIndex before the next lookup
+};

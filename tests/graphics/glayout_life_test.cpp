@@ -1,0 +1,66 @@
+// Layout widget: names, widget set-up and the start state.
+#include "graphics/glayout.h"
+#include "layoutfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NameCase {
+    const char *label;
+    quint8 type;
+    quint32 number;
+    const char *name;   // expected object name, "" for none
+    const char *code;   // expected type code, "" for none
+};
+
+class GlayoutName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(GlayoutName, NamedAfterTypeCodeAndNumber)
+{
+    const NameCase &c = GetParam();
+    auto rec = makeLayoutRecord(c.type, c.number);
+    Glayout lay(rec.get(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(lay.objectName(), QString::fromLatin1(c.name));
+    EXPECT_EQ(lay.typeCode, QString::fromLatin1(c.code));
+    EXPECT_EQ(lay.layoutNumber, qint32(c.number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, GlayoutName,
+    ::testing::Values(NameCase{"hor12", 1, 12, "GLAYOUT_HOR12", "HOR"},
+                      NameCase{"nul0", 0, 0, "GLAYOUT_NUL0", "NUL"},
+                      NameCase{"tbh7", 9, 7, "GLAYOUT_TBH7", "TBH"},
+                      NameCase{"gra123456", 14, 123456, "GLAYOUT_GRA123456", "GRA"},
+                      NameCase{"type15", 15, 3, "", ""},
+                      NameCase{"type200", 200, 3, "", ""}),
+    [](const ::testing::TestParamInfo<NameCase> &i) { return std::string(i.param.label); });
+
+TEST(GlayoutStart, WidgetSetUpAndFreshState)
+{
+    auto rec = makeLayoutRecord(3, 5, [](kcglayoutTyp &r) { r.titleState = 0x20; });
+    QWidget parent;
+    Glayout lay(rec.get(), nullptr, nullptr, nullptr, &parent);
+    EXPECT_EQ(lay.parentWidget(), &parent);
+    EXPECT_EQ(lay.minimumSize(), QSize(32, 32));
+    EXPECT_EQ(lay.focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(lay.testAttribute(Qt::WA_Hover));
+    EXPECT_TRUE(lay.testAttribute(Qt::WA_AcceptTouchEvents));
+    EXPECT_EQ(lay.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    EXPECT_EQ(lay.sizePolicy().verticalPolicy(), QSizePolicy::MinimumExpanding);
+    EXPECT_EQ(lay.hiddenByDefault, 1);
+    EXPECT_EQ(lay.needsLayout, 1);
+    EXPECT_EQ(lay.needsInit, 1);
+    EXPECT_EQ(lay.focusTab, -1);
+    EXPECT_EQ(lay.savedFocus, -1);
+    EXPECT_EQ(lay.availWidth, 32.0);
+    EXPECT_EQ(lay.availHeight, 32.0);
+    EXPECT_EQ(lay.topLayout, &lay);
+
+    auto plain = makeLayoutRecord(3, 6);
+    Glayout shown(plain.get(), &lay, nullptr, nullptr, &lay);
+    EXPECT_EQ(shown.hiddenByDefault, 0);
+    EXPECT_EQ(shown.topLayout, &lay);
+    EXPECT_EQ(shown.parentLayout, &lay);
+}
+
+} // namespace
