@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <cstring>
 
 using namespace painttest;
 
@@ -46,6 +47,7 @@ protected:
         lay->extentHeight = 600;
         lay->titleRowHeight = 20;
         lay->cellGap = 2;
+        lay->lineHeight = 12;
         lay->resize(800, 600);
         area = new KKScrollArea(prog.get(), lay, top.get());
         area->setGeometry(0, 0, 400, 300);
@@ -187,16 +189,62 @@ TEST_P(ArrowGeo, ZeroKeepsTheLastSize)
 INSTANTIATE_TEST_SUITE_P(Scroll, ArrowGeo, ::testing::ValuesIn(geoCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-TEST_F(ScrolledLayout, HiddenBarsReachTheLayout)
+TEST_F(ScrolledLayout, ShortenedHideTimerTellsTheLayoutWhichRepaints)
 {
     Seen told(GlayoutEv::BarsHidden);
+    Seen paints(QEvent::Paint);
     lay->installEventFilter(&told);
+    lay->installEventFilter(&paints);
     area->setHideTimer(20);
     area->showScrollbars();
+    QApplication::processEvents();
     ASSERT_TRUE(area->scrollBarActive());
+    const int before = paints.count;
     EXPECT_TRUE(QTest::qWaitFor([&] { return told.count > 0; }, 2000));
     EXPECT_FALSE(area->scrollBarActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 2000));
 }
+
+struct CmdCase {
+    const char *name;
+    quint8 fkt;
+    qint64 value;
+    int startH, startV;
+    int h, v;           // bar values afterwards
+};
+
+// Line height 10 without objects: the value counts lines of 10 pixels.
+const CmdCase cmdCases[] = {
+    {"rightByLines", 1, 3, 0, 0, 30, 0},
+    {"rightCappedAtTheEnd", 1, 100, 380, 0, 400, 0},
+    {"downByLines", 2, 4, 0, 20, 0, 60},
+    {"upNotBelowZero", 2, -9, 0, 20, 0, 0},
+    {"showColumn", 3, 50, 0, 0, 150, 0},   // x 500 made visible with 50 pixels to spare
+    {"showRow", 4, 40, 0, 0, 0, 120},      // y 400 with 20 to spare
+};
+
+class CmdScroll : public ScrolledLayout, public ::testing::WithParamInterface<CmdCase> {};
+
+TEST_P(CmdScroll, ScrollFunctionsMoveTheBars)
+{
+    const CmdCase &c = GetParam();
+    QScrollBar *h = area->horizontalScrollBar();
+    QScrollBar *v = area->verticalScrollBar();
+    ASSERT_EQ(h->maximum(), 400);
+    ASSERT_EQ(v->maximum(), 300);
+    h->setValue(c.startH);
+    v->setValue(c.startV);
+    kcgcmdelemTyp cmd;
+    std::memset(&cmd, 0, sizeof cmd);
+    cmd.fkt = c.fkt;
+    cmd.value = c.value;
+    lay->doCmdElem(cmd);
+    EXPECT_EQ(h->value(), c.h);
+    EXPECT_EQ(v->value(), c.v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, CmdScroll, ::testing::ValuesIn(cmdCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(ScrolledLayout, IndicatorsShowWhileTheBarsAreActive)
 {
