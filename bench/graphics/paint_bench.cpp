@@ -81,6 +81,7 @@ void paintRegion(benchmark::State &state, const QRect &region)
     int paints = 0;
     for (auto _ : state) {
         QPainter p(&s.img);
+        p.setClipRect(region);   // as a paint event clips to its region
         QRect r = region;
         s.layout->paint(p, nullptr, &r);
         ++paints;

@@ -5,6 +5,9 @@
 #include "graphics/kkscrollarea.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
+#include <QStyleOptionSlider>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -291,4 +294,42 @@ TEST_F(ScrollAreaTest, TouchesOnTheBarAreSwallowed)
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), before);
     EXPECT_EQ(seen.count, 0);   // not handed on to the widgets around the bar
+}
+
+namespace {
+// The bar with its style option at hand, to ask the style where its parts lie.
+class OpenBar : public KKScrollBar {
+public:
+    using KKScrollBar::KKScrollBar;
+    QRect part(QStyle::SubControl sc)
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
+    }
+};
+} // namespace
+
+TEST_F(ScrollAreaTest, ApplicationStyleSheetLeavesOnlyTheHandle)
+{
+    QFile sheet(QStringLiteral(":/qss/default.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    baseData.layoutSettings.scrollBarRoom = 1;
+    baseData.layoutSettings.scrollBarPx = 10;
+    OpenBar bar(prog.get(), nullptr);
+    bar.setOrientation(Qt::Vertical);
+    bar.setRange(0, 100000);
+    bar.setPageStep(1);
+    bar.resize(10, 300);
+    bar.show();
+    QApplication::processEvents();
+    const QRect handle = bar.part(QStyle::SC_ScrollBarSlider);
+    EXPECT_GE(handle.height(), 25);   // never shorter, however long the content
+    EXPECT_LT(handle.height(), 40);
+    EXPECT_EQ(bar.part(QStyle::SC_ScrollBarAddLine).height(), 0);
+    EXPECT_EQ(bar.part(QStyle::SC_ScrollBarSubLine).height(), 0);
+    const QImage img = bar.grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(handle.center())), QColor(0xb4, 0xb4, 0xb4));
 }
