@@ -90,7 +90,8 @@ protected:
 
     void TearDown() override
     {
-        layouts.clear();
+        while (!layouts.empty())   // pages before their containers
+            layouts.pop_back();
         prog.reset();
         baseData.modfab = savedFab;
         baseData.moddes = savedDes;

@@ -2,6 +2,7 @@
 // zoom wheel, switched-off bars, bar thickness and the hide timer that tells the owner.
 #include "program/progfixture.h"
 
+#include "eventcounter.h"
 #include "graphics/kkscrollarea.h"
 
 #include <QApplication>
@@ -15,20 +16,6 @@
 namespace {
 
 constexpr int scrollBarsHidden = 1083;
-
-// Counts events of one type that reach an object.
-class EventCounter : public QObject {
-public:
-    explicit EventCounter(int type) : type(type) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == type)
-            ++count;
-        return false;
-    }
-    int type;
-    int count = 0;
-};
 
 // A widget that remembers the custom events posted to it.
 class Owner : public QWidget {

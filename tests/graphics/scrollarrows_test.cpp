@@ -2,6 +2,7 @@
 // hidden bars telling the layout, and who deletes whom.
 #include "paintfixture.h"
 
+#include "eventcounter.h"
 #include "graphics/kkscrollarea.h"
 
 #include <QApplication>
@@ -12,23 +13,6 @@
 
 using namespace painttest;
 
-namespace {
-
-// Counts events of one type that reach an object.
-class Seen : public QObject {
-public:
-    explicit Seen(int type) : type(type) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == type)
-            ++count;
-        return false;
-    }
-    int type;
-    int count = 0;
-};
-
-} // namespace
 
 // An 800 x 600 top layout in a 400 x 300 scroll area with arrows of 20 pixels.
 class ScrolledLayout : public PaintTest {
@@ -191,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Scroll, ArrowGeo, ::testing::ValuesIn(geoCases),
 
 TEST_F(ScrolledLayout, ShortenedHideTimerTellsTheLayoutWhichRepaints)
 {
-    Seen told(GlayoutEv::BarsHidden);
-    Seen paints(QEvent::Paint);
+    EventCounter told(GlayoutEv::BarsHidden);
+    EventCounter paints(QEvent::Paint);
     lay->installEventFilter(&told);
     lay->installEventFilter(&paints);
     area->setHideTimer(20);
