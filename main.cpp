@@ -281,7 +281,7 @@ int main(int argc, char **argv)
         prog0->sercom = com;
         prog0->thread = thread;
         com->moveToThread(thread);
-        thread->setObjectName(QStringLiteral("Sercom slot 0"));
+        thread->setObjectName(Mainwins::slotThreadName(0));
         thread->start(QThread::InheritPriority);
 
         setApplicationFont();
