@@ -81,6 +81,9 @@ void Mainwins::buildWindow()
     if (touch)
         toolArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     toolArea->setWidget(toolBar);
+    // room for the whole tool bar and, where it may show, the scroll bar under it
+    const int barBelow = touch ? 0 : toolArea->horizontalScrollBar()->sizeHint().height();
+    toolArea->setMinimumHeight(qMin(toolArea->maximumHeight(), toolBar->sizeHint().height() + barBelow));
 
     auto *caption = new QLabel(mwTx(39), this);
     caption->setAlignment(Qt::AlignHCenter);
