@@ -227,7 +227,8 @@ bool Login::checkKeyEvent(QKeyEvent *ev)
 
 bool Login::eventFilter(QObject *watched, QEvent *ev)
 {
-    if (watched != this)
+    // events of the construction itself come before the form exists
+    if (watched != this || !form)
         return QWidget::eventFilter(watched, ev);
     switch (ev->type()) {
     case QEvent::KeyPress:

@@ -413,4 +413,16 @@ TEST_F(MainwinsWindow, ProgramStartedInASlotRefreshesTheListWhenShown)
     EXPECT_EQ(rowLabels(main), QStringList{QStringLiteral("lager ")});
 }
 
+TEST_F(MainwinsWindow, TurnedScreenRebuildsTheList)
+{
+    occupy(0);
+    Mainwins main;
+    main.makeProgList();
+    occupy(1, QStringLiteral("lager"));
+    EXPECT_EQ(main.getProgList()->rowCount(), 1);
+    QCoreApplication::postEvent(&main, new EventObject(KKPlatform::EvOrientation, int(Qt::PortraitOrientation)));
+    QCoreApplication::sendPostedEvents(&main);
+    EXPECT_EQ(rowLabels(main), (QStringList{QStringLiteral("r4dwo Server Login Fenster: "), QStringLiteral("lager ")}));
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// mwfixture.h: what the main-window and login-window tests share: the text table, a
-// hardware record of known millimetres per pixel, the process log read back from a
-// mark, and a platform that records its messages instead of showing them.
+// mwfixture.h: what the main-window and login-window tests share: the text table, the
+// controller tests' hardware record and process log, and a platform that records its
+// messages instead of showing them.
 #pragma once
 
 #include "core/basedata.h"
@@ -8,6 +8,7 @@
 #include "core/kkplatform.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
+#include "program/progfixture.h"
 #include "program/r4prog.h"
 
 #include <QFile>
@@ -17,51 +18,24 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// 0.25 mm per pixel across, 0.5 mm down.
+// The controller tests' hardware record (0.25 mm per pixel across, 0.5 mm down)
+// with further flags.
 inline kcrbhwinfoTyp quarterMm(quint8 extraFlags = 0)
 {
-    kcrbhwinfoTyp hw{};
-    hw.len = 160;
-    hw.grp = 'r';
-    hw.cmd = 3;
-    hw.flags = quint8(3 | extraFlags);
-    hw.dotsPerInchX = 101.6;
-    hw.dotsPerInchY = 50.8;
-    hw.mmPerPxX = 0.25;
-    hw.mmPerPxY = 0.5;
+    kcrbhwinfoTyp hw = quarterMillimetre();
+    hw.flags = quint8(hw.flags | extraFlags);
     return hw;
 }
 
-// The process log, opened once into a temporary work folder.
-class MwLog {
-public:
-    static MwLog &instance()
-    {
-        static MwLog log;
-        return log;
-    }
-    qint64 mark() const { return QFileInfo(baseData.prtPfad).size(); }
-    // The message parts of the lines written since the mark.
-    QStringList linesSince(qint64 from) const
-    {
-        QFile f(baseData.prtPfad);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        f.seek(from);
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    int count(qint64 from, const QString &part) const
-    {
-        int n = 0;
-        for (const QString &l : linesSince(from))
-            n += l.contains(part) ? 1 : 0;
-        return n;
-    }
-
-private:
-    MwLog() { DwoPrt::open(&baseData, dir.path(), false); }
-    QTemporaryDir dir;
-};
+// The lines the process log got since a mark of ProgLog.
+inline QStringList logLinesSince(qint64 from)
+{
+    QFile f(baseData.prtPfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    f.seek(from);
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // Keeps toasts and native boxes instead of showing modal boxes; counts rewrites of
 // the settings file and does them only when asked to.
@@ -91,7 +65,7 @@ class MwTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MwLog::instance();
+        ProgLog::instance();
         if (!baseData.ptxDwo)
             baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 1);   // lives for the process
         savedHw = baseData.hwinfo;
@@ -101,7 +75,7 @@ protected:
         baseData.login = loginProfilTyp();
         baseData.loginFlags = 0;
         baseData.psPort = 0;
-        mark = MwLog::instance().mark();
+        mark = ProgLog::instance().mark();
     }
 
     void TearDown() override
@@ -125,8 +99,14 @@ protected:
         baseData.moddes = ownModdes.get();
     }
 
-    QStringList logSince() const { return MwLog::instance().linesSince(mark); }
-    int logCount(const QString &part) const { return MwLog::instance().count(mark, part); }
+    QStringList logSince() const { return logLinesSince(mark); }
+    int logCount(const QString &part) const
+    {
+        int n = 0;
+        for (const QString &l : logSince())
+            n += l.contains(part) ? 1 : 0;
+        return n;
+    }
 
     qint64 mark = 0;
     kcrbhwinfoTyp savedHw{};
