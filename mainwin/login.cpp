@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScroller>
 #include <QVBoxLayout>
@@ -84,6 +86,11 @@ Login::Login(R4prog *prog, QWidget *parent) : QWidget(parent), prog(prog)
     buildForm();
     placeButtons();
 
+    // the form keeps its natural height where the screen has room for it, so the logo,
+    // which grows into the space below the form, never squeezes the form itself
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int roomForForm = screen ? screen->availableGeometry().height() * 3 / 5 : 0;
+    scrollArea->setMinimumHeight(qMin(formContainer->sizeHint().height(), roomForForm));
     mainLayout->addWidget(scrollArea, 99, Qt::AlignTop);
     logo = std::make_unique<QImage>(QStringLiteral(":ico/r4.png"));
     logoLabel = new QLabel(this);
