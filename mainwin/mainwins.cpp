@@ -40,8 +40,10 @@ Mainwins::~Mainwins()
 {
     removeEventFilter(this);
     for (const PageRoot &p : qAsConst(pages)) {
+        if (!p.root)
+            continue;
         p.root->removeEventFilter(this);
-        delete p.root;
+        delete p.root.data();
     }
     pages.clear();
     if (Sercom::getMainwin() == this)

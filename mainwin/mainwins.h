@@ -5,6 +5,7 @@
 #include "core/loginprofil.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -87,7 +88,7 @@ signals:
 
 private:
     struct PageRoot {
-        QWidget *root;
+        QPointer<QWidget> root;   // a page may be deleted before the main window
         winposTyp *pos;
     };
 

@@ -425,4 +425,22 @@ TEST_F(MainwinsWindow, TurnedScreenRebuildsTheList)
     EXPECT_EQ(rowLabels(main), (QStringList{QStringLiteral("r4dwo Server Login Fenster: "), QStringLiteral("lager ")}));
 }
 
+TEST_F(MainwinsWindow, PageRootsSaveTheirPositionAndGoWithTheWindow)
+{
+    auto main = std::make_unique<Mainwins>();
+    QPointer<QWidget> page = new QWidget;   // the main window deletes it
+    main->addPageRoot(page, &baseData.login.posPrt);
+    auto *early = new QWidget;
+    main->addPageRoot(early, &baseData.login.posPro);
+    delete early;   // a page gone before the main window is not deleted twice
+    page->setGeometry(30, 40, 200, 100);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(page, &close);
+    EXPECT_TRUE(close.isAccepted());   // a page closes; only the main window refuses
+    EXPECT_EQ(winposToRect(baseData.login.posPrt), QRect(30, 40, 200, 100));
+    EXPECT_EQ(winposToRect(baseData.login.posPro), QRect());
+    main.reset();
+    EXPECT_TRUE(page.isNull());
+}
+
 } // namespace
