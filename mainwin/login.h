@@ -90,6 +90,8 @@ private:
     void saveGeometry();
     void scaleLogo();
     profileEntryTyp *activeEntry();
+    // An edited field's text into the login block and the active profile.
+    void storeEdit(QString loginProfilTyp::*block, QString logindataTyp::*entry, const QString &text);
     void restoreActiveProfile();
     // The change-password dialog's request button: toasts 735 and 734, or the request.
     void requestPasswordChange(QDialog *dialog, QLineEdit *current, QLineEdit *newPw, QLineEdit *confirm);

@@ -90,31 +90,28 @@ void Login::onProfilChange(int index)
     profileEdited = false;
 }
 
-void Login::onHostname(const QString &text)
+void Login::storeEdit(QString loginProfilTyp::*block, QString logindataTyp::*entry, const QString &text)
 {
-    baseData.login.host = text;
+    baseData.login.*block = text;
     if (profileEntryTyp *p = activeEntry())
-        p->data.host = text;
+        p->data.*entry = text;
     baseData.login.changed = true;
     profileEdited = true;
+}
+
+void Login::onHostname(const QString &text)
+{
+    storeEdit(&loginProfilTyp::host, &logindataTyp::host, text);
 }
 
 void Login::onDomain(const QString &text)
 {
-    baseData.login.domain = text;
-    if (profileEntryTyp *p = activeEntry())
-        p->data.domain = text;
-    baseData.login.changed = true;
-    profileEdited = true;
+    storeEdit(&loginProfilTyp::domain, &logindataTyp::domain, text);
 }
 
 void Login::onUser(const QString &text)
 {
-    baseData.login.user = text;
-    if (profileEntryTyp *p = activeEntry())
-        p->data.user = text;
-    baseData.login.changed = true;
-    profileEdited = true;
+    storeEdit(&loginProfilTyp::user, &logindataTyp::user, text);
 }
 
 void Login::onPort(const QString &text)
