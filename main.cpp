@@ -13,6 +13,7 @@
 #include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "mainwin/login.h"
+#include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
 #include "net/printserver.h"
@@ -281,7 +282,7 @@ int main(int argc, char **argv)
         prog0->sercom = com;
         prog0->thread = thread;
         com->moveToThread(thread);
-        thread->setObjectName(QStringLiteral("Sercom slot 0"));
+        thread->setObjectName(Mainwins::slotThreadName(0));
         thread->start(QThread::InheritPriority);
 
         setApplicationFont();
@@ -292,6 +293,7 @@ int main(int argc, char **argv)
             getSystemInfo(nullptr);
             baseData.mainwin = &mainwin;
             QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
+            installLogPage(mainwin);
             platform->init();
             prog0->setHwinfo(baseData.hwinfo);
             if (baseData.hwinfo.flags & hwFlagMainShown)

@@ -36,6 +36,9 @@ KKPlatform::KKPlatform(basedataTyp *bd) : QObject(nullptr), bd(bd)
 
 KKPlatform::~KKPlatform()
 {
+    // the quit handler deletes the platform while the main window still ends its slots
+    if (bd && bd->platform == this)
+        bd->platform = nullptr;
     delete shareUtils;
     shareUtils = nullptr;
     delete calendar;

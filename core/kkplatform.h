@@ -113,6 +113,7 @@ public:
     // (owned) and the keyring store for profile passwords (owned; a keyring store
     // is made on first use when none was set).
     void setPrimaryScreen(QScreen *screen) { primaryScreen = screen; }
+    QScreen *getPrimaryScreen() const { return primaryScreen; }
     void setProg0(R4prog *prog) { prog0 = prog; }
     void setLink(std::unique_ptr<KKPlatformLink> l);
     void setPasswordStore(std::unique_ptr<PasswordStore> store);

@@ -1,5 +1,6 @@
 // logwindow.cpp: the log window.
 #include "mainwin/logwindow.h"
+#include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
 #include "core/ptx.h"
@@ -63,4 +64,16 @@ LogWindow *showLogWindow(QWidget *owner)
     if (first)
         window->load();
     return window;
+}
+
+void installLogPage(Mainwins &mainwin)
+{
+    Mainwins *main = &mainwin;
+    mainwin.openLogPage = [main, kept = QPointer<QWidget>()]() mutable {
+        LogWindow *w = showLogWindow(main);
+        if (w && kept != w) {
+            kept = w;
+            main->addPageRoot(w, &baseData.login.posPrt);
+        }
+    };
 }

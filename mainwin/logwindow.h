@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class FFileReader;
+class Mainwins;
 
 class LogWindow : public QWidget {
     Q_OBJECT
@@ -26,3 +27,7 @@ private:
 // Opens the log window on the current log (the main window's log action): built on
 // first use, shown and raised again later. The window lives until owner goes.
 LogWindow *showLogWindow(QWidget *owner);
+
+// Makes the main window's log action open the log window, whose position the main
+// window then keeps with the log page's.
+void installLogPage(Mainwins &mainwin);

@@ -1,110 +1,231 @@
-// mainwins.cpp: construction of the main window and the slot events of the connections.
+// mainwins.cpp: construction of the main window, its tool bar and bottom buttons, and
+// the events that reach it (slot events, positions, the refused close).
 #include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
+#include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/hwinfo.h"
+#include "core/kkplatform.h"
+#include "core/winpos.h"
+#include "mainwin/mwtext.h"
 #include "net/events/events.h"
-#include "net/records/kcbclasses.h"
 #include "net/sercom.h"
-#include "program/r4prog.h"
 
+#include <QAction>
 #include <QCoreApplication>
-#include <QThread>
-#include <memory>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-Mainwins::Mainwins(QWidget *parent) : QMainWindow(parent)
+Mainwins::Mainwins(QWidget *parent) : QWidget(parent)
 {
-    // the connections post to the main window; its own filter takes the slot events
     installEventFilter(this);
+    // the connections post their slot events to the main window
     Sercom::setMainwin(this);
+    // the print server has no windows: this object only ends its slots
+    if (baseData.psPort != 0)
+        return;
+    buildWindow();
 }
 
 Mainwins::~Mainwins()
 {
+    removeEventFilter(this);
+    for (const PageRoot &p : qAsConst(pages)) {
+        if (!p.root)
+            continue;
+        p.root->removeEventFilter(this);
+        delete p.root.data();
+    }
+    pages.clear();
     if (Sercom::getMainwin() == this)
         Sercom::setMainwin(nullptr);
 }
 
-bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
+void Mainwins::buildWindow()
 {
+    const quint8 hwFlags = baseData.hwinfo.flags;
+    const bool touch = (hwFlags & hwFlagTouch) != 0;
+    conv = std::make_unique<Conv>(baseData.hwinfo);
+
+    const int iconPx = qMax(32, int(conv->mm2pixH(modelIconMm() * 1.5)));
+    toolIconSize = QSize(iconPx, iconPx);
+
+    winLayout = new QVBoxLayout;
+    toolBar = new QToolBar;   // the tool-bar area takes it below
+    toolArea = new QScrollArea(this);
+    toolBar->setIconSize(toolIconSize);
+    toolBar->setBackgroundRole(QPalette::AlternateBase);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    for (int i = 0; i < actionCount; ++i) {
+        const int n = 50 + i;
+        const QIcon icon(mwTx(n));
+        const QStringList parts = mwLtx(n).split(QLatin1Char(':'));
+        QAction *action = toolBar->addAction(icon, parts.value(0));
+        connect(action, &QAction::triggered, this, &Mainwins::onTbAction);
+        actions.append(action);
+        if (parts.size() == 2)
+            action->setToolTip(parts.at(1));
+    }
+
+    toolArea->setFrameShape(QFrame::NoFrame);
+    toolArea->setMaximumHeight((touch ? 2 : 3) * iconPx);
+    toolArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (touch)
+        toolArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolArea->setWidget(toolBar);
+    // room for the whole tool bar and, where it may show, the scroll bar under it
+    const int barBelow = touch ? 0 : toolArea->horizontalScrollBar()->sizeHint().height();
+    toolArea->setMinimumHeight(qMin(toolArea->maximumHeight(), toolBar->sizeHint().height() + barBelow));
+
+    auto *caption = new QLabel(mwTx(39), this);
+    caption->setAlignment(Qt::AlignHCenter);
+
+    bottomRow = new QHBoxLayout;
+    endAllBtn = new QPushButton(QIcon(QStringLiteral(":ico/ende.png")), mwTx(40), this);
+    endAllBtn->setToolTip(mwLtx(40));
+    minimizeBtn = new QPushButton(QIcon(QStringLiteral(":ico/minimize.png")), mwTx(41), this);
+    minimizeBtn->setToolTip(mwLtx(41));
+    const int buttonHeight = qRound(1.5 * endAllBtn->sizeHint().height());
+    endAllBtn->setFixedHeight(buttonHeight);
+    minimizeBtn->setFixedHeight(buttonHeight);
+    bottomRow->addWidget(endAllBtn);
+    bottomRow->addWidget(minimizeBtn);
+
+    winLayout->addWidget(toolArea);
+    winLayout->addWidget(caption);
+
+    listPage = new QWidget;   // the list area takes it below
+    listArea = new QScrollArea(this);
+    listArea->setFrameShape(QFrame::NoFrame);
+    listArea->setWidgetResizable(true);
+    listArea->setContentsMargins(0, 0, 0, 0);
+    listArea->setWidget(listPage);
+    if (touch) {
+        QScroller::grabGesture(toolArea->viewport(), QScroller::LeftMouseButtonGesture);
+        QScroller::grabGesture(listArea->viewport(), QScroller::LeftMouseButtonGesture);
+    }
+
+    progList = new QFormLayout(listPage);
+    progList->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    progList->setAlignment(Qt::AlignBottom);
+
+    winLayout->addWidget(listArea, 999);
+    winLayout->addLayout(bottomRow);
+    connect(endAllBtn, &QPushButton::clicked, this, &Mainwins::onCloseBtn);
+    connect(minimizeBtn, &QPushButton::clicked, this, &Mainwins::onCancelBtn);
+    setLayout(winLayout);
+
+    setWindowTitle(mwTx(48));
+    setWindowIcon(QIcon(QStringLiteral(":ico/r4.png")));
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    const QRect saved = winposToRect(baseData.login.posMain);
+    // a position never saved has no size: the window keeps the size of its layout
+    if (saved.width() > 0 && saved.height() > 0)
+        setGeometry(saved);
+}
+
+void Mainwins::addPageRoot(QWidget *root, winposTyp *pos)
+{
+    if (!root || !pos)
+        return;
+    root->installEventFilter(this);
+    pages.append({root, pos});
+}
+
+void Mainwins::onTbAction()
+{
+    const int i = actions.indexOf(qobject_cast<QAction *>(sender()));
+    if (i < 0)
+        return;
+    if (i == 1 && openLogPage) {
+        openLogPage();
+        return;
+    }
+    // the pages of the other actions come with their own windows
+    DwoPrt::write(QStringLiteral("Seite noch nicht vorhanden: ") + actions.at(i)->text(), 'I');
+}
+
+void Mainwins::onCloseBtn()
+{
+    const int n = baseData.progList.size();
+    for (int s = 0; s < n; ++s)
+        closeProg(s, 0);
+    close();   // refused by the event filter, which saves the position
+    DwoPrt::write(QStringLiteral("Benutzer hat alle Programme (onCloseBtn) beendet."), 'I');
+    emit lastProgramEnded();
+}
+
+void Mainwins::onCancelBtn()
+{
+    showMinimized();
+}
+
+void Mainwins::savePosition(QObject *watched)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w)
+        return;
+    winposTyp *pos = nullptr;
     if (watched == this) {
-        switch (int(ev->type())) {
-        case R4Ev::Pende:
-            closeProg(static_cast<EventPende *>(ev)->slot);
-            return true;
-        case R4Ev::NewProg:
-            newProg(static_cast<EventNewProg *>(ev));
-            return true;
-        case R4Ev::ProgStarted:
-            update();
-            return true;
-        default:
-            break;
+        pos = &baseData.login.posMain;
+    } else {
+        for (const PageRoot &p : qAsConst(pages)) {
+            if (p.root == watched)
+                pos = p.pos;
         }
     }
-    return QMainWindow::eventFilter(watched, ev);
+    if (pos)
+        saveWinPos(w->window()->geometry(), *pos);
 }
 
-void Mainwins::newProg(EventNewProg *ev)
+bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
 {
-    std::unique_ptr<KcbprogClass> carried(ev->takeProgram());
-    auto *record = carried ? new KcbprogClass(*carried) : new KcbprogClass;   // the controller owns it
-    int slot = baseData.progList.indexOf(nullptr);
-    if (slot < 0) {
-        slot = baseData.progList.size();
-        baseData.progList.append(nullptr);
+    switch (int(ev->type())) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::ActionChanged:
+        return true;
+    case QEvent::Move:
+    case QEvent::Resize:
+        savePosition(watched);
+        break;
+    case QEvent::Show:
+        makeProgList();
+        break;
+    case QEvent::Close:
+        savePosition(watched);
+        if (watched == this) {
+            // the main window stays until the client ends
+            ev->ignore();
+            return true;
+        }
+        break;
+    case R4Ev::NewProg:
+        newProg(static_cast<EventNewProg *>(ev));
+        return true;
+    case R4Ev::Pende:
+        closeProg(static_cast<EventPende *>(ev)->slot, 0);
+        return true;
+    case R4Ev::ProgStarted:
+        if (!isHidden()) {
+            makeProgList();
+            repaint();
+        }
+        return true;
+    case KKPlatform::EvOrientation:
+        makeProgList();
+        return true;
+    default:
+        break;
     }
-    auto *prog = new R4prog(slot, baseData.hwinfo);   // deleted when its slot ends
-    prog->setProgram(record);
-    baseData.progList[slot] = prog;
-    auto *com = new Sercom(slot, prog, &baseData);   // deleted in its thread when the slot ends
-    auto *thread = new QThread;                      // deleted when the slot ends
-    prog->sercom = com;
-    prog->thread = thread;
-    com->moveToThread(thread);
-    thread->setObjectName(QStringLiteral("Sercom slot") + QString::number(slot));
-    thread->start(QThread::InheritPriority);
-    QCoreApplication::postEvent(com, new EventNewProg(static_cast<KcbprogClass *>(nullptr)));
-}
-
-void Mainwins::closeProg(int slot, int keepClient)
-{
-    if (slot < 0 || slot >= baseData.progList.size())
-        return;
-    R4prog *prog = baseData.progList.at(slot);
-    if (!prog)
-        return;
-    Sercom *com = prog->sercom;
-    QThread *thread = prog->thread;
-    prog->sercom = nullptr;     // nothing is posted to it any more
-    if (com && thread && com->thread() == thread) {
-        // deleted in its own thread, when that thread ends, so its socket is closed there
-        com->deleteLater();
-        com = nullptr;
-    }
-    bool finished = true;
-    if (thread) {
-        thread->requestInterruption();
-        thread->quit();
-        finished = thread->wait(5000);
-    }
-    if (!finished) {
-        // the thread still runs: deleting its objects now would pull the floor from
-        // under it; the slot stays taken
-        DwoPrt::write(QStringLiteral("closeProg: thread of slot %1 did not end").arg(slot), 'F');
-        return;
-    }
-    baseData.progList[slot] = nullptr;
-    prog->thread = nullptr;
-    delete com;                 // only one that never ran in a thread of its own
-    delete thread;
-    delete prog;
-    if (keepClient != 0 || baseData.psPort != 0)
-        return;
-    for (R4prog *p : qAsConst(baseData.progList)) {
-        if (p)
-            return;
-    }
-    DwoPrt::write(QStringLiteral("Letztes Programm beendet(closeProg), r4dwo wird beendet."), 'I');
-    emit lastProgramEnded();
+    return QWidget::eventFilter(watched, ev);
 }

@@ -147,6 +147,10 @@ public:
     void progEndeCmd();
     // Ends the program locally: painting off, nothing sent to the server. GUI thread.
     Q_INVOKABLE void progEnde();
+    // Turns painting of the top-level window on again when it is off (a program
+    // brought back from the program list). resize asks for the window's content to be
+    // fitted anew, which only the splitter arrangement does.
+    void checkUpdateEnabled(bool resize);
     // Deletes every built font of both font lists; the slots stay, null.
     void deleteFonts();
     // Logs a message and shows it in a plain message box (short text of id as title,

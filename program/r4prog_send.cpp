@@ -238,6 +238,18 @@ void R4prog::onCheckEnabled()
         w->setUpdatesEnabled(true);
 }
 
+void R4prog::checkUpdateEnabled(bool)
+{
+    QWidget *w = mainWidget.load();
+    if (paintingOn.load() || !w)
+        return;
+    paintingOn.store(true);
+    if (checkEnabledTimer)
+        checkEnabledTimer->stop();
+    w->setUpdatesEnabled(true);
+    w->window()->update();
+}
+
 void R4prog::freezePainting()
 {
     // the print server paints nothing: no timer, nothing to freeze

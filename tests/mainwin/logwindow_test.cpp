@@ -1,12 +1,14 @@
 // logwindow_test.cpp: the main window's log action opens one window on the client's
 // log, at its latest line, and keeps following it.
 #include "mainwin/logwindow.h"
+#include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "fields/ffilereader.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +136,27 @@ TEST_F(LogWindowTest, MissingLogSaysSoWithTheNumberedTextAndThePath)
         << text.toStdString();
     EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + path);
     EXPECT_EQ(visibleLogWindows(), 1);
+}
+
+TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
+{
+    openLog();
+    DwoPrt::write(QStringLiteral("die letzte Zeile vor dem Öffnen"), 'I');
+    Mainwins main;
+    installLogPage(main);
+    main.getAction(1)->trigger();
+    main.getAction(1)->trigger();
+    EXPECT_EQ(visibleLogWindows(), 1);
+    LogWindow *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<LogWindow *>(t); l && l->isVisible())
+            w = l;
+    ASSERT_NE(w, nullptr);
+    // the whole log up to its latest line (the main window writes lines of its own)
+    const QString path = baseData.prtPfad;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->reader()->toPlainText() == fileText(path); }, 5000))
+        << lastLine(w->reader()->toPlainText()).toStdString();
+    EXPECT_TRUE(w->reader()->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen")));
 }
 
 } // namespace
