@@ -60,6 +60,10 @@ const TreeCase statementCases[] = {
     {"builtInStatement", "sqrt(x);", "(sqrt $x)"},
     {"assignmentOfACall", "x = f(1);", "(= $x (WLV_AUFRUF $f 1))"},
     {"noround", "x = noround(y * 2);", "(noround $x (* $y 2))"},
+    // a value, an argument, a condition operand and a return value led by "("
+    {"bracketLedValues", "b = (((a+b)-c)+99); f((a), ~b); if ((a) * 2 == (b)) { return (a); }",
+     "(= $b (+ (- (+ $a $b) $c) 99)) (WLV_AUFRUF $f $a (~ $b)) "
+     "(if (== (* $a 2) $b) (WLV_BLOCK (return $a)) WLV_BLOCK)"},
     {"ifWithoutElse", "if (x == 1) {}", "(if (== $x 1) WLV_BLOCK WLV_BLOCK)"},
     {"ifWithElse", "if (x == 1) {} else { y = 2; }",
      "(if (== $x 1) WLV_BLOCK (WLV_BLOCK (= $y 2)))"},
@@ -120,6 +124,11 @@ const TreeCase expressionCases[] = {
     {"timesNegative", "2 * -3", "(* 2 (WLV_MINUS_INT_LITERAL 3))"},
     {"plusSignLeavesNoNode", "+x", "$x"},
     {"bracketsGroup", "(a + b) * c", "(* (+ $a $b) $c)"},
+    {"leadingBracketsNested", "(((a+b)-c)+99)", "(+ (- (+ $a $b) $c) 99)"},
+    {"leadingBracketsThenMore", "(1 + a) - b", "(- (+ 1 $a) $b)"},
+    {"leadingComplement", "~(a) & 1", "(& (~ $a) 1)"},
+    {"leadingNot", "!f(x) * 2", "(* (! (WLV_AUFRUF $f $x)) 2)"},
+    {"leadingPlusBracket", "+(a) + 1", "(+ $a 1)"},
     {"oneArgumentBuiltIn", "sqrt(x)", "(sqrt $x)"},
     {"twoArgumentBuiltIn", "pow(a, 2)", "(pow $a 2)"},
     {"ceilOne", "ceil(x)", "(WLV_CEIL1 $x)"},
@@ -210,10 +219,17 @@ const ErrorCase errorCases[] = {
      {"2:5 " + kReserved + "round", "2:12 " + kInvalid}},
     // after "." a keyword is reported one token on
     {"keywordAfterDot", "a.case = 1;", {"2:8 " + kReserved + "="}},
-    {"plusBeforeLiteral", "x = +5;", {"2:5 8 (8)Syntax-Fehler: +"}},
+    // "(", "~", "!" and "+" start a number at once: an error inside it is reported where it
+    // stands, "-" is tried as concatenation and number first and fails at the sign
+    {"plusBeforeLiteral", "x = +5;", {"2:6 8 (8)Syntax-Fehler: 5"}},
     {"minusMinusLiteral", "x = - -5;", {"2:5 8 (8)Syntax-Fehler: -"}},
-    {"notNot", "x = !!a;", {"2:5 8 (8)Syntax-Fehler: !"}},
-    {"bracketedConcatenation", "x = (a /& b);", {"2:5 8 (8)Syntax-Fehler: (", "2:8 " + kInvalid, "2:12 " + kInvalid}},
+    {"notNot", "x = !!a;", {"2:6 8 (8)Syntax-Fehler: !"}},
+    {"bracketedConcatenation", "x = (a /& b);",
+     {"2:8 11 (11)Fehlendes Symbol (83)runde Klammer zu",
+      "2:12 11 (11)Fehlendes Symbol (82)runde Klammer auf",
+      "2:13 " + kExpected + "(86)geschweifte Klammer auf / ;"}},
+    {"textInBrackets", "a = (1 + 'x') - b;", {"2:10 8 (8)Syntax-Fehler: 'x'"}},
+    {"textAfterComplement", "a = ~'x';", {"2:6 8 (8)Syntax-Fehler: 'x'"}},
     {"inListOfOne", "if (x in (1)) {}", {"2:5 8 (8)Syntax-Fehler: x"}},
     {"loneNameAsCondition", "while (x) {}", {"2:8 8 (8)Syntax-Fehler: x"}},
     {"switchWithOnlyDefault", "switch (x) { default: {} }",
@@ -312,6 +328,10 @@ TEST(ParserStatements, GeneratedProgramsParseWithoutMessages)
         EXPECT_EQ(tree.find("<error>"), std::string::npos);
         EXPECT_EQ(tree.find("<missing"), std::string::npos);
         EXPECT_NE(tree.find("WLV_FOR_MIT_DEC"), std::string::npos);
+        // values and a return value led by "("
+        EXPECT_NE(kurz(tree).find("(= $x (+ (- (* (+ (- (+ $a $b) $c) 99) (+ 1 $a)) (~ $b)) (! $c)))"),
+                  std::string::npos);
+        EXPECT_NE(kurz(tree).find("(return (* (+ $x 1) 2))"), std::string::npos);
     }
 }
 

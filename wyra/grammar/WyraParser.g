@@ -586,9 +586,12 @@ wp_in_liste
 
 // ---- expressions ----------------------------------------------------------------------------
 
-// A round or ceil that neither a concatenation nor a number can use is a reserved word.
+// "(", "~", "!" and "+" can only start a number, which is parsed at once, so an error inside
+// it is reported where it stands. A round or ceil that neither a concatenation nor a number can
+// use is a reserved word.
 wp_ausdruck
-    : ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
+    : { WP_NUR_ZAHL(LA(1)) }? wp_num_ausdruck
+    | ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
     | ( wp_num_ausdruck )=> wp_num_ausdruck
     | wp_string_konstante
     ;
