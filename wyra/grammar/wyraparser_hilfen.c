@@ -1,6 +1,7 @@
 /* wyraparser_hilfen.c: helpers called by the actions of WyraParser.g: block position, main
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
+#include "wyraspeicher.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +25,7 @@ typedef struct WpFolgeStapel {
     void *(*laufzeitPop)(pANTLR3_STACK stack);
     void (*laufzeitFree)(pANTLR3_STACK stack);
     ANTLR3_BOOLEAN (*laufzeitSchonGeparst)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel);
+    void (*laufzeitMemoize)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start);
     WpRahmen *rahmen;
     ANTLR3_UINT32 rahmenAnzahl;
     ANTLR3_UINT32 rahmenPlatz;
@@ -125,19 +127,89 @@ static void *folgePop(pANTLR3_STACK stack)
     return folge->laufzeitPop(stack);
 }
 
+/* ---- rule memo ------------------------------------------------------------------------------ */
+
+/* The runtime keeps its memo in a trie of tries, with two small allocations per entry: a large
+ * source makes millions of them while the predicates speculate. While the thread's memo serves a
+ * parse, one 16-bit entry per rule and token position stands in: 0 not yet parsed there, 1 failed,
+ * else the number of tokens matched plus 2. A longer match is not recorded (the rule is then
+ * parsed again, with the same outcome). */
+#define WP_MEMO_FEHLGESCHLAGEN 1
+#define WP_MEMO_VERSATZ 2
+
+/* The entries of `regel` and, in *positionen, their count; null when the runtime's memo serves. */
+static ANTLR3_UINT16 *memoFeld(pWyraParser ctx, ANTLR3_MARKER regel, ANTLR3_MARKER *positionen)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    ANTLR3_UINT32 n;
+    if (regel < 0)
+        return NULL;
+    n = is->size(is) + 1;
+    *positionen = (ANTLR3_MARKER)n;
+    return wyraSpeicherMemo(ctx, (ANTLR3_UINT32)regel, n);
+}
+
+static WpFolgeStapel *folgeVon(pANTLR3_BASE_RECOGNIZER rec)
+{
+    WpFolgeStapel *folge = (WpFolgeStapel *)rec->state->following;
+    return folge != NULL && folge->stapel.push == folgePush ? folge : NULL;
+}
+
 /* A rule looks into the memo first thing while speculating: the frame of its call learns which
  * rule it is and where it started. */
 static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel)
 {
     pWyraParser ctx = parserVon(rec);
-    WpFolgeStapel *folge = ctx != NULL ? (WpFolgeStapel *)rec->state->following : NULL;
-    if (folge != NULL && folge->stapel.push == folgePush && folge->rahmenAnzahl > 0
-        && folge->rahmenAnzahl <= folge->rahmenPlatz) {
-        pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
+    pANTLR3_INT_STREAM is;
+    ANTLR3_MARKER start, positionen = 0;
+    ANTLR3_UINT16 *feld, eintrag;
+    if (folge == NULL)
+        return ANTLR3_FALSE;
+    is = ctx->pParser->tstream->istream;
+    start = is->index(is);
+    if (folge->rahmenAnzahl > 0 && folge->rahmenAnzahl <= folge->rahmenPlatz) {
         folge->rahmen[folge->rahmenAnzahl - 1].regel = regel;
-        folge->rahmen[folge->rahmenAnzahl - 1].start = is->index(is);
+        folge->rahmen[folge->rahmenAnzahl - 1].start = start;
     }
-    return folge != NULL ? folge->laufzeitSchonGeparst(rec, regel) : ANTLR3_FALSE;
+    feld = memoFeld(ctx, regel, &positionen);
+    if (feld == NULL)
+        return folge->laufzeitSchonGeparst(rec, regel);
+    if (start < 0 || start >= positionen || feld[start] == 0)
+        return ANTLR3_FALSE;
+    eintrag = feld[start];
+    if (eintrag == WP_MEMO_FEHLGESCHLAGEN)
+        rec->state->failed = ANTLR3_TRUE;
+    else
+        is->seek(is, start + (ANTLR3_MARKER)eintrag - WP_MEMO_VERSATZ);
+    return ANTLR3_TRUE;
+}
+
+/* Records the outcome of `regel` started at `start`; the first outcome recorded stays. */
+static void memoize(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start)
+{
+    pWyraParser ctx = parserVon(rec);
+    WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
+    pANTLR3_INT_STREAM is;
+    ANTLR3_MARKER positionen = 0, laenge;
+    ANTLR3_UINT16 *feld;
+    if (folge == NULL)
+        return;
+    feld = memoFeld(ctx, regel, &positionen);
+    if (feld == NULL) {
+        folge->laufzeitMemoize(rec, regel, start);
+        return;
+    }
+    if (start < 0 || start >= positionen || feld[start] != 0)
+        return;
+    if (rec->state->failed) {
+        feld[start] = WP_MEMO_FEHLGESCHLAGEN;
+        return;
+    }
+    is = ctx->pParser->tstream->istream;
+    laenge = is->index(is) - start;
+    if (laenge >= 0 && laenge + WP_MEMO_VERSATZ <= 0xFFFF)
+        feld[start] = (ANTLR3_UINT16)(laenge + WP_MEMO_VERSATZ);
 }
 
 static void folgeFree(pANTLR3_STACK stack)
@@ -170,6 +242,8 @@ static int folgeStapelEinrichten(pWyraParser ctx)
     folge->stapel.free = folgeFree;
     folge->laufzeitSchonGeparst = rec->alreadyParsedRule;
     rec->alreadyParsedRule = schonGeparst;
+    folge->laufzeitMemoize = rec->memoize;
+    rec->memoize = memoize;
     ANTLR3_FREE(state->following);   /* the shell only; the vector moved into ours */
     state->following = &folge->stapel;
     return 1;
@@ -500,6 +574,7 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;
     pWyraParser aussen = laufenderParser;
+    const int memoEigen = wyraSpeicherMemoAnschliessen(ctx);
     laufenderParser = ctx;
     switch (art) {
     case WP_ART_PROGRAMM:
@@ -516,6 +591,8 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
         break;
     }
     laufenderParser = aussen;
+    if (memoEigen)
+        wyraSpeicherMemoLoesen(ctx);
     if (art < WP_ART_PROGRAMM || art > WP_ART_INCLUDE)
         return NULL;
     if (!ctx->abgebrochen)
