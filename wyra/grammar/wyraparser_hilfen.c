@@ -140,13 +140,19 @@ static void *folgePop(pANTLR3_STACK stack)
 /* The entries of `regel` and, in *positionen, their count; null when the runtime's memo serves. */
 static ANTLR3_UINT16 *memoFeld(pWyraParser ctx, ANTLR3_MARKER regel, ANTLR3_MARKER *positionen)
 {
-    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
-    ANTLR3_UINT32 n;
-    if (regel < 0)
+    if (!ctx->memoEigen || regel < 0 || regel >= WP_MEMO_REGELN)
         return NULL;
-    n = is->size(is) + 1;
-    *positionen = (ANTLR3_MARKER)n;
-    return wyraSpeicherMemo(ctx, (ANTLR3_UINT32)regel, n);
+    if (ctx->memoFelder[regel] == NULL) {
+        /* the token stream holds every token once the parse has looked at the first */
+        if (ctx->memoPositionen == 0) {
+            pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+            ctx->memoPositionen = (ANTLR3_MARKER)is->size(is) + 1;
+        }
+        ctx->memoFelder[regel] = wyraSpeicherMemo(ctx, (ANTLR3_UINT32)regel,
+                                                  (ANTLR3_UINT32)ctx->memoPositionen);
+    }
+    *positionen = ctx->memoPositionen;
+    return ctx->memoFelder[regel];
 }
 
 static WpFolgeStapel *folgeVon(pANTLR3_BASE_RECOGNIZER rec)
@@ -574,7 +580,9 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;
     pWyraParser aussen = laufenderParser;
-    const int memoEigen = wyraSpeicherMemoAnschliessen(ctx);
+    ctx->memoEigen = wyraSpeicherMemoAnschliessen(ctx) ? ANTLR3_TRUE : ANTLR3_FALSE;
+    ctx->memoPositionen = 0;
+    memset(ctx->memoFelder, 0, sizeof ctx->memoFelder);
     laufenderParser = ctx;
     switch (art) {
     case WP_ART_PROGRAMM:
@@ -591,8 +599,10 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
         break;
     }
     laufenderParser = aussen;
-    if (memoEigen)
+    if (ctx->memoEigen) {
+        ctx->memoEigen = ANTLR3_FALSE;
         wyraSpeicherMemoLoesen(ctx);
+    }
     if (art < WP_ART_PROGRAMM || art > WP_ART_INCLUDE)
         return NULL;
     if (!ctx->abgebrochen)
