@@ -470,7 +470,7 @@ wp_anweisung
     : wp_sprung_anweisung WL_SEMIKOLON!
     | wp_modus WL_SEMIKOLON!
     | wp_steuer_anweisung
-    | ( wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
+    | ( { wp_aufruf_moeglich(ctx) }? wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
     | wp_zuweisung WL_SEMIKOLON!
     ;
 
@@ -596,7 +596,7 @@ wp_in_liste
 // use is a reserved word.
 wp_ausdruck
     : { WP_NUR_ZAHL(LA(1)) }? wp_num_ausdruck
-    | ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
+    | ( { wp_konkat_moeglich(ctx) }? wp_konkat_ausdruck )=> wp_konkat_ausdruck
     | ( wp_num_ausdruck )=> wp_num_ausdruck
     | wp_string_konstante
     ;
@@ -608,7 +608,7 @@ wp_ausdruck
     }
 
 wp_konkat_ausdruck
-    : ( ( wp_funktion )=> wp_funktion
+    : ( ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
       | wp_literal
       | ( wp_feld )=> wp_feld
       )
@@ -617,7 +617,7 @@ wp_konkat_ausdruck
 
 // Right-associative: the recursion takes every further operator.
 wp_string_ausdruck
-    : ( ( wp_funktion )=> wp_funktion
+    : ( ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
       | wp_literal
       | ( wp_feld )=> wp_feld
       )
@@ -657,7 +657,7 @@ wp_unaer_ausdruck
 
 // The field reference stands last: it is what a name gives when no call parses.
 wp_faktor
-    : ( wp_funktion )=> wp_funktion
+    : ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
     | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
     ;

@@ -574,6 +574,151 @@ pANTLR3_BITSET_LIST wp_erwartete_menge(pWyraParser ctx, pANTLR3_COMMON_TOKEN tok
     return ctx->erwarteteMenge;
 }
 
+/* ---- looks ahead --------------------------------------------------------------------------- */
+
+/* A cursor over the on-channel tokens of the parser's token stream from the current token. */
+typedef struct WpBlick {
+    pANTLR3_VECTOR tokens;
+    ANTLR3_UINT32 kanal;
+    ANTLR3_UINT32 i;
+    ANTLR3_UINT32 schritte;
+} WpBlick;
+
+/* Scans stop after this many tokens and answer "unsure": a look stays short however long the
+ * construct it looks over. */
+#define WP_BLICK_GRENZE 4096u
+
+static int blickAnfang(pWyraParser ctx, WpBlick *b)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (cts == NULL || cts->tokens == NULL || cts->p < 0)
+        return 0;
+    b->tokens = cts->tokens;
+    b->kanal = cts->channel;
+    b->i = (ANTLR3_UINT32)cts->p;
+    b->schritte = 0;
+    return 1;
+}
+
+static ANTLR3_UINT32 blickTyp(const WpBlick *b)
+{
+    if (b->i >= b->tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    return ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->type;
+}
+
+/* One token on; 0 past the limit. */
+static int blickWeiter(WpBlick *b)
+{
+    if (++b->schritte > WP_BLICK_GRENZE)
+        return 0;
+    b->i++;
+    while (b->i < b->tokens->count
+           && ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->channel != b->kanal)
+        b->i++;
+    return 1;
+}
+
+/* From an opening bracket to the token after its closing one; 0 when it does not close. */
+static int blickUeberKlammer(WpBlick *b, ANTLR3_UINT32 auf, ANTLR3_UINT32 zu)
+{
+    ANTLR3_UINT32 tiefe = 0;
+    do {
+        const ANTLR3_UINT32 t = blickTyp(b);
+        if (t == ANTLR3_TOKEN_EOF)
+            return 0;
+        if (t == auf)
+            tiefe++;
+        else if (t == zu)
+            tiefe--;
+        if (!blickWeiter(b))
+            return 0;
+    } while (tiefe > 0);
+    return 1;
+}
+
+/* From a name over the field reference it starts (parts joined by ".", each with an optional
+ * index list) to the token after it; 0 when the reference cannot be complete. */
+static int blickUeberFeld(WpBlick *b)
+{
+    for (;;) {
+        if (!WP_NAME(blickTyp(b)) || !blickWeiter(b))
+            return 0;
+        if (blickTyp(b) == WL_EKLAUF && !blickUeberKlammer(b, WL_EKLAUF, WL_EKLZU))
+            return 0;
+        if (blickTyp(b) != WL_PKT)
+            return 1;
+        if (!blickWeiter(b))
+            return 0;
+    }
+}
+
+static int istKonkatOperator(ANTLR3_UINT32 t)
+{
+    return t == WL_KONKAT_FELD || t == WL_KONKAT_MIT || t == WL_KONKAT_OHNE;
+}
+
+static int istFunktionsWort(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case WLS_ACOS: case WLS_ASIN: case WLS_ATAN: case WLS_ATAN2: case WLS_CEIL: case WLS_COS:
+    case WLS_COSH: case WLS_EXP: case WLS_FABS: case WLS_FLOOR: case WLS_FMAX: case WLS_FMIN:
+    case WLS_FMOD: case WLS_FRAC: case WLS_LN: case WLS_LOG10: case WLS_POW: case WLS_ROUND:
+    case WLS_SIN: case WLS_SINH: case WLS_SQRT: case WLS_TAN: case WLS_TANH: case WLS_TRUNC:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/* A call of a named function is a field reference followed by a bracketed argument list. */
+ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+{
+    WpBlick b;
+    if (!blickAnfang(ctx, &b) || !WP_NAME(blickTyp(&b)))
+        return ANTLR3_TRUE;
+    if (!blickUeberFeld(&b))
+        return ANTLR3_TRUE;
+    return blickTyp(&b) == WL_KLAUF ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+/* The first operand of a concatenation is a function or call (ending at the ")" that closes its
+ * arguments), a field reference or a literal (one token, or "-" and an unsigned number). */
+ANTLR3_BOOLEAN wp_konkat_moeglich(pWyraParser ctx)
+{
+    WpBlick b;
+    ANTLR3_UINT32 t;
+    if (!blickAnfang(ctx, &b))
+        return ANTLR3_TRUE;
+    t = blickTyp(&b);
+    if (istFunktionsWort(t)) {
+        if (!blickWeiter(&b) || blickTyp(&b) != WL_KLAUF || !blickUeberKlammer(&b, WL_KLAUF, WL_KLZU))
+            return ANTLR3_TRUE;
+    } else if (WP_NAME(t)) {
+        if (!blickUeberFeld(&b))
+            return ANTLR3_TRUE;
+        if (blickTyp(&b) == WL_KLAUF) {
+            /* a call, or a field reference with a "(" after it, which ends no operand */
+            if (!blickUeberKlammer(&b, WL_KLAUF, WL_KLZU))
+                return ANTLR3_TRUE;
+        }
+    } else if (t == WL_MINUS) {
+        if (!blickWeiter(&b))
+            return ANTLR3_TRUE;
+        t = blickTyp(&b);
+        if ((t != WL_POS_INT_LITERAL && t != WL_POS_DEC_LITERAL) || !blickWeiter(&b))
+            return ANTLR3_TRUE;
+    } else if (t == WL_KKCC_DEC_LITERAL || t == WL_HEX_INT_LITERAL || t == WL_POS_DEC_LITERAL
+               || t == WL_POS_INT_LITERAL || WP_ZAHL_STRING(t) || t == WL_STRING_LITERAL
+               || t == WL_KKCC_STRING_LITERAL || t == WL_HEX_STRING_LITERAL) {
+        if (!blickWeiter(&b))
+            return ANTLR3_TRUE;
+    } else {
+        return ANTLR3_TRUE;
+    }
+    return istKonkatOperator(blickTyp(&b)) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
 /* ---- start ----------------------------------------------------------------------------------- */
 
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)

@@ -121,6 +121,14 @@ void wp_feld_teil_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKE
 #define WP_NUR_ZAHL(t) ((t) == WL_BIT_NICHT || (t) == WL_KLAUF || (t) == WL_LOG_NICHT \
                         || (t) == WL_PLUS)
 
+/* Quick looks ahead for the predicates that speculate on a name: 0 only where the predicate's
+ * pattern cannot parse from the current token, so the predicate fails at once instead of
+ * running the rules. wp_aufruf_moeglich: a call (wp_funktion) can follow only when a "(" stands
+ * after the field reference that a name starts. wp_konkat_moeglich: a concatenation can follow
+ * only when "/&", "/+" or "/-" stands after its first operand. Both answer 1 when unsure. */
+ANTLR3_BOOLEAN wp_aufruf_moeglich(struct WyraParser_Ctx_struct *ctx);
+ANTLR3_BOOLEAN wp_konkat_moeglich(struct WyraParser_Ctx_struct *ctx);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1
