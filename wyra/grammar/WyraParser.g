@@ -592,10 +592,11 @@ wp_in_liste
 // ---- expressions ----------------------------------------------------------------------------
 
 // "(", "~", "!" and "+" can only start a number, which is parsed at once, so an error inside
-// it is reported where it stands. A round or ceil that neither a concatenation nor a number can
-// use is a reserved word.
+// it is reported where it stands; a number that surely parses, after whose first operand no
+// concatenation operator stands, needs neither predicate. A round or ceil that neither a
+// concatenation nor a number can use is a reserved word.
 wp_ausdruck
-    : { WP_NUR_ZAHL(LA(1)) }? wp_num_ausdruck
+    : { WP_NUR_ZAHL(LA(1)) || wp_zahl_sicher(ctx) }? wp_num_ausdruck
     | ( { wp_konkat_moeglich(ctx) }? wp_konkat_ausdruck )=> wp_konkat_ausdruck
     | ( wp_num_ausdruck )=> wp_num_ausdruck
     | wp_string_konstante

@@ -684,39 +684,247 @@ ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
 
 /* The first operand of a concatenation is a function or call (ending at the ")" that closes its
  * arguments), a field reference or a literal (one token, or "-" and an unsigned number). */
+static int wp_konkat_moeglich_ab(WpBlick *b);
+
 ANTLR3_BOOLEAN wp_konkat_moeglich(pWyraParser ctx)
 {
     WpBlick b;
-    ANTLR3_UINT32 t;
     if (!blickAnfang(ctx, &b))
         return ANTLR3_TRUE;
-    t = blickTyp(&b);
+    return wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+static int wp_konkat_moeglich_ab(WpBlick *b)
+{
+    WpBlick blick = *b;
+    ANTLR3_UINT32 t;
+    b = &blick;
+    t = blickTyp(b);
     if (istFunktionsWort(t)) {
-        if (!blickWeiter(&b) || blickTyp(&b) != WL_KLAUF || !blickUeberKlammer(&b, WL_KLAUF, WL_KLZU))
+        if (!blickWeiter(b) || blickTyp(b) != WL_KLAUF || !blickUeberKlammer(b, WL_KLAUF, WL_KLZU))
             return ANTLR3_TRUE;
     } else if (WP_NAME(t)) {
-        if (!blickUeberFeld(&b))
+        if (!blickUeberFeld(b))
             return ANTLR3_TRUE;
-        if (blickTyp(&b) == WL_KLAUF) {
+        if (blickTyp(b) == WL_KLAUF) {
             /* a call, or a field reference with a "(" after it, which ends no operand */
-            if (!blickUeberKlammer(&b, WL_KLAUF, WL_KLZU))
+            if (!blickUeberKlammer(b, WL_KLAUF, WL_KLZU))
                 return ANTLR3_TRUE;
         }
     } else if (t == WL_MINUS) {
-        if (!blickWeiter(&b))
+        /* only a signed number is an operand */
+        if (!blickWeiter(b))
             return ANTLR3_TRUE;
-        t = blickTyp(&b);
-        if ((t != WL_POS_INT_LITERAL && t != WL_POS_DEC_LITERAL) || !blickWeiter(&b))
+        t = blickTyp(b);
+        if (t != WL_POS_INT_LITERAL && t != WL_POS_DEC_LITERAL)
+            return ANTLR3_FALSE;
+        if (!blickWeiter(b))
             return ANTLR3_TRUE;
     } else if (t == WL_KKCC_DEC_LITERAL || t == WL_HEX_INT_LITERAL || t == WL_POS_DEC_LITERAL
                || t == WL_POS_INT_LITERAL || WP_ZAHL_STRING(t) || t == WL_STRING_LITERAL
                || t == WL_KKCC_STRING_LITERAL || t == WL_HEX_STRING_LITERAL) {
-        if (!blickWeiter(&b))
+        if (!blickWeiter(b))
             return ANTLR3_TRUE;
     } else {
         return ANTLR3_TRUE;
     }
-    return istKonkatOperator(blickTyp(&b)) ? ANTLR3_TRUE : ANTLR3_FALSE;
+    return istKonkatOperator(blickTyp(b)) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+/* ---- a number that surely parses ---------------------------------------------------------- */
+
+/* Nesting of brackets and calls that the look below follows; deeper it answers "unsure". */
+#define WP_BLICK_TIEFE 32
+
+static int blickZahl(WpBlick *b, int tiefe);
+
+/* The tokens that may follow a field part without an index (a name): any other token after a
+ * name ends the part with no alternative. */
+static int darfNachNamenStehen(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case ANTLR3_TOKEN_EOF: case WLS_IN: case WL_BIT_ODER: case WL_BIT_SHIFT_LINKS:
+    case WL_BIT_SHIFT_RECHTS: case WL_BIT_UND: case WL_BIT_XOR: case WL_EKLZU: case WL_GLEICH:
+    case WL_GLEICH_STERN: case WL_GROESSER: case WL_GROESSER_GLEICH: case WL_KLAUF:
+    case WL_KLEINER: case WL_KLEINER_GLEICH: case WL_KLEINER_GROESSER: case WL_KLZU:
+    case WL_KOMMA: case WL_KONKAT_FELD: case WL_KONKAT_MIT: case WL_KONKAT_OHNE: case WL_LOG_ODER:
+    case WL_LOG_UND: case WL_MINUS: case WL_PKT: case WL_PLUS: case WL_PROZENT: case WL_SCHRAEGER:
+    case WL_SEMIKOLON: case WL_STERN: case WL_UNGLEICH: case WL_ZUWEISUNG:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int istZahlLiteral(ANTLR3_UINT32 t)
+{
+    return t == WL_KKCC_DEC_LITERAL || t == WL_HEX_INT_LITERAL || t == WL_POS_DEC_LITERAL
+           || t == WL_POS_INT_LITERAL || WP_ZAHL_STRING(t);
+}
+
+static int istFaktorStart(ANTLR3_UINT32 t)
+{
+    return istFunktionsWort(t) || WP_NAME(t) || t == WL_KLAUF;
+}
+
+/* Matches one token of type t. */
+static int blickToken(WpBlick *b, ANTLR3_UINT32 t)
+{
+    return blickTyp(b) == t && blickWeiter(b);
+}
+
+/* "(" then `anzahl` numbers separated by "," then ")". */
+static int blickArgumente(WpBlick *b, int anzahl, int tiefe)
+{
+    int i;
+    if (!blickToken(b, WL_KLAUF))
+        return 0;
+    for (i = 0; i < anzahl; ++i) {
+        if ((i > 0 && !blickToken(b, WL_KOMMA)) || !blickZahl(b, tiefe))
+            return 0;
+    }
+    return blickToken(b, WL_KLZU);
+}
+
+/* A field reference whose index lists all surely parse, to the token after it. */
+static int blickFeldSicher(WpBlick *b, int tiefe)
+{
+    for (;;) {
+        if (!WP_NAME(blickTyp(b)) || !blickWeiter(b))
+            return 0;
+        if (blickTyp(b) == WL_EKLAUF) {
+            if (!blickWeiter(b) || !blickZahl(b, tiefe))
+                return 0;
+            while (blickTyp(b) == WL_KOMMA) {
+                if (!blickWeiter(b) || !blickZahl(b, tiefe))
+                    return 0;
+            }
+            if (!blickToken(b, WL_EKLZU))
+                return 0;
+        } else if (!darfNachNamenStehen(blickTyp(b))) {
+            return 0;
+        }
+        if (blickTyp(b) != WL_PKT)
+            return 1;
+        if (!blickWeiter(b))
+            return 0;
+    }
+}
+
+/* A factor that surely parses: a built-in with its arguments, a call whose arguments are all
+ * numbers that surely parse, a field reference, or a bracketed number. */
+static int blickFaktor(WpBlick *b, int tiefe)
+{
+    const ANTLR3_UINT32 t = blickTyp(b);
+    switch (t) {
+    case WLS_ACOS: case WLS_ASIN: case WLS_ATAN: case WLS_COS: case WLS_COSH: case WLS_EXP:
+    case WLS_FABS: case WLS_FLOOR: case WLS_LN: case WLS_LOG10: case WLS_SIN: case WLS_SINH:
+    case WLS_SQRT: case WLS_TAN: case WLS_TANH:
+        return blickWeiter(b) && blickArgumente(b, 1, tiefe);
+    case WLS_ATAN2: case WLS_FMAX: case WLS_FMIN: case WLS_FMOD: case WLS_FRAC: case WLS_POW:
+    case WLS_TRUNC:
+        return blickWeiter(b) && blickArgumente(b, 2, tiefe);
+    case WLS_ROUND:
+    case WLS_CEIL:
+        /* round takes two or three numbers, ceil one or two */
+        if (!blickWeiter(b) || !blickToken(b, WL_KLAUF) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return t == WLS_CEIL && blickWeiter(b);
+        if (!blickToken(b, WL_KOMMA) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return blickWeiter(b);
+        return t == WLS_ROUND && blickToken(b, WL_KOMMA) && blickZahl(b, tiefe)
+               && blickToken(b, WL_KLZU);
+    case WL_KLAUF:
+        return blickWeiter(b) && blickZahl(b, tiefe) && blickToken(b, WL_KLZU);
+    default:
+        break;
+    }
+    if (!WP_NAME(t) || !blickFeldSicher(b, tiefe))
+        return 0;
+    if (blickTyp(b) != WL_KLAUF)
+        return 1;
+    /* A call: each argument an expression, here only a number that surely parses and after
+     * whose first operand no concatenation operator stands. */
+    if (!blickWeiter(b))
+        return 0;
+    if (blickTyp(b) == WL_KLZU)
+        return blickWeiter(b);
+    for (;;) {
+        WpBlick anfang = *b;
+        anfang.schritte = 0;
+        if ((!WP_NUR_ZAHL(blickTyp(b)) && wp_konkat_moeglich_ab(&anfang)) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return blickWeiter(b);
+        if (!blickToken(b, WL_KOMMA))
+            return 0;
+    }
+}
+
+/* One operand of the unary level that surely parses. */
+static int blickUnaer(WpBlick *b, int tiefe)
+{
+    const ANTLR3_UINT32 t = blickTyp(b);
+    if (t == WL_PLUS) {
+        if (!blickWeiter(b) || !istFaktorStart(blickTyp(b)))
+            return 0;
+        return blickFaktor(b, tiefe);
+    }
+    if (t == WL_BIT_NICHT || t == WL_LOG_NICHT)
+        return blickWeiter(b) && blickFaktor(b, tiefe);
+    if (t == WL_MINUS) {
+        ANTLR3_UINT32 danach;
+        if (!blickWeiter(b))
+            return 0;
+        danach = blickTyp(b);
+        if (danach == WL_POS_INT_LITERAL || danach == WL_POS_DEC_LITERAL)
+            return blickWeiter(b);
+        return istFaktorStart(danach) && blickFaktor(b, tiefe);
+    }
+    if (istZahlLiteral(t))
+        return blickWeiter(b);
+    return istFaktorStart(t) && blickFaktor(b, tiefe);
+}
+
+static int istZahlOperator(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case WL_BIT_ODER: case WL_BIT_XOR: case WL_BIT_UND: case WL_BIT_SHIFT_LINKS:
+    case WL_BIT_SHIFT_RECHTS: case WL_PLUS: case WL_MINUS: case WL_STERN: case WL_SCHRAEGER:
+    case WL_PROZENT:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/* A number (operands joined by the infix operators of the five levels) that surely parses, to
+ * the token after it; 0 when unsure. */
+static int blickZahl(WpBlick *b, int tiefe)
+{
+    if (tiefe >= WP_BLICK_TIEFE || !blickUnaer(b, tiefe + 1))
+        return 0;
+    while (istZahlOperator(blickTyp(b))) {
+        if (!blickWeiter(b) || !blickUnaer(b, tiefe + 1))
+            return 0;
+    }
+    return 1;
+}
+
+ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+{
+    WpBlick b;
+    if (!blickAnfang(ctx, &b))
+        return ANTLR3_FALSE;
+    {
+        WpBlick anfang = b;
+        if (wp_konkat_moeglich_ab(&anfang))
+            return ANTLR3_FALSE;
+    }
+    return blickZahl(&b, 0) ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
 /* ---- start ----------------------------------------------------------------------------------- */

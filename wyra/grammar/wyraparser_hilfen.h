@@ -129,6 +129,12 @@ void wp_feld_teil_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKE
 ANTLR3_BOOLEAN wp_aufruf_moeglich(struct WyraParser_Ctx_struct *ctx);
 ANTLR3_BOOLEAN wp_konkat_moeglich(struct WyraParser_Ctx_struct *ctx);
 
+/* 1 only where no concatenation can follow and a number surely parses from the current token
+ * (operands, operators, built-ins, calls with such numbers as arguments, field references with
+ * such index lists); 0 when unsure. Where it answers 1, the expression's choice is the number
+ * without trying its two predicates. */
+ANTLR3_BOOLEAN wp_zahl_sicher(struct WyraParser_Ctx_struct *ctx);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1
