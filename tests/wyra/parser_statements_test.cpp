@@ -3,6 +3,7 @@
 #include "wyra/pipeline_support.h"
 
 #include "wyra/parser/wyraparser.h"
+#include "wyraparser_hilfen.h"
 
 #include "../../bench/wyra/wyra_generator.h"
 
@@ -316,6 +317,72 @@ TEST_P(DeepNestingTest, OneMessageAndNoTree)
 
 INSTANTIATE_TEST_SUITE_P(Parser, DeepNestingTest, ::testing::ValuesIn(deepCases),
                          [](const auto &c) { return std::string(c.param); });
+
+// The quick looks ahead only spare the predicates work: with them switched off every
+// predicate runs in full, and trees and messages must come out the same, valid or not.
+struct LookCase {
+    const char *name;
+    const char *text;   // statements of a body
+};
+
+const LookCase lookCases[] = {
+    {"field", "x = a.b[1, c + 2].d;"},
+    {"callsAndFields", "x = f(x) + a[i](y) - g() * h.k[2];"},
+    {"callArguments", "f(x, -1, 'a' /& b, (a), ~b, +c, '12', f(g(h(1))));"},
+    {"concatenations", "x = a /& b; x = f(a) /- g(b) /+ 'c'; x = -5 /& a; x = '12' /& a;"},
+    {"builtIns", "x = round(x, 1) + round(x, 1, 2) + ceil(x) + ceil(x, 2) + trunc(a, b) * frac(c, d);"},
+    {"builtInConcatenated", "x = sqrt(x) /& 'a'; x = round(x, y) /& 'a';"},
+    {"signsAndLiterals", "x = -x + -5 - -(a) % -b + G'1,5' * 2 | h'FF' ^ '-1,5' + 1abc;"},
+    {"conditions", "if (f(x) + 1 == g && a /& b =* 'c' || x in (1, a + 1)) {}"},
+    {"roundWithOneArgument", "x = round(x);"},
+    {"ceilWithoutArgument", "x = ceil();"},
+    {"ceilWithThreeArguments", "x = ceil(x, 2, 3);"},
+    {"builtInArgumentCount", "x = sqrt(a, b) + pow(a);"},
+    {"signBeforeSign", "x = - -5; x = -'x'; x = a + -'x';"},
+    {"nameAfterName", "x = a b; f(a b);"},
+    {"keywordAfterDot", "x = a.case + 1;"},
+    {"openIndex", "x = a[1 + b;"},
+    {"closedTwice", "x = a[1]] + 1;"},
+    {"emptyIndex", "x = a[] + 1;"},
+    {"trailingComma", "f(a,); x = f(a,) + 1;"},
+    {"callOfACallResult", "x = a.b(1)(2);"},
+    {"dotAtTheEnd", "x = a. ; x = a..b;"},
+    {"textInANumber", "x = a + 'x'; x = (1 + 'x') - b; x = f(1 + 'x');"},
+    {"concatenationInBrackets", "x = (a /& b); x = f((a /& b));"},
+    {"assignmentAsValue", "x = a = b; x = noround(x); x = noround(x) + 1;"},
+    {"inListAsValue", "x = x in (1, 2);"},
+    {"callWithoutSemicolon", "f(x) x = 1;"},
+};
+
+class LookAheadTest : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(LookAheadTest, SameParseWithAndWithoutTheLooks)
+{
+    CheckRun mit;
+    const std::string baumMit = statements(mit, GetParam().text);
+    wp_blicke_schalten(0);
+    CheckRun ohne;
+    const std::string baumOhne = statements(ohne, GetParam().text);
+    wp_blicke_schalten(1);
+    EXPECT_EQ(baumMit, baumOhne);
+    EXPECT_EQ(mit.lines(), ohne.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, LookAheadTest, ::testing::ValuesIn(lookCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(ParserStatements, GeneratedProgramParsesAlikeWithoutTheLooks)
+{
+    const std::string text = wyragen::programm(200);
+    CheckRun mit;
+    EXPECT_EQ(mit.check(text), 0);
+    wp_blicke_schalten(0);
+    CheckRun ohne;
+    EXPECT_EQ(ohne.check(text), 0);
+    wp_blicke_schalten(1);
+    EXPECT_EQ(mit.tree(), ohne.tree());
+    EXPECT_EQ(mit.lines(), std::vector<std::string>{});
+}
 
 TEST(ParserStatements, GeneratedProgramsParseWithoutMessages)
 {

@@ -576,6 +576,14 @@ pANTLR3_BITSET_LIST wp_erwartete_menge(pWyraParser ctx, pANTLR3_COMMON_TOKEN tok
 
 /* ---- looks ahead --------------------------------------------------------------------------- */
 
+/* Set while the looks are switched off on this thread. */
+static __thread int blickeAus;
+
+void wp_blicke_schalten(int an)
+{
+    blickeAus = !an;
+}
+
 /* A cursor over the on-channel tokens of the parser's token stream from the current token. */
 typedef struct WpBlick {
     pANTLR3_VECTOR tokens;
@@ -591,7 +599,7 @@ typedef struct WpBlick {
 static int blickAnfang(pWyraParser ctx, WpBlick *b)
 {
     pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
-    if (cts == NULL || cts->tokens == NULL || cts->p < 0)
+    if (blickeAus || cts == NULL || cts->tokens == NULL || cts->p < 0)
         return 0;
     b->tokens = cts->tokens;
     b->kanal = cts->channel;

@@ -129,6 +129,10 @@ void wp_feld_teil_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKE
 ANTLR3_BOOLEAN wp_aufruf_moeglich(struct WyraParser_Ctx_struct *ctx);
 ANTLR3_BOOLEAN wp_konkat_moeglich(struct WyraParser_Ctx_struct *ctx);
 
+/* Switches these looks off (0) or on again (1) for the parses of the calling thread: every
+ * predicate then runs its pattern in full. The parse must come out the same either way. */
+void wp_blicke_schalten(int an);
+
 /* 1 only where no concatenation can follow and a number surely parses from the current token
  * (operands, operators, built-ins, calls with such numbers as arguments, field references with
  * such index lists); 0 when unsure. Where it answers 1, the expression's choice is the number
