@@ -58,6 +58,8 @@ typedef struct WsSpeicher {
 
 static pthread_key_t speicherSchluessel;
 static pthread_once_t speicherEinmal = PTHREAD_ONCE_INIT;
+/* The thread's store once made: the factories ask for it for every token and node. */
+static __thread WsSpeicher *speicherDesThreads;
 
 /* The runtime's operations that the hooked factories wrap; the same for every factory. */
 static void (*laufzeitTokenClose)(pANTLR3_TOKEN_FACTORY factory);
@@ -90,6 +92,7 @@ static void memoLeeren(WsSpeicher *s)
 static void speicherEnde(void *p)
 {
     WsSpeicher *s = (WsSpeicher *)p;
+    speicherDesThreads = NULL;
     if (s == NULL)
         return;
     listenZurueckgeben(&s->listen);
@@ -116,7 +119,9 @@ static void schluesselAnlegen(void)
 
 static WsSpeicher *speicher(int anlegen)
 {
-    WsSpeicher *s;
+    WsSpeicher *s = speicherDesThreads;
+    if (s != NULL)
+        return s;
     pthread_once(&speicherEinmal, schluesselAnlegen);
     s = (WsSpeicher *)pthread_getspecific(speicherSchluessel);
     if (s == NULL && anlegen) {
@@ -134,6 +139,7 @@ static WsSpeicher *speicher(int anlegen)
             return NULL;
         }
     }
+    speicherDesThreads = s;
     return s;
 }
 
