@@ -271,6 +271,11 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
     return naechstes(liste, &frisch);
 }
 
+/* A node as the runtime sets up a new one: copied whole, which is cheaper than setting its
+ * operations one by one for every node. */
+static __thread ANTLR3_COMMON_TREE baumVorlage;
+static __thread int baumVorlageBereit;
+
 static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
 {
     WsSpeicher *s = speicher(0);
@@ -280,7 +285,12 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
         factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
     if (tree == NULL || wieder)
         return (pANTLR3_BASE_TREE)tree;
-    antlr3SetCTAPI(tree);
+    if (!baumVorlageBereit) {
+        memset(&baumVorlage, 0, sizeof baumVorlage);
+        antlr3SetCTAPI(&baumVorlage);
+        baumVorlageBereit = 1;
+    }
+    memcpy(tree, &baumVorlage, sizeof *tree);
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
