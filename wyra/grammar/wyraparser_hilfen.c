@@ -321,6 +321,46 @@ static void nilKnotenEinrichten(pWyraParser ctx)
     ctx->spekulationsNil = (pANTLR3_BASE_TREE)laufzeitNil(ctx->adaptor);
 }
 
+/* ---- token look-ahead ------------------------------------------------------------------------ */
+
+/* The runtime's look-ahead of a common token stream, for what the quick one leaves to it. */
+static ANTLR3_UINT32 (*laufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+
+/* The type of the i-th on-channel token ahead, read from the stream's token list: every decision
+ * asks for it, and the runtime's way goes through two more calls for each. The list is complete
+ * once the stream has been read; before that, and for looks back, the runtime answers. */
+static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
+{
+    pANTLR3_TOKEN_STREAM ts = (pANTLR3_TOKEN_STREAM)is->super;
+    pANTLR3_COMMON_TOKEN_STREAM cts = ts != NULL ? (pANTLR3_COMMON_TOKEN_STREAM)ts->super : NULL;
+    pANTLR3_VECTOR tokens;
+    ANTLR3_UINT32 n, k;
+    if (cts == NULL || i <= 0 || cts->p < 0 || cts->tokens == NULL)
+        return laufzeitLA(is, i);
+    tokens = cts->tokens;
+    n = (ANTLR3_UINT32)cts->p;
+    if ((ANTLR3_UINT64)n + (ANTLR3_UINT64)i - 1 >= tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    for (k = 1; k < (ANTLR3_UINT32)i; ++k) {
+        n++;
+        while (n < tokens->count
+               && ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->channel != cts->channel)
+            n++;
+    }
+    if (n >= tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    return ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->type;
+}
+
+static void schnellesLAEinrichten(pWyraParser ctx)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream != NULL ? ctx->pParser->tstream->istream : NULL;
+    if (is == NULL || is->_LA == schnellesLA || is->_LA == NULL)
+        return;
+    laufzeitLA = is->_LA;
+    is->_LA = schnellesLA;
+}
+
 void wp_parser_einrichten(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec;
@@ -336,6 +376,7 @@ void wp_parser_einrichten(pWyraParser ctx)
     ctx->maxTiefe = WP_MAX_TIEFE_STANDARD;
     folgeStapelEinrichten(ctx);
     nilKnotenEinrichten(ctx);
+    schnellesLAEinrichten(ctx);
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */
