@@ -1,6 +1,6 @@
 /* wyraspeicher.h: the memory a checking thread keeps between checks: the blocks of tokens,
  * tree nodes and child lists that the runtime's factories would allocate, touch and free anew
- * for every check. */
+ * for every check, and the parser's rule memo. */
 #ifndef WYRA_GRAMMAR_WYRASPEICHER_H
 #define WYRA_GRAMMAR_WYRASPEICHER_H
 
