@@ -36,6 +36,7 @@ inline void einheit(std::string &s, int n)
     s += "    union v (A, 4) -> s.a;\n";
     s += "    x = a * 2 + b.c[i, 1] / 3 - (a % 7) << 1 >> 2 & 255 | 16 ^ 3;\n";
     s += "    x = -a + -5 * ~b - -(a) + !c + +d + -2.5;\n";
+    s += "    x = (((a + b) - c) + 99) * (1 + a) - ~(b) + !(c);\n";
     s += "    x = noround(x / 3);\n";
     s += "    x = sqrt(a) + pow(a, 2) + ceil(x) + ceil(x, 2) + round(x, 2) + round(x, 2, 1);\n";
     s += "    x = atan2(a, b) + fmod(a, 3) + fabs(-1) + log10(x) + trunc(x, 2);\n";
@@ -65,7 +66,7 @@ inline void einheit(std::string &s, int n)
     s += "        case max" + k + ", 'a', -3: { cancel; }\n";
     s += "        default: { return x; }\n";
     s += "    }\n";
-    s += "    return x * 2;\n";
+    s += "    return (x + 1) * 2;\n";
     s += "}\n";
     s += "init() { var a; return; }\n";
 }

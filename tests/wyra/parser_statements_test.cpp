@@ -3,6 +3,7 @@
 #include "wyra/pipeline_support.h"
 
 #include "wyra/parser/wyraparser.h"
+#include "wyraparser_hilfen.h"
 
 #include "../../bench/wyra/wyra_generator.h"
 
@@ -60,6 +61,10 @@ const TreeCase statementCases[] = {
     {"builtInStatement", "sqrt(x);", "(sqrt $x)"},
     {"assignmentOfACall", "x = f(1);", "(= $x (WLV_AUFRUF $f 1))"},
     {"noround", "x = noround(y * 2);", "(noround $x (* $y 2))"},
+    // a value, an argument, a condition operand and a return value led by "("
+    {"bracketLedValues", "b = (((a+b)-c)+99); f((a), ~b); if ((a) * 2 == (b)) { return (a); }",
+     "(= $b (+ (- (+ $a $b) $c) 99)) (WLV_AUFRUF $f $a (~ $b)) "
+     "(if (== (* $a 2) $b) (WLV_BLOCK (return $a)) WLV_BLOCK)"},
     {"ifWithoutElse", "if (x == 1) {}", "(if (== $x 1) WLV_BLOCK WLV_BLOCK)"},
     {"ifWithElse", "if (x == 1) {} else { y = 2; }",
      "(if (== $x 1) WLV_BLOCK (WLV_BLOCK (= $y 2)))"},
@@ -120,6 +125,11 @@ const TreeCase expressionCases[] = {
     {"timesNegative", "2 * -3", "(* 2 (WLV_MINUS_INT_LITERAL 3))"},
     {"plusSignLeavesNoNode", "+x", "$x"},
     {"bracketsGroup", "(a + b) * c", "(* (+ $a $b) $c)"},
+    {"leadingBracketsNested", "(((a+b)-c)+99)", "(+ (- (+ $a $b) $c) 99)"},
+    {"leadingBracketsThenMore", "(1 + a) - b", "(- (+ 1 $a) $b)"},
+    {"leadingComplement", "~(a) & 1", "(& (~ $a) 1)"},
+    {"leadingNot", "!f(x) * 2", "(* (! (WLV_AUFRUF $f $x)) 2)"},
+    {"leadingPlusBracket", "+(a) + 1", "(+ $a 1)"},
     {"oneArgumentBuiltIn", "sqrt(x)", "(sqrt $x)"},
     {"twoArgumentBuiltIn", "pow(a, 2)", "(pow $a 2)"},
     {"ceilOne", "ceil(x)", "(WLV_CEIL1 $x)"},
@@ -210,10 +220,17 @@ const ErrorCase errorCases[] = {
      {"2:5 " + kReserved + "round", "2:12 " + kInvalid}},
     // after "." a keyword is reported one token on
     {"keywordAfterDot", "a.case = 1;", {"2:8 " + kReserved + "="}},
-    {"plusBeforeLiteral", "x = +5;", {"2:5 8 (8)Syntax-Fehler: +"}},
+    // "(", "~", "!" and "+" start a number at once: an error inside it is reported where it
+    // stands, "-" is tried as concatenation and number first and fails at the sign
+    {"plusBeforeLiteral", "x = +5;", {"2:6 8 (8)Syntax-Fehler: 5"}},
     {"minusMinusLiteral", "x = - -5;", {"2:5 8 (8)Syntax-Fehler: -"}},
-    {"notNot", "x = !!a;", {"2:5 8 (8)Syntax-Fehler: !"}},
-    {"bracketedConcatenation", "x = (a /& b);", {"2:5 8 (8)Syntax-Fehler: (", "2:8 " + kInvalid, "2:12 " + kInvalid}},
+    {"notNot", "x = !!a;", {"2:6 8 (8)Syntax-Fehler: !"}},
+    {"bracketedConcatenation", "x = (a /& b);",
+     {"2:8 11 (11)Fehlendes Symbol (83)runde Klammer zu",
+      "2:12 11 (11)Fehlendes Symbol (82)runde Klammer auf",
+      "2:13 " + kExpected + "(86)geschweifte Klammer auf / ;"}},
+    {"textInBrackets", "a = (1 + 'x') - b;", {"2:10 8 (8)Syntax-Fehler: 'x'"}},
+    {"textAfterComplement", "a = ~'x';", {"2:6 8 (8)Syntax-Fehler: 'x'"}},
     {"inListOfOne", "if (x in (1)) {}", {"2:5 8 (8)Syntax-Fehler: x"}},
     {"loneNameAsCondition", "while (x) {}", {"2:8 8 (8)Syntax-Fehler: x"}},
     {"switchWithOnlyDefault", "switch (x) { default: {} }",
@@ -301,6 +318,72 @@ TEST_P(DeepNestingTest, OneMessageAndNoTree)
 INSTANTIATE_TEST_SUITE_P(Parser, DeepNestingTest, ::testing::ValuesIn(deepCases),
                          [](const auto &c) { return std::string(c.param); });
 
+// The quick looks ahead only spare the predicates work: with them switched off every
+// predicate runs in full, and trees and messages must come out the same, valid or not.
+struct LookCase {
+    const char *name;
+    const char *text;   // statements of a body
+};
+
+const LookCase lookCases[] = {
+    {"field", "x = a.b[1, c + 2].d;"},
+    {"callsAndFields", "x = f(x) + a[i](y) - g() * h.k[2];"},
+    {"callArguments", "f(x, -1, 'a' /& b, (a), ~b, +c, '12', f(g(h(1))));"},
+    {"concatenations", "x = a /& b; x = f(a) /- g(b) /+ 'c'; x = -5 /& a; x = '12' /& a;"},
+    {"builtIns", "x = round(x, 1) + round(x, 1, 2) + ceil(x) + ceil(x, 2) + trunc(a, b) * frac(c, d);"},
+    {"builtInConcatenated", "x = sqrt(x) /& 'a'; x = round(x, y) /& 'a';"},
+    {"signsAndLiterals", "x = -x + -5 - -(a) % -b + G'1,5' * 2 | h'FF' ^ '-1,5' + 1abc;"},
+    {"conditions", "if (f(x) + 1 == g && a /& b =* 'c' || x in (1, a + 1)) {}"},
+    {"roundWithOneArgument", "x = round(x);"},
+    {"ceilWithoutArgument", "x = ceil();"},
+    {"ceilWithThreeArguments", "x = ceil(x, 2, 3);"},
+    {"builtInArgumentCount", "x = sqrt(a, b) + pow(a);"},
+    {"signBeforeSign", "x = - -5; x = -'x'; x = a + -'x';"},
+    {"nameAfterName", "x = a b; f(a b);"},
+    {"keywordAfterDot", "x = a.case + 1;"},
+    {"openIndex", "x = a[1 + b;"},
+    {"closedTwice", "x = a[1]] + 1;"},
+    {"emptyIndex", "x = a[] + 1;"},
+    {"trailingComma", "f(a,); x = f(a,) + 1;"},
+    {"callOfACallResult", "x = a.b(1)(2);"},
+    {"dotAtTheEnd", "x = a. ; x = a..b;"},
+    {"textInANumber", "x = a + 'x'; x = (1 + 'x') - b; x = f(1 + 'x');"},
+    {"concatenationInBrackets", "x = (a /& b); x = f((a /& b));"},
+    {"assignmentAsValue", "x = a = b; x = noround(x); x = noround(x) + 1;"},
+    {"inListAsValue", "x = x in (1, 2);"},
+    {"callWithoutSemicolon", "f(x) x = 1;"},
+};
+
+class LookAheadTest : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(LookAheadTest, SameParseWithAndWithoutTheLooks)
+{
+    CheckRun mit;
+    const std::string baumMit = statements(mit, GetParam().text);
+    wp_blicke_schalten(0);
+    CheckRun ohne;
+    const std::string baumOhne = statements(ohne, GetParam().text);
+    wp_blicke_schalten(1);
+    EXPECT_EQ(baumMit, baumOhne);
+    EXPECT_EQ(mit.lines(), ohne.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, LookAheadTest, ::testing::ValuesIn(lookCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(ParserStatements, GeneratedProgramParsesAlikeWithoutTheLooks)
+{
+    const std::string text = wyragen::programm(200);
+    CheckRun mit;
+    EXPECT_EQ(mit.check(text), 0);
+    wp_blicke_schalten(0);
+    CheckRun ohne;
+    EXPECT_EQ(ohne.check(text), 0);
+    wp_blicke_schalten(1);
+    EXPECT_EQ(mit.tree(), ohne.tree());
+    EXPECT_EQ(mit.lines(), std::vector<std::string>{});
+}
+
 TEST(ParserStatements, GeneratedProgramsParseWithoutMessages)
 {
     for (size_t zeilen : {1, 500}) {
@@ -312,6 +395,10 @@ TEST(ParserStatements, GeneratedProgramsParseWithoutMessages)
         EXPECT_EQ(tree.find("<error>"), std::string::npos);
         EXPECT_EQ(tree.find("<missing"), std::string::npos);
         EXPECT_NE(tree.find("WLV_FOR_MIT_DEC"), std::string::npos);
+        // values and a return value led by "("
+        EXPECT_NE(kurz(tree).find("(= $x (+ (- (* (+ (- (+ $a $b) $c) 99) (+ 1 $a)) (~ $b)) (! $c)))"),
+                  std::string::npos);
+        EXPECT_NE(kurz(tree).find("(return (* (+ $x 1) 2))"), std::string::npos);
     }
 }
 

@@ -51,6 +51,11 @@ options {
     /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
     pANTLR3_BITSET_LIST erwarteteMenge;
     ANTLR3_MARKER mengeIndex;
+    /* The rule memo of the running parse while the thread's memo serves it: the entries of
+     * each rule index, fetched at the rule's first memo look-up, and their count. */
+    ANTLR3_BOOLEAN memoEigen;
+    ANTLR3_MARKER memoPositionen;
+    ANTLR3_UINT16 *memoFelder[WP_MEMO_REGELN];
     /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
     pANTLR3_BASE_TREE spekulationsNil;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
@@ -465,7 +470,7 @@ wp_anweisung
     : wp_sprung_anweisung WL_SEMIKOLON!
     | wp_modus WL_SEMIKOLON!
     | wp_steuer_anweisung
-    | ( wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
+    | ( { wp_aufruf_moeglich(ctx) }? wp_funktion WL_SEMIKOLON )=> wp_funktion WL_SEMIKOLON!
     | wp_zuweisung WL_SEMIKOLON!
     ;
 
@@ -586,9 +591,13 @@ wp_in_liste
 
 // ---- expressions ----------------------------------------------------------------------------
 
-// A round or ceil that neither a concatenation nor a number can use is a reserved word.
+// "(", "~", "!" and "+" can only start a number, which is parsed at once, so an error inside
+// it is reported where it stands; a number that surely parses, after whose first operand no
+// concatenation operator stands, needs neither predicate. A round or ceil that neither a
+// concatenation nor a number can use is a reserved word.
 wp_ausdruck
-    : ( wp_konkat_ausdruck )=> wp_konkat_ausdruck
+    : { WP_NUR_ZAHL(LA(1)) || wp_zahl_sicher(ctx) }? wp_num_ausdruck
+    | ( { wp_konkat_moeglich(ctx) }? wp_konkat_ausdruck )=> wp_konkat_ausdruck
     | ( wp_num_ausdruck )=> wp_num_ausdruck
     | wp_string_konstante
     ;
@@ -600,7 +609,7 @@ wp_ausdruck
     }
 
 wp_konkat_ausdruck
-    : ( ( wp_funktion )=> wp_funktion
+    : ( ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
       | wp_literal
       | ( wp_feld )=> wp_feld
       )
@@ -609,7 +618,7 @@ wp_konkat_ausdruck
 
 // Right-associative: the recursion takes every further operator.
 wp_string_ausdruck
-    : ( ( wp_funktion )=> wp_funktion
+    : ( ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
       | wp_literal
       | ( wp_feld )=> wp_feld
       )
@@ -649,7 +658,7 @@ wp_unaer_ausdruck
 
 // The field reference stands last: it is what a name gives when no call parses.
 wp_faktor
-    : ( wp_funktion )=> wp_funktion
+    : ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
     | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
     ;

@@ -1,6 +1,7 @@
 /* wyraparser_hilfen.c: helpers called by the actions of WyraParser.g: block position, main
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
+#include "wyraspeicher.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +25,7 @@ typedef struct WpFolgeStapel {
     void *(*laufzeitPop)(pANTLR3_STACK stack);
     void (*laufzeitFree)(pANTLR3_STACK stack);
     ANTLR3_BOOLEAN (*laufzeitSchonGeparst)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel);
+    void (*laufzeitMemoize)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start);
     WpRahmen *rahmen;
     ANTLR3_UINT32 rahmenAnzahl;
     ANTLR3_UINT32 rahmenPlatz;
@@ -125,19 +127,95 @@ static void *folgePop(pANTLR3_STACK stack)
     return folge->laufzeitPop(stack);
 }
 
+/* ---- rule memo ------------------------------------------------------------------------------ */
+
+/* The runtime keeps its memo in a trie of tries, with two small allocations per entry: a large
+ * source makes millions of them while the predicates speculate. While the thread's memo serves a
+ * parse, one 16-bit entry per rule and token position stands in: 0 not yet parsed there, 1 failed,
+ * else the number of tokens matched plus 2. A longer match is not recorded (the rule is then
+ * parsed again, with the same outcome). */
+#define WP_MEMO_FEHLGESCHLAGEN 1
+#define WP_MEMO_VERSATZ 2
+
+/* The entries of `regel` and, in *positionen, their count; null when the runtime's memo serves. */
+static ANTLR3_UINT16 *memoFeld(pWyraParser ctx, ANTLR3_MARKER regel, ANTLR3_MARKER *positionen)
+{
+    if (!ctx->memoEigen || regel < 0 || regel >= WP_MEMO_REGELN)
+        return NULL;
+    if (ctx->memoFelder[regel] == NULL) {
+        /* the token stream holds every token once the parse has looked at the first */
+        if (ctx->memoPositionen == 0) {
+            pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+            ctx->memoPositionen = (ANTLR3_MARKER)is->size(is) + 1;
+        }
+        ctx->memoFelder[regel] = wyraSpeicherMemo(ctx, (ANTLR3_UINT32)regel,
+                                                  (ANTLR3_UINT32)ctx->memoPositionen);
+    }
+    *positionen = ctx->memoPositionen;
+    return ctx->memoFelder[regel];
+}
+
+static WpFolgeStapel *folgeVon(pANTLR3_BASE_RECOGNIZER rec)
+{
+    WpFolgeStapel *folge = (WpFolgeStapel *)rec->state->following;
+    return folge != NULL && folge->stapel.push == folgePush ? folge : NULL;
+}
+
 /* A rule looks into the memo first thing while speculating: the frame of its call learns which
  * rule it is and where it started. */
 static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel)
 {
     pWyraParser ctx = parserVon(rec);
-    WpFolgeStapel *folge = ctx != NULL ? (WpFolgeStapel *)rec->state->following : NULL;
-    if (folge != NULL && folge->stapel.push == folgePush && folge->rahmenAnzahl > 0
-        && folge->rahmenAnzahl <= folge->rahmenPlatz) {
-        pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
+    pANTLR3_INT_STREAM is;
+    ANTLR3_MARKER start, positionen = 0;
+    ANTLR3_UINT16 *feld, eintrag;
+    if (folge == NULL)
+        return ANTLR3_FALSE;
+    is = ctx->pParser->tstream->istream;
+    start = is->index(is);
+    if (folge->rahmenAnzahl > 0 && folge->rahmenAnzahl <= folge->rahmenPlatz) {
         folge->rahmen[folge->rahmenAnzahl - 1].regel = regel;
-        folge->rahmen[folge->rahmenAnzahl - 1].start = is->index(is);
+        folge->rahmen[folge->rahmenAnzahl - 1].start = start;
     }
-    return folge != NULL ? folge->laufzeitSchonGeparst(rec, regel) : ANTLR3_FALSE;
+    feld = memoFeld(ctx, regel, &positionen);
+    if (feld == NULL)
+        return folge->laufzeitSchonGeparst(rec, regel);
+    if (start < 0 || start >= positionen || feld[start] == 0)
+        return ANTLR3_FALSE;
+    eintrag = feld[start];
+    if (eintrag == WP_MEMO_FEHLGESCHLAGEN)
+        rec->state->failed = ANTLR3_TRUE;
+    else
+        is->seek(is, start + (ANTLR3_MARKER)eintrag - WP_MEMO_VERSATZ);
+    return ANTLR3_TRUE;
+}
+
+/* Records the outcome of `regel` started at `start`; the first outcome recorded stays. */
+static void memoize(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start)
+{
+    pWyraParser ctx = parserVon(rec);
+    WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
+    pANTLR3_INT_STREAM is;
+    ANTLR3_MARKER positionen = 0, laenge;
+    ANTLR3_UINT16 *feld;
+    if (folge == NULL)
+        return;
+    feld = memoFeld(ctx, regel, &positionen);
+    if (feld == NULL) {
+        folge->laufzeitMemoize(rec, regel, start);
+        return;
+    }
+    if (start < 0 || start >= positionen || feld[start] != 0)
+        return;
+    if (rec->state->failed) {
+        feld[start] = WP_MEMO_FEHLGESCHLAGEN;
+        return;
+    }
+    is = ctx->pParser->tstream->istream;
+    laenge = is->index(is) - start;
+    if (laenge >= 0 && laenge + WP_MEMO_VERSATZ <= 0xFFFF)
+        feld[start] = (ANTLR3_UINT16)(laenge + WP_MEMO_VERSATZ);
 }
 
 static void folgeFree(pANTLR3_STACK stack)
@@ -170,6 +248,8 @@ static int folgeStapelEinrichten(pWyraParser ctx)
     folge->stapel.free = folgeFree;
     folge->laufzeitSchonGeparst = rec->alreadyParsedRule;
     rec->alreadyParsedRule = schonGeparst;
+    folge->laufzeitMemoize = rec->memoize;
+    rec->memoize = memoize;
     ANTLR3_FREE(state->following);   /* the shell only; the vector moved into ours */
     state->following = &folge->stapel;
     return 1;
@@ -241,6 +321,46 @@ static void nilKnotenEinrichten(pWyraParser ctx)
     ctx->spekulationsNil = (pANTLR3_BASE_TREE)laufzeitNil(ctx->adaptor);
 }
 
+/* ---- token look-ahead ------------------------------------------------------------------------ */
+
+/* The runtime's look-ahead of a common token stream, for what the quick one leaves to it. */
+static ANTLR3_UINT32 (*laufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+
+/* The type of the i-th on-channel token ahead, read from the stream's token list: every decision
+ * asks for it, and the runtime's way goes through two more calls for each. The list is complete
+ * once the stream has been read; before that, and for looks back, the runtime answers. */
+static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
+{
+    pANTLR3_TOKEN_STREAM ts = (pANTLR3_TOKEN_STREAM)is->super;
+    pANTLR3_COMMON_TOKEN_STREAM cts = ts != NULL ? (pANTLR3_COMMON_TOKEN_STREAM)ts->super : NULL;
+    pANTLR3_VECTOR tokens;
+    ANTLR3_UINT32 n, k;
+    if (cts == NULL || i <= 0 || cts->p < 0 || cts->tokens == NULL)
+        return laufzeitLA(is, i);
+    tokens = cts->tokens;
+    n = (ANTLR3_UINT32)cts->p;
+    if ((ANTLR3_UINT64)n + (ANTLR3_UINT64)i - 1 >= tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    for (k = 1; k < (ANTLR3_UINT32)i; ++k) {
+        n++;
+        while (n < tokens->count
+               && ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->channel != cts->channel)
+            n++;
+    }
+    if (n >= tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    return ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->type;
+}
+
+static void schnellesLAEinrichten(pWyraParser ctx)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream != NULL ? ctx->pParser->tstream->istream : NULL;
+    if (is == NULL || is->_LA == schnellesLA || is->_LA == NULL)
+        return;
+    laufzeitLA = is->_LA;
+    is->_LA = schnellesLA;
+}
+
 void wp_parser_einrichten(pWyraParser ctx)
 {
     pANTLR3_BASE_RECOGNIZER rec;
@@ -256,6 +376,7 @@ void wp_parser_einrichten(pWyraParser ctx)
     ctx->maxTiefe = WP_MAX_TIEFE_STANDARD;
     folgeStapelEinrichten(ctx);
     nilKnotenEinrichten(ctx);
+    schnellesLAEinrichten(ctx);
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */
@@ -494,12 +615,376 @@ pANTLR3_BITSET_LIST wp_erwartete_menge(pWyraParser ctx, pANTLR3_COMMON_TOKEN tok
     return ctx->erwarteteMenge;
 }
 
+/* ---- looks ahead --------------------------------------------------------------------------- */
+
+/* Set while the looks are switched off on this thread. */
+static __thread int blickeAus;
+
+void wp_blicke_schalten(int an)
+{
+    blickeAus = !an;
+}
+
+/* A cursor over the on-channel tokens of the parser's token stream from the current token. */
+typedef struct WpBlick {
+    pANTLR3_VECTOR tokens;
+    ANTLR3_UINT32 kanal;
+    ANTLR3_UINT32 i;
+    ANTLR3_UINT32 schritte;
+} WpBlick;
+
+/* Scans stop after this many tokens and answer "unsure": a look stays short however long the
+ * construct it looks over. */
+#define WP_BLICK_GRENZE 4096u
+
+static int blickAnfang(pWyraParser ctx, WpBlick *b)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (blickeAus || cts == NULL || cts->tokens == NULL || cts->p < 0)
+        return 0;
+    b->tokens = cts->tokens;
+    b->kanal = cts->channel;
+    b->i = (ANTLR3_UINT32)cts->p;
+    b->schritte = 0;
+    return 1;
+}
+
+static ANTLR3_UINT32 blickTyp(const WpBlick *b)
+{
+    if (b->i >= b->tokens->count)
+        return ANTLR3_TOKEN_EOF;
+    return ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->type;
+}
+
+/* One token on; 0 past the limit. */
+static int blickWeiter(WpBlick *b)
+{
+    if (++b->schritte > WP_BLICK_GRENZE)
+        return 0;
+    b->i++;
+    while (b->i < b->tokens->count
+           && ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->channel != b->kanal)
+        b->i++;
+    return 1;
+}
+
+/* From an opening bracket to the token after its closing one; 0 when it does not close. */
+static int blickUeberKlammer(WpBlick *b, ANTLR3_UINT32 auf, ANTLR3_UINT32 zu)
+{
+    ANTLR3_UINT32 tiefe = 0;
+    do {
+        const ANTLR3_UINT32 t = blickTyp(b);
+        if (t == ANTLR3_TOKEN_EOF)
+            return 0;
+        if (t == auf)
+            tiefe++;
+        else if (t == zu)
+            tiefe--;
+        if (!blickWeiter(b))
+            return 0;
+    } while (tiefe > 0);
+    return 1;
+}
+
+/* From a name over the field reference it starts (parts joined by ".", each with an optional
+ * index list) to the token after it; 0 when the reference cannot be complete. */
+static int blickUeberFeld(WpBlick *b)
+{
+    for (;;) {
+        if (!WP_NAME(blickTyp(b)) || !blickWeiter(b))
+            return 0;
+        if (blickTyp(b) == WL_EKLAUF && !blickUeberKlammer(b, WL_EKLAUF, WL_EKLZU))
+            return 0;
+        if (blickTyp(b) != WL_PKT)
+            return 1;
+        if (!blickWeiter(b))
+            return 0;
+    }
+}
+
+static int istKonkatOperator(ANTLR3_UINT32 t)
+{
+    return t == WL_KONKAT_FELD || t == WL_KONKAT_MIT || t == WL_KONKAT_OHNE;
+}
+
+static int istFunktionsWort(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case WLS_ACOS: case WLS_ASIN: case WLS_ATAN: case WLS_ATAN2: case WLS_CEIL: case WLS_COS:
+    case WLS_COSH: case WLS_EXP: case WLS_FABS: case WLS_FLOOR: case WLS_FMAX: case WLS_FMIN:
+    case WLS_FMOD: case WLS_FRAC: case WLS_LN: case WLS_LOG10: case WLS_POW: case WLS_ROUND:
+    case WLS_SIN: case WLS_SINH: case WLS_SQRT: case WLS_TAN: case WLS_TANH: case WLS_TRUNC:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/* A call of a named function is a field reference followed by a bracketed argument list. */
+ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+{
+    WpBlick b;
+    if (!blickAnfang(ctx, &b) || !WP_NAME(blickTyp(&b)))
+        return ANTLR3_TRUE;
+    if (!blickUeberFeld(&b))
+        return ANTLR3_TRUE;
+    return blickTyp(&b) == WL_KLAUF ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+/* The first operand of a concatenation is a function or call (ending at the ")" that closes its
+ * arguments), a field reference or a literal (one token, or "-" and an unsigned number). */
+static int wp_konkat_moeglich_ab(WpBlick *b);
+
+ANTLR3_BOOLEAN wp_konkat_moeglich(pWyraParser ctx)
+{
+    WpBlick b;
+    if (!blickAnfang(ctx, &b))
+        return ANTLR3_TRUE;
+    return wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+static int wp_konkat_moeglich_ab(WpBlick *b)
+{
+    WpBlick blick = *b;
+    ANTLR3_UINT32 t;
+    b = &blick;
+    t = blickTyp(b);
+    if (istFunktionsWort(t)) {
+        if (!blickWeiter(b) || blickTyp(b) != WL_KLAUF || !blickUeberKlammer(b, WL_KLAUF, WL_KLZU))
+            return ANTLR3_TRUE;
+    } else if (WP_NAME(t)) {
+        if (!blickUeberFeld(b))
+            return ANTLR3_TRUE;
+        if (blickTyp(b) == WL_KLAUF) {
+            /* a call, or a field reference with a "(" after it, which ends no operand */
+            if (!blickUeberKlammer(b, WL_KLAUF, WL_KLZU))
+                return ANTLR3_TRUE;
+        }
+    } else if (t == WL_MINUS) {
+        /* only a signed number is an operand */
+        if (!blickWeiter(b))
+            return ANTLR3_TRUE;
+        t = blickTyp(b);
+        if (t != WL_POS_INT_LITERAL && t != WL_POS_DEC_LITERAL)
+            return ANTLR3_FALSE;
+        if (!blickWeiter(b))
+            return ANTLR3_TRUE;
+    } else if (t == WL_KKCC_DEC_LITERAL || t == WL_HEX_INT_LITERAL || t == WL_POS_DEC_LITERAL
+               || t == WL_POS_INT_LITERAL || WP_ZAHL_STRING(t) || t == WL_STRING_LITERAL
+               || t == WL_KKCC_STRING_LITERAL || t == WL_HEX_STRING_LITERAL) {
+        if (!blickWeiter(b))
+            return ANTLR3_TRUE;
+    } else {
+        return ANTLR3_TRUE;
+    }
+    return istKonkatOperator(blickTyp(b)) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+/* ---- a number that surely parses ---------------------------------------------------------- */
+
+/* Nesting of brackets and calls that the look below follows; deeper it answers "unsure". */
+#define WP_BLICK_TIEFE 32
+
+static int blickZahl(WpBlick *b, int tiefe);
+
+/* The tokens that may follow a field part without an index (a name): any other token after a
+ * name ends the part with no alternative. */
+static int darfNachNamenStehen(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case ANTLR3_TOKEN_EOF: case WLS_IN: case WL_BIT_ODER: case WL_BIT_SHIFT_LINKS:
+    case WL_BIT_SHIFT_RECHTS: case WL_BIT_UND: case WL_BIT_XOR: case WL_EKLZU: case WL_GLEICH:
+    case WL_GLEICH_STERN: case WL_GROESSER: case WL_GROESSER_GLEICH: case WL_KLAUF:
+    case WL_KLEINER: case WL_KLEINER_GLEICH: case WL_KLEINER_GROESSER: case WL_KLZU:
+    case WL_KOMMA: case WL_KONKAT_FELD: case WL_KONKAT_MIT: case WL_KONKAT_OHNE: case WL_LOG_ODER:
+    case WL_LOG_UND: case WL_MINUS: case WL_PKT: case WL_PLUS: case WL_PROZENT: case WL_SCHRAEGER:
+    case WL_SEMIKOLON: case WL_STERN: case WL_UNGLEICH: case WL_ZUWEISUNG:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int istZahlLiteral(ANTLR3_UINT32 t)
+{
+    return t == WL_KKCC_DEC_LITERAL || t == WL_HEX_INT_LITERAL || t == WL_POS_DEC_LITERAL
+           || t == WL_POS_INT_LITERAL || WP_ZAHL_STRING(t);
+}
+
+static int istFaktorStart(ANTLR3_UINT32 t)
+{
+    return istFunktionsWort(t) || WP_NAME(t) || t == WL_KLAUF;
+}
+
+/* Matches one token of type t. */
+static int blickToken(WpBlick *b, ANTLR3_UINT32 t)
+{
+    return blickTyp(b) == t && blickWeiter(b);
+}
+
+/* "(" then `anzahl` numbers separated by "," then ")". */
+static int blickArgumente(WpBlick *b, int anzahl, int tiefe)
+{
+    int i;
+    if (!blickToken(b, WL_KLAUF))
+        return 0;
+    for (i = 0; i < anzahl; ++i) {
+        if ((i > 0 && !blickToken(b, WL_KOMMA)) || !blickZahl(b, tiefe))
+            return 0;
+    }
+    return blickToken(b, WL_KLZU);
+}
+
+/* A field reference whose index lists all surely parse, to the token after it. */
+static int blickFeldSicher(WpBlick *b, int tiefe)
+{
+    for (;;) {
+        if (!WP_NAME(blickTyp(b)) || !blickWeiter(b))
+            return 0;
+        if (blickTyp(b) == WL_EKLAUF) {
+            if (!blickWeiter(b) || !blickZahl(b, tiefe))
+                return 0;
+            while (blickTyp(b) == WL_KOMMA) {
+                if (!blickWeiter(b) || !blickZahl(b, tiefe))
+                    return 0;
+            }
+            if (!blickToken(b, WL_EKLZU))
+                return 0;
+        } else if (!darfNachNamenStehen(blickTyp(b))) {
+            return 0;
+        }
+        if (blickTyp(b) != WL_PKT)
+            return 1;
+        if (!blickWeiter(b))
+            return 0;
+    }
+}
+
+/* A factor that surely parses: a built-in with its arguments, a call whose arguments are all
+ * numbers that surely parse, a field reference, or a bracketed number. */
+static int blickFaktor(WpBlick *b, int tiefe)
+{
+    const ANTLR3_UINT32 t = blickTyp(b);
+    switch (t) {
+    case WLS_ACOS: case WLS_ASIN: case WLS_ATAN: case WLS_COS: case WLS_COSH: case WLS_EXP:
+    case WLS_FABS: case WLS_FLOOR: case WLS_LN: case WLS_LOG10: case WLS_SIN: case WLS_SINH:
+    case WLS_SQRT: case WLS_TAN: case WLS_TANH:
+        return blickWeiter(b) && blickArgumente(b, 1, tiefe);
+    case WLS_ATAN2: case WLS_FMAX: case WLS_FMIN: case WLS_FMOD: case WLS_FRAC: case WLS_POW:
+    case WLS_TRUNC:
+        return blickWeiter(b) && blickArgumente(b, 2, tiefe);
+    case WLS_ROUND:
+    case WLS_CEIL:
+        /* round takes two or three numbers, ceil one or two */
+        if (!blickWeiter(b) || !blickToken(b, WL_KLAUF) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return t == WLS_CEIL && blickWeiter(b);
+        if (!blickToken(b, WL_KOMMA) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return blickWeiter(b);
+        return t == WLS_ROUND && blickToken(b, WL_KOMMA) && blickZahl(b, tiefe)
+               && blickToken(b, WL_KLZU);
+    case WL_KLAUF:
+        return blickWeiter(b) && blickZahl(b, tiefe) && blickToken(b, WL_KLZU);
+    default:
+        break;
+    }
+    if (!WP_NAME(t) || !blickFeldSicher(b, tiefe))
+        return 0;
+    if (blickTyp(b) != WL_KLAUF)
+        return 1;
+    /* A call: each argument an expression, here only a number that surely parses and after
+     * whose first operand no concatenation operator stands. */
+    if (!blickWeiter(b))
+        return 0;
+    if (blickTyp(b) == WL_KLZU)
+        return blickWeiter(b);
+    for (;;) {
+        WpBlick anfang = *b;
+        anfang.schritte = 0;
+        if ((!WP_NUR_ZAHL(blickTyp(b)) && wp_konkat_moeglich_ab(&anfang)) || !blickZahl(b, tiefe))
+            return 0;
+        if (blickTyp(b) == WL_KLZU)
+            return blickWeiter(b);
+        if (!blickToken(b, WL_KOMMA))
+            return 0;
+    }
+}
+
+/* One operand of the unary level that surely parses. */
+static int blickUnaer(WpBlick *b, int tiefe)
+{
+    const ANTLR3_UINT32 t = blickTyp(b);
+    if (t == WL_PLUS) {
+        if (!blickWeiter(b) || !istFaktorStart(blickTyp(b)))
+            return 0;
+        return blickFaktor(b, tiefe);
+    }
+    if (t == WL_BIT_NICHT || t == WL_LOG_NICHT)
+        return blickWeiter(b) && blickFaktor(b, tiefe);
+    if (t == WL_MINUS) {
+        ANTLR3_UINT32 danach;
+        if (!blickWeiter(b))
+            return 0;
+        danach = blickTyp(b);
+        if (danach == WL_POS_INT_LITERAL || danach == WL_POS_DEC_LITERAL)
+            return blickWeiter(b);
+        return istFaktorStart(danach) && blickFaktor(b, tiefe);
+    }
+    if (istZahlLiteral(t))
+        return blickWeiter(b);
+    return istFaktorStart(t) && blickFaktor(b, tiefe);
+}
+
+static int istZahlOperator(ANTLR3_UINT32 t)
+{
+    switch (t) {
+    case WL_BIT_ODER: case WL_BIT_XOR: case WL_BIT_UND: case WL_BIT_SHIFT_LINKS:
+    case WL_BIT_SHIFT_RECHTS: case WL_PLUS: case WL_MINUS: case WL_STERN: case WL_SCHRAEGER:
+    case WL_PROZENT:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/* A number (operands joined by the infix operators of the five levels) that surely parses, to
+ * the token after it; 0 when unsure. */
+static int blickZahl(WpBlick *b, int tiefe)
+{
+    if (tiefe >= WP_BLICK_TIEFE || !blickUnaer(b, tiefe + 1))
+        return 0;
+    while (istZahlOperator(blickTyp(b))) {
+        if (!blickWeiter(b) || !blickUnaer(b, tiefe + 1))
+            return 0;
+    }
+    return 1;
+}
+
+ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+{
+    WpBlick b;
+    if (!blickAnfang(ctx, &b))
+        return ANTLR3_FALSE;
+    {
+        WpBlick anfang = b;
+        if (wp_konkat_moeglich_ab(&anfang))
+            return ANTLR3_FALSE;
+    }
+    return blickZahl(&b, 0) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
 /* ---- start ----------------------------------------------------------------------------------- */
 
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;
     pWyraParser aussen = laufenderParser;
+    ctx->memoEigen = wyraSpeicherMemoAnschliessen(ctx) ? ANTLR3_TRUE : ANTLR3_FALSE;
+    ctx->memoPositionen = 0;
+    memset(ctx->memoFelder, 0, sizeof ctx->memoFelder);
     laufenderParser = ctx;
     switch (art) {
     case WP_ART_PROGRAMM:
@@ -516,6 +1001,10 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
         break;
     }
     laufenderParser = aussen;
+    if (ctx->memoEigen) {
+        ctx->memoEigen = ANTLR3_FALSE;
+        wyraSpeicherMemoLoesen(ctx);
+    }
     if (art < WP_ART_PROGRAMM || art > WP_ART_INCLUDE)
         return NULL;
     if (!ctx->abgebrochen)

@@ -33,6 +33,9 @@ struct WyraParser_Ctx_struct;
  * sanitizer builds. */
 #define WP_MAX_TIEFE_STANDARD 1000
 
+/* Rule indexes below this limit use the thread's rule memo; the grammar has fewer rules. */
+#define WP_MEMO_REGELN 128
+
 /* Size hint of the runtime parser. */
 #define WP_GROESSE 1025
 
@@ -117,6 +120,24 @@ void wp_feld_teil_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKE
                            || (t) == WL_POS_DEC_STRING_LITERAL || (t) == WL_POS_INT_STRING_LITERAL)
 #define WP_NUR_ZAHL(t) ((t) == WL_BIT_NICHT || (t) == WL_KLAUF || (t) == WL_LOG_NICHT \
                         || (t) == WL_PLUS)
+
+/* Quick looks ahead for the predicates that speculate on a name: 0 only where the predicate's
+ * pattern cannot parse from the current token, so the predicate fails at once instead of
+ * running the rules. wp_aufruf_moeglich: a call (wp_funktion) can follow only when a "(" stands
+ * after the field reference that a name starts. wp_konkat_moeglich: a concatenation can follow
+ * only when "/&", "/+" or "/-" stands after its first operand. Both answer 1 when unsure. */
+ANTLR3_BOOLEAN wp_aufruf_moeglich(struct WyraParser_Ctx_struct *ctx);
+ANTLR3_BOOLEAN wp_konkat_moeglich(struct WyraParser_Ctx_struct *ctx);
+
+/* Switches these looks off (0) or on again (1) for the parses of the calling thread: every
+ * predicate then runs its pattern in full. The parse must come out the same either way. */
+void wp_blicke_schalten(int an);
+
+/* 1 only where no concatenation can follow and a number surely parses from the current token
+ * (operands, operators, built-ins, calls with such numbers as arguments, field references with
+ * such index lists); 0 when unsure. Where it answers 1, the expression's choice is the number
+ * without trying its two predicates. */
+ANTLR3_BOOLEAN wp_zahl_sicher(struct WyraParser_Ctx_struct *ctx);
 
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0

@@ -33,6 +33,13 @@ typedef struct WsBlockliste {
     void *halter;   /* the factory that uses the blocks, or null */
 } WsBlockliste;
 
+/* The memo entries of one rule, valid for the parse numbered `lauf`. */
+typedef struct WsMemoRegel {
+    ANTLR3_UINT16 *feld;
+    ANTLR3_UINT32 platz;
+    ANTLR3_UINT32 lauf;
+} WsMemoRegel;
+
 typedef struct WsSpeicher {
     WsBlockliste token;
     WsBlockliste baeume;
@@ -42,10 +49,17 @@ typedef struct WsSpeicher {
     pANTLR3_VECTOR_ELEMENT tokenFeld;
     ANTLR3_UINT32 tokenFeldGroesse;
     pANTLR3_VECTOR tokenFeldHalter;
+    /* The rule memo: one entry set per rule index, the parse that uses it and its number. */
+    WsMemoRegel *memo;
+    ANTLR3_UINT32 memoRegeln;
+    const void *memoHalter;
+    ANTLR3_UINT32 memoLauf;
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
 static pthread_once_t speicherEinmal = PTHREAD_ONCE_INIT;
+/* The thread's store once made: the factories ask for it for every token and node. */
+static __thread WsSpeicher *speicherDesThreads;
 
 /* The runtime's operations that the hooked factories wrap; the same for every factory. */
 static void (*laufzeitTokenClose)(pANTLR3_TOKEN_FACTORY factory);
@@ -65,9 +79,20 @@ static void blocklisteLeeren(WsBlockliste *liste)
 
 static void listenZurueckgeben(WsBlockliste *liste);
 
+static void memoLeeren(WsSpeicher *s)
+{
+    ANTLR3_UINT32 i;
+    for (i = 0; i < s->memoRegeln; ++i)
+        free(s->memo[i].feld);
+    free(s->memo);
+    s->memo = NULL;
+    s->memoRegeln = 0;
+}
+
 static void speicherEnde(void *p)
 {
     WsSpeicher *s = (WsSpeicher *)p;
+    speicherDesThreads = NULL;
     if (s == NULL)
         return;
     listenZurueckgeben(&s->listen);
@@ -76,6 +101,7 @@ static void speicherEnde(void *p)
     blocklisteLeeren(&s->listen);
     if (s->tokenFeldHalter == NULL)
         free(s->tokenFeld);
+    memoLeeren(s);
     free(s);
 }
 
@@ -93,7 +119,9 @@ static void schluesselAnlegen(void)
 
 static WsSpeicher *speicher(int anlegen)
 {
-    WsSpeicher *s;
+    WsSpeicher *s = speicherDesThreads;
+    if (s != NULL)
+        return s;
     pthread_once(&speicherEinmal, schluesselAnlegen);
     s = (WsSpeicher *)pthread_getspecific(speicherSchluessel);
     if (s == NULL && anlegen) {
@@ -111,6 +139,7 @@ static WsSpeicher *speicher(int anlegen)
             return NULL;
         }
     }
+    speicherDesThreads = s;
     return s;
 }
 
@@ -242,6 +271,11 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
     return naechstes(liste, &frisch);
 }
 
+/* A node as the runtime sets up a new one: copied whole, which is cheaper than setting its
+ * operations one by one for every node. */
+static __thread ANTLR3_COMMON_TREE baumVorlage;
+static __thread int baumVorlageBereit;
+
 static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
 {
     WsSpeicher *s = speicher(0);
@@ -251,7 +285,12 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
         factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
     if (tree == NULL || wieder)
         return (pANTLR3_BASE_TREE)tree;
-    antlr3SetCTAPI(tree);
+    if (!baumVorlageBereit) {
+        memset(&baumVorlage, 0, sizeof baumVorlage);
+        antlr3SetCTAPI(&baumVorlage);
+        baumVorlageBereit = 1;
+    }
+    memcpy(tree, &baumVorlage, sizeof *tree);
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
@@ -360,16 +399,78 @@ void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste)
     liste->count = 0;
 }
 
+/* ---- the rule memo ------------------------------------------------------------------------- */
+
+int wyraSpeicherMemoAnschliessen(const void *halter)
+{
+    WsSpeicher *s;
+    if (halter == NULL)
+        return 0;
+    s = speicher(1);
+    if (s == NULL || s->memoHalter != NULL)
+        return 0;
+    s->memoHalter = halter;
+    s->memoLauf += 1;
+    if (s->memoLauf == 0) {   /* wrapped: no entry set may look current */
+        ANTLR3_UINT32 i;
+        for (i = 0; i < s->memoRegeln; ++i)
+            s->memo[i].lauf = 0;
+        s->memoLauf = 1;
+    }
+    return 1;
+}
+
+ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen)
+{
+    WsSpeicher *s = speicher(0);
+    WsMemoRegel *r;
+    if (s == NULL || halter == NULL || s->memoHalter != halter || positionen == 0)
+        return NULL;
+    if (regel >= s->memoRegeln) {
+        ANTLR3_UINT32 anzahl = regel + 16;
+        WsMemoRegel *mehr = (WsMemoRegel *)realloc(s->memo, anzahl * sizeof(WsMemoRegel));
+        if (mehr == NULL)
+            return NULL;
+        memset(mehr + s->memoRegeln, 0, (anzahl - s->memoRegeln) * sizeof(WsMemoRegel));
+        s->memo = mehr;
+        s->memoRegeln = anzahl;
+    }
+    r = &s->memo[regel];
+    if (r->lauf != s->memoLauf) {
+        if (r->platz < positionen) {
+            free(r->feld);
+            r->feld = (ANTLR3_UINT16 *)malloc((size_t)positionen * sizeof(ANTLR3_UINT16));
+            r->platz = r->feld != NULL ? positionen : 0;
+            if (r->feld == NULL)
+                return NULL;
+        }
+        memset(r->feld, 0, (size_t)positionen * sizeof(ANTLR3_UINT16));
+        r->lauf = s->memoLauf;
+    }
+    return r->feld;
+}
+
+void wyraSpeicherMemoLoesen(const void *halter)
+{
+    WsSpeicher *s = speicher(0);
+    if (s != NULL && halter != NULL && s->memoHalter == halter)
+        s->memoHalter = NULL;
+}
+
 /* ---- the thread's share ---------------------------------------------------------------------- */
 
 size_t wyraSpeicherGehalten(void)
 {
     WsSpeicher *s = speicher(0);
+    size_t memo = 0;
+    ANTLR3_UINT32 i;
     if (s == NULL)
         return 0;
+    for (i = 0; i < s->memoRegeln; ++i)
+        memo += (size_t)s->memo[i].platz * sizeof(ANTLR3_UINT16);
     return (size_t)(s->token.anzahlBloecke + s->baeume.anzahlBloecke + s->listen.anzahlBloecke)
                * WS_BLOCK
-           + (size_t)s->tokenFeldGroesse * sizeof(ANTLR3_VECTOR_ELEMENT);
+           + (size_t)s->tokenFeldGroesse * sizeof(ANTLR3_VECTOR_ELEMENT) + memo;
 }
 
 void wyraSpeicherFreigeben(void)
@@ -388,4 +489,6 @@ void wyraSpeicherFreigeben(void)
         s->tokenFeld = NULL;
         s->tokenFeldGroesse = 0;
     }
+    if (s->memoHalter == NULL)
+        memoLeeren(s);
 }

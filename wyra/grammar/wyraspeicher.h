@@ -1,6 +1,6 @@
 /* wyraspeicher.h: the memory a checking thread keeps between checks: the blocks of tokens,
  * tree nodes and child lists that the runtime's factories would allocate, touch and free anew
- * for every check. */
+ * for every check, and the parser's rule memo. */
 #ifndef WYRA_GRAMMAR_WYRASPEICHER_H
 #define WYRA_GRAMMAR_WYRASPEICHER_H
 
@@ -25,7 +25,17 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory);
 void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste);
 
-/* What the thread keeps, in bytes (blocks of tokens, nodes and lists). */
+/* The rule memo of one parse: for every rule a 16-bit entry per token position, kept by the
+ * thread between parses so that a check does not allocate and touch fresh memory for it.
+ * wyraSpeicherMemoAnschliessen lets `halter` use it (0 when another parse of the thread holds
+ * it); wyraSpeicherMemo gives the rule's entries for `positionen` positions, all 0 at the first
+ * request of the parse, or null (not the holder, no memory); wyraSpeicherMemoLoesen gives the
+ * memo back. */
+int wyraSpeicherMemoAnschliessen(const void *halter);
+ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen);
+void wyraSpeicherMemoLoesen(const void *halter);
+
+/* What the thread keeps, in bytes (blocks of tokens, nodes and lists, the rule memo). */
 size_t wyraSpeicherGehalten(void);
 
 /* Frees the blocks the thread keeps, when no factory holds them; the thread's next check
