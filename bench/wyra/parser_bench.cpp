@@ -71,6 +71,8 @@ void BM_SyntaxCheck(benchmark::State &state)
         state.PauseTiming();
         QuelldateienVerwaltung *verwaltung = nullptr;
         wyraQuelldateienVerwaltungAnlegen(&verwaltung, &tabelle, sink, &status);
+        if (verwaltung)
+            verwaltung->baumpruefung = nullptr;   // the parser alone, without the tree walker
         char *kopie = static_cast<char *>(malloc(text.size() + 1));
         memcpy(kopie, text.c_str(), text.size() + 1);
         Quelldatei *q = nullptr;

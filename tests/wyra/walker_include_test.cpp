@@ -99,9 +99,10 @@ TEST_P(IncludeTest, HostAnswersAndRefusals)
         EXPECT_EQ(r.fileName, "test.wyr");
     }
     // The reason of a refusal names the name or the path.
-    if (c.messages == std::vector<int>{45} && c.antwort != Antwort::Eins)
+    if (c.messages == std::vector<int>{45} && c.antwort != Antwort::Eins) {
         EXPECT_NE(w.run.host.reports.back().text.find("include"), std::string::npos)
             << w.run.host.reports.back().text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walker, IncludeTest, ::testing::ValuesIn(includeCases),

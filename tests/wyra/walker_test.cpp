@@ -5,11 +5,13 @@
 #include "wyra/checker/klasse.h"
 #include "wyra/checker/walker.h"
 #include "wyra/compiler/wyracompiler.h"
+#include "wyra/parser/wyraparser.h"
 
 #include <gtest/gtest.h>
 
 #include <antlr3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,16 @@ TEST(Walker, TwoClassesGiveTwoRecordsAndTheDefaultClassAfterEach)
     EXPECT_EQ(trees[0], "(class A WLV_NULL WLV_NULL (WLV_BLOCK (WLV_RUMPF_DEFINITION f" + kBody
                             + "))");
     EXPECT_EQ(trees[1], "(class B WLV_NULL 'b' WLV_BLOCK)");
+}
+
+TEST(Walker, AStoppedCheckWalksWithTheSilentDisplay)
+{
+    WalkerRun w(QUELLE_SKRIPT);
+    w.run.host.reportResult = 9;   // the host stops the check at its first message
+    EXPECT_EQ(w.check("class K { }\n/* open"), 9);   // a lexer error: the parse goes on
+    ASSERT_EQ(w.run.host.reports.size(), 1u);
+    ASSERT_NE(w.walker(), nullptr);
+    EXPECT_EQ(w.walker()->pTreeParser->rec->displayRecognitionError, wp_display_silent);
 }
 
 TEST(Walker, KnowsItsGrammar)

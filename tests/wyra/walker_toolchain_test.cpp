@@ -73,7 +73,8 @@ TEST_P(ProbeTest, WalksTheTree)
     pANTLR3_BASE_TREE aus = walker->start(walker).tree;
 
     const std::string text = treeText(aus);
-    EXPECT_EQ(text == "nil" ? "" : text, c.ausgabe);
+    // nothing built: an empty list, or no tree at all after the failed predicate
+    EXPECT_EQ(text == "nil" || text == "null" ? "" : text, c.ausgabe);
     EXPECT_EQ(walker->pTreeParser->rec->state->errorCount, c.fehler);
     EXPECT_EQ(walker->eintritte, c.elementeBeendet + static_cast<int>(c.fehler));
     EXPECT_EQ(walker->austritte, c.elementeBeendet);

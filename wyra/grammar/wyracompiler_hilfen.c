@@ -14,6 +14,27 @@ static ANTLR3_BOOLEAN spekuliert(pWyraCompiler ctx)
     return erkenner(ctx)->state->backtracking > 0 ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
+/* A node of the wrong type where a rule expects a fixed one. The runtime's recovery would
+ * conjure a missing node or drop one, as a parser does with tokens; in a tree that would
+ * only shift the nodes against their levels (and the runtime names a missing end of input
+ * by reading its token name at index -1). The walker reports the mismatch and recovers at
+ * the rule's end instead. */
+static void *knotenFehlt(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
+                         pANTLR3_BITSET_LIST follow)
+{
+    pANTLR3_EXCEPTION ex;
+    (void)follow;
+    rec->exConstruct(rec);
+    ex = rec->state->exception;
+    if (ex != NULL) {
+        ex->type = ANTLR3_MISMATCHED_TREE_NODE_EXCEPTION;
+        ex->name = (void *)ANTLR3_MISMATCHED_TREE_NODE_NAME;
+        ex->expecting = ttype;
+    }
+    rec->state->error = ANTLR3_TRUE;
+    return NULL;
+}
+
 void wc_walker_einrichten(pWyraCompiler ctx)
 {
     ctx->maxTiefe = WC_MAX_TIEFE_STANDARD;
@@ -22,6 +43,7 @@ void wc_walker_einrichten(pWyraCompiler ctx)
     /* The error display finds the walker through here. */
     ctx->pTreeParser->super = ctx;
     erkenner(ctx)->displayRecognitionError = wp_display_silent;
+    erkenner(ctx)->recoverFromMismatchedToken = knotenFehlt;
 }
 
 /* ---- look-ahead and nesting guard -------------------------------------------------------- */

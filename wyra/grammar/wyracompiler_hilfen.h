@@ -57,7 +57,8 @@ typedef struct WyraCompilerAktionen {
 void WyraCompilerFreePublic(struct WyraCompiler_Ctx_struct *ctx);
 
 /* Run by the constructor once the runtime tree parser exists: the silent error display of the
- * parser (the host installs its own) and the nesting limit. */
+ * parser (the host installs its own), a node mismatch that repairs nothing, and the nesting
+ * limit. */
 void wc_walker_einrichten(struct WyraCompiler_Ctx_struct *ctx);
 
 /* Wraps the node stream's look-ahead: LT(1) consumes the parser's error nodes (type 0) before
