@@ -73,6 +73,8 @@ bool pruefen(const std::string &text, WyragMeldungen &tabelle, WyragCompilerMeld
     int32_t status = 0;
     QuelldateienVerwaltung *verwaltung = nullptr;
     wyraQuelldateienVerwaltungAnlegen(&verwaltung, &tabelle, sink, &status);
+    if (verwaltung)
+        verwaltung->baumpruefung = nullptr;   // the parser alone, without the tree walker
     char *kopie = static_cast<char *>(malloc(text.size() + 1));
     memcpy(kopie, text.c_str(), text.size() + 1);
     Quelldatei *q = nullptr;

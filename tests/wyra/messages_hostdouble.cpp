@@ -100,12 +100,17 @@ int32_t RecordingHost::requestIncludefile(char *path, size_t pathSize, const cha
     calls.emplace_back("requestIncludefile");
     requestedIncludes.emplace_back(name);
     requestPathSize = pathSize;
+    if (onRequest)
+        onRequest(name);
+    const auto answer = includeAnswers.find(name);
+    const std::string &answerPath = answer != includeAnswers.end() ? answer->second.second
+                                                                   : requestPath;
     if (requestFillsBuffer) {
         memset(path, 'x', pathSize);
     } else if (pathSize > 0) {
-        const size_t n = std::min(requestPath.size(), pathSize - 1);
-        memcpy(path, requestPath.data(), n);
+        const size_t n = std::min(answerPath.size(), pathSize - 1);
+        memcpy(path, answerPath.data(), n);
         path[n] = '\0';
     }
-    return requestResult;
+    return answer != includeAnswers.end() ? answer->second.first : requestResult;
 }

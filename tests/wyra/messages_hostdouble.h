@@ -5,7 +5,10 @@
 #include "wyra/checker/hosthooks.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingHost : public WyragHost {
@@ -66,6 +69,9 @@ public:
     int32_t requestResult = 0;
     std::string requestPath;          // written into the path buffer, at most pathSize bytes
     bool requestFillsBuffer = false;  // writes pathSize non-NUL bytes instead
+    // Answers by include name (result, path), before requestResult and requestPath.
+    std::map<std::string, std::pair<int32_t, std::string>> includeAnswers;
+    std::function<void(const char *name)> onRequest;   // called first, when set
 
     // Every call in order, by hook name, and what each got.
     std::vector<std::string> calls;

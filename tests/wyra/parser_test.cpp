@@ -23,6 +23,7 @@ struct StartCase {
     const char *text;
     std::string tree;
     std::vector<int> messages;
+    int32_t result = 0;
 };
 
 const StartCase startCases[] = {
@@ -30,8 +31,9 @@ const StartCase startCases[] = {
      {}},
     {"programIncludeFirst", QUELLE_PROGRAMM, "include 'a';\nheader() {}\nmain() { return; }\n",
      "(include 'a') " + kHeader + " " + kMain, {}},
-    // early exit after the header; no main check is made
-    {"programHeaderOnly", QUELLE_PROGRAMM, "header() {}\n", "<error>", {68}},
+    // early exit after the header; no main check is made. The walker finds no element in a
+    // program that is one error node and counts that silently.
+    {"programHeaderOnly", QUELLE_PROGRAMM, "header() {}\n", "<error>", {68}, -1},
     {"programSecondIncludeBeforeHeader", QUELLE_PROGRAMM,
      "include 'a';\ninclude 'b';\nheader() {}\nmain() { return; }\n",
      "(include 'a') <error> (include 'b')", {69, 128}},
@@ -79,7 +81,7 @@ TEST_P(StartRuleTest, TreeAndMessages)
 {
     const StartCase &c = GetParam();
     CheckRun run(c.art == QUELLE_SKRIPT ? QUELLE_SKRIPT : QUELLE_PROGRAMM);
-    EXPECT_EQ(run.check(c.text, "t.wyr", c.art), 0);
+    EXPECT_EQ(run.check(c.text, "t.wyr", c.art), c.result);
     EXPECT_EQ(run.tree(), c.tree);
     EXPECT_EQ(run.numbers(), c.messages);
 }

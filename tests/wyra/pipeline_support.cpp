@@ -126,7 +126,8 @@ std::vector<std::string> CheckRun::lines() const
 std::vector<int> CheckRun::numbers() const
 {
     std::vector<int> out;
+    // A line taken from the error buffer starts "(n)".
     for (const auto &r : host.reports)
-        out.push_back(atoi(r.text.c_str()));
+        out.push_back(atoi(r.text.c_str() + (r.text.compare(0, 1, "(") == 0 ? 1 : 0)));
     return out;
 }

@@ -33,7 +33,7 @@ public:
     std::string tree() const;
     // Every reported line as "line:column text".
     std::vector<std::string> lines() const;
-    // The message numbers of the reported lines, in order.
+    // The message numbers of the reported lines, in order ("(n) ..." lines too).
     std::vector<int> numbers() const;
 
     RecordingHost host;

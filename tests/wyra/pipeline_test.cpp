@@ -4,6 +4,7 @@
 
 #include "wyra/checker/listen.h"
 #include "wyra/checker/syntaxerror.h"
+#include "wyra/compiler/wyracompiler.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
 
@@ -82,16 +83,17 @@ TEST(Pipeline, EmptyFileChecksWithoutReadingBeforeItsStart)
     const std::string path = writeFile(dir, "leer.inc", "");
     CheckRun run;
     Quelldatei *q = nullptr;
-    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "leer.inc", nullptr,
+    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, path.c_str(), nullptr,
                                            0),
-              45);   // not in the working folder
+              45);   // an absolute path without an include area
     strncpy(run.manager->includeBereich, dir.path().toUtf8().constData(), QUELLE_PFAD_MAX - 1);
-    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "leer.inc", nullptr,
+    ASSERT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, path.c_str(), nullptr,
                                            0),
               0);
     EXPECT_EQ(q->laenge, 0u);
     EXPECT_EQ(q->compile(q, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(treeText(q->parseBaum), "nil");
+    EXPECT_EQ(treeText(q->syntaxBaum), "WLV_BLOCK");
 }
 
 TEST(Pipeline, MissingFileGivesMessage45AndNoRecord)
@@ -134,42 +136,46 @@ TEST(Pipeline, HostPathsExpandEnvironmentVariables)
     unsetenv("HPARSERTESTDIR");
 }
 
-struct IncludeNameCase {
+struct IncludePathCase {
     const char *name;
-    const char *include;
-    const char *reason;   // null: read inside the area
+    const char *path;     // the host's path, below the test folder
+    const char *reason;   // null: read
 };
 
-const IncludeNameCase includeNameCases[] = {
-    {"plainName", "a.inc", nullptr},
-    {"subFolder", "sub/b.inc", nullptr},
-    {"parentFolder", "../x", "leaves the include folder"},
-    {"parentInTheMiddle", "sub/../../x", "leaves the include folder"},
-    {"backslashParent", "sub\\..\\x", "leaves the include folder"},
-    {"absolutePath", "/etc/passwd", "absolute path"},
-    {"controlCharacter", "a\x01.inc", "control character"},
-    {"lineFeed", "a\n.inc", "control character"},
-    {"empty", "", "empty include name"},
+const IncludePathCase includePathCases[] = {
+    {"insideTheArea", "area/a.inc", nullptr},
+    {"subFolder", "area/sub/b.inc", nullptr},
+    {"outside", "x", "outside the include folder"},
+    {"outOfTheAreaAndBack", "area/sub/../a.inc", nullptr},
+    {"parentOfTheArea", "area/../x", "outside the include folder"},
+    {"linkLeavingTheArea", "area/link.inc", "outside the include folder"},
+    {"areaPrefixIsNoFolder", "area2/c.inc", "outside the include folder"},
+    {"missing", "area/none.inc", "errno=2"},
 };
 
-class IncludeNameTest : public ::testing::TestWithParam<IncludeNameCase> {};
+class IncludePathTest : public ::testing::TestWithParam<IncludePathCase> {};
 
-TEST_P(IncludeNameTest, OnlyNamesInsideTheAreaAreRead)
+TEST_P(IncludePathTest, OnlyPathsInsideTheAreaAreRead)
 {
-    const IncludeNameCase &c = GetParam();
+    const IncludePathCase &c = GetParam();
     QTemporaryDir dir;
     writeFile(dir, "area/a.inc", "prepare() { return; }\n");
     writeFile(dir, "area/sub/b.inc", "prepare() { return; }\n");
-    writeFile(dir, "x", "prepare() { return; }\n");
+    writeFile(dir, "area2/c.inc", "prepare() { return; }\n");
+    const std::string outside = writeFile(dir, "x", "prepare() { return; }\n");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside), dir.filePath("area/link.inc")));
     CheckRun run;
     strncpy(run.manager->includeBereich, dir.filePath("area").toUtf8().constData(),
             QUELLE_PFAD_MAX - 1);
+    const std::string path = dir.filePath(c.path).toStdString();
     Quelldatei *q = nullptr;
-    const int32_t r = run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, c.include,
-                                                   nullptr, 0);
+    const int32_t r = run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q,
+                                                   path.c_str(), nullptr, 0);
     if (!c.reason) {
         ASSERT_EQ(r, 0) << run.errorBuffer;
-        EXPECT_EQ(std::string(q->pfad), dir.filePath(QString("area/") + c.include).toStdString());
+        EXPECT_STREQ(q->name, path.c_str());
+        EXPECT_EQ(std::string(q->pfad), QFileInfo(dir.filePath(c.path)).canonicalFilePath()
+                                            .toStdString());
         EXPECT_EQ(q->art, QUELLE_INCLUDE);
         EXPECT_EQ(q->artBuchstabe, 'i');
         return;
@@ -177,29 +183,61 @@ TEST_P(IncludeNameTest, OnlyNamesInsideTheAreaAreRead)
     EXPECT_EQ(r, 45);
     EXPECT_EQ(q, nullptr);
     EXPECT_NE(strstr(run.errorBuffer, c.reason), nullptr) << run.errorBuffer;
-    EXPECT_EQ(run.manager->istGeladen(run.manager, c.include), 0);
+    EXPECT_EQ(run.manager->istGeladen(run.manager, path.c_str()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pipeline, IncludeNameTest, ::testing::ValuesIn(includeNameCases),
+INSTANTIATE_TEST_SUITE_P(Pipeline, IncludePathTest, ::testing::ValuesIn(includePathCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-TEST(Pipeline, IncludeNamesAreNotExpanded)
+// Without an area only relative paths below the working folder are read.
+struct RelativeCase {
+    const char *name;
+    const char *path;
+    const char *reason;
+};
+
+const RelativeCase relativeCases[] = {
+    {"absolutePath", "/etc/passwd", "absolute path"},
+    {"parentFolder", "../x", "leaves the include folder"},
+    {"backslashParent", "sub\\..\\..\\x", "leaves the include folder"},
+    {"controlCharacter", "a\x01.inc", "control character"},
+    {"empty", "", "empty include name"},
+};
+
+class RelativePathTest : public ::testing::TestWithParam<RelativeCase> {};
+
+TEST_P(RelativePathTest, RefusedWithoutArea)
+{
+    const RelativeCase &c = GetParam();
+    CheckRun run;
+    Quelldatei *q = nullptr;
+    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, c.path, nullptr, 0),
+              45);
+    EXPECT_EQ(q, nullptr);
+    EXPECT_NE(strstr(run.errorBuffer, c.reason), nullptr) << run.errorBuffer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, RelativePathTest, ::testing::ValuesIn(relativeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(Pipeline, IncludePathsAreNotExpanded)
 {
     QTemporaryDir dir;
-    writeFile(dir, "area/HPARSERVAR/a.inc", "prepare() { return; }\n");
+    const std::string path = writeFile(dir, "area/HPARSERVAR/a.inc", "prepare() { return; }\n");
     setenv("HPARSERVAR", "/etc", 1);
     CheckRun run;
     strncpy(run.manager->includeBereich, dir.filePath("area").toUtf8().constData(),
             QUELLE_PFAD_MAX - 1);
     Quelldatei *q = nullptr;
-    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "HPARSERVAR/a.inc",
+    EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, path.c_str(),
                                            nullptr, 0),
               0);
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(std::string(q->pfad), dir.filePath("area/HPARSERVAR/a.inc").toStdString());
+    EXPECT_EQ(std::string(q->pfad),
+              QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
     EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, "~/x", nullptr, 0),
               45);
-    EXPECT_NE(strstr(run.errorBuffer, "/area/~/x"), nullptr) << run.errorBuffer;
+    EXPECT_NE(strstr(run.errorBuffer, "~/x"), nullptr) << run.errorBuffer;
     unsetenv("HPARSERVAR");
 }
 
@@ -340,7 +378,11 @@ TEST(Pipeline, RecognisersGetTheRecordsDisplays)
     EXPECT_EQ(q->parser->pParser->rec->displayRecognitionError, wyragParserFehlerAnzeige);
     EXPECT_EQ(q->parser->quelldatei, q);
     EXPECT_NE(q->knotenStrom, nullptr);
-    EXPECT_EQ(q->syntaxBaum, q->parseBaum);
+    ASSERT_NE(q->compiler, nullptr);
+    EXPECT_EQ(static_cast<pWyraCompiler>(q->compiler)->quelldatei, q);
+    EXPECT_NE(static_cast<pWyraCompiler>(q->compiler)->pTreeParser->rec->displayRecognitionError,
+              wp_display_silent);
+    EXPECT_NE(q->syntaxBaum, q->parseBaum);   // the walker's copy
 }
 
 TEST(Pipeline, LexerErrorsReachTheSinkWithTheRecordsName)

@@ -22,6 +22,7 @@ struct WyragKlasse {
     ANTLR3_TREE_PARSER_struct *pTreeParser;
     WyragRaiseHook raiseException;
     WyragMeldungen *meldungen;
+    ANTLR3_BASE_TREE_struct *baum;            // the walker's copy of the class, once walked
 };
 
 // A class with its default body; null when memory is short or an argument is missing.

@@ -5,6 +5,8 @@
 #include "wyra/checker/listen.h"
 #include "wyra/checker/messages.h"
 #include "wyra/checker/syntaxerror.h"
+#include "wyra/checker/walker.h"
+#include "wyra/compiler/wyracompiler.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
 #include "wyraspeicher.h"
@@ -12,6 +14,9 @@
 #include <antlr3.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +110,49 @@ int32_t recogniserAnlegen(Quelldatei *q)
     return 0;
 }
 
+// The first node below `baum` that lies deeper than `grenze` levels, or null. Without
+// recursion: a chain such as a + a + ... makes a tree as deep as it is long.
+pANTLR3_BASE_TREE zuTieferKnoten(pANTLR3_BASE_TREE baum, size_t grenze)
+{
+    std::vector<std::pair<pANTLR3_BASE_TREE, ANTLR3_UINT32>> pfad;
+    if (baum)
+        pfad.emplace_back(baum, 0);
+    while (!pfad.empty()) {
+        auto &[knoten, naechstes] = pfad.back();
+        if (naechstes >= knoten->getChildCount(knoten)) {
+            pfad.pop_back();
+            continue;
+        }
+        auto *kind = static_cast<pANTLR3_BASE_TREE>(knoten->getChild(knoten, naechstes++));
+        if (!kind)
+            continue;
+        if (pfad.size() >= grenze)
+            return kind;
+        pfad.emplace_back(kind, 0);
+    }
+    return nullptr;
+}
+
+// The nesting message at the node where the tree passed the walker's limit.
+void zuTiefMelden(Quelldatei *q, pANTLR3_BASE_TREE knoten)
+{
+    WyragCompilerMeldungen *sink = q->compilerMeldungen;
+    if (!sink || !sink->reportError || (q->status && *q->status != 0))
+        return;
+    pANTLR3_STRING text = knoten->getText(knoten);
+    std::string zeile = "209 ";
+    zeile += wyragText(q->meldungen, 209);
+    zeile += ' ';
+    if (text && text->chars)
+        zeile.append(reinterpret_cast<const char *>(text->chars), text->len);
+    const auto line = static_cast<int32_t>(knoten->getLine(knoten));
+    const int32_t column = line > 0 ? knoten->getCharPositionInLine(knoten) + 1 : 0;
+    const int32_t r = sink->reportError(sink, zeile.c_str(), q->name, q->artBuchstabe, line,
+                                        column);
+    if (q->status)
+        *q->status = r;
+}
+
 } // namespace
 
 int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
@@ -150,11 +198,23 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
     }
     q->parseBaum = baum;
 
+    // The node stream's fill, the walk and the copies all recurse over the tree.
+    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
+    if (walker && !q->parser->abgebrochen) {
+        if (pANTLR3_BASE_TREE tief = zuTieferKnoten(baum, WC_MAX_BAUMTIEFE)) {
+            zuTiefMelden(q, tief);
+            q->syntaxBaum = static_cast<pANTLR3_BASE_TREE>(
+                q->parser->adaptor->nilNode(q->parser->adaptor));
+            if (q->status && *q->status != 0)
+                return *q->status;
+            return q->syntaxBaum ? -1 : keinSpeicher(q, __LINE__);
+        }
+    }
+
     q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(baum, 10);
     if (!q->knotenStrom)
         return keinSpeicher(q, __LINE__);
 
-    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
     // A parse that was given up leaves nothing to walk.
     if (!walker || q->parser->abgebrochen) {
         q->syntaxBaum = baum;

@@ -3,6 +3,7 @@
 #include "wyra/checker/quelldatei.h"
 
 #include "wyra/checker/messages.h"
+#include "wyra/checker/walker.h"
 
 #include "base/kkpath.h"
 #include "base/kkprt.h"
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -216,23 +219,36 @@ int32_t includeEinlesen(QuelldateienVerwaltung *v, void *host, QuelleLiteralHook
                    ? v->meldungen->formatError(v->meldungen, 121, " %d, %.200s...",
                                                QUELLE_PFAD_MAX - 1, name)
                    : 121;
-    // A name from source text is read as written, inside the include area only: no
-    // variables, no home folder, no way out of the area.
-    const int32_t geprueft = quelleIncludeNamePruefen(v->meldungen, name);
-    if (geprueft != 0)
-        return geprueft;
-    std::string pfad;
-    if (v->includeBereich[0]) {
-        pfad = v->includeBereich;
-        if (pfad.back() != '/')
-            pfad += '/';
+    // The host's path is read as written, without expansion, and only inside the include
+    // area: with an area, the resolved path must lie below the resolved area; without one,
+    // only a relative path that stays below the working folder.
+    WyragMeldungen *m = v->meldungen;
+    std::string pfad = name;
+    if (!v->includeBereich[0]) {
+        const int32_t geprueft = quelleIncludeNamePruefen(m, name);
+        if (geprueft != 0)
+            return geprueft;
+    } else {
+        char bereich[PATH_MAX];
+        char echt[PATH_MAX];
+        if (!realpath(v->includeBereich, bereich))
+            return dateiFehler(m, 45, errno, v->includeBereich);
+        if (!realpath(name, echt))
+            return dateiFehler(m, 45, errno, name);
+        const size_t n = strlen(bereich);
+        const bool innen = strncmp(echt, bereich, n) == 0
+                           && (echt[n] == '/' || (n > 0 && bereich[n - 1] == '/'));
+        if (!innen)
+            return m && m->formatError
+                       ? m->formatError(m, 45, " include file outside the include folder: %.200s",
+                                        name)
+                       : 45;
+        pfad = echt;
+        if (pfad.size() >= QUELLE_PFAD_MAX)
+            return m && m->formatError ? m->formatError(m, 121, " %d, %.200s...",
+                                                        QUELLE_PFAD_MAX - 1, pfad.c_str())
+                                       : 121;
     }
-    pfad += name;
-    if (pfad.size() >= QUELLE_PFAD_MAX)
-        return v->meldungen && v->meldungen->formatError
-                   ? v->meldungen->formatError(v->meldungen, 121, " %d, %.200s...",
-                                               QUELLE_PFAD_MAX - 1, pfad.c_str())
-                   : 121;
     return dateiLesen(v, host, hook, record, name, pfad.c_str(), QUELLE_INCLUDE, includer, modus);
 }
 
@@ -304,6 +320,7 @@ int32_t verwaltungAnlegen(QuelldateienVerwaltung **manager, WyragMeldungen *meld
     v->meldungen = meldungen;
     v->compilerMeldungen = compilerMeldungen;
     v->status = status;
+    v->baumpruefung = &wyraBaumpruefung;
     *manager = v;
     return 0;
 }

@@ -32,8 +32,8 @@ enum { QUELLE_MODUS_KEINE = 0, QUELLE_MODUS_PROJEKT = 1, QUELLE_MODUS_DATEI = 2 
 // 'd' program, 's' script, 'i' include file, '?' any other kind.
 char quelleArtBuchstabe(int32_t art);
 
-// The tree walker's share of a check. The walker attaches itself here; without it a check
-// ends after the parse and the parser's tree is the record's result tree.
+// The tree walker's share of a check; the manager's constructors install the real one. Without
+// it a check ends after the parse and the parser's tree is the record's result tree.
 struct WyraBaumpruefung {
     // Makes the walker over nodes; null when memory is short.
     void *(*anlegen)(ANTLR3_COMMON_TREE_NODE_STREAM_struct *nodes, Quelldatei *record,
@@ -108,10 +108,10 @@ struct QuelldateienVerwaltung {
     WyragCompilerMeldungen *compilerMeldungen;
     int32_t *status;                    // the host's status word
     ANTLR3_HASH_TABLE_struct *quelldateien;   // records by name; the table owns them
-    // The folder that include names from source text are read in; empty: includes are
-    // read relative to the working folder. Set by the host.
+    // The folder that every include file must lie in (the host's local copies); empty: only
+    // relative paths below the working folder. Set by the host.
     char includeBereich[QUELLE_PFAD_MAX];
-    const WyraBaumpruefung *baumpruefung;   // null until the tree walker exists
+    const WyraBaumpruefung *baumpruefung;   // the tree walker; null: a check ends after the parse
 };
 
 // Make a manager for programs (art 0) or scripts (art 1); the status word is set to 0.

@@ -1,0 +1,188 @@
+/* wyracompiler_hilfen.c: what the actions of WyraCompiler.g call: the checker's table of
+ * operations, the copy of a subtree, the look-ahead past error nodes and the nesting guard. */
+#include "WyraCompiler.h"
+
+#include "wyraparser_hilfen.h"
+
+static pANTLR3_BASE_RECOGNIZER erkenner(pWyraCompiler ctx)
+{
+    return ctx->pTreeParser->rec;
+}
+
+static ANTLR3_BOOLEAN spekuliert(pWyraCompiler ctx)
+{
+    return erkenner(ctx)->state->backtracking > 0 ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+/* A node of the wrong type where a rule expects a fixed one. The runtime's recovery would
+ * conjure a missing node or drop one, as a parser does with tokens; in a tree that would
+ * only shift the nodes against their levels (and the runtime names a missing end of input
+ * by reading its token name at index -1). The walker reports the mismatch and recovers at
+ * the rule's end instead. */
+static void *knotenFehlt(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
+                         pANTLR3_BITSET_LIST follow)
+{
+    pANTLR3_EXCEPTION ex;
+    (void)follow;
+    rec->exConstruct(rec);
+    ex = rec->state->exception;
+    if (ex != NULL) {
+        ex->type = ANTLR3_MISMATCHED_TREE_NODE_EXCEPTION;
+        ex->name = (void *)ANTLR3_MISMATCHED_TREE_NODE_NAME;
+        ex->expecting = ttype;
+    }
+    rec->state->error = ANTLR3_TRUE;
+    return NULL;
+}
+
+void wc_walker_einrichten(pWyraCompiler ctx)
+{
+    ctx->maxTiefe = WC_MAX_TIEFE_STANDARD;
+    if (ctx->pTreeParser == NULL)
+        return;
+    /* The error display finds the walker through here. */
+    ctx->pTreeParser->super = ctx;
+    erkenner(ctx)->displayRecognitionError = wp_display_silent;
+    erkenner(ctx)->recoverFromMismatchedToken = knotenFehlt;
+}
+
+/* ---- look-ahead and nesting guard -------------------------------------------------------- */
+
+/* Too deep: reported once, then every look-ahead sees the end of input, so every open rule
+ * returns at once (each through its normal end) and recovery stops where it starts. */
+static void zuTief(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten)
+{
+    pANTLR3_BASE_RECOGNIZER rec = erkenner(ctx);
+    pANTLR3_EXCEPTION ex;
+    ctx->zuTief = ANTLR3_TRUE;
+    antlr3RecognitionExceptionNew(rec);
+    ex = rec->state->exception;
+    if (ex == NULL)
+        return;
+    ex->type = WC_NESTING_EXCEPTION;
+    ex->name = (void *)"WC_NESTING_EXCEPTION";
+    ex->message = (void *)"nesting too deep";
+    ex->token = knoten;
+    if (knoten != NULL) {
+        ex->line = knoten->getLine(knoten);
+        ex->charPositionInLine = (ANTLR3_INT32)knoten->getCharPositionInLine(knoten);
+    }
+    rec->state->errorCount++;
+    rec->displayRecognitionError(rec, rec->state->tokenNames);
+    rec->state->error = ANTLR3_FALSE;
+}
+
+static pANTLR3_BASE_TREE walkerLT(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k)
+{
+    pWyraCompiler ctx = (pWyraCompiler)tns->ctns->super;
+    pANTLR3_BASE_TREE t;
+    if (k < 1)
+        return ctx->laufzeitLT(tns, k);
+    if (!ctx->zuTief) {
+        pANTLR3_STACK folge = erkenner(ctx)->state->following;
+        if (folge != NULL && folge->vector != NULL && folge->vector->count >= ctx->maxTiefe)
+            zuTief(ctx, ctx->laufzeitLT(tns, 1));
+    }
+    if (ctx->zuTief)
+        return &tns->ctns->EOF_NODE.baseTree;
+    if (k > 1)
+        return ctx->laufzeitLT(tns, k);
+    /* An error node is consumed like any matched node, so a mark taken before it and rewound
+     * to brings it back, and the next LT(1) passes over it again. */
+    for (;;) {
+        t = ctx->laufzeitLT(tns, 1);
+        if (t == NULL || t->getType(t) != ANTLR3_TOKEN_INVALID)
+            return t;
+        tns->istream->consume(tns->istream);
+    }
+}
+
+void wc_knotenstrom_einrichten(pWyraCompiler ctx)
+{
+    pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
+    /* The common stream leaves its super field to whoever builds on it. */
+    tns->ctns->super = ctx;
+    if (tns->_LT != walkerLT) {
+        ctx->laufzeitLT = tns->_LT;
+        tns->_LT = walkerLT;
+    }
+}
+
+pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
+{
+    switch (art) {
+    case WC_ART_PROGRAMM:
+        return ctx->wc_program(ctx).tree;
+    case WC_ART_SKRIPT:
+        return ctx->wc_script(ctx).tree;
+    case WC_ART_INCLUDE:
+        return ctx->wc_includedatei(ctx).tree;
+    default:
+        return NULL;
+    }
+}
+
+/* ---- actions --------------------------------------------------------------------------------- */
+
+void wc_kinder_kopieren(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten, pANTLR3_BASE_TREE kopie)
+{
+    pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
+    pANTLR3_INT_STREAM is = tns->istream;
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = tns->getTreeAdaptor(tns);
+    if (is->_LA(is, 1) == ANTLR3_TOKEN_DOWN) {
+        ANTLR3_UINT32 offen = 0;
+        do {
+            ANTLR3_UINT32 typ = is->_LA(is, 1);
+            if (typ == ANTLR3_TOKEN_EOF)
+                break;
+            if (typ == ANTLR3_TOKEN_DOWN)
+                offen++;
+            else if (typ == ANTLR3_TOKEN_UP)
+                offen--;
+            is->consume(is);
+        } while (offen > 0);
+    }
+    if (knoten != NULL && kopie != NULL && !spekuliert(ctx)) {
+        ANTLR3_UINT32 i, n = knoten->getChildCount(knoten);
+        for (i = 0; i < n; i++) {
+            pANTLR3_BASE_TREE kind = (pANTLR3_BASE_TREE)knoten->getChild(knoten, i);
+            adaptor->addChild(adaptor, kopie, adaptor->dupTree(adaptor, kind));
+        }
+    }
+}
+
+ANTLR3_BOOLEAN startKlasse(pWyraCompiler ctx, pANTLR3_BASE_TREE klasse)
+{
+    if (spekuliert(ctx) || ctx->aktionen == NULL || ctx->aktionen->startKlasse == NULL)
+        return ANTLR3_TRUE;
+    return ctx->aktionen->startKlasse(ctx, klasse);
+}
+
+struct WyragKlasse *wc_klasse_in_gebrauch(pWyraCompiler ctx)
+{
+    return ctx->aktuelleKlasseZeiger != NULL ? *ctx->aktuelleKlasseZeiger : NULL;
+}
+
+void wc_klasse_beenden(pWyraCompiler ctx, struct WyragKlasse *vorher, pANTLR3_BASE_TREE baum)
+{
+    if (!spekuliert(ctx) && ctx->aktionen != NULL && ctx->aktionen->klasseBeenden != NULL)
+        ctx->aktionen->klasseBeenden(ctx, vorher, baum);
+}
+
+void wc_include_verarbeiten(pWyraCompiler ctx, pANTLR3_BASE_TREE include)
+{
+    if (!spekuliert(ctx) && ctx->aktionen != NULL && ctx->aktionen->include != NULL)
+        ctx->aktionen->include(ctx, include);
+}
+
+void wc_align_anwenden(pWyraCompiler ctx, pANTLR3_BASE_TREE direktive)
+{
+    if (!spekuliert(ctx) && ctx->aktionen != NULL && ctx->aktionen->align != NULL)
+        ctx->aktionen->align(ctx, direktive);
+}
+
+void wc_warn_anwenden(pWyraCompiler ctx, pANTLR3_BASE_TREE direktive)
+{
+    if (!spekuliert(ctx) && ctx->aktionen != NULL && ctx->aktionen->warn != NULL)
+        ctx->aktionen->warn(ctx, direktive);
+}
