@@ -400,6 +400,8 @@ private:
     void initLook();
     void addSpacingH();
     void addSpacingV();
+    // A vertical flow starts its next column; width is the column's content width.
+    void breakColumn(Gobj *child, double width);
     void spacingBefore(Gobj *child);
     // A stretch spacer is left out of the flow; a fixed one takes its size first.
     bool leaveSpacer(Gobj *child);
@@ -410,10 +412,15 @@ private:
     void endHor(bool dialog);
     void endVer(bool dialog);
     void stretchNested(double u);
+    // The layout's own size by a size mode of its record (16 fractions of the room, 17
+    // characters, 18 symbol units, 19 millimetres); an unknown mode is told and false.
+    bool ownGroSize(quint8 mode, double roomW, double roomH, bool gridFont, double &w, double &h);
     void endAbs();
     void endLih();
     void endGri();
     void endGra();
+    // Cells of one pitch row by row, with their skip counts; returns the rows used.
+    int placeEqualCells(int columns, double cw, double ch);
     void fillCells(int count);
     void placeVectorCells(int cols, int rows, double cw, double ch, bool ownWidths, bool ownHeights);
     void placeTitle(double o);

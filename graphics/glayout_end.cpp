@@ -37,15 +37,6 @@ GspaceItem *spaceOf(Gobj *obj)
     return dynamic_cast<GspaceItem *>(obj);
 }
 
-void setCellRect(QMutex &mutex, GlayoutCell *cell, const GeomRect &r)
-{
-    QMutexLocker lock(&mutex);
-    cell->x = r.x;
-    cell->y = r.y;
-    cell->width = r.width;
-    cell->height = r.height;
-}
-
 } // namespace
 
 bool Glayout::leaveSpacer(Gobj *child)
@@ -350,43 +341,51 @@ void Glayout::stretchNested(double u)
     }
 }
 
-void Glayout::endAbs()
+bool Glayout::ownGroSize(quint8 mode, double roomW, double roomH, bool gridFont, double &w,
+                         double &h)
 {
-    double w = extentWidth;
-    double h = extentHeight;
-    const quint8 gro = record ? record->posBlock.gro : 0;
     const double ow = record ? record->posBlock.width : 0;
     const double oh = record ? record->posBlock.height : 0;
-    switch (gro) {
+    switch (mode) {
     case 16:
-        w = std::round(ow * (availWidth - frameLeft - frameRight - getMaxLayoutPosX()));
-        h = std::round(oh * (availHeight - frameTop - frameBottom - getMaxLayoutPosY()));
-        break;
+        w = std::round(ow * roomW);
+        h = std::round(oh * roomH);
+        return true;
     case 17: {
         double lh = 0;
         double cw = 0;
-        fontMeasures(lh, cw, false);
+        fontMeasures(lh, cw, gridFont);
         w = ceilPx(cw * ow);
         h = ceilPx(oh * lh) + 1;
-        break;
+        return true;
     }
     case 18: {
         const double unit = symbolUnitPx();
         w = unit * ow;
         h = unit * oh;
-        break;
+        return true;
     }
     case 19:
-        if (conv) {
-            w = std::round(conv->mm2pixH(ow));
-            h = std::round(conv->mm2pixV(oh));
-        }
-        break;
+        if (!conv)
+            return false;
+        w = std::round(conv->mm2pixH(ow));
+        h = std::round(conv->mm2pixV(oh));
+        return true;
     default:
         showPassMsg(158, QStringLiteral("Layevnr:") + QString::number(layoutNumber)
-                             + QStringLiteral(" gpos.gro:") + QString::number(gro));
-        break;
+                             + QStringLiteral(" gpos.gro:") + QString::number(mode));
+        return false;
     }
+}
+
+void Glayout::endAbs()
+{
+    // an unknown mode keeps the extent the layout's own millimetres gave it
+    double w = extentWidth;
+    double h = extentHeight;
+    ownGroSize(record ? record->posBlock.gro : 0,
+               availWidth - frameLeft - frameRight - getMaxLayoutPosX(),
+               availHeight - frameTop - frameBottom - getMaxLayoutPosY(), false, w, h);
     contentWidth = w;
     contentHeight = h;
     cursorX = originX + contentWidth;
@@ -418,28 +417,24 @@ void Glayout::endLih()
 
 void Glayout::endGri()
 {
-    QList<GlayoutCell *> cellList;
-    {
-        QMutexLocker lock(&mutex);
-        cellList = cells;
-    }
     double maxW = 0;
     double maxH = 0;
-    QVector<int> skips;
-    for (GlayoutCell *cell : qAsConst(cellList)) {
+    int n = 0;
+    {
         QMutexLocker lock(&mutex);
-        for (const Gobj *obj : qAsConst(cell->objects)) {
-            maxW = std::max(maxW, obj->width);
-            maxH = std::max(maxH, obj->height);
+        n = cells.size();
+        for (const GlayoutCell *cell : qAsConst(cells)) {
+            for (const Gobj *obj : qAsConst(cell->objects)) {
+                maxW = std::max(maxW, obj->width);
+                maxH = std::max(maxH, obj->height);
+            }
         }
-        skips.append(cell->skip);
     }
     contentWidth = maxW;
     contentHeight = maxH;
     double cw = contentWidth + gridGap + 2;
     const double ch = contentHeight + gridGap + 2;
     const double frames = frameLeft + frameRight;
-    const int n = cellList.size();
     const int rowsGiven = record ? record->rows : 0;
     const int colsGiven = record ? record->cols : 0;
     const int columns = gridColumns(rowsGiven, colsGiven, n, availWidth - frames, cw);
@@ -448,10 +443,7 @@ void Glayout::endGri()
     gridCellWidth = cw;
     gridCellHeight = ch;
 
-    QVector<GeomRect> rects;
-    const int rows = placeGridCells(skips, columns, cw, ch, frameLeft, frameTop + titleHeight, rects);
-    for (int i = 0; i < n && i < rects.size(); ++i)
-        setCellRect(mutex, cellList[i], rects[i]);
+    const int rows = placeEqualCells(columns, cw, ch);
 
     if (n == 0) {
         originX = originY = 0;
@@ -467,12 +459,28 @@ void Glayout::endGri()
     cursorY = originY + contentHeight;
 }
 
+int Glayout::placeEqualCells(int columns, double cw, double ch)
+{
+    QMutexLocker lock(&mutex);
+    QVector<int> skips;
+    for (const GlayoutCell *cell : qAsConst(cells))
+        skips.append(cell->skip);
+    QVector<GeomRect> rects;
+    const int rows = placeGridCells(skips, columns, cw, ch, frameLeft, frameTop + titleHeight, rects);
+    for (int i = 0; i < cells.size() && i < rects.size(); ++i) {
+        GlayoutCell *cell = cells[i];
+        cell->x = rects[i].x;
+        cell->y = rects[i].y;
+        cell->width = rects[i].width;
+        cell->height = rects[i].height;
+    }
+    return rows;
+}
+
 void Glayout::endGra()
 {
     const double aw = availWidth - frameLeft - frameRight - getMaxLayoutPosX();
     const quint8 gro = record ? record->posBlock.gro : 0;
-    const double ow = record ? record->posBlock.width : 0;
-    const double oh = record ? record->posBlock.height : 0;
     const int rowsGiven = record ? record->rows : 0;
     const int colsGiven = record ? record->cols : 0;
     int n = 0;
@@ -484,34 +492,19 @@ void Glayout::endGra()
     double ch = 0;
     bool ownWidths = false;
     bool ownHeights = false;
-    switch (gro) {
-    case 16:
-        cw = std::round(ow * aw) - gridGap;
-        ch = std::round(oh * (availHeight - frameBottom - frameTop - getMaxLayoutPosY())) - gridGap;
-        break;
-    case 18: {
-        const double unit = symbolUnitPx();
-        cw = unit * ow;
-        ch = unit * oh;
-        break;
+    const double ah = availHeight - frameBottom - frameTop - getMaxLayoutPosY();
+    quint8 mode = gro;
+    // an unknown mode sizes the cells in characters
+    if (!ownGroSize(mode, aw, ah, true, cw, ch)) {
+        mode = 17;
+        ownGroSize(mode, aw, ah, true, cw, ch);
     }
-    case 19:
-        if (conv) {
-            cw = std::round(conv->mm2pixH(ow));
-            ch = std::round(conv->mm2pixV(oh));
-        }
-        break;
-    default:
-        if (gro != 17)
-            showPassMsg(158, QStringLiteral("Layevnr:") + QString::number(layoutNumber)
-                                 + QStringLiteral(" gpos.gro:") + QString::number(gro));
-        {
-            double lh = 0;
-            double chw = 0;
-            fontMeasures(lh, chw, true);
-            cw = ceilPx(chw * ow) + gridGap;
-            ch = ceilPx(oh * lh) + 1 + gridGap;
-        }
+    if (mode == 16) {
+        cw -= gridGap;
+        ch -= gridGap;
+    } else if (mode == 17) {
+        cw += gridGap;
+        ch += gridGap;
         if (record && (record->flags28 & 0x10)) {
             if (colsGiven == 0)
                 showPassMsg(909, QStringLiteral("Layevnr:") + QString::number(layoutNumber));
@@ -519,7 +512,6 @@ void Glayout::endGra()
                 ownWidths = true;
         }
         ownHeights = record && (record->flags28 & 0x20);
-        break;
     }
     // a cell is at least one pixel, so that no count divides by zero
     cw = std::max(1.0, cw);
@@ -565,18 +557,7 @@ void Glayout::endGra()
         fillCells(cols * rows);
         placeVectorCells(cols, rows, cw, ch, ownWidths, ownHeights);
     } else {
-        QList<GlayoutCell *> cellList;
-        QVector<int> skips;
-        {
-            QMutexLocker lock(&mutex);
-            cellList = cells;
-            for (const GlayoutCell *cell : qAsConst(cellList))
-                skips.append(cell->skip);
-        }
-        QVector<GeomRect> rects;
-        const int used = placeGridCells(skips, cols, cw, ch, frameLeft, frameTop + titleHeight, rects);
-        for (int i = 0; i < cellList.size() && i < rects.size(); ++i)
-            setCellRect(mutex, cellList[i], rects[i]);
+        const int used = placeEqualCells(cols, cw, ch);
         if (n > 0)
             rows = std::max(rows, used);
         contentWidth = cols * cw - gridGap;

@@ -80,8 +80,8 @@ void Glayout::layBase(Glayout *parent, R4winClass *win)
     fieldLabelMin = 0;
     std::fill(std::begin(columnWidths), std::end(columnWidths), 0.0);
 
+    passObjects = objectsCopy();
     if (!isCollapsed()) {
-        passObjects = objectsCopy();
         const QList<Gobj *> &list = passObjects;
         for (int i = 0; i < list.size(); ++i) {
             Gobj *child = list[i];
@@ -295,17 +295,8 @@ void Glayout::layBaseVer(Gobj *child, int index)
     contentHeight += child->height;
     if (layoutType() == Laytyp::VEZ && index > 0) {
         const int n = record ? record->rows : 0;
-        if ((n == 0 && contentHeight > availHeight) || rowCount == n) {
-            extentHeight = std::max(extentHeight, cursorY);
-            contentHeight = child->height;
-            cursorY = originY = lineStartY;
-            rowCount = 0;
-            originX += spacingH;
-            cursorX = originX + oldWidth;
-            contentWidth = oldWidth + child->width;
-            ++colCount;
-            maxCols = std::max(maxCols, colCount);
-        }
+        if ((n == 0 && contentHeight > availHeight) || rowCount == n)
+            breakColumn(child, oldWidth);
     }
     child->x = cursorX;
     child->y = cursorY;
@@ -336,6 +327,19 @@ void Glayout::addSpacingH()
 {
     originX += spacingH;
     cursorX += spacingH;
+}
+
+void Glayout::breakColumn(Gobj *child, double width)
+{
+    extentHeight = std::max(extentHeight, cursorY);
+    contentHeight = child->height;
+    cursorY = originY = lineStartY;
+    rowCount = 0;
+    originX += spacingH;
+    cursorX = originX + width;
+    contentWidth = width + child->width;
+    ++colCount;
+    maxCols = std::max(maxCols, colCount);
 }
 
 void Glayout::addSpacingV()

@@ -63,12 +63,23 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
                 if (child->gpos->height == 0)
                     child->height = availHeight;
             }
-            if (isFlowHor(type) || isFlowVer(type))
+            const bool flow = isFlowHor(type) || isFlowVer(type);
+            if (flow)
                 spacingBefore(child);
             if (Glayout *sub = layoutOf(child)) {
                 if (sub->excluded || (sub->hiddenByDefault && !customizeMode))
                     continue;
+                const bool hadHeight = child->height > 0;
                 sub->laySize(this, win);
+                if (flow && rowCount > 0 && colCount == 0 && (child->height > 0) != hadHeight) {
+                    // The spacing above a layout depends on whether it has a height, which
+                    // its first pass only now gave it (or took away). Without this the
+                    // first pass would place it differently from every later one.
+                    const double d = child->height > 0 ? spacingV : -spacingV;
+                    originY += d;
+                    cursorY += d;
+                    sub->laySize(this, win);
+                }
             }
             switch (type) {
             case Laytyp::HOR:
@@ -194,17 +205,8 @@ void Glayout::laySizeVer(Gobj *child, int index)
     }
     if (layoutType() == Laytyp::VEZ && index > 0) {
         const int n = record ? record->rows : 0;
-        if ((n == 0 && contentHeight > availHeight) || rowCount == n) {
-            extentHeight = std::max(extentHeight, cursorY);
-            contentHeight = child->height;
-            cursorY = originY = lineStartY;
-            rowCount = 0;
-            originX += spacingH;
-            cursorX = originX + contentWidth;
-            contentWidth += child->width;
-            ++colCount;
-            maxCols = std::max(maxCols, colCount);
-        }
+        if ((n == 0 && contentHeight > availHeight) || rowCount == n)
+            breakColumn(child, contentWidth);
     }
     child->x = cursorX;
     child->y = cursorY;
@@ -313,8 +315,6 @@ void Glayout::placeCellObjects()
                 const int cw = int(cell->width - gridGap);
                 const int ch = int(cell->height - gridGap);
                 w->setFixedSize(std::max(0, cw), std::max(0, ch));
-                obj->width = std::max(0, cw);
-                obj->height = std::max(0, ch);
             }
         }
     }

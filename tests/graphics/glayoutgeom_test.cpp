@@ -1,6 +1,7 @@
 // glayoutgeom_test.cpp: the widget-free arithmetic of the layout passes: units of a
 // position block, flow placement, grid cells and the shares of spacers and list columns.
 #include "core/conv.h"
+#include "passfixture.h"
 #include "graphics/glayoutgeom.h"
 #include "net/records/kcgpos.h"
 
@@ -14,23 +15,9 @@ using ::testing::ValuesIn;
 
 namespace {
 
-// 0.25 mm per pixel on both axes: 1 mm is 4 pixels.
-kcrbhwinfoTyp quarterMmHw()
-{
-    kcrbhwinfoTyp hw{};
-    hw.len = 160;
-    hw.grp = 'r';
-    hw.cmd = 3;
-    hw.dotsPerInchX = 101.6;
-    hw.dotsPerInchY = 101.6;
-    hw.mmPerPxX = 0.25;
-    hw.mmPerPxY = 0.25;
-    return hw;
-}
-
 const Conv &quarterConv()
 {
-    static const Conv conv(quarterMmHw());
+    static const Conv conv(quarterMmBoth());
     return conv;
 }
 
