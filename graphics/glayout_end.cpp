@@ -9,6 +9,7 @@
 #include "core/modelrecords.h"
 #include "graphics/glayoutgeom.h"
 #include "graphics/gspaceitem.h"
+#include "graphics/kkscrollarea.h"
 #include "net/records/gobj.h"
 #include "net/records/kcgclasses.h"
 #include "net/records/kcgpos.h"
@@ -18,7 +19,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -213,13 +213,12 @@ void Glayout::layoutEnd()
     const double geoH = extentHeight;
     if (scrollArea && scrollBarsTakeRoom()) {
         const double b = std::ceil(::baseData.layoutSettings.scrollBarPx);
-        QScrollArea *area = scrollView();
-        if (area && area->verticalScrollBar()->isVisible() && extentWidth > 0) {
+        if (scrollArea->vBarShown && extentWidth > 0) {
             extentWidth += b;
             if (record)
                 record->width += b;
         }
-        if (area && area->horizontalScrollBar()->isVisible() && extentHeight > 0) {
+        if (scrollArea->hBarShown && extentHeight > 0) {
             extentHeight += b;
             if (record)
                 record->height += b;
@@ -809,5 +808,16 @@ void Glayout::setScroll()
     area->setWidgetResizable(false);
     area->setGeometry(int(offsetInParentX), int(offsetInParentY + titleWidgetHeight), int(vw),
                       int(vh));
+    createScrollArrows();
     showScrollBars();
+    double aw = vw;
+    double ah = vh;
+    if (scrollBarsTakeRoom()) {
+        const double bar = ::baseData.layoutSettings.scrollBarPx;
+        if (scrollArea->vBarShown)
+            aw -= bar;
+        if (scrollArea->hBarShown)
+            ah -= bar;
+    }
+    setScrollArrowsGeo(aw, ah);
 }

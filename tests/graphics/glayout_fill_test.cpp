@@ -1,6 +1,7 @@
 // glayout_fill_test.cpp: the final placement's fills, stretch and centring, tab
 // containers, charts without a size of their own, dialogs, and showing and hiding
 // the widgets of a layout's objects.
+#include "graphics/kkscrollarea.h"
 #include "passfixture.h"
 
 #include <QScreen>
@@ -170,5 +171,48 @@ TEST_F(PassTest, ShowingElementsKeepsHiddenLayoutsAndInactivePagesHidden)
     EXPECT_FALSE(userHidden->isHidden());
     EXPECT_EQ(userHidden->customizeMode, 1);
 }
+
+struct ScrollCase {
+    const char *name;
+    double childW, childH;
+    double widthMm;
+    QRect wantArea;
+};
+
+// a top VER in a scroll area of a 400 × 300 window
+const ScrollCase scrollCases[] = {
+    {"smallContentSmallArea", 100, 50, 0, QRect(0, 0, 100, 50)},
+    {"largeContentWindowSize", 600, 800, 0, QRect(0, 0, 400, 300)},
+    {"fixedWidthLaidOutWiderScrolls", 600, 800, 200, QRect(0, 0, 400, 300)},
+};
+
+class ScrollFitTest : public PassTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollFitTest, ScrollAreaFitsTheContentWithinTheWindow)
+{
+    const ScrollCase &c = GetParam();
+    win->widthMm = c.widthMm;
+    auto *area = new KKScrollArea(prog.get(), nullptr, win->widget);
+    Glayout *lay = top(Laytyp::VER);
+    lay->scrollArea = area;
+    area->setWidget(lay);
+    add(lay, TestGobj::px(0, 0, 0, c.childW, c.childH));
+    layout(lay);
+
+    EXPECT_EQ(lay->scrollOwner, lay);
+    EXPECT_EQ(area->geometry(), c.wantArea);
+    EXPECT_FALSE(area->widgetResizable());
+    EXPECT_EQ(lay->size(), QSize(int(c.childW), int(c.childH)));
+    for (ScrollWidget *arrow : lay->scrollArrows)
+        EXPECT_NE(arrow, nullptr);
+    if (c.widthMm > 0) {
+        EXPECT_DOUBLE_EQ(lay->availWidth, c.widthMm * 4);
+        EXPECT_DOUBLE_EQ(lay->windowAvailWidth, 400);
+    }
+    delete lay;   // takes its scroll area and arrows with it
+}
+
+INSTANTIATE_TEST_SUITE_P(Glayout, ScrollFitTest, ::testing::ValuesIn(scrollCases),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace
