@@ -165,6 +165,9 @@ TEST_F(PassTest, NestedLayoutStartsAtTheParentsCursorUnlessInAnInnerVer)
     EXPECT_DOUBLE_EQ(deep->offsetInParentX, 0);
     EXPECT_DOUBLE_EQ(deep->offsetInParentY, 20);
     EXPECT_EQ(deep->geometry(), QRect(0, 20, 40, 10));
+    // the offsets add up along the ancestors
+    EXPECT_DOUBLE_EQ(deep->getMaxLayoutPosX(), 4);
+    EXPECT_DOUBLE_EQ(deep->getMaxLayoutPosY(), 24);
     // the nested extents reach the records the parents size by
     EXPECT_DOUBLE_EQ(deep->record->width, 40);
     EXPECT_DOUBLE_EQ(deep->record->height, 10);
