@@ -14,6 +14,9 @@ namespace {
 
 QApplication &app()
 {
+    // one application per process: the folder's main may have made it already
+    if (auto *made = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *made;
     static int argc = 1;
     static char name[] = "bench_graphics";
     static char *argv[] = {name, nullptr};
