@@ -338,6 +338,106 @@ private:
 
     // --- size, position and final placement passes (glayout_size.cpp, glayout_pos.cpp, glayout_end.cpp)
 public:
+    // Lengths are pixels. Both passes run in the GUI thread; they read the object
+    // lists through a copy taken under the mutex, so the connection may append meanwhile.
+    static constexpr int listWidthCount = 64;   // doubles of the LIH column-width block
+
+    // Size pass of this layout and, through it, its nested layouts; parent is null
+    // for a window's top layout. Runs again after every command block, resize and zoom.
+    void laySize(Glayout *parent, R4winClass *win);
+    void laySizeHor(Gobj *child, int index);
+    void laySizeVer(Gobj *child, int index);
+    void laySizeAbs(Gobj *child, int index);
+    void laySizeLih(Gobj *child, int index);
+    void laySizeGri(Gobj *child, int index);
+    // Places a button that belongs to a field; true when it did (it then takes no
+    // place in the flow).
+    bool laySizeKnopf(Gobj *child, int index);
+
+    // Position pass: once per tree, collects the label columns.
+    void layBase(Glayout *parent, R4winClass *win);
+    // The start of either pass: room, offsets, origin, cursor and counters.
+    void layoutInit(Glayout *parent, R4winClass *win);
+    // Absolute position and size of an object from its position block within
+    // reference (a cell or area; an ABS layout uses its extent).
+    void initGpos(Gobj *obj, const QSizeF &reference);
+    // The position of an object in the flow; the caller stores it.
+    QPointF setElemGpos(Gobj *obj, int index);
+    void layBaseHor(Gobj *child, int index);
+    void layBaseVer(Gobj *child, int index);
+    void layBaseTbh(Gobj *child, int index);
+    void layBaseTbn(Gobj *child, int index);
+    void layBaseTbe(Gobj *child, int index);
+    // Shows or hides the widgets of the objects, nested layouts included.
+    void setElemVisible(bool show);
+    void setGknopfPos(Gobj *button);
+    void setMovePos(Gobj *obj);
+
+    // Final placement of both passes: type rules, extent, title, geometry, minimum size.
+    void layoutEnd();
+    // Share extra pixels among the stretch spacers and move what follows them.
+    void setSpacerHor(double extra);
+    void setSpacerVer(double extra);
+    // Fits the scroll areas of this layout and its nested layouts.
+    void setScroll();
+    double getMaxLayoutPosX() const;
+    double getMaxLayoutPosY() const;
+    double getCelWs(int rows, int cols);
+    double getCelHs(int rows, int cols);
+    QSizeF getCelMaxSize() const;
+    double getMaxLayoutTitleWidth() const;
+
+    double windowAvailWidth = 0;       // the window's own room when its record fixes the size
+    double windowAvailHeight = 0;
+    double titleBaseWidth = 0;         // title width as the look made it, before any pass
+
+private:
+    static Glayout *layoutOf(Gobj *obj);
+    static QWidget *widgetOf(Gobj *obj);
+    static QString knopfIconName(Gobj *button);
+    bool isCollapsed() const;
+    bool isDialogWindow() const;
+    void initLook();
+    void addSpacingH();
+    void addSpacingV();
+    // A vertical flow starts its next column; width is the column's content width.
+    void breakColumn(Gobj *child, double width);
+    void spacingBefore(Gobj *child);
+    // A stretch spacer is left out of the flow; a fixed one takes its size first.
+    bool leaveSpacer(Gobj *child);
+    bool asksKnopfPlace(Gobj *child, int index) const;
+    void placeCellObjects();
+    void fillWidth();
+    void centreInParent();
+    void endHor(bool dialog);
+    void endVer(bool dialog);
+    void stretchNested(double u);
+    // The layout's own size by a size mode of its record (16 fractions of the room, 17
+    // characters, 18 symbol units, 19 millimetres); an unknown mode is told and false.
+    bool ownGroSize(quint8 mode, double roomW, double roomH, bool gridFont, double &w, double &h);
+    void endAbs();
+    void endLih();
+    void endGri();
+    void endGra();
+    // Cells of one pitch row by row, with their skip counts; returns the rows used.
+    int placeEqualCells(int columns, double cw, double ch);
+    void fillCells(int count);
+    void placeVectorCells(int cols, int rows, double cw, double ch, bool ownWidths, bool ownHeights);
+    void placeTitle(double o);
+    void applyMinimumSize();
+    bool hasStretchSpacers() const;
+    void shareSpacers(double extra, bool vertical);
+    double symbolUnitPx() const;
+    // Line height and character width of the record's font (244 when none is given).
+    void fontMeasures(double &lh, double &cw, bool leading);
+    // A fault of the record is told once per layout until the record changes.
+    void showPassMsg(int id, const QString &text);
+    QString recordPrint() const;
+
+    QList<Gobj *> passObjects;         // the object list as the running pass sees it
+    QList<QString> shownMsgs;
+    QString shownMsgRecord;
+public:
 
     // (end of the passes)
 

@@ -15,6 +15,7 @@ void Glayout::dropFieldEditor(Gobj *)
 
 void Glayout::runSizePass()
 {
+    laySize(parentLayout, window);
 }
 
 bool Glayout::kindToggleFieldHidden(Gobj *, bool *)

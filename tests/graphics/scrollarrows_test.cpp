@@ -4,6 +4,7 @@
 
 #include "eventcounter.h"
 #include "graphics/kkscrollarea.h"
+#include "testgobj.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +34,8 @@ protected:
         lay->cellGap = 2;
         lay->lineHeight = 12;
         lay->resize(800, 600);
+        // content of that size, so that a size pass run by a command keeps the extent
+        lay->objects.append(TestGobj::px(0, 0, 0, 800, 600, Qt::transparent, false));
         area = new KKScrollArea(prog.get(), lay, top.get());
         area->setGeometry(0, 0, 400, 300);
         area->setWidget(lay);   // the area owns the layout now
