@@ -6,9 +6,24 @@
 #include "net/records/gobj.h"
 #include "net/records/kcgclasses.h"
 #include "net/records/kcwclasses.h"
+#include "core/ptx.h"
+#include "net/events/events.h"
+#include "net/recordio.h"
+#include "net/wire/kce.h"
 #include "program/r4prog.h"
+#include "program/r4win.h"
 
+#include <QHelpEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 const char *Glayout::typeCodeOf(int type)
 {
@@ -100,9 +115,508 @@ QSize Glayout::sizeHint() const
     return QSize(int(extentWidth), int(extentHeight));
 }
 
+QList<Gobj *> Glayout::objectsCopy() const
+{
+    QMutexLocker lock(&mutex);
+    return objects;
+}
+
+QList<Gobj *> Glayout::cellObjectsCopy(int cell) const
+{
+    QMutexLocker lock(&mutex);
+    return cell >= 0 && cell < cells.size() ? cells.at(cell)->objects : QList<Gobj *>();
+}
+
+// --- tearing down
+
+void Glayout::deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromParent)
+{
+    if (deleteSelf) {
+        setUpdatesEnabled(false);
+        setParent(nullptr);
+        Glayout *container = parentLayout;
+        if (container && container->layoutType() == Laytyp::TBH) {
+            const int at = container->tabs.indexOf(this);
+            if (at >= 0) {
+                container->tabs.removeAt(at);
+                if (activeTab) {
+                    // the page at the same place takes over, or the one before the last
+                    const int next = at < container->tabs.size() ? at : container->tabs.size() - 1;
+                    if (next >= 0)
+                        container->setTabAktiv(container->tabs.at(next));
+                } else {
+                    container->update();
+                }
+            }
+        }
+    }
+    needsLayout = 1;
+    needsInit = 1;
+    tabs.clear();
+
+    // Take the lists under the mutex; what they held is deleted outside it, since a
+    // nested layout locks its own.
+    QList<Gobj *> gone;
+    QList<GlayoutCell *> goneCells;
+    {
+        QMutexLocker lock(&mutex);
+        gone = objects;
+        objects.clear();
+        spacers.clear();
+        goneCells = cells;
+        cells.clear();
+        fieldIndex.clear();
+        fieldIndexStale = true;
+    }
+    for (int i = gone.size() - 1; i >= 0; --i)
+        deleteObject(gone.at(i), layouts);
+    for (GlayoutCell *cell : qAsConst(goneCells)) {
+        for (Gobj *obj : qAsConst(cell->objects))
+            deleteObject(obj, layouts);
+        delete cell;
+    }
+
+    if (layouts && !layouts->isEmpty())
+        layouts->first()->passState = 0;
+
+    if (deleteSelf) {
+        if (fromParent && parentLayout) {
+            QMutexLocker lock(&parentLayout->mutex);
+            for (int i = 0; i < parentLayout->objects.size(); ++i) {
+                if (parentLayout->objects.at(i)->element == this) {
+                    parentLayout->objects.removeAt(i);
+                    break;
+                }
+            }
+            parentLayout->fieldIndexStale = true;
+        }
+        if (layouts)
+            layouts->removeAll(this);
+        setParent(nullptr);
+    }
+}
+
+void Glayout::deleteObject(Gobj *obj, QList<Glayout *> *layouts)
+{
+    if (!obj)
+        return;
+    if (obj->kind == GobjKind::Feld) {
+        dropFieldEditor(obj);
+    } else if (obj->kind == GobjKind::Knopf) {
+        if (auto *w = qobject_cast<QWidget *>(obj->element)) {
+            w->setParent(nullptr);
+            delete w;
+        }
+        obj->element = nullptr;
+    } else if (obj->kind == GobjKind::Layout) {
+        if (auto *child = qobject_cast<Glayout *>(obj->element)) {
+            child->deleteAll(true, layouts, false);
+            if (layouts)
+                layouts->removeAll(child);
+            child->disconnect();
+            removeEventFilter(child);
+            child->setParent(nullptr);
+            delete child;
+        }
+        obj->element = nullptr;
+    }
+    delete obj;
+}
+
+// --- tab pages
+
+void Glayout::setTabAktiv(Glayout *page)
+{
+    Glayout *p = page;
+    while (p && p->layoutType() != Laytyp::TBN)
+        p = p->parentLayout;
+    if (!p || !p->parentLayout)
+        return;
+    Glayout *container = p->parentLayout;
+    kceeventTyp *ev = program ? program->getEevent(nullptr) : nullptr;
+    if (ev) {
+        ev->evnr = quint32(p->record ? p->record->posBlock.parevnr : 0);
+        ev->evtyp = EvTyp::Layout;
+        ev->evfkt = 40;
+        ev->breite = conv ? conv->pix2mmH(extentWidth) : 0;
+        ev->hoehe = conv ? conv->pix2mmV(extentHeight) : 0;
+    }
+    for (Glayout *tab : qAsConst(container->tabs)) {
+        if (tab != p) {
+            tab->activeTab = 0;
+            tab->setVisible(false);
+            continue;
+        }
+        if (tab->activeTab && !tab->isHidden()) {
+            std::free(ev);   // shown already: nothing to tell
+            return;
+        }
+        tab->activeTab = 1;
+        tab->setVisible(true);
+        if (ev) {
+            ev->evsub = tab->layoutNumber;
+            ev->objart = tab->layoutType();
+            ev->laynr = tab->record ? tab->record->evnr : 0;
+        }
+    }
+    container->update();
+    sendEvent(ev);
+}
+
+void Glayout::sendEvent(kceeventTyp *ev)
+{
+    if (!ev)
+        return;
+    if (!program) {
+        std::free(ev);
+        return;
+    }
+    program->sendCmd(&ev->hdr, true, true);
+}
+
+// --- events
+
 bool Glayout::event(QEvent *e)
 {
+    switch (int(e->type())) {
+    case QEvent::KeyPress:
+        if (keyPress(static_cast<QKeyEvent *>(e)))
+            return true;
+        break;
+    case QEvent::FocusOut:
+        focusTab = -1;
+        break;
+    case QEvent::Resize:
+        return true;
+    case QEvent::Wheel:
+        if (scrollView()) {
+            showScrollBars();
+            if (cursorRecord && cursorMode == 2) {
+                wheelInSelection(static_cast<QWheelEvent *>(e));
+                e->accept();
+            }
+        }
+        update();
+        break;
+    case QEvent::ToolTip: {
+        auto *he = static_cast<QHelpEvent *>(e);
+        if (he->pos() == QPoint(0, 0))
+            QToolTip::showText(he->globalPos(), QString());
+        else
+            showToolTip(he);
+        return true;
+    }
+    case QEvent::HoverMove:
+        hoverMove(static_cast<QHoverEvent *>(e));
+        break;
+    case GlayoutEv::CmdElem: {
+        auto *eo = static_cast<EventObject *>(e);
+        if (eo->first) {
+            // the record lies in the connection's receive buffer; its length says how much
+            const auto *raw = static_cast<const uchar *>(eo->first);
+            kcgcmdelemTyp cmd;
+            copyRecord(cmd, raw, getU32le(raw));
+            doCmdElem(cmd);
+        }
+        eo->handOff.release();
+        return true;
+    }
+    case GlayoutEv::BarsHidden:
+        if (program && program->isPaintingOn())
+            update();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(e);
+}
+
+bool Glayout::keyPress(QKeyEvent *e)
+{
+    if (layoutType() == Laytyp::TBH) {
+        const int key = e->key();
+        if (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock)
+            return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (focusTab < 0)
+                return false;
+            if (focusTab < tabs.size())
+                setTabAktiv(tabs.at(focusTab));
+            return true;
+        }
+        return programKeyEvent(e);
+    }
+    if (program && program->keyEvnr > 0) {
+        kceeventTyp *ev = program->getEevent(e);
+        if (ev) {
+            ev->evtyp = EvTyp::Knopf;
+            ev->evnr = quint32(program->keyEvnr);
+            sendEvent(ev);
+        }
+        return true;
+    }
+    if (cursorRecord && Conv::moveArt >= 4)
+        return moveSelectionByKey(e);
+    return false;
+}
+
+bool Glayout::moveSelectionByKey(QKeyEvent *e)
+{
+    int dx = 0;
+    int dy = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: return false;
+    }
+    // grab: 4 the whole rectangle; 5..8 left, right, bottom, top edge;
+    // 9..12 top-left, top-right, bottom-right, bottom-left corner
+    const int g = Conv::moveArt;
+    const bool left = g == 4 || g == 5 || g == 9 || g == 12;
+    const bool right = g == 4 || g == 6 || g == 10 || g == 11;
+    const bool top = g == 4 || g == 8 || g == 9 || g == 10;
+    const bool bottom = g == 4 || g == 7 || g == 11 || g == 12;
+    const QRect previous = selRect;
+    bool changed = false;
+    if (dx != 0) {
+        if (left) {
+            selRect.setLeft(selRect.left() + dx);
+            changed = true;
+        }
+        if (right) {
+            selRect.setRight(selRect.right() + dx);
+            changed = true;
+        }
+    }
+    if (dy != 0) {
+        if (top) {
+            selRect.setTop(selRect.top() + dy);
+            changed = true;
+        }
+        if (bottom) {
+            selRect.setBottom(selRect.bottom() + dy);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    updateSelRect(int(selAnchorX), previous);
+    return true;
+}
+
+void Glayout::wheelInSelection(QWheelEvent *e)
+{
+    QScrollArea *view = scrollView();
+    if (!view)
+        return;
+    const QScrollBar *bar = view->verticalScrollBar();
+    const int v = bar->value();
+    int step = getCellHeight();
+    if (e->angleDelta().y() > 0)
+        step = v == 0 ? 0 : -std::min(step, v);
+    else if (v + step > bar->maximum())
+        step = bar->maximum() - v;
+    const QRect previous = selRect;
+    if (Conv::moveArt == 4)
+        selRect.translate(0, step);
+    updateSelRect(int(std::lround(e->position().x())), previous);
+}
+
+void Glayout::hoverMove(QHoverEvent *e)
+{
+    const double x = e->posF().x();
+    const double y = e->posF().y();
+    inScrollHandleY = checkRelScrollY(x, y) ? 1 : 0;
+    inScrollHandleX = checkRelScrollX(x, y) ? 1 : 0;
+    if (inScrollHandleY || inScrollHandleX) {
+        showScrollBars();
+        setCursor(Qt::ClosedHandCursor);
+        update();
+    } else if (checkInTabTitle(x, y)) {
+        setCursor(Qt::ClosedHandCursor);
+    } else if (cursorRecord && cursorMode == 2) {
+        setHoverCursor(e);
+    } else {
+        unsetCursor();
+    }
+}
+
+bool Glayout::checkInTabTitle(double, double y) const
+{
+    if (y >= titleHeight || layoutType() != Laytyp::TBH)
+        return false;
+    const double room = parentLayout ? parentLayout->extentWidth : extentWidth;
+    return tabStripWidth >= room;
+}
+
+bool Glayout::checkRelScrollY(double x, double y)
+{
+    QScrollArea *view = scrollView();
+    if (!view || scrollBarsTakeRoom() || !conv || extentHeight <= 0)
+        return false;
+    const int m = view->verticalScrollBar()->maximum();
+    if (m == 0)
+        return false;
+    const double c = conv->mm2pixH(1.0);
+    const double h = view->viewport()->height();
+    const double v = view->verticalScrollBar()->value();
+    const double u = view->horizontalScrollBar()->value();
+    double len = h * h / extentHeight;
+    if (len < c)
+        len = 2 * c;
+    const double top = (h - len) * v / m + c / 2 + v;
+    return y >= top && y <= top + len && x >= view->viewport()->width() - c / 2 + u - 10;
+}
+
+bool Glayout::checkRelScrollX(double x, double y)
+{
+    QScrollArea *view = scrollView();
+    if (!view || scrollBarsTakeRoom() || !conv || extentWidth <= 0)
+        return false;
+    if (view->horizontalScrollBar()->maximum() == 0)
+        return false;
+    const double c = conv->mm2pixH(1.0);
+    const double w = view->viewport()->width();
+    const double v = view->verticalScrollBar()->value();
+    const double u = view->horizontalScrollBar()->value();
+    const double len = w * w / extentWidth;
+    const double left = u / extentWidth * w + u;
+    const double thick = len < c ? 2 * c : c;
+    return x >= left - 10 && x <= left + len + 10 && y >= view->viewport()->height() + v - 10 - thick / 2;
+}
+
+void Glayout::setHoverCursor(QHoverEvent *e)
+{
+    const QPoint p(int(std::lround(e->posF().x())), int(std::lround(e->posF().y())));
+    const QRect area(selRect.left(), selRect.top(), selRect.width() + 1, selRect.height() + 1);
+    if (!area.contains(p))
+        return;
+    // handles: left, right, bottom, top edge; top-left, top-right, bottom-right, bottom-left
+    static const Qt::CursorShape shapes[8] = {Qt::SizeHorCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                              Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+                                              Qt::SizeFDiagCursor, Qt::SizeBDiagCursor};
+    Qt::CursorShape shape = Qt::OpenHandCursor;
+    for (int i = 0; i < 8; ++i) {
+        if (selHandles[i].contains(QPointF(p))) {
+            shape = shapes[i];
+            break;
+        }
+    }
+    Conv::moveCursor.setShape(shape);
+    if (cursor().shape() != shape)
+        setCursor(Conv::moveCursor);
+}
+
+void Glayout::updateSelRect(int x, QRect previous)
+{
+    if (selMaxX >= 0) {
+        if (selMinX >= selRect.left())
+            selRect.moveLeft(int(selMinX));
+        if (selMinY >= selRect.top())
+            selRect.moveTop(int(selMinY));
+        if (selMaxY < selRect.bottom())
+            selRect.moveBottom(int(selMaxY));
+        if (selMaxX < selRect.right())
+            selRect.moveRight(int(selMaxX));
+    }
+    QRect dirty = previous.united(selRect);
+    if (cursorRecord && (cursorRecord->labelFlags & 0x01))
+        dirty = dirty.united(selLabelRect);
+    update(dirty.adjusted(-1, -1, 1, 1));
+    selAnchorX = x < (selRect.left() + selRect.right()) / 2 ? selRect.left() : selRect.right();
+}
+
+int Glayout::getCellHeight() const
+{
+    return isGrid() ? int(gridCellHeight) : int(3 * lineHeight);
+}
+
+// --- tool tips
+
+QString Glayout::longText(int number) const
+{
+    const Ptx *ptx = baseData ? baseData->ptxDwo : nullptr;
+    return ptx ? ptx->getLtx(number, 1) : QString::number(number);
+}
+
+QString Glayout::toolTipOfTitle(double x) const
+{
+    if (!record)
+        return QString();
+    const double s = symbolSize;
+    const double e = titleWidth;
+    if (x >= iWidth && x <= iWidth + s && (record->titleState & 0x0f))
+        return longText(customizeMode ? 787 : 790);
+    struct Slot {
+        quint8 bit;
+        double offset;
+        int text;
+    };
+    const Slot symbols[3] = {{0x10, titleButton16Offset, 789}, {0x08, titleButton8Offset, 786},
+                           {0x04, titleButton4Offset, 788}};
+    for (const Slot &slot : symbols) {
+        if ((record->titleFlags & slot.bit) && x >= e - slot.offset && x <= e - slot.offset + s)
+            return longText(slot.text);
+    }
+    return QString();
+}
+
+QString Glayout::toolTipOfObjects(const QList<Gobj *> &list, double x, double y) const
+{
+    auto *self = const_cast<Glayout *>(this);
+    for (int i = list.size() - 1; i >= 0; --i) {
+        Gobj *obj = list.at(i);
+        if (!obj->hasToolText())
+            continue;
+        if (obj->kind == GobjKind::Chart) {
+            const QString text = self->kindChartToolText(obj, x, y);
+            if (!text.isEmpty())
+                return text;
+            continue;
+        }
+        if (x >= obj->x && x <= obj->x + obj->width && y >= obj->y && y <= obj->y + obj->height)
+            return obj->getToolText();
+    }
+    return QString();
+}
+
+void Glayout::showToolTip(QHelpEvent *e)
+{
+    double x = e->pos().x();
+    double y = e->pos().y();
+    QString text;
+    if (y < titleHeight)
+        text = toolTipOfTitle(x);
+    if (text.isEmpty()) {
+        if (isGrid()) {
+            if (gridCellWidth > 0 && gridCellHeight > 0) {
+                const int col = int(x / gridCellWidth);
+                const int row = int((y - titleHeight) / gridCellHeight);
+                const int index = row * gridCols + col;
+                if (x >= 0 && y >= titleHeight && col < gridCols && row < gridRows) {
+                    const QList<Gobj *> list = cellObjectsCopy(index);
+                    x -= col * gridCellWidth;
+                    y -= titleHeight + row * gridCellHeight;
+                    text = toolTipOfObjects(list, x, y);
+                }
+            }
+        } else {
+            text = toolTipOfObjects(objectsCopy(), x, y);
+        }
+    }
+    if (!text.isEmpty())
+        QToolTip::showText(e->globalPos(), text, this);
+}
+
+// --- clock and timer
+
+void Glayout::startGuhr(Guhr *)
+{
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, &Glayout::onGuhrTimeout, Qt::UniqueConnection);
+    clockTimer->start();
 }
 
 void Glayout::onGuhrTimeout()
@@ -112,4 +626,234 @@ void Glayout::onGuhrTimeout()
 
 void Glayout::onEventTimer()
 {
+    sendLayoutReport(44, quint32(layoutNumber));
+}
+
+void Glayout::sendLayoutReport(quint8 action, quint32 laynr, double areaHeight)
+{
+    kceeventTyp *ev = program ? program->getEevent(nullptr) : nullptr;
+    if (!ev)
+        return;
+    ev->evnr = quint32(record ? record->posBlock.parevnr : 0);
+    ev->evfkt = action;
+    ev->evtyp = EvTyp::Layout;
+    ev->evsub = layoutNumber;
+    ev->objart = layoutType();
+    ev->laynr = laynr;
+    ev->hoehe = areaHeight;
+    sendEvent(ev);
+}
+
+void Glayout::showMsg(int number, const QString &text)
+{
+    if (program)
+        program->showMsg(number, text);
+}
+
+// --- the command element
+
+double Glayout::cmdLineHeight() const
+{
+    const QList<Gobj *> list = objectsCopy();
+    if (!list.isEmpty()) {
+        Gobj *first = list.first();
+        if (first->kind == GobjKind::Mltext) {
+            const double h = const_cast<Glayout *>(this)->kindMltextLineHeight(first);
+            if (h > 0)
+                return h;
+        } else if (first->kind == GobjKind::Text) {
+            return first->height;
+        }
+    }
+    return 10.0;
+}
+
+void Glayout::doCmdElem(const kcgcmdelemTyp &cmd)
+{
+    const int function = cmd.fkt;
+    const qint64 value = cmd.value;
+    const double f = cmdLineHeight();
+    const int t = int(double(value) * f);
+    const auto *rawText = reinterpret_cast<const uchar *>(cmd.text);
+    const QString text = cmd.hdr.utf8 == 1 ? Conv::getUtf8String(rawText, sizeof cmd.text)
+                                           : Conv::getKkString(rawText, sizeof cmd.text);
+    switch (function) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        cmdScroll(function, t, f);
+        break;
+    case 5:
+    case 6:
+        cmdTextSearch(function, text, f);
+        break;
+    case 7:
+        if (value > 0) {
+            eventTimer->setSingleShot(false);
+            eventTimer->setInterval(int(std::min<qint64>(value, 0x7fffffff)));
+            connect(eventTimer, &QTimer::timeout, this, &Glayout::onEventTimer, Qt::UniqueConnection);
+            eventTimer->start();
+        } else if (value == 0) {
+            eventTimer->stop();
+            disconnect(eventTimer, &QTimer::timeout, this, &Glayout::onEventTimer);
+        }
+        break;
+    case 8:
+        sendVisibleLines();
+        break;
+    case 9:
+        cmdTextNext(int(value), f);
+        break;
+    case 10:
+        for (Gobj *obj : objectsCopy()) {
+            if (obj->kind == GobjKind::Chart)
+                kindChartReportPending(obj);
+        }
+        break;
+    case 11:
+    case 12:
+        cmdMltextSearch(function, text);
+        break;
+    case 13:
+        cmdMltextNext(int(value));
+        break;
+    default:
+        break;
+    }
+}
+
+void Glayout::cmdScroll(int function, int t, double f)
+{
+    QScrollArea *view = scrollView();
+    if (!view)
+        return;
+    QScrollBar *vbar = view->verticalScrollBar();
+    switch (function) {
+    case 1: {
+        QScrollBar *hbar = view->horizontalScrollBar();
+        hbar->setValue(std::min(hbar->value() + t, hbar->maximum()));
+        break;
+    }
+    case 2: {
+        if (vbar->maximum() >= 1 && f > vbar->maximum())
+            runSizePass();
+        QScrollArea *ownerView = scrollOwner ? scrollOwner->scrollView() : nullptr;
+        const int base = (ownerView ? ownerView : view)->verticalScrollBar()->value();
+        vbar->setValue(std::min(std::max(0, base + t), vbar->maximum()));
+        break;
+    }
+    case 3:
+        view->ensureVisible(t, 0, 50, 20);
+        break;
+    case 4:
+        if (vbar->maximum() >= 1 && vbar->maximum() < t)
+            runSizePass();
+        view->ensureVisible(0, t, 50, 20);
+        break;
+    default:
+        break;
+    }
+}
+
+void Glayout::cmdTextSearch(int function, const QString &text, double f)
+{
+    searchCase = function == 5 ? 0 : 1;
+    searchText = text;
+    searchActive = 1;
+    const QList<Gobj *> list = objectsCopy();
+    if (searchIndex < 0 || searchIndex >= list.size())
+        searchIndex = 0;
+    for (Gobj *obj : list) {
+        if (obj->kind == GobjKind::Text) {
+            kindTextSetSearch(obj, &searchText, searchCase);
+            kindTextSetFound(obj, false);
+        }
+    }
+    findGtext(searchIndex, 1, f);
+    update();
+}
+
+void Glayout::cmdTextNext(int step, double f)
+{
+    const QList<Gobj *> list = objectsCopy();
+    if (step == 0) {
+        for (Gobj *obj : list) {
+            if (obj->kind == GobjKind::Text)
+                kindTextSetSearch(obj, nullptr, searchCase);
+        }
+        update();
+        return;
+    }
+    searchIndex += step;
+    if (searchIndex < 0 || searchIndex >= list.size())
+        searchIndex = 0;
+    for (Gobj *obj : list) {
+        if (obj->kind == GobjKind::Text)
+            kindTextSetFound(obj, false);
+    }
+    findGtext(searchIndex, step, f);
+    update();
+}
+
+void Glayout::cmdMltextSearch(int function, const QString &text)
+{
+    Gobj *first = nullptr;
+    for (Gobj *obj : objectsCopy()) {
+        if (obj->kind == GobjKind::Mltext) {
+            first = obj;
+            break;
+        }
+    }
+    if (first) {
+        searchCase = function == 11 ? 0 : 1;
+        searchText = text;
+        searchActive = 1;
+        searchIndex = 0;
+        kindMltextSetSearch(first, &searchText, searchCase);
+        searchIndex = kindMltextFind(first, 0, 1);
+    }
+    update();
+}
+
+void Glayout::cmdMltextNext(int step)
+{
+    const QList<Gobj *> list = objectsCopy();
+    if (step == 0) {
+        for (Gobj *obj : list) {
+            if (obj->kind == GobjKind::Mltext)
+                kindMltextSetSearch(obj, nullptr, searchCase);
+        }
+        update();
+        return;
+    }
+    for (Gobj *obj : list) {
+        if (obj->kind != GobjKind::Mltext)
+            continue;
+        searchIndex += step;
+        if (searchIndex < 0 || searchIndex >= kindMltextMatchCount(obj))
+            searchIndex = 0;
+        searchIndex = kindMltextFind(obj, searchIndex, step);
+        break;
+    }
+    update();
+}
+
+void Glayout::sendVisibleLines()
+{
+    const QList<Gobj *> list = objectsCopy();
+    if (list.isEmpty())
+        return;
+    Gobj *first = list.first();
+    double h = 0;
+    if (first->kind == GobjKind::Text)
+        h = first->height;
+    else if (first->kind == GobjKind::Mltext)
+        h = kindMltextLineHeight(first);
+    if (h <= 0)
+        return;
+    const int lines = int(availHeight / h);
+    if (lines <= 0)
+        return;
+    sendLayoutReport(42, parentLayout ? quint32(parentLayout->layoutNumber) : 0, lines);
 }

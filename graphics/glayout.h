@@ -272,30 +272,64 @@ public:
     quint8 inScrollHandleX = 0;
 
 private:
-    // Walks object list entries that may change under the connection: a copy under the mutex.
+    // The object list as it is now, taken under the mutex: the connection may append
+    // while the GUI thread walks it.
     QList<Gobj *> objectsCopy() const;
+    QList<Gobj *> cellObjectsCopy(int cell) const;
     // Line height F of the command element: of a first text or multi-line text, else 10.
     double cmdLineHeight() const;
-    void cmdTextSearch(int function, const kcgcmdelemTyp &cmd, double f);
+    void cmdScroll(int function, int t, double f);
+    void cmdTextSearch(int function, const QString &text, double f);
     void cmdTextNext(int step, double f);
-    void cmdMltextSearch(int function, const kcgcmdelemTyp &cmd);
+    void cmdMltextSearch(int function, const QString &text);
     void cmdMltextNext(int step);
     void sendVisibleLines();
-    void sendLayoutReport(quint8 action, quint32 laynr);
+    // A kind-13 layout report with this action and layout number, sent at once.
+    void sendLayoutReport(quint8 action, quint32 laynr, double areaHeight = 0);
+    void sendEvent(kceeventTyp *ev);
     bool keyPress(QKeyEvent *e);
     bool moveSelectionByKey(QKeyEvent *e);
     void wheelInSelection(QWheelEvent *e);
     void hoverMove(QHoverEvent *e);
     QString toolTipOfTitle(double x) const;
     QString toolTipOfObjects(const QList<Gobj *> &list, double x, double y) const;
+    QString longText(int number) const;
+    // Deletes one object of this layout and what stands for it (editor, button, nested layout).
     void deleteObject(Gobj *obj, QList<Glayout *> *layouts);
+    void showMsg(int number, const QString &text);
 
-    // Hooks into parts that arrive later; each says "not handled" until its part does.
-    // The program's key handling (focus order and keys).
+    // Hooks into parts that arrive later; each answers "not handled" (false, 0 or
+    // nothing) until the part that owns the behaviour fills it in (glayout_hooks.cpp).
+    // The program's key handling (focus order and keys): true when it took the key.
     bool programKeyEvent(QKeyEvent *e);
-    // The field editor that edits this field, deleted (focus order and keys).
+    // Deletes the line or text editor that edits this field, if one does.
     void dropFieldEditor(Gobj *field);
-    // The scroll area of a top layout as a plain scroll view, null without one.
+    // The size pass of this layout, run by the scroll functions of the command element.
+    void runSizePass();
+    // Field hiding in customize mode: toggles the field's user-hidden flag into the
+    // field record; false when the field kind cannot do it.
+    bool kindToggleFieldHidden(Gobj *field, bool *hiddenNow);
+    // Hit on a text list row: fills column and header text; *report false when the
+    // column's header does not report. False: the kind cannot tell columns.
+    bool kindTextListHit(Gobj *list, double x, kceeventTyp *ev, bool *report);
+    // Hit on a multi-line text: marks a word; false when the kind cannot.
+    bool kindMltextMark(Gobj *text, double x, double y, kceeventTyp *ev, bool *changed);
+    // A chart's tool text at a point, empty when none.
+    QString kindChartToolText(Gobj *chart, double x, double y);
+    void kindChartReportPending(Gobj *chart);
+    // Texts (kind 10): their text contains the search text; the layout's search and
+    // the found mark are handed to them.
+    bool kindTextContains(Gobj *text, const QString &what, Qt::CaseSensitivity cs);
+    void kindTextSetSearch(Gobj *text, const QString *what, int cs);
+    void kindTextSetFound(Gobj *text, bool found);
+    // Multi-line texts (kind 29).
+    double kindMltextLineHeight(Gobj *text);
+    void kindMltextSetSearch(Gobj *text, const QString *what, int cs);
+    int kindMltextFind(Gobj *text, int start, int direction);
+    int kindMltextMatchCount(Gobj *text);
+
+    // The scroll area of a top layout as a plain scroll view, null without one
+    // (glayout_scrollhooks.cpp).
     QScrollArea *scrollView() const;
     void showScrollBars();
     bool scrollBarsTakeRoom() const;

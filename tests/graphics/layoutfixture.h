@@ -26,3 +26,111 @@ inline std::unique_ptr<KcglayoutClass> makeLayoutRecord(quint8 type, quint32 num
 {
     return makeLayoutRecord(type, number, [](kcglayoutTyp &) {});
 }
+
+// Layouts of a controller whose connection runs against the scripted server, with
+// the real text table, a model colour table whose entry e is RGB(e, 255 - e, 7) and
+// 0.25 mm per pixel across, 0.5 mm down.
+#include "core/modelrecords.h"
+#include "core/ptx.h"
+#include "graphics/glayout.h"
+#include "net/records/kcwclasses.h"
+#include "net/recordio.h"
+#include "net/wire/kce.h"
+#include "program/progfixture.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+class LayoutNetTest : public ProgNetTest {
+protected:
+    void SetUp() override
+    {
+        ProgNetTest::SetUp();
+        texts = std::make_unique<Ptx>(QStringLiteral(":/pts/r4dwo.pts"), char(4));
+        savedTexts = baseData.ptxDwo;
+        baseData.ptxDwo = texts.get();
+        for (int e = 0; e < modFarbeCount; ++e)
+            fab.farbe[e] = modelColour(e);
+        savedFab = baseData.modfab;
+        baseData.modfab = &fab;
+    }
+
+    void TearDown() override
+    {
+        while (!layouts.empty())   // children first: they were made after their parents
+            layouts.pop_back();
+        records.clear();
+        baseData.ptxDwo = savedTexts;
+        baseData.modfab = savedFab;
+        ProgNetTest::TearDown();
+    }
+
+    static QColor modelColour(int entry) { return QColor(entry % 256, 255 - entry % 256, 7); }
+
+    // A layout of the controller; parent null makes a top layout. The test keeps the
+    // record; adjust sets its bytes.
+    template <class Adjust>
+    Glayout *layout(quint8 type, quint32 number, Glayout *parent, Adjust adjust)
+    {
+        records.push_back(makeLayoutRecord(type, number, adjust));
+        auto lay = std::make_unique<Glayout>(records.back().get(), parent, prog.get(), nullptr, parent);
+        Glayout *raw = lay.get();
+        layouts.push_back(std::move(lay));
+        return raw;
+    }
+    Glayout *layout(quint8 type, quint32 number, Glayout *parent = nullptr)
+    {
+        return layout(type, number, parent, [](kcglayoutTyp &) {});
+    }
+
+    // The test deletes this layout itself from now on.
+    Glayout *release(Glayout *lay)
+    {
+        for (auto &p : layouts)
+            if (p.get() == lay)
+                return p.release();
+        return lay;
+    }
+
+    // The event records the server received, decoded.
+    QList<kceeventTyp> events() const
+    {
+        QList<kceeventTyp> out;
+        for (const QByteArray &r : received(kceeventCode)) {
+            kceeventTyp ev;
+            copyRecord(ev, reinterpret_cast<const uchar *>(r.constData()), quint32(r.size()));
+            out.append(ev);
+        }
+        return out;
+    }
+
+    // Everything posted to the connection before now has reached the server: a marker
+    // event record goes after it and is waited for. Returns the reports before it.
+    QList<kceeventTyp> settled()
+    {
+        kceeventTyp *mark = prog->getEevent(nullptr);
+        mark->evtyp = markerKind;
+        prog->sendCmd(&mark->hdr, true, true);
+        bool seen = QTest::qWaitFor([&] {
+            for (const kceeventTyp &e : events())
+                if (e.evtyp == markerKind)
+                    return true;
+            return false;
+        }, 5000);
+        EXPECT_TRUE(seen);
+        QList<kceeventTyp> out;
+        for (const kceeventTyp &e : events())
+            if (e.evtyp != markerKind)
+                out.append(e);
+        return out;
+    }
+
+    static constexpr quint8 markerKind = 250;
+
+    std::unique_ptr<Ptx> texts;
+    Ptx *savedTexts = nullptr;
+    KcsmodfabClass fab;
+    KcsmodfabClass *savedFab = nullptr;
+    std::vector<std::unique_ptr<KcglayoutClass>> records;
+    std::vector<std::unique_ptr<Glayout>> layouts;
+};

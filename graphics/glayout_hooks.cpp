@@ -1,0 +1,74 @@
+// glayout_hooks.cpp: what the layout asks of parts that are not in the build yet: the
+// program's key handling and field editors, the size pass, and the object kinds that
+// carry fields, text lists, texts, multi-line texts and charts. Each answers "not
+// handled" until its part arrives; the part then fills in its hook here.
+#include "graphics/glayout.h"
+
+bool Glayout::programKeyEvent(QKeyEvent *)
+{
+    return false;
+}
+
+void Glayout::dropFieldEditor(Gobj *)
+{
+}
+
+void Glayout::runSizePass()
+{
+}
+
+bool Glayout::kindToggleFieldHidden(Gobj *, bool *)
+{
+    return false;
+}
+
+bool Glayout::kindTextListHit(Gobj *, double, kceeventTyp *, bool *)
+{
+    return false;
+}
+
+bool Glayout::kindMltextMark(Gobj *, double, double, kceeventTyp *, bool *)
+{
+    return false;
+}
+
+QString Glayout::kindChartToolText(Gobj *, double, double)
+{
+    return QString();
+}
+
+void Glayout::kindChartReportPending(Gobj *)
+{
+}
+
+bool Glayout::kindTextContains(Gobj *, const QString &, Qt::CaseSensitivity)
+{
+    return false;
+}
+
+void Glayout::kindTextSetSearch(Gobj *, const QString *, int)
+{
+}
+
+void Glayout::kindTextSetFound(Gobj *, bool)
+{
+}
+
+double Glayout::kindMltextLineHeight(Gobj *)
+{
+    return 0;
+}
+
+void Glayout::kindMltextSetSearch(Gobj *, const QString *, int)
+{
+}
+
+int Glayout::kindMltextFind(Gobj *, int, int)
+{
+    return -1;
+}
+
+int Glayout::kindMltextMatchCount(Gobj *)
+{
+    return 0;
+}
