@@ -21,7 +21,7 @@ using Carrier = R4prog::Carrier;
 using Lock = R4prog::Lock;
 
 // An event of type row.type in the row's carrier; Type and Object carriers get a
-// hand-off on sem. The service message has no class of its own here: a plain event.
+// hand-off on sem. The message and service records have no class yet: a plain event.
 QEvent *carrier(const R4prog::EventRow &row, int number, const std::shared_ptr<QSemaphore> &sem)
 {
     switch (row.carrier) {
@@ -38,8 +38,8 @@ QEvent *carrier(const R4prog::EventRow &row, int number, const std::shared_ptr<Q
         return ev;
     }
     case Carrier::ShowMsg: return new EventShowMsg(QStringLiteral("title"), QStringLiteral("text"));
-    case Carrier::Fmelde: return new EventFmelde(static_cast<KcfmeldeClass *>(nullptr));
     case Carrier::File: return new EventFile();
+    case Carrier::Fmelde:
     case Carrier::Service:
     case Carrier::Plain: break;
     }
@@ -234,6 +234,30 @@ TEST(R4progDispatch, FreezeInPrintServerModeOnlyReleases)
         EXPECT_TRUE(main.updatesEnabled());
     }
     baseData.psPort = saved;
+}
+
+} // namespace
+
+namespace {
+
+class ArrangementReportTest : public ProgNetTest {};
+
+TEST_F(ArrangementReportTest, ClosingTheEditorReportsToTheServer)
+{
+    for (int number : {1, 0}) {
+        prog->layoutChanged = true;
+        QCoreApplication::postEvent(prog.get(), new EventType(1010, number));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received(0x0265).size() == (number == 1 ? 1 : 2); }, 5000));
+        // cancel forgets the changed arrangement, OK keeps it for saving
+        EXPECT_EQ(prog->layoutChanged, number == 1) << number;
+    }
+    for (const QByteArray &r : received(0x0265)) {
+        const auto *b = reinterpret_cast<const uchar *>(r.constData());
+        EXPECT_EQ(getU32le(b), kceeventNoText);
+        EXPECT_EQ(r.size(), int(kceeventNoText));
+        EXPECT_EQ(b[offsetof(kceeventTyp, evtyp)], 0);
+        EXPECT_EQ(b[offsetof(kceeventTyp, evfkt)], 16);
+    }
 }
 
 } // namespace
