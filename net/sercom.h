@@ -88,6 +88,9 @@ public:
     // the object of the same kind and sub-number instead. The object now in the
     // layout, or null (obj deleted) when nothing took it.
     Gobj *addGobj(Gobj *obj, bool update);
+    // The multi-line text (kind 29) with sub-number sub in layout lay of window win;
+    // it becomes the current target, and its layout is laid out anew. Null after the miss.
+    Gobj *getMlText(qint32 win, qint32 lay, qint32 sub);
     // Moves obj's data into the object of list with the same kind and sub-number and
     // deletes obj; null after text 160 when there is none. The caller holds the mutex.
     Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
@@ -222,6 +225,11 @@ private:
     alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
 
     AktTarget akt;                       // the current target of graphic commands
+    // The last multi-line text found and its numbers; a graphic command clears it.
+    struct MlTextCache {
+        qint32 win = 0, lay = 0, sub = 0;
+        Gobj *obj = nullptr;
+    } mlCache;
     std::bitset<32> graLogged;           // graphic kinds logged as not built yet
 
     static QPointer<QObject> mainwinTarget;

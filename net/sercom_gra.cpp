@@ -115,6 +115,8 @@ void Sercom::graCmd(kchcmdTyp *hcmd)
         return;
     if (r4prog && r4prog->linkObject())
         postGraphic(r4prog->linkObject(), gcmdType, 0, hcmd, &akt);
+    // the command may have deleted the multi-line text found last
+    mlCache = MlTextCache();
 }
 
 void Sercom::graCmdElem(kchcmdTyp *hcmd)

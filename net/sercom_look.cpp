@@ -142,3 +142,39 @@ int Sercom::findGobj(Gobj *key, QList<Gobj *> *list)
                      + num(k.parlayevnr) + QStringLiteral(" evsub:") + num(k.evsub));
     return -1;
 }
+
+Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
+{
+    constexpr qint8 mlTextKind = 29;
+    const MlTextCache &c = mlCache;
+    if (c.obj && c.win == win && c.lay == lay && c.sub == sub && targetValid() && akt.aktLayout) {
+        QMutexLocker lock(&akt.aktLayout->mutex);
+        // still there: only a graphic command deletes objects, and it clears the cache
+        if (akt.aktLayout->objects.contains(c.obj)) {
+            akt.aktLayout->needsLayout = 1;
+            return c.obj;
+        }
+    }
+    mlCache = MlTextCache();
+    QString text;
+    int n = getAktWin(win, text);
+    if (!n)
+        n = getAktLayout(lay, text);
+    if (n) {
+        showMsg(n, text + QStringLiteral(" sdata for kcgmltext"));
+        return nullptr;
+    }
+    {
+        QMutexLocker lock(&akt.aktLayout->mutex);
+        akt.aktLayout->needsLayout = 1;
+        for (Gobj *o : qAsConst(akt.aktLayout->objects)) {
+            if (o && o->kind == mlTextKind && o->gpos && o->gpos->evsub == sub) {
+                mlCache = {win, lay, sub, o};
+                return o;
+            }
+        }
+    }
+    showMsg(145, QStringLiteral("sdata for gmltext evnr:") + num(win) + QStringLiteral(" layevnr:") + num(lay)
+                     + QStringLiteral(" evsub:") + num(sub));
+    return nullptr;
+}

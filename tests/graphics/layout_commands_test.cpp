@@ -460,6 +460,45 @@ TEST_F(GraNetTest, LookupMissesAreReportedWithTheirTexts)
     EXPECT_EQ(fromConnection(QStringLiteral("evsub:33")), 1);
 }
 
+TEST_F(GraNetTest, MultiLineTextIsFoundAndRemembered)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    Gpos g;
+    g.evsub = 5;
+    send({kcgmltext(g)});
+    settle();
+    Glayout *top = lay(1);
+    ASSERT_EQ(top->objects.size(), 1);
+    Gobj *text = top->objects.first();
+    Gobj *first = nullptr;
+    Gobj *again = nullptr;
+    Gobj *otherSub = reinterpret_cast<Gobj *>(1);
+    Gobj *otherLayout = reinterpret_cast<Gobj *>(1);
+    QMetaObject::invokeMethod(com, [&] {
+        first = com->getMlText(winNr, 1, 5);
+        top->needsLayout = 0;
+        again = com->getMlText(winNr, 1, 5);
+        otherSub = com->getMlText(winNr, 1, 6);
+        otherLayout = com->getMlText(winNr, 9, 5);
+    }, Qt::BlockingQueuedConnection);
+    EXPECT_EQ(first, text);
+    EXPECT_EQ(again, text);
+    EXPECT_EQ(top->needsLayout, 1);   // new lines make the layout lay out again
+    EXPECT_EQ(otherSub, nullptr);
+    EXPECT_EQ(otherLayout, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fromConnection(QStringLiteral("parlayevnr:9 parevnr:100 sdata for kcgmltext")) == 1; }, 2000));
+    EXPECT_EQ(fromConnection(QStringLiteral("sdata for gmltext evnr:100 layevnr:1 evsub:6")), 1);
+
+    // a graphic command that deletes the layout's objects also forgets the text found
+    send({kcgcmd(0x11 | 0x100, 1, winNr)});
+    settle();
+    Gobj *afterDelete = reinterpret_cast<Gobj *>(1);
+    QMetaObject::invokeMethod(com, [&] { afterDelete = com->getMlText(winNr, 1, 5); },
+                              Qt::BlockingQueuedConnection);
+    EXPECT_EQ(afterDelete, nullptr);
+}
+
 TEST_F(GraNetTest, ButtonStateOfAnUnknownKindShowsItsNumbers)
 {
     send({kcgknopfsta(1, 7, 12, 0, 34)});

@@ -1,6 +1,6 @@
 // register_creators.cpp: the creators this test executable registers, as main does:
-// the layout creator, and the test object standing in for the rectangle kind, which
-// the connection then builds from received records.
+// the layout creator, and the test object standing in for the rectangle and the
+// multi-line text, which the connection then builds from received records.
 #include "graphics/layoutcreator.h"
 #include "net/gobjcreators.h"
 #include "net/recordio.h"
@@ -8,13 +8,14 @@
 #include "testgobj.h"
 
 namespace {
-// kcgrect carries its position block at 40; the test object keeps it as its own.
-Gobj *testRect(const uchar *rec, quint32 len, ProgLink *)
+// A test object of the record's kind that keeps the record's position block as its own.
+template <qint8 kind, quint32 size, quint32 gposAt>
+Gobj *testObject(const uchar *rec, quint32 len, ProgLink *)
 {
-    const RecordBytes r(rec, len, 96);
-    TestGobj *o = TestGobj::px(0, 0, 0, 8, 8, Qt::blue, true, QString(), 4);
-    o->block = Kc_gposClass(r, 40);
-    o->block.kind = 4;
+    const RecordBytes r(rec, len, size);
+    TestGobj *o = TestGobj::px(0, 0, 0, 8, 8, Qt::blue, true, QString(), kind);
+    o->block = Kc_gposClass(r, gposAt);
+    o->block.kind = quint8(kind);
     o->setObjectName(QStringLiteral("TestGobj"));
     return o;
 }
@@ -23,5 +24,6 @@ Gobj *testRect(const uchar *rec, quint32 len, ProgLink *)
 void registerCreators()
 {
     registerLayoutCreator();
-    GobjCreators::registerCreator(4, testRect);
+    GobjCreators::registerCreator(4, testObject<4, 96, 40>);      // rectangle
+    GobjCreators::registerCreator(29, testObject<29, 72, 16>);    // multi-line text
 }

@@ -250,6 +250,14 @@ QByteArray kcgrect(const Gpos &g, bool update)
     return rec;
 }
 
+QByteArray kcgmltext(const Gpos &g, bool update)
+{
+    QByteArray rec = record('g', 29, 72, 1);
+    putU8(rec, 8, update ? 1 : 0);
+    putGpos(rec, 16, g);
+    return rec;
+}
+
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
                   const float fill[3], const Gpos &g)
 {

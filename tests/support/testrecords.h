@@ -79,6 +79,9 @@ QByteArray kcgknopfsta(quint8 status, quint8 target, quint32 parevnr, quint32 pa
 // asks to update the rectangle of the same sub-number.
 QByteArray kcgrect(const Gpos &g, bool update = false);
 
+// kcgmltext (g 29, 72 bytes): a multi-line text with its position block at 16.
+QByteArray kcgmltext(const Gpos &g, bool update = false);
+
 // kcgsym (g 8, 104 bytes): code, mode, opacity, rotation, line and fill colour (RGB 0..1)
 // and the position block at 48.
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
