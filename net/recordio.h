@@ -81,17 +81,6 @@ public:
     qint32 i32(quint32 off) const { const uchar *p = span(off, 4); return p ? getI32le(p) : 0; }
     float f32(quint32 off) const { const uchar *p = span(off, 4); return p ? getF32le(p) : 0.0f; }
     double f64(quint32 off) const { const uchar *p = span(off, 8); return p ? getF64le(p) : 0.0; }
-    // The command header at the record's start, as received.
-    kchcmdTyp header() const
-    {
-        kchcmdTyp h;
-        h.len = u32(0);
-        h.grp = u8(4);
-        h.cmd = u8(5);
-        h.utf8 = u8(6);
-        h.reserved = u8(7);
-        return h;
-    }
     // A fixed-length text field: UTF-8 or the server's 8-bit set, trailing blanks and
     // control characters cut; a field without its NUL ends at its width.
     QString text(quint32 off, quint32 n, bool utf8) const
