@@ -344,12 +344,42 @@ public:
 
     // --- painting (glayout_paint.cpp)
 public:
+    void paintEvent(QPaintEvent *e) override;
+    // Paints the region r (layout pixels) onto p; the caller holds mutex. Shared by
+    // the widget, printing and tests painting into an image.
+    void paint(QPainter &p, QPaintEvent *e, QRect *r);
+    // The bubble with the position or value under the selection edge, its tip at
+    // (x, y), growing upwards when above.
+    void showWertCursor(bool above, double x, double y, QPainter &p);
+
+private:
+    QFont paintFont() const;
+    void paintTitleBar(QPainter &p);
+    void paintTabs(QPainter &p);
+    void paintObjects(QPainter &p, QPaintEvent *e, const QRect &r);
+    // Objects attached below (pos 8) or right of (pos 1) an earlier object of the cell.
+    void placeCellObjects(GlayoutCell &cell);
+    void paintCells(QPainter &p, QPaintEvent *e, const QRect &r);
+    void paintGridLines(QPainter &p);
+    void paintFrame(QPainter &p, const QRectF &area);
+    void paintRowLines(QPainter &p, const QRect &r);
+    void paintSelection(QPainter &p);
+    void paintScrollIndicators(QPainter &p);
+    QString wertCursorText(double x, double y);
+    QByteArray labelKey() const;
+    QByteArray wertErrorKey;           // the label settings whose conversion error was shown
+public:
 
     // (end of painting)
 
 
     // --- scroll areas (glayout_scroll.cpp)
 public:
+    // Makes the four scroll arrows over the scroll area once (left, right, up, down);
+    // nothing without a scroll area.
+    void createScrollArrows();
+    // Places the arrows for a visible area of width x height; 0 keeps the last value.
+    void setScrollArrowsGeo(double width, double height);
 
     // (end of the scroll areas)
 

@@ -104,3 +104,16 @@ private:
     std::vector<uchar> buf;
     RecordFit fitted;
 };
+
+// The command header at the start of a fitted record, field by field.
+inline kchcmdTyp readCmdHeader(const RecordBytes &r)
+{
+    kchcmdTyp h;
+    h.len = r.u32(0);
+    h.grp = r.u8(4);
+    h.cmd = r.u8(5);
+    h.utf8 = r.u8(6);
+    h.reserved = r.u8(7);
+    return h;
+}
+

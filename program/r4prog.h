@@ -241,6 +241,7 @@ public:
 private:
     mutable QMutex progfabMutex;          // guards progfab and hwinfo against the connection
     std::shared_ptr<const KcsprofabClass> progfab;   // the program's own colours, or null
+    void initProFontFrom(QFont *font, int index, const KcsprofabClass &pf) const;
 public:
     QList<R4winClass *> winList;          // the program's windows in creation order; owned
     int toolMenuIndex = -1;

@@ -223,8 +223,10 @@ QFont *R4prog::getFont(int number)
         }
         const int slot = number <= 1 ? 0 : number <= 10 ? number - 1 : 10;
         if (!proFonts[slot]) {
+            // family and height from the same record, even when the connection
+            // replaces it meanwhile
             auto *f = new QFont(pf->fontFamilie);
-            initProFont(f, slot);
+            initProFontFrom(f, slot, *pf);
             proFonts[slot] = f;
         }
         return proFonts[slot];
@@ -265,10 +267,15 @@ void R4prog::initModFont(QFont *font, int row)
 
 void R4prog::initProFont(QFont *font, int index)
 {
-    const auto pf = getProgfab();
-    if (!font || !pf || index < 0 || index >= KcsprofabClass::fontCount)
+    if (const auto pf = getProgfab())
+        initProFontFrom(font, index, *pf);
+}
+
+void R4prog::initProFontFrom(QFont *font, int index, const KcsprofabClass &pf) const
+{
+    if (!font || index < 0 || index >= KcsprofabClass::fontCount)
         return;
-    const double px = std::ceil(conv->mm2pixV(pf->fontHoehe[index]));
+    const double px = std::ceil(conv->mm2pixV(pf.fontHoehe[index]));
     if (px > 0)
         font->setPixelSize(int(px));
     font->setWeight(50);

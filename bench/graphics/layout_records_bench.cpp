@@ -16,7 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
@@ -25,18 +26,14 @@
 
 namespace {
 
-QApplication *app()
+// The folder's main makes the one application; the layout creator is registered once.
+void prepare()
 {
-    static int argc = 1;
-    static char name[] = "bench_graphics";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> a;
-    if (!a) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        a = std::make_unique<QApplication>(argc, argv);
+    static const bool registered = [] {
         registerLayoutCreator();
-    }
-    return a.get();
+        return true;
+    }();
+    (void)registered;
 }
 
 kcrbhwinfoTyp screen()
@@ -52,7 +49,7 @@ kcrbhwinfoTyp screen()
 struct Slot {
     Slot()
     {
-        app();
+        prepare();
         shareTestKey(server);
         server.listen();
         prog = std::make_unique<R4prog>(1, screen());

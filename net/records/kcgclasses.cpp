@@ -9,17 +9,6 @@ namespace {
 // The kind is the class's own (the dispatcher chose the class by the command number).
 // Fields are read one by one from a copy fitted to the full size, never by casting
 // the received bytes.
-kchcmdTyp readHeader(const RecordBytes &r)
-{
-    kchcmdTyp h;
-    h.len = r.u32(0);
-    h.grp = r.u8(4);
-    h.cmd = r.u8(5);
-    h.utf8 = r.u8(6);
-    h.reserved = r.u8(7);
-    return h;
-}
-
 QColor readColor(const RecordBytes &r, quint32 off)
 {
     return Conv::float2QColor(r.f32(off), r.f32(off + 4), r.f32(off + 8), 1.0f);
@@ -36,7 +25,7 @@ KcglayoutClass::KcglayoutClass(const uchar *rec, quint32 len)
 {
     setObjectName(QStringLiteral("KcglayoutClass"));
     const RecordBytes r(rec, len, sizeof(kcglayoutTyp));
-    hdr = readHeader(r);
+    hdr = readCmdHeader(r);
     byte8 = r.u8(offsetof(kcglayoutTyp, byte8));
     laytyp = r.u8(offsetof(kcglayoutTyp, laytyp));
     rahmArt = r.u8(offsetof(kcglayoutTyp, rahmArt));
@@ -93,7 +82,7 @@ KcgsymClass::KcgsymClass(const uchar *rec, quint32 len) : Gobj(gobjKindSym, &pos
 {
     setObjectName(QStringLiteral("KcgsymClass"));
     const RecordBytes r(rec, len, sizeof(kcgsymTyp));
-    hdr = readHeader(r);
+    hdr = readCmdHeader(r);
     code = r.u8(offsetof(kcgsymTyp, code));
     mode = r.u8(offsetof(kcgsymTyp, mode));
     byte10 = r.u8(offsetof(kcgsymTyp, byte10));

@@ -21,11 +21,7 @@ Kc_bereichClass readArea(const RecordBytes &r, quint32 off)
 KcwcurClass::KcwcurClass(const uchar *rec, quint32 len)
 {
     const RecordBytes r(rec, len, sizeof(kcwcurTyp));
-    hdr.len = r.u32(0);
-    hdr.grp = r.u8(4);
-    hdr.cmd = r.u8(5);
-    hdr.utf8 = r.u8(6);
-    hdr.reserved = r.u8(7);
+    hdr = readCmdHeader(r);
     winEvnr = r.u32(offsetof(kcwcurTyp, winEvnr));
     layEvnr = r.u32(offsetof(kcwcurTyp, layEvnr));
     cursorFkt = r.u8(offsetof(kcwcurTyp, cursorFkt));

@@ -277,7 +277,7 @@ TEST_F(GlayoutLook, CursorShapeAndRemoval)
     Glayout *lay = layout(Laytyp::HOR, 22);
     auto *cur = new KcwcurClass;
     cur->cursorFkt = 1;
-    cur->cursorTyp = 'H';
+    cur->cursorTyp = 3;
     cur->areaFlags = KcwcurClass::areaMm;
     cur->cursorEnd.x = 10;
     cur->cursorEnd.y = 10;
@@ -285,7 +285,7 @@ TEST_F(GlayoutLook, CursorShapeAndRemoval)
     lay->cursorRecord = cur;
     lay->selSnapshotTaken = 1;
     lay->initCursor();
-    EXPECT_EQ(lay->cursor().shape(), Conv::getCursorTyp('H'));
+    EXPECT_EQ(lay->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(lay->cursorAreaOn, 1);
     EXPECT_EQ(lay->cursorAreaRight, 40);
     EXPECT_EQ(lay->cursorAreaBottom, 20);

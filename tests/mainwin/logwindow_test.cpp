@@ -1,0 +1,139 @@
+// logwindow_test.cpp: the main window's log action opens one window on the client's
+// log, at its latest line, and keeps following it.
+#include "mainwin/logwindow.h"
+
+#include "core/basedata.h"
+#include "core/dwoprt.h"
+#include "core/ptx.h"
+#include "fields/ffilereader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString lastLine(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+int visibleLogWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<LogWindow *>(w) && w->isVisible();
+    return n;
+}
+
+class LogWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedPath = baseData.prtPfad;
+        savedTexts = baseData.ptxDwo;
+        if (!baseData.ptxDwo)
+            baseData.ptxDwo = &texts;
+        ASSERT_FALSE(baseData.ptxDwo->getTx(66).isEmpty());
+    }
+    void TearDown() override
+    {
+        owner.reset();   // takes the log window with it
+        if (logOpen)
+            DwoPrt::close();
+        baseData.prtPfad = savedPath;
+        baseData.ptxDwo = savedTexts;
+    }
+    // The client's log in a work folder of this test, named as the client names it.
+    void openLog()
+    {
+        if (DwoPrt::isDebugAktiv())
+            GTEST_SKIP() << "traced by a debugger: the log stays on standard error";
+        DwoPrt::open(&bd, dir.path(), false);
+        logOpen = true;
+        baseData.prtPfad = bd.prtPfad;
+    }
+    static QString fileText(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The block at the bottom of the view is the log's last line (or the empty block
+    // after its final line feed).
+    static bool showsEnd(FFileReader *r)
+    {
+        const QTextCursor c = r->cursorForPosition(QPoint(4, r->viewport()->height() - 4));
+        return c.blockNumber() >= r->document()->blockCount() - 2;
+    }
+
+    QTemporaryDir dir;
+    basedataTyp bd;
+    bool logOpen = false;
+    QString savedPath;
+    Ptx *savedTexts = nullptr;
+    Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(1)};
+    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+};
+
+TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
+{
+    openLog();
+    for (int i = 0; i < 300; ++i)
+        DwoPrt::write(QStringLiteral("Zeile %1 des Protokolls").arg(i), 'I');
+    const QString path = baseData.prtPfad;
+    ASSERT_GT(fileText(path).size(), 5000);   // more than the first chunk
+
+    LogWindow *w = showLogWindow(owner.get());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + path);
+    EXPECT_TRUE(w->isWindow());
+    FFileReader *r = w->reader();
+    EXPECT_TRUE(r->isReadOnly());
+    EXPECT_TRUE(r->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(r->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+    // the whole log, up to its latest line (Qt's own warnings reach the log as well)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 5000))
+        << lastLine(r->toPlainText()).toStdString();
+    EXPECT_TRUE(r->toPlainText().contains(QStringLiteral("Zeile 299 des Protokolls")));
+    EXPECT_EQ(r->readPosition(), QFileInfo(path).size());
+    EXPECT_TRUE(showsEnd(r));
+
+    // asked again: the same window, also after it was closed
+    EXPECT_EQ(showLogWindow(owner.get()), w);
+    w->close();
+    EXPECT_EQ(visibleLogWindows(), 0);
+    EXPECT_EQ(showLogWindow(owner.get()), w);
+    EXPECT_EQ(visibleLogWindows(), 1);
+
+    // new log lines appear at the end, and the view stays there
+    DwoPrt::write(QStringLiteral("eine neue Zeile"), 'F');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 5000));
+    EXPECT_TRUE(lastLine(r->toPlainText()).endsWith(QStringLiteral("eine neue Zeile")));
+    QTest::qWait(50);
+    EXPECT_TRUE(showsEnd(r));
+}
+
+TEST_F(LogWindowTest, MissingLogSaysSoWithTheNumberedTextAndThePath)
+{
+    const QString path = dir.filePath(QStringLiteral("prt/dwo20261214_1200.txt"));
+    baseData.prtPfad = path;
+    LogWindow *w = showLogWindow(owner.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QString text = w->reader()->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(65)") + baseData.ptxDwo->getLtx(65, 1) + path + QLatin1Char(' ')))
+        << text.toStdString();
+    EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + path);
+    EXPECT_EQ(visibleLogWindows(), 1);
+}
+
+} // namespace
