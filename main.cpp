@@ -12,6 +12,7 @@
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
+#include "graphics/layoutcreator.h"
 #include "mainwin/login.h"
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
@@ -230,6 +231,8 @@ int main(int argc, char **argv)
     if (baseData.psPort != 0)
         DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
     registerClasses();
+    // the controller makes its layouts, the connection finds their widgets, through these
+    registerLayoutCreator();
 
     auto app = std::make_unique<QApplication>(argc, argv);
     // the head-less print server has no window to close: SIGTERM and SIGINT end it

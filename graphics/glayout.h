@@ -486,6 +486,16 @@ public:
 
     // --- controller commands and lookups (glayout_cmd.cpp)
 public:
+    // A graphic command hides the layout (its parent is laid out anew), or shows it:
+    // a tab page becomes the shown page of its container.
+    void cmdHide();
+    void cmdShow();
+    // page becomes the last tab page of this container: the first one shown, later ones hidden.
+    void addTabPage(Glayout *page);
+    // Deletes every object, nested layouts included (taken out of the window's layouts).
+    void cmdDeleteObjects(R4winClass *win);
+    // Deletes layout with its content and its record, out of the window's layouts.
+    static void cmdDelete(Glayout *layout, R4winClass *win);
 
     // (end of the controller commands)
 };

@@ -55,7 +55,7 @@ bool Glayout::isCollapsed() const
 
 bool Glayout::isDialogWindow() const
 {
-    return window && (window->winFlags & R4winClass::asDialog);
+    return window && (window->winFlags & R4winClass::dialogFlag);
 }
 
 

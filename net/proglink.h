@@ -7,6 +7,7 @@
 class QObject;
 class KcbprogClass;
 class KcsprofabClass;
+struct WinData;
 
 class ProgLink {
 public:
@@ -32,4 +33,8 @@ public:
     // The controller takes rec (owned) as the program's colour record, rounds its
     // measures and drops the one it had once no reader holds it any more.
     virtual void setProgfab(KcsprofabClass *rec) = 0;
+    // The program's windows in the order of its list, for the connection's lookups.
+    // The list changes only while the connection waits in a hand-off.
+    virtual int winCount() const { return 0; }
+    virtual WinData *winAt(int /*index*/) const { return nullptr; }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/twofish.h"
+#include "net/akttarget.h"
 #include "net/diffie.h"
 #include "net/wire/kch.h"
 
@@ -13,12 +14,14 @@
 #include <QSemaphore>
 #include <QString>
 #include <atomic>
+#include <bitset>
 #include <memory>
 
 class QTcpSocket;
 class QTimer;
 struct libdeflate_compressor;
 struct libdeflate_decompressor;
+class Gobj;
 class HandOff;
 class ProgLink;
 struct basedataTyp;
@@ -67,6 +70,31 @@ public:
     void setReconnectInterval(int ms) { reconnectMs = ms; }
     int getReconnectInterval() const { return reconnectMs; }
     bool isClosing() const { return closing; }
+
+    // Lookups of the objects that incoming commands name by number (connection
+    // thread). Those returning an int give 0 or the number of the text that describes
+    // the miss, whose extra text they leave in text; the others show the miss themselves.
+    // Selects the window with this event number as the current window.
+    int getAktWin(qint32 evnr, QString &text);
+    // Selects the layout with this event number in the current window.
+    int getAktLayout(qint32 evnr, QString &text);
+    // Selects window and layout named by an object's position block.
+    int getWinGlayout(Gobj *gobj);
+    // The object of the current layout with the key's sub-number; null after text 159.
+    Gobj *findAktGobj(Gobj *key);
+    // Index in list of the object with the key's sub-number; -1 after text 145.
+    int findGobj(Gobj *key, QList<Gobj *> *list);
+    // Inserts obj into the current layout under its mutex; with update it replaces
+    // the object of the same kind and sub-number instead. The object now in the
+    // layout, or null (obj deleted) when nothing took it.
+    Gobj *addGobj(Gobj *obj, bool update);
+    // The multi-line text (kind 29) with sub-number sub in layout lay of window win;
+    // it becomes the current target, and its layout is laid out anew. Null after the miss.
+    Gobj *getMlText(qint32 win, qint32 lay, qint32 sub);
+    // Moves obj's data into the object of list with the same kind and sub-number and
+    // deletes obj; null after text 160 when there is none. The caller holds the mutex.
+    Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
+    const AktTarget &target() const { return akt; }
 
     // The main window, receiver of EventPende and EventNewProg; set once at start-up.
     static void setMainwin(QObject *mainwin);
@@ -135,6 +163,17 @@ private:
     void processRep(kchcmdTyp *hcmd);
     void processSrp(kchcmdTyp *hcmd);
     void processWin(kchcmdTyp *hcmd);
+    // Graphic commands.
+    void graCmd(kchcmdTyp *hcmd);
+    void graCmdElem(kchcmdTyp *hcmd);
+    void graLayout(kchcmdTyp *hcmd);
+    void graObject(kchcmdTyp *hcmd);
+    // Logs once per kind that the connection does not build this kind yet.
+    void graNotYet(kchcmdTyp *hcmd);
+    // The current window and layout still exist where the target says.
+    bool targetValid();
+    // Posts a graphic event to the controller and waits until it has been handled.
+    void postGraphic(QObject *target, int type, int number, void *first, void *second);
 
     QTcpSocket *socket = nullptr;        // owned
     std::atomic<int> state{0};           // 0 new, 1 idle, 2 connecting, 3 connected, 4 suspended
@@ -184,6 +223,14 @@ private:
     alignas(16) uchar midBuf[packMaxBody];
     alignas(16) uchar cipherBuf[packMaxBody];
     alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
+
+    AktTarget akt;                       // the current target of graphic commands
+    // The last multi-line text found and its numbers; a graphic command clears it.
+    struct MlTextCache {
+        qint32 win = 0, lay = 0, sub = 0;
+        Gobj *obj = nullptr;
+    } mlCache;
+    std::bitset<32> graLogged;           // graphic kinds logged as not built yet
 
     static QPointer<QObject> mainwinTarget;
 };

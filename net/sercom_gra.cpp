@@ -1,8 +1,261 @@
-// sercom_gra.cpp: handler of command group g (graphic-object commands).
+// sercom_gra.cpp: handler of command group g (graphic-object commands): objects built
+// here and added to their layouts, layouts and commands handed to the controller.
 #include "net/sercom.h"
 
-// The records of this group are not handled yet: each is logged and skipped.
+#include "net/events/events.h"
+#include "net/gobjcreators.h"
+#include "net/layoutobject.h"
+#include "net/netlog.h"
+#include "net/proglink.h"
+#include "net/recordio.h"
+#include "net/records/glayoutdata.h"
+#include "net/records/gobj.h"
+#include "net/records/gobjkinds.h"
+#include "net/records/kcgknopfsta.h"
+#include "net/records/kcgpos.h"
+#include "net/records/windata.h"
+#include "net/wire/kcg.h"
+#include "net/wire/kcgcmd.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+namespace {
+constexpr int knopfStaType = 1050;
+constexpr int layoutType = 1051;
+constexpr int gcmdType = 1054;
+constexpr int cmdElemType = 1057;
+// A grid cell index from this on is refused: no layout has so many cells, and the
+// cells up to it would all be allocated.
+constexpr qint32 cellLimit = 65536;
+
+QString num(qint64 n) { return QString::number(n); }
+} // namespace
+
 void Sercom::processGra(kchcmdTyp *hcmd)
 {
-    wrongPacket('n', hcmd);
+    const int kind = hcmd->cmd;
+    if (!gobjKindAccepted(kind)) {
+        wrongPacket('w', hcmd);
+        return;
+    }
+    switch (kind) {
+    case 1:
+        graCmd(hcmd);
+        return;
+    case 3: {
+        // a copy: the controller handles it after the connection has read on
+        auto *rec = new KcgknopfstaClass(reinterpret_cast<const uchar *>(hcmd), hcmd->len);
+        if (r4prog && r4prog->linkObject())
+            QCoreApplication::postEvent(r4prog->linkObject(), EventObject::carrying(knopfStaType, 0, rec));
+        else
+            delete rec;
+        return;
+    }
+    case 9:
+        graLayout(hcmd);
+        return;
+    case 25:
+        graCmdElem(hcmd);
+        return;
+    case 4:    // rectangle
+    case 6:    // frame
+    case 10:   // text
+    case 13:   // text list
+    case 14:   // static field
+    case 17:   // chart
+    case 22:   // line
+    case 23:   // icon
+    case 29:   // multi-line text
+        graObject(hcmd);
+        return;
+    default:
+        // buttons, sliders, fields, pictures, clocks, chart data, vector graphics and
+        // spacers need their widgets or owners, which are not built yet
+        graNotYet(hcmd);
+        return;
+    }
+}
+
+void Sercom::graNotYet(kchcmdTyp *hcmd)
+{
+    const size_t kind = hcmd->cmd;
+    if (kind < graLogged.size() && !graLogged.test(kind)) {
+        graLogged.set(kind);
+        wrongPacket('n', hcmd);
+    }
+}
+
+void Sercom::postGraphic(QObject *target, int type, int number, void *first, void *second)
+{
+    auto *ev = new EventObject(type, number, first, second);
+    postAndWait(target, ev, ev->handOff);
+}
+
+void Sercom::graCmd(kchcmdTyp *hcmd)
+{
+    kcgcmdTyp cmd;
+    copyRecord(cmd, reinterpret_cast<const uchar *>(hcmd), hcmd->len);
+    const quint64 flags = cmd.flags;
+    QString text;
+    if (flags & KCG_CMD_WIN_MASK) {
+        if (const int n = getAktWin(cmd.winevnr, text)) {
+            showMsg(n, text + QStringLiteral(" in gcmd"));
+            return;
+        }
+    }
+    if (flags & KCG_CMD_LAY_MASK) {
+        if (const int n = getAktLayout(cmd.evnr, text)) {
+            showMsg(n, text + QStringLiteral(" in gcmd"));
+            return;
+        }
+    }
+    // selecting alone needs no controller
+    if (!(flags & ~(KCG_CMD_WIN_SEL | KCG_CMD_LAY_SEL)))
+        return;
+    if (r4prog && r4prog->linkObject())
+        postGraphic(r4prog->linkObject(), gcmdType, 0, hcmd, &akt);
+    // the command may have deleted the multi-line text found last
+    mlCache = MlTextCache();
+}
+
+void Sercom::graCmdElem(kchcmdTyp *hcmd)
+{
+    kcgcmdelemTyp cmd;
+    copyRecord(cmd, reinterpret_cast<const uchar *>(hcmd), hcmd->len);
+    QString text;
+    int n = getAktWin(cmd.winEvnr, text);
+    if (!n)
+        n = getAktLayout(cmd.layEvnr, text);
+    if (n) {
+        showMsg(n, text + QStringLiteral(" in gcmdelem"));
+        return;
+    }
+    // the layout reads the record in the receive buffer while this thread waits
+    if (QObject *layout = LayoutObject::of(akt.aktLayout))
+        postGraphic(layout, cmdElemType, 0, hcmd, &akt);
+}
+
+void Sercom::graLayout(kchcmdTyp *hcmd)
+{
+    const RecordBytes r(reinterpret_cast<const uchar *>(hcmd), hcmd->len, sizeof(kcglayoutTyp));
+    const quint8 byte8 = r.u8(offsetof(kcglayoutTyp, byte8));
+    const qint32 evnr = r.i32(offsetof(kcglayoutTyp, evnr));
+    const qint32 parevnr = r.i32(offsetof(kcglayoutTyp, gpos) + offsetof(kc_gposTyp, parevnr));
+    const qint32 parlayevnr = r.i32(offsetof(kcglayoutTyp, gpos) + offsetof(kc_gposTyp, parlayevnr));
+    const QString title = r.text(offsetof(kcglayoutTyp, title), sizeof(kcglayoutTyp::title), true);
+    QString text;
+    if (!(targetValid() && parevnr == akt.aktWinEvnr)) {
+        if (const int n = getAktWin(parevnr, text)) {
+            showMsg(n, text + QStringLiteral(" glayout:") + title);
+            return;
+        }
+    }
+    if (parlayevnr == 0) {
+        akt.clearLayout();
+    } else if (!(akt.aktLayout && akt.aktLayIndex >= 0 && parlayevnr == akt.aktLayEvnr)) {
+        if (const int n = getAktLayout(parlayevnr, text)) {
+            showMsg(n, text + QStringLiteral(" glayout:") + num(evnr) + QLatin1Char(' ') + title);
+            return;
+        }
+    }
+    if (!(byte8 & 0x04) && parlayevnr == 0 && akt.aktWin->topLayout) {
+        showMsg(126, QStringLiteral("parelayvnr:0 ") + title);
+        return;
+    }
+    if (!r4prog || !r4prog->linkObject())
+        return;
+    // the controller builds the layout from the record in the receive buffer while
+    // this thread waits, and may make the new layout the current one
+    akt.aktLayRecord = reinterpret_cast<const uchar *>(hcmd);
+    akt.aktLayRecordLen = hcmd->len;
+    postGraphic(r4prog->linkObject(), layoutType, akt.aktWinIndex, &akt, nullptr);
+    akt.aktLayRecord = nullptr;
+    akt.aktLayRecordLen = 0;
+}
+
+void Sercom::graObject(kchcmdTyp *hcmd)
+{
+    const int kind = hcmd->cmd;
+    if (!GobjCreators::hasCreator(kind)) {
+        graNotYet(hcmd);
+        return;
+    }
+    const auto *rec = reinterpret_cast<const uchar *>(hcmd);
+    Gobj *obj = GobjCreators::create(rec, hcmd->len, r4prog);
+    if (!obj)
+        return;
+    if (getWinGlayout(obj)) {
+        delete obj;
+        return;
+    }
+    const GobjKindInfo *info = gobjKindInfo(kind);
+    const bool update = info && info->updateByte >= 0 && info->updateByte < qint16(hcmd->len)
+                        && rec[info->updateByte] == info->updateValue;
+    Gobj *now = addGobj(obj, update);
+    if (now && kind == 17) {
+        QMutexLocker lock(&akt.aktLayout->mutex);
+        akt.aktLayout->hasChart = 1;
+    }
+}
+
+Gobj *Sercom::addGobj(Gobj *obj, bool update)
+{
+    if (!obj)
+        return nullptr;
+    if (!obj->gpos || !targetValid() || !akt.aktLayout) {
+        delete obj;
+        return nullptr;
+    }
+    GlayoutData *lay = akt.aktLayout;
+    QMutexLocker lock(&lay->mutex);
+    lay->needsLayout = 1;
+    lay->needsInit = 1;
+    if (!lay->isGrid()) {
+        lay->fieldIndexStale = true;
+        if (update)
+            return updateGobj(&lay->objects, obj);
+        lay->objects.append(obj);
+        return obj;
+    }
+    const qint32 cell = obj->gpos->cell();
+    if (cell >= cellLimit) {
+        netLog('F', obj->objectName() + QStringLiteral(" refused: cell ") + num(cell) + QStringLiteral(" evsub:")
+                        + num(obj->gpos->evsub));
+        delete obj;
+        return nullptr;
+    }
+    while (lay->cells.size() <= cell)
+        lay->cells.append(new GlayoutCell);
+    GlayoutCell *c = lay->cells.at(cell);
+    Gobj *now = obj;
+    if (obj->gpos->cellMode == 2) {
+        // the object replaces the whole content of its cell
+        while (!c->objects.isEmpty())
+            delete c->objects.takeLast();
+        c->objects.append(obj);
+    } else if (update) {
+        now = updateGobj(&c->objects, obj);
+    } else {
+        c->objects.append(obj);
+    }
+    if (now && (now->gpos->posFlags & 0x02))
+        c->number = now->gpos->evsub;
+    return now;
+}
+
+Gobj *Sercom::updateGobj(QList<Gobj *> *list, Gobj *obj)
+{
+    for (Gobj *o : qAsConst(*list)) {
+        if (!o || o == obj || o->kind != obj->kind || !o->gpos || o->gpos->evsub != obj->gpos->evsub)
+            continue;
+        o->takeRecord(*obj);
+        delete obj;
+        return o;
+    }
+    const Kc_gposClass &k = *obj->gpos;
+    showMsg(160, obj->objectName() + QStringLiteral(" parevnr:") + num(k.parevnr) + QStringLiteral(" parleyevnr:")
+                     + num(k.parlayevnr) + QStringLiteral(" evsub:") + num(k.evsub));
+    delete obj;
+    return nullptr;
 }

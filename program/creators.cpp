@@ -3,8 +3,13 @@
 
 namespace {
 FieldCreator *fieldCreator = nullptr;
+LayoutCreator *layoutCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
 
 FieldCreator *Creators::fields() { return fieldCreator; }
+
+void Creators::setLayouts(LayoutCreator *creator) { layoutCreator = creator; }
+
+LayoutCreator *Creators::layouts() { return layoutCreator; }

@@ -7,9 +7,12 @@
 
 class QWidget;
 class R4prog;
+class R4winClass;
 class CheckEdit;
+class KcglayoutClass;
 class LineEdit;
 class TextEdit;
+struct GlayoutData;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -20,9 +23,39 @@ public:
     virtual OpaquePtr<CheckEdit> newCheckEdit(R4prog *prog, QWidget *parent) = 0;
 };
 
+// graphics/: the layout widgets, made and commanded by the controller. The controller
+// knows a layout by its data side; the widget behind it is the creator's. All in the
+// GUI thread.
+class LayoutCreator {
+public:
+    virtual ~LayoutCreator() = default;
+    // A new layout widget for rec (read, not owned) below parent (null: a top layout),
+    // a child widget of parentWidget (null: none yet).
+    virtual GlayoutData *newLayout(KcglayoutClass *rec, GlayoutData *parent, R4prog *prog, R4winClass *win,
+                                   QWidget *parentWidget) = 0;
+    // The widget of a layout; null for null.
+    virtual QWidget *widgetOf(GlayoutData *layout) = 0;
+    virtual void setLayabstand(GlayoutData *layout, bool on) = 0;
+    // Takes the look of the model and the record anew.
+    virtual void init(GlayoutData *layout) = 0;
+    // page (a TBN layout) becomes the last tab page of container: the first page is
+    // shown, every later one hidden.
+    virtual void addTabPage(GlayoutData *container, GlayoutData *page) = 0;
+    // Hides the layout for the server, or shows it again: a tab page becomes the shown
+    // page of its container. Its parent is laid out anew.
+    virtual void hideLayout(GlayoutData *layout) = 0;
+    virtual void showLayout(GlayoutData *layout) = 0;
+    // Deletes every object of the layout, nested layouts included; the layout stays.
+    virtual void deleteObjects(GlayoutData *layout, R4winClass *win) = 0;
+    // Deletes the layout with its content and takes it out of the window's layouts.
+    virtual void deleteLayout(GlayoutData *layout, R4winClass *win) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
 void setFields(FieldCreator *creator);
 FieldCreator *fields();
+void setLayouts(LayoutCreator *creator);
+LayoutCreator *layouts();
 }

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@ class Conv;
 class Dialog;
 class DialogOverlay;
 class EventComSendCmd;
+class EventObject;
 class Fedit;
 class FeldEdit;
 class FicoEdit;
@@ -36,6 +38,9 @@ class Fshow;
 class Fwebv;
 class Gdraw;
 class Glayout;
+class KcglayoutClass;
+class LayoutCreator;
+struct AktTarget;
 class InteractivePopup;
 class KcbprogClass;
 class KcsprofabClass;
@@ -99,6 +104,8 @@ public:
     bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
     // Connection thread: rounds rec (owned) and makes it the program colour record.
     void setProgfab(KcsprofabClass *rec) override;
+    int winCount() const override { return winList.size(); }
+    WinData *winAt(int index) const override;
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -164,6 +171,19 @@ public:
     TextEdit *getTextEdit();
     CheckEdit *getCheckEdit();
 
+    // How each event type of the controller arrives: the class that carries it and
+    // which waiting connection thread its handler lets go on (None: nobody waits).
+    // HandOffIfZero waits only when the event's number is 0.
+    enum class Carrier : quint8 { Plain, Type, Object, ShowMsg, Fmelde, File, Service };
+    enum class Lock : quint8 { None, HandOff, HandOffIfZero, Graphic };
+    struct EventRow {
+        int type;
+        Carrier carrier;
+        Lock lock;
+    };
+    // The row of a type; null for a type the controller does not take.
+    static const EventRow *eventRow(int type);
+    static QList<EventRow> eventRows();
     // The event types after whose handling a waiting connection thread goes on.
     static bool isHandOffType(int type);
     static QList<int> handOffTypes();
@@ -324,6 +344,17 @@ private:
     void answerQuestion(int number, int choice);
     void showLoginWindows();
 
+    // The handler of a type of the table; false when it could not be handled.
+    bool dispatchEvent(QEvent *ev, const EventRow &row);
+    // Logs once per controller and type that a type has no handler yet.
+    void logUnsupported(int type);
+    void arrangementReport(int number);
+    bool knopfState(EventObject *ev);
+    bool layoutEvent(EventObject *ev);
+    bool graphicCommand(EventObject *ev);
+    bool updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec, LayoutCreator *lc);
+
     QPointer<QWidget> questionDialog;     // the pending reconnect question
     std::unique_ptr<KcfauswClass> pendingQuestion;   // waits for the open message dialog
+    std::bitset<347> unsupportedLogged;   // types 1004..1350 already logged as not handled
 };

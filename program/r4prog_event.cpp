@@ -23,41 +23,142 @@
 #include <iterator>
 
 namespace {
+constexpr int firstType = 1004;    // the controller's own event types: 1004 ..
+constexpr int lastType = 1350;     //   .. 1350
+constexpr int arrangementType = 1010;   // EventType: the arrangement editor closed (1 OK, else cancel)
+constexpr int knopfStaType = 1050;      // EventObject: 0; a button-state record (owned)
+constexpr int layoutType = 1051;        // EventObject: window index; the connection's target
+constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
 constexpr int modFabType = 1061;   // EventType: new colour model
 constexpr int modFonType = 1062;   // EventType: new font model
 constexpr int modKnoType = 1063;   // EventType: new button model
-//   // EventObject: question number, the answer's event record
 
-// Event types after whose handling a waiting connection thread goes on. A type whose
-// poster waits only sometimes is listed too: releasing an unset hand-off does nothing.
-constexpr int handOffTable[] = {
-    1004,   // window created or changed
-    1008,   // tree entry merged
-    1009,   // painting frozen before a bulk update
-    1022, 1023,   // context and tool menus
-    1024,   // tree window (create and close)
-    1025,   // web view
-    1027, 1028,   // list definition and list display
-    1030,   // end of a command block
-    1031,   // source editor
-    1033,   // editor function (compare view)
-    1034,   // icon editor
-    1045,   // tree model emptied
-    1046,   // media view
-    1049, 1051, 1053, 1054, 1059,   // graphic hand-offs: slider, layout, button, graphic command, title button
-    1058,   // title-bar field
-    1080,   // transfer window
+using Carrier = R4prog::Carrier;
+using Lock = R4prog::Lock;
+using Row = R4prog::EventRow;
+
+// Every type the controller takes, with its carrier and whom its handler lets go on.
+// A type posted with a hand-off and not released would stop its connection for good,
+// so the posting side follows this table too. Types not listed return false.
+constexpr Row eventTable[] = {
+    {1004, Carrier::Type, Lock::HandOff},          // window created or changed: window index
+    {1005, Carrier::Object, Lock::None},           // window cursor: window index; record; layout
+    {1006, Carrier::ShowMsg, Lock::None},          // a message of the connection
+    {1008, Carrier::Object, Lock::HandOffIfZero},  // tree data: 0 connection, 1 the tree view itself
+    {1009, Carrier::Object, Lock::HandOff},        // painting frozen before a bulk update
+    {1010, Carrier::Type, Lock::None},             // arrangement editor closed: 1 OK, else cancel
+    {1013, Carrier::Type, Lock::None},             // show main and login window
+    {1015, Carrier::Type, Lock::None},             // the overlay was closed
+    {1016, Carrier::Plain, Lock::None},            // popup message
+    {1018, Carrier::Plain, Lock::None},            // data again after a reconnect question
+    {1020, Carrier::Object, Lock::None},           // choice dialog: number; record; receiver
+    {1021, Carrier::Fmelde, Lock::None},           // message record
+    {1022, Carrier::Type, Lock::HandOff},          // context menu: menu number
+    {1023, Carrier::Type, Lock::HandOff},          // tool menu
+    {1024, Carrier::Object, Lock::HandOff},        // tree window (only create and close wait)
+    {1025, Carrier::Object, Lock::HandOff},        // web view
+    {1026, Carrier::Object, Lock::None},           // form dialog
+    {1027, Carrier::Object, Lock::HandOff},        // list definition
+    {1028, Carrier::Object, Lock::HandOff},        // list rows arrived
+    {1030, Carrier::Object, Lock::HandOff},        // end of a command block
+    {1031, Carrier::Object, Lock::HandOff},        // source editor
+    {1032, Carrier::Object, Lock::None},           // value list of the line editor
+    {1033, Carrier::Object, Lock::HandOff},        // editor function (only function 37 waits)
+    {1034, Carrier::Object, Lock::HandOff},        // icon editor
+    {1035, Carrier::Object, Lock::None},           // icon-editor function
+    {1036, Carrier::Object, Lock::None},           // shown file
+    {1038, Carrier::Object, Lock::None},           // sound
+    {1039, Carrier::Object, Lock::None},           // editor list
+    {1040, Carrier::Object, Lock::None},           // file for an editor
+    {1041, Carrier::Object, Lock::None},           // file for an icon editor
+    {1042, Carrier::Object, Lock::None},           // client settings: initAll(kind)
+    {1043, Carrier::Plain, Lock::None},            // the message dialog closed
+    {1044, Carrier::Object, Lock::None},           // platform function
+    {1045, Carrier::Object, Lock::HandOff},        // tree rows removed
+    {1046, Carrier::Object, Lock::HandOff},        // media player
+    {1049, Carrier::Object, Lock::Graphic},        // slider widget: 0; slider; target
+    {1050, Carrier::Object, Lock::None},           // button state: 0; record
+    {1051, Carrier::Object, Lock::Graphic},        // layout created or updated: window index; target
+    {1052, Carrier::Object, Lock::None},           // field widgets: window index; field
+    {1053, Carrier::Object, Lock::Graphic},        // button: 0; record; target
+    {1054, Carrier::Object, Lock::Graphic},        // graphic command: 0; record; target
+    {1055, Carrier::Object, Lock::None},           // clock: window index; clock; layout
+    {1058, Carrier::Object, Lock::HandOff},        // title-bar field layout: 0; field; target
+    {1059, Carrier::Object, Lock::Graphic},        // title-bar button: 0; record; target
+    {1060, Carrier::Type, Lock::None},             // window-design model
+    {1061, Carrier::Type, Lock::None},             // colour model
+    {1062, Carrier::Type, Lock::None},             // font model
+    {1063, Carrier::Type, Lock::None},             // button model
+    {1064, Carrier::Plain, Lock::None},            // colour choice of a field's button
+    {1065, Carrier::Plain, Lock::None},            // date choice of a field's button
+    {1069, Carrier::Object, Lock::None},           // list row chosen: 0; list; row
+    {1073, Carrier::Plain, Lock::None},            // program menu button
+    {1074, Carrier::Object, Lock::None},           // answer of a question: number; event record
+    {1076, Carrier::Object, Lock::None},           // popup message of the server
+    {1080, Carrier::Object, Lock::HandOff},        // file transfer starts
+    {1081, Carrier::Object, Lock::None},           // transfer progress
+    {1082, Carrier::Object, Lock::None},           // transfer end
+    {1091, Carrier::Object, Lock::None},           // clipboard: mode; text
+    {1093, Carrier::Plain, Lock::None},            // more-menu button
+    {1201, Carrier::File, Lock::None},             // file arrived
+    {1300, Carrier::Type, Lock::None},             // messages by text number ..
+    {1301, Carrier::Type, Lock::None},             //   (1301 does nothing)
+    {1302, Carrier::Type, Lock::None},
+    {1303, Carrier::Type, Lock::None},
+    {1304, Carrier::Type, Lock::None},
+    {1305, Carrier::Type, Lock::None},             //   .. up to here
+    {1307, Carrier::Type, Lock::None},             // notification: text number
+    {1311, Carrier::Plain, Lock::None},            // reconnect request
+    {1312, Carrier::Plain, Lock::None},            // disconnect request
+    {1329, Carrier::Plain, Lock::None},            // network interface changed
+    {1339, Carrier::Object, Lock::None},           // zoom: 1; factor
+    {1350, Carrier::Service, Lock::None},          // service message
 };
 
-HandOff *handOffOf(QEvent *ev)
+constexpr bool tableInOrder()
 {
-    // only these classes carry a hand-off; plain events of a listed type have none
-    if (auto *o = dynamic_cast<EventObject *>(ev))
+    for (size_t i = 0; i < std::size(eventTable); ++i) {
+        if (eventTable[i].type < firstType || eventTable[i].type > lastType)
+            return false;
+        if (i > 0 && eventTable[i - 1].type >= eventTable[i].type)
+            return false;
+    }
+    return true;
+}
+static_assert(tableInOrder(), "the event table is sorted, each type once, all within 1004..1350");
+
+// The event's class matches the row's carrier, so its handler may cast it.
+bool carriedBy(QEvent *ev, Carrier c)
+{
+    switch (c) {
+    case Carrier::Plain: return true;
+    case Carrier::Type: return dynamic_cast<EventType *>(ev) != nullptr;
+    case Carrier::Object: return dynamic_cast<EventObject *>(ev) != nullptr;
+    case Carrier::ShowMsg: return dynamic_cast<EventShowMsg *>(ev) != nullptr;
+    case Carrier::Fmelde: return dynamic_cast<EventFmelde *>(ev) != nullptr;
+    case Carrier::File: return dynamic_cast<EventFile *>(ev) != nullptr;
+    case Carrier::Service: return dynamic_cast<EventService *>(ev) != nullptr;
+    }
+    return false;
+}
+
+// The hand-off a handler of this row releases; null when it releases nothing.
+HandOff *handOffOf(QEvent *ev, const Row &row)
+{
+    if (row.lock == Lock::None)
+        return nullptr;
+    if (auto *o = dynamic_cast<EventObject *>(ev)) {
+        if (row.lock == Lock::HandOffIfZero && o->number != 0)
+            return nullptr;
         return &o->handOff;
-    if (auto *t = dynamic_cast<EventType *>(ev))
+    }
+    if (auto *t = dynamic_cast<EventType *>(ev)) {
+        if (row.lock == Lock::HandOffIfZero && t->number != 0)
+            return nullptr;
         return &t->handOff;
+    }
     return nullptr;
 }
 } // namespace
@@ -135,30 +236,82 @@ void R4prog::showLoginWindows()
     }
 }
 
+const R4prog::EventRow *R4prog::eventRow(int type)
+{
+    const Row *end = std::end(eventTable);
+    const Row *r = std::lower_bound(std::begin(eventTable), end, type,
+                                    [](const Row &row, int t) { return row.type < t; });
+    return r != end && r->type == type ? r : nullptr;
+}
+
+QList<R4prog::EventRow> R4prog::eventRows()
+{
+    return QList<EventRow>(std::begin(eventTable), std::end(eventTable));
+}
+
 bool R4prog::isHandOffType(int type)
 {
-    return std::find(std::begin(handOffTable), std::end(handOffTable), type) != std::end(handOffTable);
+    const Row *r = eventRow(type);
+    return r && r->lock != Lock::None;
 }
 
 QList<int> R4prog::handOffTypes()
 {
-    return QList<int>(std::begin(handOffTable), std::end(handOffTable));
+    QList<int> out;
+    for (const Row &r : eventTable)
+        if (r.lock != Lock::None)
+            out.append(r.type);
+    return out;
+}
+
+void R4prog::logUnsupported(int type)
+{
+    const size_t bit = size_t(type - firstType);
+    if (bit >= unsupportedLogged.size() || unsupportedLogged.test(bit))
+        return;
+    unsupportedLogged.set(bit);
+    DwoPrt::write(QStringLiteral("R4prog: event %1 not yet supported").arg(type), 'I');
+}
+
+void R4prog::arrangementReport(int number)
+{
+    if (kceeventTyp *rec = getEevent(nullptr)) {
+        rec->evtyp = 0;
+        rec->evfkt = 16;
+        rec->hdr.len = kceeventNoText;
+        sendCmd(&rec->hdr, true, true);
+    }
+    if (number != 1)
+        layoutChanged = false;
+    // saving and applying the arrangement belong to the splitters, not built yet
+    logUnsupported(arrangementType);
 }
 
 bool R4prog::event(QEvent *ev)
 {
     const int type = int(ev->type());
-    if (type < QEvent::User)
-        return QObject::event(ev);
-
-    HandOff *handOff = isHandOffType(type) ? handOffOf(ev) : nullptr;
+    if (type == QEvent::MetaCall)
+        return QObject::event(ev);   // queued calls of the controller's own code
+    // no other event is passed on, Qt's own types included
+    const Row *row = eventRow(type);
+    if (!row)
+        return false;
     // every return releases the waiting connection exactly once
+    HandOff *handOff = handOffOf(ev, *row);
     auto done = qScopeGuard([handOff] {
         if (handOff)
             handOff->release();
     });
+    if (!carriedBy(ev, row->carrier)) {
+        DwoPrt::write(QStringLiteral("R4prog: event %1 arrived in a wrong carrier").arg(type), 'F');
+        return false;
+    }
+    return dispatchEvent(ev, *row);
+}
 
-    switch (type) {
+bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
+{
+    switch (row.type) {
     case R4Ev::ShowMsg: {
         auto *e = static_cast<EventShowMsg *>(ev);
         showMsg(0, e->text, 0, 0, 0, e->title);
@@ -167,6 +320,15 @@ bool R4prog::event(QEvent *ev)
     case R4Ev::Freeze:
         freezePainting();
         return true;
+    case arrangementType:
+        arrangementReport(static_cast<EventType *>(ev)->number);
+        return true;
+    case knopfStaType:
+        return knopfState(static_cast<EventObject *>(ev));
+    case layoutType:
+        return layoutEvent(static_cast<EventObject *>(ev));
+    case gcmdType:
+        return graphicCommand(static_cast<EventObject *>(ev));
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();
@@ -207,14 +369,13 @@ bool R4prog::event(QEvent *ev)
             answerQuestion(o->number, rec->evsub);
         return true;
     }
+    case 1301:   // lies in the run of messages but means nothing
+        return true;
     default:
         break;
     }
-    if (type > 1000 && type < 1400) {
-        // the handlers of windows, lists and editors are not built yet; what the
-        // event carries is released with it
-        DwoPrt::write(QStringLiteral("R4prog: event %1 not yet supported").arg(type), 'D');
-        return true;
-    }
-    return QObject::event(ev);
+    // its handler belongs to a part not built yet; what the event carries is
+    // released with it, and the table's lock as for every type
+    logUnsupported(row.type);
+    return true;
 }

@@ -45,3 +45,19 @@ void Gobj::init()
     if (auto *e = dynamic_cast<GobjElement *>(element))
         e->init();
 }
+
+void Gobj::takeRecord(const Gobj &from)
+{
+    const double keepW = width, keepH = height, keepX = x, keepY = y;
+    *this = from;
+    if (gpos && from.gpos)
+        *gpos = *from.gpos;
+    if (kind == gobjKindFeld || kind == gobjKindChart) {
+        width = keepW;
+        height = keepH;
+    }
+    if (kind == gobjKindFeld) {
+        x = keepX;
+        y = keepY;
+    }
+}

@@ -40,6 +40,11 @@ public:
     virtual bool hasToolText();
     // Prepares the object for the size pass: a button record initialises its widget.
     virtual void init();
+    // An update from the server: takes the record data of from, an object of the same
+    // kind and sub-number, and keeps its identity, widget and place. The base takes
+    // geometry, kind, hidden flag and position block; a field keeps its size and
+    // position, a chart its size. A record class extends it by its own data.
+    virtual void takeRecord(const Gobj &from);
 
     double width = 0;     // pixels, set by the size pass
     double height = 0;
@@ -60,3 +65,5 @@ protected:
 constexpr qint8 gobjKindKnopf = 2;
 constexpr qint8 gobjKindSym = 8;
 constexpr qint8 gobjKindLayout = 9;
+constexpr qint8 gobjKindFeld = 11;
+constexpr qint8 gobjKindChart = 17;

@@ -39,7 +39,7 @@ TEST_P(FillTest, ExtentByFill)
 {
     const FillCase &c = GetParam();
     if (c.dialog)
-        win->winFlags |= R4winClass::asDialog;
+        win->winFlags |= R4winClass::dialogFlag;
     Glayout *outer = top(Laytyp::VER);
     Glayout *lay = nested(outer, c.type, 2, [&](kcglayoutTyp &r) {
         r.fillH = c.fillH;
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Glayout, FillTest, ::testing::ValuesIn(fillCases),
 
 TEST_F(PassTest, DialogRoomIsTheScreenLessItsMargins)
 {
-    win->winFlags |= R4winClass::asDialog;
+    win->winFlags |= R4winClass::dialogFlag;
     Glayout *lay = top(Laytyp::VER);
     add(lay, TestGobj::px(0, 0, 0, 10, 10));
     layout(lay);

@@ -114,7 +114,7 @@ TEST_F(NetTest, GroupHIsSkippedSilently)
 TEST_F(NetTest, UnknownCommandOfKnownGroupIsLogged)
 {
     server.sendRecords({record('g', 31, 16), record('g', 0, 16)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown not implemented Packet") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 2; }, 5000));
     EXPECT_TRUE(prog.texts.isEmpty());
 }
 
@@ -218,14 +218,15 @@ TEST_F(NetTest, BulkUpdateFreezesPaintingThroughHandOff)
 {
     prog.painting = true;
     prog.mainWidget = true;
-    server.sendRecords({record('w', 1, 3128), kcgknopf(1), record('g', 1, 16)}, 0);
-    ASSERT_TRUE(logged("kcgcmd not implemented Packet"));
-    EXPECT_EQ(prog.freezeCount, 2);      // before kcwwin and kcgcmd, not before kcgknopf
+    // a graphic command that selects nothing is only frozen for; the window record behind it logs
+    server.sendRecords({record('w', 1, 3128), kcgknopf(1), record('g', 1, 16), record('w', 1, 3128)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 2; }, 5000));
+    EXPECT_EQ(prog.freezeCount, 3);      // before kcwwin, kcgcmd and kcwwin, not before kcgknopf
     EXPECT_NE(prog.freezeFirst, nullptr);
     prog.painting = false;
     server.sendRecords({record('w', 1, 3128)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 2; }, 5000));
-    EXPECT_EQ(prog.freezeCount, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 3; }, 5000));
+    EXPECT_EQ(prog.freezeCount, 3);
 }
 
 TEST_F(NetTest, DataAfterReconnectQuestionClosesIt)

@@ -198,6 +198,66 @@ QByteArray kcglayout(quint8 laytyp, quint32 evnr, const Gpos &g, const QString &
     return rec;
 }
 
+QByteArray kcglayoutIn(quint8 laytyp, quint32 evnr, qint32 parevnr, qint32 parlayevnr, quint8 byte8,
+                       const QString &title)
+{
+    Gpos g;
+    g.parevnr = parevnr;
+    g.parlayevnr = parlayevnr;
+    QByteArray rec = kcglayout(laytyp, evnr, g, title);
+    putU8(rec, 8, byte8);
+    return rec;
+}
+
+QByteArray kcgcmd(quint64 flags, qint32 layevnr, qint32 winevnr, qint32 laynr)
+{
+    QByteArray rec = record('g', 1, 32);
+    putI64(rec, 8, qint64(flags));
+    putU32(rec, 16, quint32(layevnr));
+    putU32(rec, 20, quint32(winevnr));
+    putU32(rec, 24, quint32(laynr));
+    return rec;
+}
+
+QByteArray kcgcmdelem(quint8 fkt, qint32 winevnr, qint32 layevnr, qint64 value, const QString &text)
+{
+    QByteArray rec = record('g', 25, 312);
+    putU8(rec, 8, fkt);
+    putU32(rec, 12, quint32(winevnr));
+    putU32(rec, 16, quint32(layevnr));
+    putI64(rec, 24, value);
+    putText(rec, 56, 256, text);
+    return rec;
+}
+
+QByteArray kcgknopfsta(quint8 status, quint8 target, quint32 parevnr, quint32 parlayevnr, quint32 evsub)
+{
+    QByteArray rec = record('g', 3, 24);
+    putU8(rec, 8, status);
+    putU8(rec, 9, target);
+    putU32(rec, 12, parevnr);
+    putU32(rec, 16, parlayevnr);
+    putU32(rec, 20, evsub);
+    return rec;
+}
+
+QByteArray kcgrect(const Gpos &g, bool update)
+{
+    QByteArray rec = record('g', 4, 96);
+    putU8(rec, 8, 1);   // solid
+    putU8(rec, 10, update ? 1 : 0);
+    putGpos(rec, 40, g);
+    return rec;
+}
+
+QByteArray kcgmltext(const Gpos &g, bool update)
+{
+    QByteArray rec = record('g', 29, 72, 1);
+    putU8(rec, 8, update ? 1 : 0);
+    putGpos(rec, 16, g);
+    return rec;
+}
+
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
                   const float fill[3], const Gpos &g)
 {

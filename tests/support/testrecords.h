@@ -60,6 +60,28 @@ void putGpos(QByteArray &rec, int offset, const Gpos &g);
 // the title at 160 in UTF-8 whatever the text flag utf8 says.
 QByteArray kcglayout(quint8 laytyp, quint32 evnr, const Gpos &g, const QString &title, quint8 utf8 = 0);
 
+// kcglayout as a window's layout tree sends it: window, parent layout (0: a top
+// layout), byte 8 (0x02 becomes the current layout, 0x04 changes an existing one).
+QByteArray kcglayoutIn(quint8 laytyp, quint32 evnr, qint32 parevnr, qint32 parlayevnr, quint8 byte8,
+                       const QString &title);
+
+// kcgcmd (g 1, 32 bytes): flags at 8, the layout's event number at 16, the window's at
+// 20, a layout number for messages at 24.
+QByteArray kcgcmd(quint64 flags, qint32 layevnr, qint32 winevnr, qint32 laynr = 0);
+
+// kcgcmdelem (g 25, 312 bytes): function, window and layout, value and text.
+QByteArray kcgcmdelem(quint8 fkt, qint32 winevnr, qint32 layevnr, qint64 value, const QString &text = QString());
+
+// kcgknopfsta (g 3, 24 bytes): status, target kind, window, layout and button number.
+QByteArray kcgknopfsta(quint8 status, quint8 target, quint32 parevnr, quint32 parlayevnr, quint32 evsub);
+
+// kcgrect (g 4, 96 bytes): a rectangle with its position block at 40; byte 10 = 1
+// asks to update the rectangle of the same sub-number.
+QByteArray kcgrect(const Gpos &g, bool update = false);
+
+// kcgmltext (g 29, 72 bytes): a multi-line text with its position block at 16.
+QByteArray kcgmltext(const Gpos &g, bool update = false);
+
 // kcgsym (g 8, 104 bytes): code, mode, opacity, rotation, line and fill colour (RGB 0..1)
 // and the position block at 48.
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],

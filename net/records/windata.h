@@ -1,0 +1,26 @@
+// windata.h: the part of a program window that the connection's lookups read: its
+// number and its layouts. The controller's window (program/) derives from it.
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+struct GlayoutData;
+
+struct WinData {
+    WinData() = default;
+    WinData(const WinData &) = delete;
+    WinData &operator=(const WinData &) = delete;
+
+    static constexpr quint8 dialogFlag = 0x20;      // window flag: the window is a dialog
+    static constexpr quint8 noInnerMargin = 0x40;   // window flag: the main window has no inner margin
+
+    qint32 evnr = 0;                        // window number (event number of its window record)
+    quint8 winFlags = 0;                    // window flags of its window record
+    // The window's layouts in creation order. Changed only in the GUI thread while the
+    // connection waits in a hand-off; the layouts belong to the window's widgets.
+    QList<GlayoutData *> layouts;
+    GlayoutData *topLayout = nullptr;       // the first layout made without a parent
+    GlayoutData *searchLayout = nullptr;    // title-bar field layout kept while the window had no layout
+    bool scrollRefPending = false;          // a layout asks for coupled scrolling
+};

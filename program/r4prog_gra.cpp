@@ -1,0 +1,214 @@
+// r4prog_gra.cpp: the controller's graphic handlers: button states, layouts made or
+// changed by the connection, and graphic commands on windows and layouts.
+#include "program/r4prog.h"
+
+#include "core/dwoprt.h"
+#include "core/r4check.h"
+#include "net/akttarget.h"
+#include "net/events/events.h"
+#include "net/recordio.h"
+#include "net/records/glayoutdata.h"
+#include "net/records/kcgclasses.h"
+#include "net/records/kcgknopfsta.h"
+#include "net/wire/kcgcmd.h"
+#include "program/creators.h"
+#include "program/r4win.h"
+
+#include <QMutexLocker>
+#include <memory>
+
+namespace {
+QString num(qint64 n) { return QString::number(n); }
+constexpr quint8 layoutUpdate = 0x04;    // layout record byte 8: changes an existing layout
+constexpr quint8 layoutCurrent = 0x02;   // layout record byte 8: the new layout becomes current
+constexpr quint8 scrollCoupled = 0x0C;   // layout record byte 37: coupled scrolling
+} // namespace
+
+WinData *R4prog::winAt(int index) const { return winList.value(index); }
+
+bool R4prog::knopfState(EventObject *ev)
+{
+    std::unique_ptr<KcgknopfstaClass> rec(static_cast<KcgknopfstaClass *>(ev->takeFirst()));
+    if (!rec)
+        return false;
+    switch (rec->target) {
+    case 1:   // tool-bar, layout and title-bar buttons come with the menus
+    case 2:
+    case 3:
+        logUnsupported(int(ev->type()));
+        return true;
+    default:
+        showMsg(117, QStringLiteral("parevnr:") + num(rec->parevnr) + QStringLiteral("evnr:") + num(rec->evsub)
+                         + QStringLiteral("typ:") + num(rec->target));
+        return true;
+    }
+}
+
+// The window's layout of record rec takes rec (owned) in place of its old record.
+bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec,
+                          LayoutCreator *lc)
+{
+    const QString text = QStringLiteral("parelayevnr:") + num(rec->posBlock.parlayevnr)
+                         + QStringLiteral(" layevnr:") + num(rec->evnr) + rec->title;
+    GlayoutData *lay = nullptr;
+    for (GlayoutData *l : qAsConst(win->layouts))
+        if (l && l->layoutNumber == qint32(rec->evnr)) {
+            lay = l;
+            break;
+        }
+    if (!lay) {
+        showMsg(173, text);
+        return true;
+    }
+    KcglayoutClass *old = lay->record;
+    rec->element = lc->widgetOf(lay);
+    lay->record = rec.get();
+    lay->needsLayout = 1;
+    lay->needsInit = 1;
+    // the record of a nested layout is its entry in the parent's objects
+    bool replaced = false;
+    if (GlayoutData *parent = akt->aktLayout) {
+        QMutexLocker lock(&parent->mutex);
+        for (Gobj *&o : parent->objects) {
+            if (o && o->kind == gobjKindLayout && static_cast<KcglayoutClass *>(o)->evnr == rec->evnr) {
+                if (o == old)
+                    old = nullptr;
+                delete o;
+                o = rec.get();
+                replaced = true;
+                break;
+            }
+        }
+    }
+    if (!replaced) {
+        if (akt->aktLayout)
+            showMsg(174, text);
+        win->records.append(rec.get());   // kept by the window instead
+    }
+    rec.release();
+    if (old && win->records.removeOne(old))
+        delete old;
+    return true;
+}
+
+bool R4prog::layoutEvent(EventObject *ev)
+{
+    auto *akt = static_cast<AktTarget *>(ev->first);
+    if (!akt || !akt->aktLayRecord)
+        return false;
+    LayoutCreator *lc = Creators::layouts();
+    R4_CHECK(lc, return false);
+    R4winClass *win = winList.value(akt->aktWinIndex);
+    if (!win)
+        return false;
+    auto rec = std::make_unique<KcglayoutClass>(akt->aktLayRecord, akt->aktLayRecordLen);
+    if (rec->byte8 & layoutUpdate)
+        return updateLayout(akt, win, std::move(rec), lc);
+
+    GlayoutData *parent = akt->aktLayout;
+    QWidget *parentWidget = win->layouts.isEmpty() ? win->widget.data() : lc->widgetOf(parent);
+    KcglayoutClass *r = rec.get();
+    GlayoutData *lay = lc->newLayout(r, parent, this, win, parentWidget);
+    R4_CHECK(lay, return false);
+    QWidget *w = lc->widgetOf(lay);
+    r->element = w;
+    if (!parentWidget)
+        win->looseWidgets.append(w);
+    win->layouts.append(lay);
+    if (!win->topLayout)
+        win->topLayout = lay;
+    akt->aktWin = win;
+    if (r->byte8 & layoutCurrent)
+        akt->setLayout(lay, win->layouts.size() - 1, qint32(r->evnr));
+
+    lc->setLayabstand(lay, win->winFlags & WinData::dialogFlag);
+    if (win->widget) {
+        lc->init(lay);
+        if (parentWidget)
+            w->setVisible(true);
+    }
+    if (parent) {
+        {
+            QMutexLocker lock(&parent->mutex);
+            parent->objects.append(rec.release());   // the parent's objects own it
+            parent->needsLayout = 1;
+            parent->fieldIndexStale = true;
+        }
+        if (r->laytyp == Laytyp::TBN)
+            lc->addTabPage(parent, lay);
+    } else {
+        win->records.append(rec.release());
+    }
+    // scroll areas of top layouts come with the program windows
+    if (r->flags37 & scrollCoupled)
+        win->scrollRefPending = true;
+    if (win->searchLayout) {
+        win->layouts.append(win->searchLayout);
+        win->searchLayout = nullptr;
+    }
+    return true;
+}
+
+bool R4prog::graphicCommand(EventObject *ev)
+{
+    auto *akt = static_cast<AktTarget *>(ev->second);
+    if (!ev->first || !akt)
+        return false;
+    kcgcmdTyp cmd;
+    const auto *raw = static_cast<const uchar *>(ev->first);
+    copyRecord(cmd, raw, getU32le(raw));
+    const quint64 flags = cmd.flags;
+    LayoutCreator *lc = Creators::layouts();
+    R4winClass *win = akt->aktWinIndex >= 0 ? winList.value(akt->aktWinIndex) : nullptr;
+    GlayoutData *lay = win && win->layouts.contains(akt->aktLayout) ? akt->aktLayout : nullptr;
+    bool cleared = false;
+
+    if (flags & (KCG_CMD_WIN_HIDE | KCG_CMD_WIN_SHOW)) {
+        if (win && win->widget)
+            win->widget->setVisible(!(flags & KCG_CMD_WIN_HIDE));
+    } else if (flags & KCG_CMD_WIN_DELALL) {
+        if (win && win->topLayout && lc) {
+            GlayoutData *top = win->topLayout;
+            win->topLayout = nullptr;
+            lc->deleteLayout(top, win);
+        }
+        akt->clearLayout();
+        cleared = true;
+    }
+    if (!cleared) {
+        if ((flags & KCG_CMD_LAY_MASK) && !(flags & KCG_CMD_LAY_SEL)) {
+            showMsg(172, QStringLiteral("winevnr:") + num(cmd.winevnr) + QStringLiteral("evnr:") + num(cmd.evnr)
+                             + QStringLiteral("typ:") + num(cmd.laynr));
+            return true;
+        }
+        if (lay && lc) {
+            if (flags & KCG_CMD_LAY_HIDE)
+                lc->hideLayout(lay);
+            else if (flags & KCG_CMD_LAY_SHOW)
+                lc->showLayout(lay);
+        }
+        if (flags & KCG_CMD_LAY_DELOBJ) {
+            if (lay && lc)
+                lc->deleteObjects(lay, win);
+        } else if (flags & KCG_CMD_LAY_DEL) {
+            if (lay && lc) {
+                if (win->topLayout == lay)
+                    win->topLayout = nullptr;
+                lc->deleteLayout(lay, win);
+            }
+            akt->clearLayout();
+            cleared = true;
+        } else {
+            if (flags & KCG_CMD_KEYNR)
+                keyEvnr = cmd.winevnr;
+            // printed and PDF pages and coupled scrolling come with their own parts
+            if ((flags & (KCG_CMD_PAGE | KCG_CMD_DOCEND)) || (raw[10] & 0x03))
+                logUnsupported(int(ev->type()));
+        }
+    }
+    if (cleared) {
+        // the field editor of a deleted layout is reset with the focus order
+        akt->aktLayIndex = -1;
+    }
+    return true;
+}
