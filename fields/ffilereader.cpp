@@ -24,8 +24,6 @@ FFileReader::FFileReader(QWidget *parent)
     setReadOnly(true);
     // one line per block: the scroll bar then counts the lines the last-page test counts
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    // the client's log is UTF-8 whatever codec the server's character set chose
-    stream->setCodec("UTF-8");
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FFileReader::onScrollBarValueChanged);
     connect(watcher.get(), &QFileSystemWatcher::fileChanged, this, &FFileReader::onFileChanged);
 }
@@ -46,6 +44,9 @@ void FFileReader::setFilePath(const QString &path)
     stream->setDevice(nullptr);
     file->setFileName(abs);
     stream->setDevice(file.get());
+    // a new device resets the stream's codec to the process's 8-bit one, which the
+    // server's character set may have made Latin-1: the client's log is UTF-8
+    stream->setCodec("UTF-8");
     watchFile();
 }
 

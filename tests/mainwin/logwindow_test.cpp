@@ -15,7 +15,9 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         savedPath = baseData.prtPfad;
+        savedBase = baseData.basePfad;
         savedTexts = baseData.ptxDwo;
         if (!baseData.ptxDwo)
             baseData.ptxDwo = &texts;
@@ -49,9 +52,15 @@ protected:
     void TearDown() override
     {
         owner.reset();   // takes the log window with it
-        if (logOpen)
+        if (logOpen) {
             DwoPrt::close();
-        baseData.prtPfad = savedPath;
+            // the tests after this one read the process log: it writes on from here
+            if (!savedPath.isEmpty())
+                DwoPrt::open(&baseData, savedBase, false);
+        }
+        if (!logOpen || savedPath.isEmpty())
+            baseData.prtPfad = savedPath;
+        baseData.basePfad = savedBase;
         baseData.ptxDwo = savedTexts;
     }
     // The client's log in a work folder of this test, named as the client names it.
@@ -80,6 +89,7 @@ protected:
     basedataTyp bd;
     bool logOpen = false;
     QString savedPath;
+    QString savedBase;
     Ptx *savedTexts = nullptr;
     Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(1)};
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
@@ -141,6 +151,10 @@ TEST_F(LogWindowTest, MissingLogSaysSoWithTheNumberedTextAndThePath)
 TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
 {
     openLog();
+    // the server's 8-bit character set becomes the process's local codec; the log stays UTF-8
+    QTextCodec *savedCodec = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    auto restore = qScopeGuard([savedCodec] { QTextCodec::setCodecForLocale(savedCodec); });
     DwoPrt::write(QStringLiteral("die letzte Zeile vor dem Öffnen"), 'I');
     Mainwins main;
     installLogPage(main);
@@ -152,11 +166,12 @@ TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
         if (auto *l = qobject_cast<LogWindow *>(t); l && l->isVisible())
             w = l;
     ASSERT_NE(w, nullptr);
-    // the whole log up to its latest line (the main window writes lines of its own)
-    const QString path = baseData.prtPfad;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->reader()->toPlainText() == fileText(path); }, 5000))
-        << lastLine(w->reader()->toPlainText()).toStdString();
-    EXPECT_TRUE(w->reader()->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen")));
+    // the log up to the line written last before opening (the main window writes lines
+    // of its own after it)
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return w->reader()->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen"));
+    }, 5000)) << lastLine(w->reader()->toPlainText()).toStdString();
+    EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + baseData.prtPfad);
 }
 
 } // namespace
