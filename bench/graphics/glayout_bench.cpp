@@ -1,6 +1,7 @@
 // glayout_bench.cpp: cost of the size pass of a window's layout tree: a top VER
 // layout whose children sit in nested HOR rows of ten, at 200 and 2000 children.
 // The pass must grow with the number of children, not faster.
+#include "bench/benchscreen.h"
 #include "core/basedata.h"
 #include "graphics/glayout.h"
 #include "graphics/layoutfixture.h"
@@ -18,20 +19,11 @@
 
 namespace {
 
-kcrbhwinfoTyp screen()
-{
-    kcrbhwinfoTyp hw = {};
-    hw.len = hwinfoLen;
-    hw.mmPerPxX = hw.mmPerPxY = 0.25;
-    hw.dotsPerInchX = hw.dotsPerInchY = 101.6;
-    return hw;
-}
-
 constexpr int perRow = 10;
 
 // A window with a top VER layout of children / 10 HOR rows of ten 30 × 20 children.
 struct Tree {
-    explicit Tree(int children) : prog(1, screen())
+    explicit Tree(int children) : prog(1, benchScreen())
     {
         win.widget = new QWidget;   // the window deletes it with the layouts
         win.widget->resize(800, 600);

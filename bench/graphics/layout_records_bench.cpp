@@ -1,6 +1,7 @@
 // layout_records_bench.cpp: layout and graphic-command records from the scripted server
 // through the real connection thread and the hand-off into the controller, which
 // builds and commands real layout widgets; and the hand-off round trip alone.
+#include "bench/benchscreen.h"
 #include "core/basedata.h"
 #include "graphics/glayout.h"
 #include "graphics/layoutcreator.h"
@@ -36,15 +37,6 @@ void prepare()
     (void)registered;
 }
 
-kcrbhwinfoTyp screen()
-{
-    kcrbhwinfoTyp hw{};
-    hw.len = 160;
-    hw.mmPerPxX = hw.mmPerPxY = 0.25;
-    hw.dotsPerInchX = hw.dotsPerInchY = 101.6;
-    return hw;
-}
-
 // A controller of slot 1 whose connection runs in its own thread against the server.
 struct Slot {
     Slot()
@@ -52,7 +44,7 @@ struct Slot {
         prepare();
         shareTestKey(server);
         server.listen();
-        prog = std::make_unique<R4prog>(1, screen());
+        prog = std::make_unique<R4prog>(1, benchScreen());
         com = new Sercom(1, prog.get(), &baseData);   // deleted after its thread
         com->moveToThread(&thread);
         thread.start();

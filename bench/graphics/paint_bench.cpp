@@ -1,6 +1,7 @@
 // paint_bench.cpp: cost of painting a layout of 5000 objects, once the whole layout
 // and once a 100 x 100 exposed region; the second should cost about the share of
 // objects in the region plus the walk over the list.
+#include "bench/benchscreen.h"
 #include "graphics/testgobj.h"
 
 #include "core/basedata.h"
@@ -23,17 +24,8 @@ constexpr int objectCount = 5000;
 constexpr int columns = 100;     // 100 x 50 objects of 20 x 20 pixels: 2000 x 1000
 constexpr int side = 20;
 
-kcrbhwinfoTyp screen()
-{
-    kcrbhwinfoTyp hw = {};
-    hw.len = hwinfoLen;
-    hw.mmPerPxX = hw.mmPerPxY = 0.25;
-    hw.dotsPerInchX = hw.dotsPerInchY = 101.6;
-    return hw;
-}
-
 struct Scene {
-    Scene() : prog(1, screen())
+    Scene() : prog(1, benchScreen())
     {
         kcglayoutTyp rec;
         std::memset(&rec, 0, sizeof rec);

@@ -1,6 +1,7 @@
 // gdraw_bench.cpp: cost of the drawing functions on the button road: a 120 x 32 button
 // background in the solid, gradient, bevel and gloss patterns, its gradient frame, and a
 // 24 x 24 symbol, each painted into a raster image as a widget paints.
+#include "bench/benchscreen.h"
 #include "core/conv.h"
 #include "program/gdraw.h"
 
@@ -11,17 +12,8 @@
 
 namespace {
 
-kcrbhwinfoTyp screen()
-{
-    kcrbhwinfoTyp hw = {};
-    hw.len = hwinfoLen;
-    hw.mmPerPxX = hw.mmPerPxY = 0.25;
-    hw.dotsPerInchX = hw.dotsPerInchY = 101.6;
-    return hw;
-}
-
 struct Canvas {
-    Canvas() : conv(screen()), gdraw(nullptr, &conv), img(140, 48, QImage::Format_ARGB32_Premultiplied)
+    Canvas() : conv(benchScreen()), gdraw(nullptr, &conv), img(140, 48, QImage::Format_ARGB32_Premultiplied)
     {
         img.fill(Qt::white);
     }
