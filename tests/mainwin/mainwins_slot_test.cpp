@@ -7,13 +7,13 @@
 #include "net/sercom.h"
 #include "program/r4prog.h"
 
+#include "support/sercomlink.h"
 #include "support/testrecords.h"
 #include "support/testserver.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -68,13 +68,7 @@ TEST(MainwinsSlot, SlotWhoseServerStallsInABodyEndsAtOnce)
     prog->sercom = com;
     prog->thread = thread;
     baseData.progList = {nullptr, prog};
-    const quint16 port = server.port();
-    QMetaObject::invokeMethod(com, [com, port] {
-        auto *s = new QTcpSocket;
-        s->connectToHost(QStringLiteral("127.0.0.1"), port);
-        s->waitForConnected(3000);
-        com->useSocket(s);
-    }, Qt::BlockingQueuedConnection);
+    connectToTestServer(com, server.port());
     ASSERT_TRUE(server.waitForClient());
 
     // a program start, answered at once, and in the same write the first half of a
