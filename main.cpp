@@ -13,6 +13,7 @@
 #include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "graphics/layoutcreator.h"
+#include "graphics/shapes/shapecreators.h"
 #include "mainwin/login.h"
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
@@ -231,8 +232,10 @@ int main(int argc, char **argv)
     if (baseData.psPort != 0)
         DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
     registerClasses();
-    // the controller makes its layouts, the connection finds their widgets, through these
+    // the controller makes its layouts, the connection finds their widgets and builds
+    // the shapes, through these
     registerLayoutCreator();
+    registerShapeCreators();
 
     auto app = std::make_unique<QApplication>(argc, argv);
     // the head-less print server has no window to close: SIGTERM and SIGINT end it

@@ -22,6 +22,13 @@ bool isFlowVer(int t) { return t == Laytyp::VER || t == Laytyp::VEZ; }
 
 constexpr qint8 kindChart = 17;
 
+// Rectangles, frames and lines have no size of their own: their position block gives it,
+// also in a flow and in a grid cell, where the other painted objects size themselves.
+bool sizedByBlock(const Gobj *o)
+{
+    return o->kind == gobjKindRect || o->kind == gobjKindRahm || o->kind == gobjKindLinie;
+}
+
 } // namespace
 
 void Glayout::laySize(Glayout *parent, R4winClass *win)
@@ -81,6 +88,8 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
                     sub->laySize(this, win);
                 }
             }
+            if (type != Laytyp::ABS && sizedByBlock(child))
+                initGpos(child, QSizeF(availWidth, availHeight));   // the flow places it
             switch (type) {
             case Laytyp::HOR:
             case Laytyp::HOZ: laySizeHor(child, i); break;
@@ -303,6 +312,8 @@ void Glayout::placeCellObjects()
         }
         for (Gobj *obj : qAsConst(list)) {
             obj->init();
+            if (sizedByBlock(obj))
+                initGpos(obj, QSizeF(cell->width, cell->height));
             if (obj->kind != GobjKind::Knopf)
                 continue;
             initGpos(obj, QSizeF(cell->width, cell->height));

@@ -105,6 +105,12 @@ private:
     RecordFit fitted;
 };
 
+// Three floats at off, RGB 0..1, as an opaque colour.
+inline QColor readRgb(const RecordBytes &r, quint32 off)
+{
+    return Conv::float2QColor(r.f32(off), r.f32(off + 4), r.f32(off + 8), 1.0f);
+}
+
 // The command header at the start of a fitted record, field by field.
 inline kchcmdTyp readCmdHeader(const RecordBytes &r)
 {

@@ -13,6 +13,7 @@
 #include "net/records/gobjkinds.h"
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcgpos.h"
+#include "net/records/kcgshapes.h"
 #include "net/records/windata.h"
 #include "net/wire/kcg.h"
 #include "net/wire/kcgcmd.h"
@@ -67,11 +68,12 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 22:   // line
     case 23:   // icon
     case 29:   // multi-line text
+    case 30:   // spacer
         graObject(hcmd);
         return;
     default:
-        // buttons, sliders, fields, pictures, clocks, chart data, vector graphics and
-        // spacers need their widgets or owners, which are not built yet
+        // buttons, sliders, fields, pictures, clocks, chart data and vector graphics
+        // need their widgets or owners, which are not built yet
         graNotYet(hcmd);
         return;
     }
@@ -216,6 +218,11 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
         if (update)
             return updateGobj(&lay->objects, obj);
         lay->objects.append(obj);
+        if (obj->kind == gobjKindSpace) {
+            auto *space = dynamic_cast<KcgspaceClass *>(obj);
+            if (space && space->mode == 0)
+                lay->spacers.append(space);
+        }
         return obj;
     }
     const qint32 cell = obj->gpos->cell();

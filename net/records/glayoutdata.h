@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 class Gobj;
-class Gspace;
+class KcgspaceClass;
 class KcglayoutClass;
 
 // Layout types: the type byte of a layout record, in the order of their codes.
@@ -43,7 +43,7 @@ struct GlayoutData {
     qint32 layoutNumber = 0;                // the layout's event number (record u32 at 32)
     KcglayoutClass *record = nullptr;       // read only; its creator owns it
     QList<Gobj *> objects;                  // non-grid layouts, in arrival order; owned
-    QList<Gspace *> spacers;                // stretch spacers, also listed in objects
+    QList<KcgspaceClass *> spacers;         // stretch spacers (mode 0), also listed in objects
     QList<GlayoutCell *> cells;             // GRI and GRA only; owned
     quint8 needsLayout = 1;                 // set by every added object; no painting until laid out
     quint8 needsInit = 1;                   // the next size pass takes the look anew first

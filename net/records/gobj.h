@@ -63,7 +63,11 @@ protected:
 
 // Kinds named in the code (the command numbers of their records).
 constexpr qint8 gobjKindKnopf = 2;
+constexpr qint8 gobjKindRect = 4;
+constexpr qint8 gobjKindRahm = 6;
 constexpr qint8 gobjKindSym = 8;
 constexpr qint8 gobjKindLayout = 9;
 constexpr qint8 gobjKindFeld = 11;
 constexpr qint8 gobjKindChart = 17;
+constexpr qint8 gobjKindLinie = 22;
+constexpr qint8 gobjKindSpace = 30;

@@ -9,11 +9,6 @@ namespace {
 // The kind is the class's own (the dispatcher chose the class by the command number).
 // Fields are read one by one from a copy fitted to the full size, never by casting
 // the received bytes.
-QColor readColor(const RecordBytes &r, quint32 off)
-{
-    return Conv::float2QColor(r.f32(off), r.f32(off + 4), r.f32(off + 8), 1.0f);
-}
-
 const uchar *bytesOf(const void *rec) { return static_cast<const uchar *>(rec); }
 
 } // namespace
@@ -88,8 +83,8 @@ KcgsymClass::KcgsymClass(const uchar *rec, quint32 len) : Gobj(gobjKindSym, &pos
     byte10 = r.u8(offsetof(kcgsymTyp, byte10));
     opacity = r.f32(offsetof(kcgsymTyp, opacity));
     rotation = r.f32(offsetof(kcgsymTyp, rotation));
-    lineColor = readColor(r, offsetof(kcgsymTyp, lineColor));
-    fillColor = readColor(r, offsetof(kcgsymTyp, fillColor));
+    lineColor = readRgb(r, offsetof(kcgsymTyp, lineColor));
+    fillColor = readRgb(r, offsetof(kcgsymTyp, fillColor));
     setGpos(Kc_gposClass(r, offsetof(kcgsymTyp, gpos)));
 }
 

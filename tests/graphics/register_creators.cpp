@@ -1,7 +1,8 @@
 // register_creators.cpp: the creators this test executable registers, as main does:
-// the layout creator, and the test object standing in for the rectangle and the
+// the layout creator, the shapes, and the test object standing in for the
 // multi-line text, which the connection then builds from received records.
 #include "graphics/layoutcreator.h"
+#include "graphics/shapes/shapecreators.h"
 #include "net/gobjcreators.h"
 #include "net/recordio.h"
 #include "net/records/kcgpos.h"
@@ -24,6 +25,6 @@ Gobj *testObject(const uchar *rec, quint32 len, ProgLink *)
 void registerCreators()
 {
     registerLayoutCreator();
-    GobjCreators::registerCreator(4, testObject<4, 96, 40>);      // rectangle
+    registerShapeCreators();
     GobjCreators::registerCreator(29, testObject<29, 72, 16>);    // multi-line text
 }

@@ -2,6 +2,7 @@
 #include "testrecords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace TestRec {
@@ -247,6 +248,63 @@ QByteArray kcgrect(const Gpos &g, bool update)
     putU8(rec, 8, 1);   // solid
     putU8(rec, 10, update ? 1 : 0);
     putGpos(rec, 40, g);
+    return rec;
+}
+
+QByteArray kcgrect(const Gpos &g, bool update, const RectLook &look)
+{
+    QByteArray rec = kcgrect(g, update);
+    putU8(rec, 8, quint8(look.pattern));
+    putU8(rec, 9, quint8(look.modCol));
+    putFloat(rec, 16, look.opacity);
+    for (int i = 0; i < 3; ++i)
+        putFloat(rec, 20 + 4 * i, look.rgb[i]);
+    putDouble(rec, 32, look.radius);
+    return rec;
+}
+
+QByteArray kcgrahm(const Gpos &g, bool update, const RahmLook &look)
+{
+    QByteArray rec = record('g', 6, 112);
+    putU8(rec, 8, quint8(look.style));
+    putU8(rec, 10, update ? 1 : 0);
+    for (int i = 0; i < 3; ++i) {
+        putFloat(rec, 16 + 4 * i, look.first[i]);
+        putFloat(rec, 28 + 4 * i, look.second[i]);
+    }
+    putDouble(rec, 40, look.radius);
+    putDouble(rec, 48, look.width);
+    putGpos(rec, 56, g);
+    return rec;
+}
+
+QByteArray kcglinie(const Gpos &g, bool update, const LinieLook &look, const QVector<QPointF> &points,
+                    qint32 count)
+{
+    const int len = std::max(16112, 112 + 16 * int(points.size()));
+    QByteArray rec = record('g', 22, quint32(len));
+    putU8(rec, 8, update ? 1 : 0);
+    putU8(rec, 9, look.flags);
+    putU8(rec, 10, quint8(look.modCol));
+    putFloat(rec, 12, look.opacity);
+    putU32(rec, 16, quint32(count == pointsCount ? qint32(points.size()) : count));
+    for (int i = 0; i < 3; ++i)
+        putFloat(rec, 20 + 4 * i, look.rgb[i]);
+    putDouble(rec, 32, look.width);
+    putGpos(rec, 56, g);
+    for (int i = 0; i < points.size(); ++i) {
+        putDouble(rec, 112 + 16 * i, points.at(i).x());
+        putDouble(rec, 112 + 16 * i + 8, points.at(i).y());
+    }
+    return rec;
+}
+
+QByteArray kcgspace(const Gpos &g, quint8 mode, float weight)
+{
+    QByteArray rec = record('g', 30, 72);
+    putU8(rec, 8, mode);
+    putFloat(rec, 12, weight);
+    putGpos(rec, 16, g);
     return rec;
 }
 

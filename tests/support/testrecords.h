@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
+#include <QVector>
 #include <QString>
 
 namespace TestRec {
@@ -78,6 +80,43 @@ QByteArray kcgknopfsta(quint8 status, quint8 target, quint32 parevnr, quint32 pa
 // kcgrect (g 4, 96 bytes): a rectangle with its position block at 40; byte 10 = 1
 // asks to update the rectangle of the same sub-number.
 QByteArray kcgrect(const Gpos &g, bool update = false);
+
+// The look of a rectangle: fill pattern, model colour code, opacity, RGB 0..1, radius mm.
+struct RectLook {
+    qint8 pattern = 1, modCol = 0;
+    float opacity = 0;
+    float rgb[3] = {0, 0, 0};
+    double radius = 0;
+};
+// kcgrect with its look: pattern 8, colour code 9, update 10, opacity 16, RGB 20, radius 32.
+QByteArray kcgrect(const Gpos &g, bool update, const RectLook &look);
+
+// kcgrahm (g 6, 112 bytes): style 8, update 10, colours at 16 and 28, radius 40,
+// width 48 (mm), position block at 56.
+struct RahmLook {
+    qint8 style = 0;
+    float first[3] = {0, 0, 0};
+    float second[3] = {0, 0, 0};
+    double radius = 0, width = 0;
+};
+QByteArray kcgrahm(const Gpos &g, bool update, const RahmLook &look);
+
+// kcglinie (g 22): update 8, flags 9, colour code 10, opacity 12, count 16 (the number
+// of points unless count is given), RGB 20, width 32, position block at 56 and the
+// points from 112. The record is 16112 bytes, or as long as the points need.
+constexpr qint32 pointsCount = -2147483647 - 1;
+struct LinieLook {
+    quint8 flags = 0;
+    qint8 modCol = 0;
+    float opacity = 0;
+    float rgb[3] = {0, 0, 0};
+    double width = 0;
+};
+QByteArray kcglinie(const Gpos &g, bool update, const LinieLook &look, const QVector<QPointF> &points,
+                    qint32 count = pointsCount);
+
+// kcgspace (g 30, 72 bytes): mode 8, weight 12, position block at 16.
+QByteArray kcgspace(const Gpos &g, quint8 mode, float weight);
 
 // kcgmltext (g 29, 72 bytes): a multi-line text with its position block at 16.
 QByteArray kcgmltext(const Gpos &g, bool update = false);
