@@ -15,6 +15,12 @@ static ANTLR3_BOOLEAN spekuliert(pWyraCompiler ctx)
     return ctx->pTreeParser->rec->state->backtracking > 0 ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
+/* The node stream's adaptor, with which the rules build their output. */
+static pANTLR3_BASE_TREE_ADAPTOR adaptor(pWyraCompiler ctx)
+{
+    return ctx->pTreeParser->ctnstream->adaptor;
+}
+
 static ANTLR3_UINT32 typVon(pANTLR3_BASE_TREE t)
 {
     return t != NULL ? t->getType(t) : 0;
@@ -30,7 +36,7 @@ static void fehler(pWyraCompiler ctx, const char *operation)
 pANTLR3_BASE_TREE wc_code(pWyraCompiler ctx, ANTLR3_UINT32 type)
 {
     pANTLR3_UINT8 *namen = ctx->pTreeParser->rec->state->tokenNames;
-    return (pANTLR3_BASE_TREE)ctx->adaptor->createTypeText(ctx->adaptor, type, namen[type]);
+    return (pANTLR3_BASE_TREE)adaptor(ctx)->createTypeText(adaptor(ctx), type, namen[type]);
 }
 
 pANTLR3_BASE_TREE wc_sprung(pWyraCompiler ctx, ANTLR3_UINT32 type, pANTLR3_BASE_TREE label)
@@ -243,13 +249,13 @@ pANTLR3_BASE_TREE wc_continue_sprung(pWyraCompiler ctx)
 
 static pANTLR3_BASE_TREE kopie(pWyraCompiler ctx, pANTLR3_BASE_TREE t)
 {
-    return t != NULL ? (pANTLR3_BASE_TREE)ctx->adaptor->dupTree(ctx->adaptor, t) : NULL;
+    return t != NULL ? (pANTLR3_BASE_TREE)adaptor(ctx)->dupTree(adaptor(ctx), t) : NULL;
 }
 
 static pANTLR3_BASE_TREE knoten(pWyraCompiler ctx, pANTLR3_BASE_TREE wurzel,
                                 pANTLR3_BASE_TREE a, pANTLR3_BASE_TREE b)
 {
-    pANTLR3_BASE_TREE_ADAPTOR ad = ctx->adaptor;
+    pANTLR3_BASE_TREE_ADAPTOR ad = adaptor(ctx);
     if (wurzel == NULL)
         return NULL;
     if (a != NULL)
@@ -264,12 +270,12 @@ pANTLR3_BASE_TREE wc_linie(pWyraCompiler ctx, pANTLR3_BASE_TREE knotenWort)
     if (knotenWort == NULL)
         return NULL;
     return knoten(ctx, wc_code(ctx, WCV_LINE),
-                  (pANTLR3_BASE_TREE)ctx->adaptor->dupNode(ctx->adaptor, knotenWort), NULL);
+                  (pANTLR3_BASE_TREE)adaptor(ctx)->dupNode(adaptor(ctx), knotenWort), NULL);
 }
 
 pANTLR3_BASE_TREE wc_folge(pWyraCompiler ctx, int anzahl, ...)
 {
-    pANTLR3_BASE_TREE_ADAPTOR ad = ctx->adaptor;
+    pANTLR3_BASE_TREE_ADAPTOR ad = adaptor(ctx);
     pANTLR3_BASE_TREE liste = (pANTLR3_BASE_TREE)ad->nilNode(ad);
     va_list args;
     int i;
