@@ -8,10 +8,13 @@
 #include "wyra/checker/walker.h"
 #include "wyra/compiler/wyracompiler.h"
 #include "wyra/lexer/wyralexer.h"
+#include "wyra/lexer/wyratokens.h"
 #include "wyra/parser/wyraparser.h"
 
 #include <antlr3.h>
 
+#include <cctype>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -67,7 +70,107 @@ std::string testing_lines(const CheckRun &run)
     return out;
 }
 
+int typeOfName(const std::string &name)
+{
+    for (int t = 0; t < WYRA_COMPILER_TOKEN_COUNT; ++t)
+        if (wyraTokenNames[t] && name == wyraTokenNames[t])
+            return t;
+    return -1;
+}
+
+pANTLR3_BASE_TREE atom(pANTLR3_BASE_TREE_ADAPTOR a, const std::string &word)
+{
+    std::string text = word;
+    int type = -1;
+    const size_t colon = word.find(':');
+    if (colon != std::string::npos && colon > 0) {
+        type = typeOfName(word.substr(0, colon));
+        text = word.substr(colon + 1);
+    } else {
+        type = typeOfName(word);
+    }
+    if (type < 0) {
+        if (std::isdigit(static_cast<unsigned char>(word[0])))
+            type = WL_POS_INT_LITERAL;
+        else if (word[0] == '\'')
+            type = WL_STRING_LITERAL;
+        else if (word.size() == 1)
+            type = WL_EINZELBUCHSTABE;
+        else
+            type = WL_BUCHSTABEN_ZAHLEN_FOLGE;
+    }
+    // The node keeps a pointer to its text: the text lives in the adaptor's string factory.
+    pANTLR3_STRING kept = a->strFactory->newStr8(
+        a->strFactory, reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text.c_str())));
+    return static_cast<pANTLR3_BASE_TREE>(
+        a->createTypeText(a, static_cast<ANTLR3_UINT32>(type), kept->chars));
+}
+
+// One tree of the written form from position `i` on.
+pANTLR3_BASE_TREE readTree(pANTLR3_BASE_TREE_ADAPTOR a, const std::string &s, size_t &i)
+{
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (s[i] != '(') {
+        const size_t end = s.find_first_of(" ()", i);
+        const std::string word = s.substr(i, end - i);
+        i = end;
+        return atom(a, word);
+    }
+    ++i;
+    pANTLR3_BASE_TREE root = readTree(a, s, i);
+    for (;;) {
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        if (i >= s.size() || s[i] == ')')
+            break;
+        a->addChild(a, root, readTree(a, s, i));
+    }
+    ++i;
+    return root;
+}
+
+LoweredBody walkBlock(CheckRun &run, Quelldatei *q, pANTLR3_BASE_TREE block)
+{
+    LoweredBody result;
+    pANTLR3_COMMON_TREE_NODE_STREAM nodes = antlr3CommonTreeNodeStreamNewTree(block, 10);
+    pWyraCompiler w = WyraCompilerNewKk(nodes, q->meldungen, run.manager, q, nullptr, nullptr,
+                                        &run.host, q->lexer->pLexer->input->strFactory, nullptr);
+    wyraBaumpruefung.fehlerAnzeigeSetzen(w);
+    pANTLR3_BASE_TREE code = w->wc_block(w).tree;
+    result.code = loweredText(code);
+    result.violations = labelViolations(code);
+    result.errors = w->pTreeParser->rec->state->errorCount;
+    result.messages = run.numbers();
+    result.lines = run.lines();
+    Rumpf *r = w->defaultKlasse->defaultRumpf;
+    result.stacksEmpty = r->breakStapel->size(r->breakStapel) == 0
+                         && r->continueStapel->size(r->continueStapel) == 0;
+    w->free(w);
+    nodes->free(nodes);
+    return result;
+}
+
+Quelldatei *parsed(CheckRun &run, const std::string &text)
+{
+    run.manager->baumpruefung = nullptr;   // the parse only
+    Quelldatei *q = run.record(text, "lower.wyr", QUELLE_PROGRAMM);
+    if (!q || q->compile(q, nullptr, nullptr, nullptr, &run.host) != 0 || !run.lines().empty())
+        return nullptr;
+    return q;
+}
+
 } // namespace
+
+LoweredBody lowerTree(const std::string &block)
+{
+    CheckRun run(QUELLE_PROGRAMM);
+    Quelldatei *q = parsed(run, "header() {}\nmain() { return; }\n");
+    if (!q)
+        return {};
+    size_t i = 0;
+    return walkBlock(run, q, readTree(q->parser->adaptor, block, i));
+}
 
 std::string loweredText(ANTLR3_BASE_TREE_struct *code)
 {
@@ -129,39 +232,21 @@ std::vector<std::string> labelViolations(ANTLR3_BASE_TREE_struct *code)
 
 LoweredBody lowerStatements(const std::string &statements)
 {
-    LoweredBody result;
     CheckRun run(QUELLE_PROGRAMM);
-    run.manager->baumpruefung = nullptr;   // the parse only
-    Quelldatei *q = run.record("header() {}\nmain() {\n" + statements + "\nreturn; }\n", "lower.wyr",
-                               QUELLE_PROGRAMM);
-    if (!q || q->compile(q, nullptr, nullptr, nullptr, &run.host) != 0 || !run.lines().empty()) {
-        result.code = "<parse failed> " + testing_lines(run);
-        result.lines = run.lines();
-        return result;
+    Quelldatei *q = parsed(run, "header() {}\nmain() {\n" + statements + "\nreturn; }\n");
+    if (!q) {
+        LoweredBody failed;
+        failed.code = "<parse failed> " + testing_lines(run);
+        failed.lines = run.lines();
+        return failed;
     }
     // The body's block without its var and union parts: a statement block.
     pANTLR3_BASE_TREE_ADAPTOR a = q->parser->adaptor;
-    pANTLR3_BASE_TREE body = static_cast<pANTLR3_BASE_TREE>(q->parseBaum->getChild(q->parseBaum, 1));
-    pANTLR3_BASE_TREE inhalt = static_cast<pANTLR3_BASE_TREE>(body->getChild(body, 2));
+    auto *body = static_cast<pANTLR3_BASE_TREE>(q->parseBaum->getChild(q->parseBaum, 1));
+    auto *inhalt = static_cast<pANTLR3_BASE_TREE>(body->getChild(body, 2));
     auto *block = static_cast<pANTLR3_BASE_TREE>(a->createTypeText(
         a, WLV_BLOCK, reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("WLV_BLOCK"))));
     for (ANTLR3_UINT32 i = 2; i < inhalt->getChildCount(inhalt); ++i)
         a->addChild(a, block, a->dupTree(a, inhalt->getChild(inhalt, i)));
-
-    pANTLR3_COMMON_TREE_NODE_STREAM nodes = antlr3CommonTreeNodeStreamNewTree(block, 10);
-    pWyraCompiler w = WyraCompilerNewKk(nodes, q->meldungen, run.manager, q, nullptr, nullptr,
-                                        &run.host, q->lexer->pLexer->input->strFactory, nullptr);
-    wyraBaumpruefung.fehlerAnzeigeSetzen(w);
-    pANTLR3_BASE_TREE code = w->wc_block(w).tree;
-    result.code = loweredText(code);
-    result.violations = labelViolations(code);
-    result.errors = w->pTreeParser->rec->state->errorCount;
-    result.messages = run.numbers();
-    result.lines = run.lines();
-    Rumpf *r = w->defaultKlasse->defaultRumpf;
-    result.stacksEmpty = r->breakStapel->size(r->breakStapel) == 0
-                         && r->continueStapel->size(r->continueStapel) == 0;
-    w->free(w);
-    nodes->free(nodes);
-    return result;
+    return walkBlock(run, q, block);
 }

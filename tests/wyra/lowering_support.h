@@ -31,3 +31,10 @@ struct LoweredBody {
 // Parses `header() {} main() { <statements> return; }` as a program and walks the statements of its body
 // (with the return) by the statement block rule, on a walker with its own default class.
 LoweredBody lowerStatements(const std::string &statements);
+
+// Walks a hand-made statement block, for shapes the parser never builds. `block` is written
+// "(ROOT child ...)": an atom that names a token type (WLS_IF, WCV_POP1) is a node of that
+// type with the name as text, "TYPE:text" one with its own text; other atoms are literals
+// and names: digits WL_POS_INT_LITERAL, 'quoted' WL_STRING_LITERAL, one letter
+// WL_EINZELBUCHSTABE, else WL_BUCHSTABEN_ZAHLEN_FOLGE.
+LoweredBody lowerTree(const std::string &block);

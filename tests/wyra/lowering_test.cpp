@@ -230,3 +230,58 @@ INSTANTIATE_TEST_SUITE_P(Lowering, ToolTest, ::testing::ValuesIn(toolCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
+
+namespace {
+
+// Shapes the parser never builds: each is reported once, the construct around it still
+// lowers what it matched, and every push is taken back.
+struct TreeCase {
+    const char *name;
+    const char *block;
+    std::string code;
+    std::vector<int> messages;
+};
+
+#define X "(WLV_FELD (WLV_FELDTEIL x))"
+const TreeCase treeCases[] = {
+    {"switchWithOnlyADefault",
+     "(WLV_BLOCK (WLS_SWITCH " X " (WLS_DEFAULT WLV_BLOCK)))", "", {22}},
+    {"inWithOneMember", "(WLV_BLOCK (WLS_IF (WLS_IN " X " 1) WLV_BLOCK WLV_BLOCK))",
+     "ifnot->L1 forw->L2 back:L1 back:L2", {22}},
+    // A copying rule keeps what it built; the statement around it still drops the value.
+    {"fracWithOneArgument", "(WLV_BLOCK (WLS_FRAC " X "))", "(WLS_FRAC x) WCV_POP1", {8}},
+    // The recovery from the condition ends at the field's own end, so the block is lost too;
+    // the loop still places its labels and takes its destinations back.
+    {"loopWhoseConditionIsAField", "(WLV_BLOCK (WLS_WHILE " X " (WLV_BLOCK WLS_BREAK)))",
+     "forw:L1 ifnot->L2 back->L1 back:L2", {8}},
+    {"noStatement", "(WLV_BLOCK " X ")", "", {9}},
+    {"assignmentToALiteral", "(WLV_BLOCK (WL_ZUWEISUNG 1 2))", "(WL_ZUWEISUNG 1)", {8}},
+    {"forStepThatIsAName", "(WLV_BLOCK (WLV_FOR_MIT_INC i 1 3 n (WLV_BLOCK WLS_CONTINUE)))", "",
+     {9}},
+    // A mismatch at a node's end is found after the rule built its output: the switch stays.
+    {"caseAfterDefault",
+     "(WLV_BLOCK (WLS_WHILE (WL_GLEICH " X " 1) (WLV_BLOCK (WLS_SWITCH " X " (WLS_CASE 1 "
+     "WLV_BLOCK) (WLS_DEFAULT WLV_BLOCK) (WLS_CASE 2 WLV_BLOCK)))))",
+     "forw:L1 (WL_GLEICH x 1) ifnot->L4 (WCV_LINE WLS_SWITCH) x (WCV_LINE WLS_CASE) "
+     "(WL_GLEICH WCV_DUP1 1) ifnot->L2 WCV_POP1 forw->L3 back:L2 (WCV_LINE WLS_DEFAULT) WCV_POP1 "
+     "back:L3 back->L1 back:L4",
+     {9}},
+};
+#undef X
+
+class TreeTest : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(TreeTest, ReportedOnceAndBalanced)
+{
+    const TreeCase &c = GetParam();
+    const LoweredBody r = lowerTree(c.block);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.messages, c.messages) << testing::PrintToString(r.lines);
+    EXPECT_GE(r.errors, 1u);
+    expectLabelInvariants(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lowering, TreeTest, ::testing::ValuesIn(treeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace
