@@ -175,55 +175,71 @@ TEST(LabelInvariants, FindTheFaultsOfAHandMadeList)
 // reported as internal error 138 and set as the status word, and the walk runs out.
 struct ToolCase {
     const char *name;
+    const char *operation;   // named in the report
     bool (*misuse)(pWyraCompiler w);
 };
 
 const ToolCase toolCases[] = {
-    {"jumpForwardWithoutLabel", [](pWyraCompiler w) {
+    {"jumpForwardWithoutLabel", "create_jump_forward", [](pWyraCompiler w) {
          return create_jump_forward(w, nullptr) == nullptr;
      }},
-    {"jumpForwardToAHeadLabel", [](pWyraCompiler w) {
+    {"jumpForwardToAHeadLabel", "create_jump_forward", [](pWyraCompiler w) {
          return create_jump_forward(w, wc_code(w, WCV_LABEL_FORW)) == nullptr;
      }},
-    {"jumpBackwardToAnEndLabel", [](pWyraCompiler w) {
+    {"jumpBackwardToAnEndLabel", "create_jump_backward", [](pWyraCompiler w) {
          return create_jump_backward(w, wc_code(w, WCV_LABEL_BACK)) == nullptr;
      }},
-    {"breakDestinationOfTheWrongKind", [](pWyraCompiler w) {
+    {"breakDestinationOfTheWrongKind", "push_break_destination_label", [](pWyraCompiler w) {
          return push_break_destination_label(w, wc_code(w, WCV_LABEL_FORW)) == nullptr;
      }},
-    {"continueDestinationThatIsNoLabel", [](pWyraCompiler w) {
+    {"continueDestinationThatIsNoLabel", "push_continue_destination_label", [](pWyraCompiler w) {
          return push_continue_destination_label(w, wc_code(w, WCV_POP1)) == nullptr;
      }},
+};
+
+// A walker of its own over a parsed program, without the pipeline.
+struct OwnWalker {
+    OwnWalker()
+    {
+        run.manager->baumpruefung = nullptr;
+        q = run.record("header() {}\nmain() { return; }\n", "tool.wyr", QUELLE_PROGRAMM);
+        if (!q || q->compile(q, nullptr, nullptr, nullptr, &run.host) != 0)
+            return;
+        nodes = antlr3CommonTreeNodeStreamNewTree(q->parseBaum, 10);
+        w = WyraCompilerNewKk(nodes, q->meldungen, run.manager, q, nullptr, nullptr, &run.host,
+                              q->lexer->pLexer->input->strFactory, nullptr);
+    }
+    ~OwnWalker()
+    {
+        if (w)
+            w->free(w);
+        if (nodes)
+            nodes->free(nodes);
+    }
+    CheckRun run{QUELLE_PROGRAMM};
+    Quelldatei *q = nullptr;
+    pANTLR3_COMMON_TREE_NODE_STREAM nodes = nullptr;
+    pWyraCompiler w = nullptr;
 };
 
 class ToolTest : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolTest, RefusalIsReportedAndEndsTheCheck)
 {
-    CheckRun run(QUELLE_PROGRAMM);
-    run.manager->baumpruefung = nullptr;
-    Quelldatei *q = run.record("header() {}\nmain() { return; }\n", "tool.wyr", QUELLE_PROGRAMM);
-    ASSERT_EQ(q->compile(q, nullptr, nullptr, nullptr, &run.host), 0);
-    pANTLR3_COMMON_TREE_NODE_STREAM nodes = antlr3CommonTreeNodeStreamNewTree(q->parseBaum, 10);
-    pWyraCompiler w = WyraCompilerNewKk(nodes, q->meldungen, run.manager, q, nullptr, nullptr,
-                                        &run.host, q->lexer->pLexer->input->strFactory, nullptr);
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(GetParam().misuse(w));
-    EXPECT_EQ(run.status, 138);
-    EXPECT_EQ(std::string(run.errorBuffer).substr(0, 5), "(138)");
-    EXPECT_NE(std::string(run.errorBuffer).find("_destination_label") == std::string::npos
-                  ? std::string(run.errorBuffer).find("create_jump_")
-                  : 0,
-              std::string::npos);
-    Rumpf *r = w->defaultKlasse->defaultRumpf;
+    OwnWalker o;
+    ASSERT_NE(o.w, nullptr);
+    EXPECT_TRUE(GetParam().misuse(o.w));
+    EXPECT_EQ(o.run.status, 138);
+    const std::string buffer = o.run.errorBuffer;
+    EXPECT_EQ(buffer.substr(0, 5), "(138)");
+    EXPECT_NE(buffer.find(GetParam().operation), std::string::npos) << buffer;
+    Rumpf *r = o.w->defaultKlasse->defaultRumpf;
     EXPECT_EQ(r->breakStapel->size(r->breakStapel) + r->continueStapel->size(r->continueStapel),
               0u);
     // The walk runs out: nothing of the program is walked and nothing more reported.
-    EXPECT_TRUE(w->zuTief);
-    w->wc_program(w);
-    EXPECT_EQ(run.lines(), std::vector<std::string>{});
-    w->free(w);
-    nodes->free(nodes);
+    EXPECT_TRUE(o.w->zuTief);
+    o.w->wc_program(o.w);
+    EXPECT_EQ(o.run.lines(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lowering, ToolTest, ::testing::ValuesIn(toolCases),
@@ -283,5 +299,28 @@ TEST_P(TreeTest, ReportedOnceAndBalanced)
 
 INSTANTIATE_TEST_SUITE_P(Lowering, TreeTest, ::testing::ValuesIn(treeCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(WalkerOperations, ResetClearsTheRecogniserForAnotherWalk)
+{
+    OwnWalker o;
+    ASSERT_NE(o.w, nullptr);
+    // The program is no statement block: the walk fails and counts an error.
+    o.w->wc_block(o.w);
+    pANTLR3_RECOGNIZER_SHARED_STATE state = o.w->pTreeParser->rec->state;
+    EXPECT_GE(state->errorCount, 1u);
+    o.w->reset(o.w);
+    EXPECT_EQ(state->errorCount, 0u);
+    EXPECT_EQ(state->error, ANTLR3_FALSE);
+    EXPECT_EQ(state->backtracking, 0);
+    // Rewound, the same node stream walks as a program again.
+    o.nodes->tnstream->istream->rewindLast(o.nodes->tnstream->istream);
+    o.nodes->reset(o.nodes);
+    EXPECT_EQ(treeText(o.w->wc_program(o.w).tree).substr(0, 22), "(WLV_RUMPF_DEFINITION ");
+    EXPECT_EQ(state->errorCount, 0u);
+}
 
 } // namespace
