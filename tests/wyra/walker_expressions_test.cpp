@@ -109,3 +109,38 @@ TEST(WalkerChains, LongConditionChainIsWalkedWhole)
 }
 
 } // namespace
+
+namespace {
+
+std::string nestedCalls(int depth)
+{
+    std::string out = "x";
+    for (int i = 0; i < depth; ++i)
+        out = "f(" + out + ")";
+    return out;
+}
+
+std::string nestedCallTree(int depth)
+{
+    std::string out = "(WLV_FELD (WLV_FELDTEIL x))";
+    for (int i = 0; i < depth; ++i)
+        out = "(WLV_AUFRUF (WLV_FELD (WLV_FELDTEIL f)) " + out + ")";
+    return "(WLV_BLOCK " + out + ")";
+}
+
+// Each nested call costs the walker six rule levels. As deep as the parser nests calls they
+// are walked whole; a deeper tree reports one 209 at the walker's nesting guard and runs out
+// instead of exhausting the stack.
+TEST(WalkerChains, NestedCallsWithinAndBeyondTheNestingGuard)
+{
+    const LoweredBody within = lowerStatements("a = " + nestedCalls(90) + ";");
+    EXPECT_EQ(within.messages, std::vector<int>{}) << testing::PrintToString(within.lines);
+    EXPECT_EQ(within.errors, 0u);
+    EXPECT_EQ(within.code.substr(0, 34), "(= a (WLV_AUFRUF f (WLV_AUFRUF f (");
+
+    const LoweredBody beyond = lowerTree(nestedCallTree(700));
+    EXPECT_EQ(beyond.messages, std::vector<int>{209}) << testing::PrintToString(beyond.lines);
+    EXPECT_TRUE(beyond.stacksEmpty);
+}
+
+} // namespace

@@ -346,6 +346,34 @@ ANTLR3_BOOLEAN wc_feld_indiziert(pWyraCompiler ctx)
                : ANTLR3_FALSE;
 }
 
+/* ---- numeric-looking string literals --------------------------------------------------- */
+
+ANTLR3_BOOLEAN wc_zahl_lesart(pWyraCompiler ctx)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pTreeParser->rec;
+    pANTLR3_INT_STREAM is = ctx->pTreeParser->ctnstream->tnstream->istream;
+    ANTLR3_MARKER start;
+    ANTLR3_BOOLEAN passt;
+    switch (typVon(naechster(ctx))) {
+    case WL_POS_DEC_STRING_LITERAL:
+    case WL_NEG_DEC_STRING_LITERAL:
+    case WL_POS_INT_STRING_LITERAL:
+    case WL_NEG_INT_STRING_LITERAL:
+        break;
+    default:
+        return ANTLR3_TRUE;
+    }
+    /* As a syntactic predicate does: walk ahead without output, then go back. */
+    rec->state->backtracking++;
+    start = is->mark(is);
+    ctx->wc_num_ausdruck(ctx);
+    passt = rec->state->failed ? ANTLR3_FALSE : ANTLR3_TRUE;
+    is->rewind(is, start);
+    rec->state->backtracking--;
+    rec->state->failed = ANTLR3_FALSE;
+    return passt;
+}
+
 /* ---- declarations -------------------------------------------------------------------------- */
 
 void wc_variable_eintragen(pWyraCompiler ctx, pANTLR3_BASE_TREE deklaration)
