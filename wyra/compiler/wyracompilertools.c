@@ -143,31 +143,31 @@ void wc_if_vorbereiten(pWyraCompiler ctx, WcMarken *m)
     m->sprung = create_jump_forward(ctx, m->ende);
 }
 
-void wc_while_vorbereiten(pWyraCompiler ctx, WcMarken *m)
+/* A loop: a head label to jump back to, an end label to leave by; a for continues at the
+ * label before its step, a while at its head. */
+static void schleifeVorbereiten(pWyraCompiler ctx, WcMarken *m, ANTLR3_BOOLEAN mitSchritt)
 {
     leeren(m);
     if (spekuliert(ctx))
         return;
     m->kopf = wc_code(ctx, WCV_LABEL_FORW);
     m->sprung = wc_sprung(ctx, WCV_JUMP_BACK, m->kopf);
+    if (mitSchritt)
+        m->weiter = wc_code(ctx, WCV_LABEL_BACK);
     m->ende = wc_code(ctx, WCV_LABEL_BACK);
     m->bedingt = wc_sprung(ctx, WCV_JUMP_IFNOT_FORW, m->ende);
     m->breakStapel = push_break_destination_label(ctx, m->ende);
-    m->continueStapel = push_continue_destination_label(ctx, m->kopf);
+    m->continueStapel = push_continue_destination_label(ctx, mitSchritt ? m->weiter : m->kopf);
+}
+
+void wc_while_vorbereiten(pWyraCompiler ctx, WcMarken *m)
+{
+    schleifeVorbereiten(ctx, m, ANTLR3_FALSE);
 }
 
 void wc_for_vorbereiten(pWyraCompiler ctx, WcMarken *m)
 {
-    leeren(m);
-    if (spekuliert(ctx))
-        return;
-    m->kopf = wc_code(ctx, WCV_LABEL_FORW);
-    m->sprung = wc_sprung(ctx, WCV_JUMP_BACK, m->kopf);
-    m->weiter = wc_code(ctx, WCV_LABEL_BACK);
-    m->ende = wc_code(ctx, WCV_LABEL_BACK);
-    m->bedingt = wc_sprung(ctx, WCV_JUMP_IFNOT_FORW, m->ende);
-    m->breakStapel = push_break_destination_label(ctx, m->ende);
-    m->continueStapel = push_continue_destination_label(ctx, m->weiter);
+    schleifeVorbereiten(ctx, m, ANTLR3_TRUE);
 }
 
 void wc_switch_vorbereiten(pWyraCompiler ctx, WcMarken *m)
