@@ -166,8 +166,11 @@ LoweredBody lowerTree(const std::string &block)
 {
     CheckRun run(QUELLE_PROGRAMM);
     Quelldatei *q = parsed(run, "header() {}\nmain() { return; }\n");
-    if (!q)
-        return {};
+    if (!q) {
+        LoweredBody failed;
+        failed.code = "<parse failed>";
+        return failed;
+    }
     size_t i = 0;
     return walkBlock(run, q, readTree(q->parser->adaptor, block, i));
 }
