@@ -68,7 +68,8 @@ inline void einheit(std::string &s, int n)
     s += "    }\n";
     s += "    return (x + 1) * 2;\n";
     s += "}\n";
-    s += "init() { var a; return; }\n";
+    // a body name is unique in its class: init only once
+    s += n == 0 ? "init() { var a; return; }\n" : "start" + k + "() { var a; return; }\n";
 }
 
 // A program of about `zeilen` lines (at least one unit).

@@ -9,6 +9,7 @@
 
 struct WyraCompiler_Ctx_struct;
 struct WyraCompilerAktionen;
+struct WyraCompilerDeklAktionen;
 
 enum {
     WC_KLASSEN_GROESSE = 5,         // buckets of the class table
@@ -35,6 +36,8 @@ extern const WyraBaumpruefung wyraBaumpruefung;
 void wyraIncludeVerarbeiten(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *include);
 void wyraAlignAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *direktive);
 void wyraWarnAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *direktive);
+// Declarations and bodies (walker_deklarationen.cpp).
+extern const WyraCompilerDeklAktionen wyraDeklAktionen;
 
 // The record whose messages the walker's actions name: the type manager's current source,
 // or, without a type manager, the walker's own record.
