@@ -71,7 +71,8 @@ void warnAktion(pWyraCompiler ctx, pANTLR3_BASE_TREE direktive)
 }
 
 const WyraCompilerAktionen aktionen = {klasseStarten, klasseBeenden, includeAktion, alignAktion,
-                                       warnAktion};
+                                       warnAktion, wyraZielStapel, wyraVariableEintragen,
+                                       wyraWerkzeugFehler};
 
 pWyraCompiler walkerVon(pANTLR3_BASE_RECOGNIZER rec)
 {

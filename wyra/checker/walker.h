@@ -10,6 +10,7 @@
 struct WyraCompiler_Ctx_struct;
 struct WyraCompilerAktionen;
 struct WyraCompilerDeklAktionen;
+struct ANTLR3_STACK_struct;
 
 enum {
     WC_KLASSEN_GROESSE = 5,         // buckets of the class table
@@ -38,6 +39,10 @@ void wyraAlignAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *di
 void wyraWarnAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *direktive);
 // Declarations and bodies (walker_deklarationen.cpp).
 extern const WyraCompilerDeklAktionen wyraDeklAktionen;
+// The statement lowering's actions (walker_anweisungen.cpp).
+ANTLR3_STACK_struct *wyraZielStapel(WyraCompiler_Ctx_struct *ctx, int welcher);
+void wyraVariableEintragen(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *deklaration);
+void wyraWerkzeugFehler(WyraCompiler_Ctx_struct *ctx, const char *operation);
 
 // The record whose messages the walker's actions name: the type manager's current source,
 // or, without a type manager, the walker's own record.

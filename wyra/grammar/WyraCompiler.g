@@ -1,7 +1,7 @@
 // WyraCompiler.g: tree grammar of the Wyra checker. It walks the parser's tree of a program, a
 // script or an include file, copies it into its own output tree, keeps classes apart, reads
-// and checks include files and applies the directives. Declarations and bodies are copied
-// whole for now.
+// and checks include files and applies the directives; declarations fill the checker's
+// tables, bodies are opened in their class, statements are lowered to code nodes.
 tree grammar WyraCompiler;
 
 options {
@@ -319,22 +319,255 @@ wc_rumpfinhalt
     : wc_var_liste wc_union_liste wc_anweisung* wc_return
     ;
 
+// ---- statements -----------------------------------------------------------------------------
+// Each statement becomes a flat sequence of code nodes: labels, jumps that keep their label in
+// the node's user pointer, stack operations, line markers and the copied expressions. A
+// construct prepares its labels and pushes its break and continue destinations before any
+// child is walked, and takes the pushes back when its rule ends, also after an error.
+
+wc_block
+    : ^(WLV_BLOCK wc_anweisung* wc_return?) -> wc_anweisung* wc_return?
+    ;
+
+// A call as a statement leaves a value that nobody reads: it is dropped.
+wc_anweisung
+    : wc_funktion -> wc_funktion WCV_POP1
+    | wc_sprung_anweisung
+    | wc_modus
+    | wc_steuer_anweisung
+    | wc_zuweisung
+    ;
+
+wc_return
+    : ^(WLS_RETURN wc_ausdruck?)
+    ;
+
+wc_sprung_anweisung
+    : wc_break
+    | wc_continue
+    | WLS_CANCEL
+    ;
+
+wc_steuer_anweisung
+    : wc_if
+    | wc_switch
+    | wc_while
+    | wc_for
+    ;
+
+// cond', ifnot -> else, then', jump -> end, else:, else', end:
+wc_if
+@declarations { WcMarken m; }
+@init { wc_if_vorbereiten(ctx, &m); }
+    : ^(WLS_IF c=wc_vergleich t=wc_block e=wc_block)
+      -> { wc_folge(ctx, 7, $c.tree, m.bedingt, $t.tree, m.sprung, m.sonst, $e.tree, m.ende) }
+    ;
+
+// head:, cond', ifnot -> end, block', jump back -> head, end:
+wc_while
+@declarations { WcMarken m; }
+@init { wc_while_vorbereiten(ctx, &m); }
+    : ^(WLS_WHILE c=wc_vergleich b=wc_block)
+      -> { wc_folge(ctx, 6, m.kopf, $c.tree, m.bedingt, $b.tree, m.sprung, m.ende) }
+    ;
+    finally { wc_ziele_abbauen(ctx, &m); }
+
+// v = start, head:, v <= end (>= downwards), ifnot -> end, block', continue:, step,
+// jump back -> head, end:
+wc_for
+@declarations { WcMarken m; }
+@init { wc_for_vorbereiten(ctx, &m); }
+    : ^(r=WLV_FOR_OHNE_INC v=wc_bezeichner s=wc_num_ausdruck e=wc_num_ausdruck b=wc_block)
+      -> { wc_for_folge(ctx, WLV_FOR_OHNE_INC, &m, $v.tree, $s.tree, $e.tree, NULL, $b.tree) }
+    | ^(WLV_FOR_MIT_INC v=wc_bezeichner s=wc_num_ausdruck e=wc_num_ausdruck n=WL_POS_INT_LITERAL
+        b=wc_block)
+      -> { wc_for_folge(ctx, WLV_FOR_MIT_INC, &m, $v.tree, $s.tree, $e.tree, $n, $b.tree) }
+    | ^(WLV_FOR_MIT_DEC v=wc_bezeichner s=wc_num_ausdruck e=wc_num_ausdruck n=WL_POS_INT_LITERAL
+        b=wc_block)
+      -> { wc_for_folge(ctx, WLV_FOR_MIT_DEC, &m, $v.tree, $s.tree, $e.tree, $n, $b.tree) }
+    ;
+    finally { wc_ziele_abbauen(ctx, &m); }
+
+// line, value', the cases, the default part, end:. A switch is a break destination only.
+wc_switch
+@declarations { WcMarken m; }
+@init { wc_switch_vorbereiten(ctx, &m); }
+    : ^(k=WLS_SWITCH w=wc_ausdruck wc_case_block[m.ende]+ d=wc_opt_default_block)
+      -> { wc_linie(ctx, $k) } $w? wc_case_block* $d? { m.ende }
+    ;
+    finally { wc_ziele_abbauen(ctx, &m); }
+
+// line, value == first, (value == further, or)..., ifnot -> next, pop the value, block',
+// jump -> end of the switch, next:. A case never falls through.
+wc_case_block[pANTLR3_BASE_TREE switchEnde]
+@declarations { WcMarken m; }
+@init { wc_case_vorbereiten(ctx, &m, switchEnde); }
+    : ^(k=WLS_CASE c=wc_literal_or_const wc_switch_konst* b=wc_block)
+      -> { wc_linie(ctx, $k) } ^(WL_GLEICH WCV_DUP1 $c?) wc_switch_konst* { m.bedingt }
+         WCV_POP1 $b? { m.sprung } { m.ende }
+    ;
+
+wc_switch_konst
+    : c=wc_literal_or_const -> ^(WL_GLEICH WCV_DUP2 $c?) WCV_SWITCH_ODER
+    ;
+
+// No case matched: the value is dropped, then the default block runs when there is one.
+wc_opt_default_block
+    : -> WCV_POP1
+    | ^(k=WLS_DEFAULT b=wc_block) -> { wc_linie(ctx, $k) } WCV_POP1 $b?
+    ;
+
+wc_break
+@declarations { pANTLR3_BASE_TREE sprung = NULL; }
+@init { sprung = wc_break_sprung(ctx); }
+    : k=WLS_BREAK -> { wc_linie(ctx, $k) } { sprung }
+    ;
+
+wc_continue
+@declarations { pANTLR3_BASE_TREE sprung = NULL; }
+@init { sprung = wc_continue_sprung(ctx); }
+    : k=WLS_CONTINUE -> { wc_linie(ctx, $k) } { sprung }
+    ;
+
+wc_zuweisung
+    : ^(( WL_ZUWEISUNG | WLS_NOROUND ) wc_feld wc_ausdruck)
+    ;
+
+wc_modus
+    : WLS_DEG
+    | WLS_RAD
+    | WLS_TRANS
+    | WLS_NOTRANS
+    ;
+
+// ---- conditions and expressions ---------------------------------------------------------------
+// Copied as they are; a condition is a tree of "||", "&&" and "!" over comparisons.
+
+wc_vergleich
+    : wc_in_liste
+    | ^(( WL_GLEICH | WL_GROESSER | WL_GROESSER_GLEICH | WL_KLEINER | WL_KLEINER_GLEICH
+        | WL_UNGLEICH ) wc_ausdruck wc_ausdruck)
+    | ^(( WL_GLEICH_STERN | WL_KLEINER_GROESSER ) wc_string_ausdruck wc_string_ausdruck)
+    | ^(WL_LOG_NICHT wc_vergleich)
+    | ^(( WL_LOG_ODER | WL_LOG_UND ) wc_vergleich wc_vergleich)
+    ;
+
+wc_in_liste
+    : ^(WLS_IN wc_ausdruck wc_ausdruck wc_ausdruck+)
+    ;
+
+// A numeric-looking string literal reads as a number wherever a number fits.
+wc_ausdruck
+    : ( wc_num_ausdruck )=> wc_num_ausdruck
+    | wc_string_konstante
+    | wc_konkat_ausdruck
+    ;
+
+wc_konkat_ausdruck
+    : ^(( WL_KONKAT_FELD | WL_KONKAT_MIT | WL_KONKAT_OHNE ) wc_konkat_operand wc_string_ausdruck)
+    ;
+
+wc_konkat_operand
+    : wc_funktion
+    | wc_literal
+    | wc_feld
+    ;
+
+wc_string_ausdruck
+    : wc_funktion
+    | wc_literal
+    | wc_konkat_ausdruck
+    | wc_feld
+    ;
+
+wc_num_ausdruck
+    : ^(( WL_BIT_ODER | WL_BIT_SHIFT_LINKS | WL_BIT_SHIFT_RECHTS | WL_BIT_UND | WL_BIT_XOR
+        | WL_MINUS | WL_PLUS | WL_PROZENT | WL_SCHRAEGER | WL_STERN ) wc_num_ausdruck wc_num_ausdruck)
+    | wc_unaer_ausdruck
+    ;
+
+// The parser puts a unary operator over any parenthesised numeric expression: -(a + b).
+wc_unaer_ausdruck
+    : ^(( WL_BIT_NICHT | WL_LOG_NICHT | WLV_UNARY_MINUS ) wc_num_ausdruck)
+    | wc_faktor
+    ;
+
+wc_faktor
+    : wc_funktion
+    | wc_zahl_literal
+    | wc_feld
+    ;
+
+wc_funktion
+    : ^(( WLS_ACOS | WLS_ASIN | WLS_ATAN | WLS_COS | WLS_COSH | WLS_EXP | WLS_FABS | WLS_FLOOR
+        | WLS_LN | WLS_LOG10 | WLS_SIN | WLS_SINH | WLS_SQRT | WLS_TAN | WLS_TANH | WLV_CEIL1 )
+        wc_num_ausdruck)
+    | ^(( WLS_ATAN2 | WLS_FMAX | WLS_FMIN | WLS_FMOD | WLS_FRAC | WLS_POW | WLS_TRUNC
+        | WLV_CEIL2 | WLV_ROUND2 ) wc_num_ausdruck wc_num_ausdruck)
+    | ^(WLV_ROUND3 wc_num_ausdruck wc_num_ausdruck wc_num_ausdruck)
+    | wc_aufruf
+    ;
+
+wc_aufruf
+    : ^(WLV_AUFRUF wc_feld wc_ausdruck*)
+    ;
+
 // ---- names, literals and fields -------------------------------------------------------------
+
+// A reference to a plain variable, a single part without index, is its designator alone.
+wc_feld
+    : { wc_feld_mehrteilig(ctx) }?=> ^(WLV_FELD wc_feld_teil wc_feld_teil+)
+    | { wc_feld_indiziert(ctx) }?=> ^(WLV_FELD ^(WLV_FELDTEIL wc_satzbezeichner wc_num_ausdruck+))
+    | ^(WLV_FELD ^(WLV_FELDTEIL s=wc_satzbezeichner)) -> $s
+    ;
+
+wc_feld_teil
+    : wc_feld_teil_noindex
+    | ^(WLV_FELDTEIL wc_satzbezeichner wc_num_ausdruck+)
+    ;
+
+wc_feld_teil_noindex
+    : ^(WLV_FELDTEIL wc_satzbezeichner)
+    ;
+
+wc_satzbezeichner
+    : wc_bezeichner
+    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+    ;
 
 wc_bezeichner
     : WL_BUCHSTABEN_ZAHLEN_FOLGE
     | WL_EINZELBUCHSTABE
     ;
 
-wc_satzbezeichner
-    : WL_BUCHSTABEN_ZAHLEN_FOLGE
-    | WL_EINZELBUCHSTABE
-    | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
+// A case constant given by name is the value of that constant.
+wc_literal_or_const
+    : wc_literal
+    | b=wc_bezeichner -> ^(WCV_CONST_VALUE $b)
     ;
 
-wc_pos_int_or_const
-    : WL_POS_INT_LITERAL
-    | wc_bezeichner
+wc_literal
+    : ( wc_zahl_literal )=> wc_zahl_literal
+    | wc_string_konstante
+    ;
+
+wc_zahl_literal
+    : WL_KKCC_DEC_LITERAL
+    | WL_HEX_INT_LITERAL
+    | WL_POS_DEC_LITERAL
+    | WL_POS_INT_LITERAL
+    | WL_POS_DEC_STRING_LITERAL
+    | WL_NEG_DEC_STRING_LITERAL
+    | WL_POS_INT_STRING_LITERAL
+    | WL_NEG_INT_STRING_LITERAL
+    | ^(WLV_MINUS_DEC_LITERAL WL_POS_DEC_LITERAL)
+    | ^(WLV_MINUS_INT_LITERAL WL_POS_INT_LITERAL)
+    ;
+
+wc_string_konstante
+    : WL_KKCC_STRING_LITERAL
+    | WL_HEX_STRING_LITERAL
+    | wc_string_token
     ;
 
 wc_string_token
@@ -345,39 +578,14 @@ wc_string_token
     | WL_NEG_DEC_STRING_LITERAL
     ;
 
-wc_feld
-    : t=WLV_FELD { WC_KINDER_KOPIEREN(t) }
+// Sizes and dimensions of declarations: a name stays a bare name.
+wc_pos_int_or_const
+    : WL_POS_INT_LITERAL
+    | wc_bezeichner
     ;
 
-// ---- least forms until the statement and expression rules come ----------------------------
-
-wc_literal
-    : t=( WL_STRING_LITERAL | WL_POS_INT_STRING_LITERAL | WL_POS_DEC_STRING_LITERAL
-        | WL_NEG_INT_STRING_LITERAL | WL_NEG_DEC_STRING_LITERAL | WL_KKCC_STRING_LITERAL
-        | WL_HEX_STRING_LITERAL | WL_KKCC_DEC_LITERAL | WL_HEX_INT_LITERAL | WL_POS_DEC_LITERAL
-        | WL_POS_INT_LITERAL | WLV_MINUS_DEC_LITERAL | WLV_MINUS_INT_LITERAL )
-      { WC_KINDER_KOPIEREN(t) }
-    ;
-
+// The type code of a base-library field description.
 wc_costri_typ
     : WL_EINZELBUCHSTABE
     | WL_POS_INT_LITERAL
-    ;
-
-wc_feld_teil_noindex
-    : ^(WLV_FELDTEIL wc_satzbezeichner)
-    ;
-
-wc_anweisung
-    : t=( WLS_ACOS | WLS_ASIN | WLS_ATAN | WLS_ATAN2 | WLS_BREAK | WLS_CANCEL | WLS_CONTINUE
-        | WLS_COS | WLS_COSH | WLS_DEG | WLS_EXP | WLS_FABS | WLS_FLOOR | WLS_FMAX | WLS_FMIN
-        | WLS_FMOD | WLS_FRAC | WLS_IF | WLS_LN | WLS_LOG10 | WLS_NOROUND | WLS_NOTRANS
-        | WLS_POW | WLS_RAD | WLS_SIN | WLS_SINH | WLS_SQRT | WLS_SWITCH | WLS_TAN | WLS_TANH
-        | WLS_TRANS | WLS_TRUNC | WLS_WHILE | WL_ZUWEISUNG | WLV_AUFRUF | WLV_CEIL1 | WLV_CEIL2
-        | WLV_FOR_MIT_DEC | WLV_FOR_MIT_INC | WLV_FOR_OHNE_INC | WLV_ROUND2 | WLV_ROUND3 )
-      { WC_KINDER_KOPIEREN(t) }
-    ;
-
-wc_return
-    : t=WLS_RETURN { WC_KINDER_KOPIEREN(t) }
     ;

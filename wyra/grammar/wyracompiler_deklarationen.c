@@ -3,6 +3,7 @@
 #include "WyraCompiler.h"
 
 #include "wyracompiler_deklarationen.h"
+#include "wyracompilertools.h"
 
 static pANTLR3_BASE_RECOGNIZER erkenner(pWyraCompiler ctx)
 {

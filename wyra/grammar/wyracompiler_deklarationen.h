@@ -52,9 +52,6 @@ void wc_rumpf_beenden(struct WyraCompiler_Ctx_struct *ctx);
 void wc_variable_aufnehmen(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE varbes);
 void wc_union_aufnehmen(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE union_dekl);
 
-/* Records a declared variable in the current body. */
-void wc_variable_eintragen(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE varbes);
-
 #ifdef __cplusplus
 }
 #endif

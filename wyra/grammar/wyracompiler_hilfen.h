@@ -6,6 +6,8 @@
 
 #include <antlr3.h>
 
+#include "wyracompilertools.h"
+
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -34,6 +36,14 @@ typedef struct WyraCompilerAktionen {
     /* After a directive was copied. */
     void (*align)(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
     void (*warn)(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
+    /* The break (0) or continue (1) destination stack of the body being walked. */
+    pANTLR3_STACK (*zielStapel)(struct WyraCompiler_Ctx_struct *ctx, int welcher);
+    /* Records a declared variable in the body being walked: its locals and, for an inline
+     * structure, the structure's layout in its symbols. */
+    void (*variableEintragen)(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE dekl);
+    /* A failed check of a lowering operation (a fault of the walker): logged, reported as an
+     * internal error and set as the status word; the walk runs out. */
+    void (*werkzeugFehler)(struct WyraCompiler_Ctx_struct *ctx, const char *operation);
 } WyraCompilerAktionen;
 
 /* Raised once when the rule nesting passes the walker's limit; it reads as the parser's. */
