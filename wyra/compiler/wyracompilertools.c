@@ -15,6 +15,12 @@ static ANTLR3_BOOLEAN spekuliert(pWyraCompiler ctx)
     return ctx->pTreeParser->rec->state->backtracking > 0 ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
+/* The node stream's adaptor, with which the rules build their output. */
+static pANTLR3_BASE_TREE_ADAPTOR adaptor(pWyraCompiler ctx)
+{
+    return ctx->pTreeParser->ctnstream->adaptor;
+}
+
 static ANTLR3_UINT32 typVon(pANTLR3_BASE_TREE t)
 {
     return t != NULL ? t->getType(t) : 0;
@@ -30,7 +36,7 @@ static void fehler(pWyraCompiler ctx, const char *operation)
 pANTLR3_BASE_TREE wc_code(pWyraCompiler ctx, ANTLR3_UINT32 type)
 {
     pANTLR3_UINT8 *namen = ctx->pTreeParser->rec->state->tokenNames;
-    return (pANTLR3_BASE_TREE)ctx->adaptor->createTypeText(ctx->adaptor, type, namen[type]);
+    return (pANTLR3_BASE_TREE)adaptor(ctx)->createTypeText(adaptor(ctx), type, namen[type]);
 }
 
 pANTLR3_BASE_TREE wc_sprung(pWyraCompiler ctx, ANTLR3_UINT32 type, pANTLR3_BASE_TREE label)
@@ -137,31 +143,31 @@ void wc_if_vorbereiten(pWyraCompiler ctx, WcMarken *m)
     m->sprung = create_jump_forward(ctx, m->ende);
 }
 
-void wc_while_vorbereiten(pWyraCompiler ctx, WcMarken *m)
+/* A loop: a head label to jump back to, an end label to leave by; a for continues at the
+ * label before its step, a while at its head. */
+static void schleifeVorbereiten(pWyraCompiler ctx, WcMarken *m, ANTLR3_BOOLEAN mitSchritt)
 {
     leeren(m);
     if (spekuliert(ctx))
         return;
     m->kopf = wc_code(ctx, WCV_LABEL_FORW);
     m->sprung = wc_sprung(ctx, WCV_JUMP_BACK, m->kopf);
+    if (mitSchritt)
+        m->weiter = wc_code(ctx, WCV_LABEL_BACK);
     m->ende = wc_code(ctx, WCV_LABEL_BACK);
     m->bedingt = wc_sprung(ctx, WCV_JUMP_IFNOT_FORW, m->ende);
     m->breakStapel = push_break_destination_label(ctx, m->ende);
-    m->continueStapel = push_continue_destination_label(ctx, m->kopf);
+    m->continueStapel = push_continue_destination_label(ctx, mitSchritt ? m->weiter : m->kopf);
+}
+
+void wc_while_vorbereiten(pWyraCompiler ctx, WcMarken *m)
+{
+    schleifeVorbereiten(ctx, m, ANTLR3_FALSE);
 }
 
 void wc_for_vorbereiten(pWyraCompiler ctx, WcMarken *m)
 {
-    leeren(m);
-    if (spekuliert(ctx))
-        return;
-    m->kopf = wc_code(ctx, WCV_LABEL_FORW);
-    m->sprung = wc_sprung(ctx, WCV_JUMP_BACK, m->kopf);
-    m->weiter = wc_code(ctx, WCV_LABEL_BACK);
-    m->ende = wc_code(ctx, WCV_LABEL_BACK);
-    m->bedingt = wc_sprung(ctx, WCV_JUMP_IFNOT_FORW, m->ende);
-    m->breakStapel = push_break_destination_label(ctx, m->ende);
-    m->continueStapel = push_continue_destination_label(ctx, m->weiter);
+    schleifeVorbereiten(ctx, m, ANTLR3_TRUE);
 }
 
 void wc_switch_vorbereiten(pWyraCompiler ctx, WcMarken *m)
@@ -243,13 +249,13 @@ pANTLR3_BASE_TREE wc_continue_sprung(pWyraCompiler ctx)
 
 static pANTLR3_BASE_TREE kopie(pWyraCompiler ctx, pANTLR3_BASE_TREE t)
 {
-    return t != NULL ? (pANTLR3_BASE_TREE)ctx->adaptor->dupTree(ctx->adaptor, t) : NULL;
+    return t != NULL ? (pANTLR3_BASE_TREE)adaptor(ctx)->dupTree(adaptor(ctx), t) : NULL;
 }
 
 static pANTLR3_BASE_TREE knoten(pWyraCompiler ctx, pANTLR3_BASE_TREE wurzel,
                                 pANTLR3_BASE_TREE a, pANTLR3_BASE_TREE b)
 {
-    pANTLR3_BASE_TREE_ADAPTOR ad = ctx->adaptor;
+    pANTLR3_BASE_TREE_ADAPTOR ad = adaptor(ctx);
     if (wurzel == NULL)
         return NULL;
     if (a != NULL)
@@ -264,12 +270,12 @@ pANTLR3_BASE_TREE wc_linie(pWyraCompiler ctx, pANTLR3_BASE_TREE knotenWort)
     if (knotenWort == NULL)
         return NULL;
     return knoten(ctx, wc_code(ctx, WCV_LINE),
-                  (pANTLR3_BASE_TREE)ctx->adaptor->dupNode(ctx->adaptor, knotenWort), NULL);
+                  (pANTLR3_BASE_TREE)adaptor(ctx)->dupNode(adaptor(ctx), knotenWort), NULL);
 }
 
 pANTLR3_BASE_TREE wc_folge(pWyraCompiler ctx, int anzahl, ...)
 {
-    pANTLR3_BASE_TREE_ADAPTOR ad = ctx->adaptor;
+    pANTLR3_BASE_TREE_ADAPTOR ad = adaptor(ctx);
     pANTLR3_BASE_TREE liste = (pANTLR3_BASE_TREE)ad->nilNode(ad);
     va_list args;
     int i;
@@ -338,6 +344,34 @@ ANTLR3_BOOLEAN wc_feld_indiziert(pWyraCompiler ctx)
                    && teil->getChildCount(teil) >= 2
                ? ANTLR3_TRUE
                : ANTLR3_FALSE;
+}
+
+/* ---- numeric-looking string literals --------------------------------------------------- */
+
+ANTLR3_BOOLEAN wc_zahl_lesart(pWyraCompiler ctx)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pTreeParser->rec;
+    pANTLR3_INT_STREAM is = ctx->pTreeParser->ctnstream->tnstream->istream;
+    ANTLR3_MARKER start;
+    ANTLR3_BOOLEAN passt;
+    switch (typVon(naechster(ctx))) {
+    case WL_POS_DEC_STRING_LITERAL:
+    case WL_NEG_DEC_STRING_LITERAL:
+    case WL_POS_INT_STRING_LITERAL:
+    case WL_NEG_INT_STRING_LITERAL:
+        break;
+    default:
+        return ANTLR3_TRUE;
+    }
+    /* As a syntactic predicate does: walk ahead without output, then go back. */
+    rec->state->backtracking++;
+    start = is->mark(is);
+    ctx->wc_num_ausdruck(ctx);
+    passt = rec->state->failed ? ANTLR3_FALSE : ANTLR3_TRUE;
+    is->rewind(is, start);
+    rec->state->backtracking--;
+    rec->state->failed = ANTLR3_FALSE;
+    return passt;
 }
 
 /* ---- declarations -------------------------------------------------------------------------- */

@@ -94,6 +94,10 @@ pANTLR3_BASE_TREE wc_for_folge(struct WyraCompiler_Ctx_struct *ctx, ANTLR3_UINT3
 ANTLR3_BOOLEAN wc_feld_mehrteilig(struct WyraCompiler_Ctx_struct *ctx);
 ANTLR3_BOOLEAN wc_feld_indiziert(struct WyraCompiler_Ctx_struct *ctx);
 
+/* The choice of an expression: false only for a numeric-looking string literal at the current
+ * position that a speculative walk as numeric expression does not match. */
+ANTLR3_BOOLEAN wc_zahl_lesart(struct WyraCompiler_Ctx_struct *ctx);
+
 /* Records a declared variable (the output tree of a declaration) in the body being walked;
  * nothing while the walker speculates. */
 void wc_variable_eintragen(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE deklaration);

@@ -456,9 +456,11 @@ wc_in_liste
     : ^(WLS_IN wc_ausdruck wc_ausdruck wc_ausdruck+)
     ;
 
-// A numeric-looking string literal reads as a number wherever a number fits.
+// A numeric-looking string literal reads as a number wherever a number fits. The walk ahead
+// that decides it runs for those literals only: ahead of every operand it would walk each
+// nesting level of an expression twice.
 wc_ausdruck
-    : ( wc_num_ausdruck )=> wc_num_ausdruck
+    : { wc_zahl_lesart(ctx) }?=> wc_num_ausdruck
     | wc_string_konstante
     | wc_konkat_ausdruck
     ;
