@@ -42,9 +42,6 @@ void wc_walker_einrichten(pWyraCompiler ctx)
         return;
     /* The error display finds the walker through here. */
     ctx->pTreeParser->super = ctx;
-    /* Code nodes made by the actions come from the adaptor that builds the rules' output. */
-    if (ctx->pTreeParser->ctnstream != NULL)
-        ctx->adaptor = ctx->pTreeParser->ctnstream->adaptor;
     erkenner(ctx)->displayRecognitionError = wp_display_silent;
     erkenner(ctx)->recoverFromMismatchedToken = knotenFehlt;
 }
