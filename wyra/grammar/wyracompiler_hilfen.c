@@ -1,5 +1,5 @@
 /* wyracompiler_hilfen.c: what the actions of WyraCompiler.g call: the checker's table of
- * operations, the copy of a subtree, the look-ahead past error nodes and the nesting guard. */
+ * operations, the look-ahead past error nodes and the nesting guard. */
 #include "WyraCompiler.h"
 
 #include "wyraparser_hilfen.h"
@@ -123,33 +123,6 @@ pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */
-
-void wc_kinder_kopieren(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten, pANTLR3_BASE_TREE kopie)
-{
-    pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
-    pANTLR3_INT_STREAM is = tns->istream;
-    pANTLR3_BASE_TREE_ADAPTOR adaptor = tns->getTreeAdaptor(tns);
-    if (is->_LA(is, 1) == ANTLR3_TOKEN_DOWN) {
-        ANTLR3_UINT32 offen = 0;
-        do {
-            ANTLR3_UINT32 typ = is->_LA(is, 1);
-            if (typ == ANTLR3_TOKEN_EOF)
-                break;
-            if (typ == ANTLR3_TOKEN_DOWN)
-                offen++;
-            else if (typ == ANTLR3_TOKEN_UP)
-                offen--;
-            is->consume(is);
-        } while (offen > 0);
-    }
-    if (knoten != NULL && kopie != NULL && !spekuliert(ctx)) {
-        ANTLR3_UINT32 i, n = knoten->getChildCount(knoten);
-        for (i = 0; i < n; i++) {
-            pANTLR3_BASE_TREE kind = (pANTLR3_BASE_TREE)knoten->getChild(knoten, i);
-            adaptor->addChild(adaptor, kopie, adaptor->dupTree(adaptor, kind));
-        }
-    }
-}
 
 ANTLR3_BOOLEAN startKlasse(pWyraCompiler ctx, pANTLR3_BASE_TREE klasse)
 {
