@@ -153,6 +153,15 @@ const TableCase tableCases[] = {
          ASSERT_EQ(listen.size(), 1u);
          EXPECT_EQ(listen[0]->u, s);
      }},
+    // the function pointer's parameter x belongs to no body
+    {"functionPointerVariableRecorded", QUELLE_PROGRAMM, program("var function(fp[2](x (X, 1)));"),
+     0, {},
+     [](WalkerRun &w) {
+         WyragKlasse *k = w.walker()->defaultKlasse;
+         EXPECT_EQ(names(k->defaultRumpf->lokale), std::vector<std::string>{"fp"});
+         EXPECT_EQ(names(body(k, "main")->parameter), std::vector<std::string>{});
+         EXPECT_EQ(names(body(k, "header")->parameter), std::vector<std::string>{});
+     }},
     {"unionVariableRecorded", QUELLE_PROGRAMM,
      program("var g (X, 20);\nunion u (X, 4) -> g.a, v[2] = R -> g;"), 0, {},
      [](WalkerRun &w) {

@@ -4,6 +4,11 @@
 
 #include "wyraparser_hilfen.h"
 
+/* With WC_LT_PRUEFEN every direct read is compared with the runtime's answer. */
+#ifdef WC_LT_PRUEFEN
+#include <stdlib.h>
+#endif
+
 static pANTLR3_BASE_RECOGNIZER erkenner(pWyraCompiler ctx)
 {
     return ctx->pTreeParser->rec;
@@ -72,6 +77,25 @@ static void zuTief(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten)
     rec->state->error = ANTLR3_FALSE;
 }
 
+/* LT(1) of the filled node buffer read directly: every decision of every rule asks for it,
+ * and the runtime's way there is three calls deep. Before the buffer is filled the runtime
+ * answers (and fills it). */
+static pANTLR3_BASE_TREE naechsterKnoten(pWyraCompiler ctx, pANTLR3_TREE_NODE_STREAM tns)
+{
+    pANTLR3_COMMON_TREE_NODE_STREAM c = tns->ctns;
+    pANTLR3_BASE_TREE t;
+    if (c->p < 0 || c->nodes == NULL)
+        return ctx->laufzeitLT(tns, 1);
+    t = (ANTLR3_UINT32)c->p < c->nodes->count
+            ? (pANTLR3_BASE_TREE)c->nodes->elements[c->p].element
+            : &c->EOF_NODE.baseTree;
+#ifdef WC_LT_PRUEFEN
+    if (t != ctx->laufzeitLT(tns, 1))
+        abort();
+#endif
+    return t;
+}
+
 static pANTLR3_BASE_TREE walkerLT(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k)
 {
     pWyraCompiler ctx = (pWyraCompiler)tns->ctns->super;
@@ -90,7 +114,7 @@ static pANTLR3_BASE_TREE walkerLT(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k)
     /* An error node is consumed like any matched node, so a mark taken before it and rewound
      * to brings it back, and the next LT(1) passes over it again. */
     for (;;) {
-        t = ctx->laufzeitLT(tns, 1);
+        t = naechsterKnoten(ctx, tns);
         if (t == NULL || t->getType(t) != ANTLR3_TOKEN_INVALID)
             return t;
         tns->istream->consume(tns->istream);
