@@ -141,6 +141,9 @@ LoweredBody walkBlock(CheckRun &run, Quelldatei *q, pANTLR3_BASE_TREE block)
     result.code = loweredText(code);
     result.violations = labelViolations(code);
     result.errors = w->pTreeParser->rec->state->errorCount;
+    // The newest exception heads the chain.
+    for (pANTLR3_EXCEPTION ex = w->pTreeParser->rec->state->exception; ex; ex = ex->nextException)
+        result.exceptions.insert(result.exceptions.begin(), ex->type);
     result.messages = run.numbers();
     result.lines = run.lines();
     Rumpf *r = w->defaultKlasse->defaultRumpf;

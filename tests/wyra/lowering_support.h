@@ -25,6 +25,7 @@ struct LoweredBody {
     std::vector<int> messages;            // message numbers reported
     std::vector<std::string> lines;       // "line:column text" of the reports
     uint32_t errors = 0;                  // recognition errors the walker counted
+    std::vector<uint32_t> exceptions;     // types of the exceptions raised, first first
     bool stacksEmpty = false;             // break and continue stacks after the walk
 };
 

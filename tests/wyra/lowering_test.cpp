@@ -116,7 +116,19 @@ TEST(LoweringErrors, BreakAtBodyLevelIsReportedAtTheKeyword)
     // The keyword stands in line 4 of the parsed text at character position 2: column 3.
     EXPECT_EQ(r.lines[0].substr(0, 4), "4:3 ");
     EXPECT_EQ(r.errors, 1u);
+    EXPECT_EQ(r.exceptions, std::vector<uint32_t>{206});
     EXPECT_EQ(r.code, "(= a 1) (= b 2) return");
+    expectLabelInvariants(r);
+}
+
+// Both reach the report as message 124; only the first error of a check is shown.
+TEST(LoweringErrors, BreakAndContinueWithoutDestinationRaiseTheirOwnTypes)
+{
+    const LoweredBody r = lowerStatements("continue;\nbreak;\nwhile (x < 1) { break; }");
+    EXPECT_EQ(r.exceptions, (std::vector<uint32_t>{202, 206}));
+    EXPECT_EQ(r.messages, std::vector<int>{124});
+    EXPECT_EQ(r.errors, 2u);
+    EXPECT_EQ(r.code, "forw:L1 (< x 1) ifnot->L2 (WCV_LINE break) forw->L2 back->L1 back:L2 return");
     expectLabelInvariants(r);
 }
 
@@ -126,6 +138,7 @@ TEST(LoweringErrors, ContinueInsideASwitchOutsideLoopsLeavesTheStacksBalanced)
     const LoweredBody r =
         lowerStatements("switch (x) { case 1: { continue; } case 2: { break; } }");
     EXPECT_EQ(r.messages, std::vector<int>{124});
+    EXPECT_EQ(r.exceptions, std::vector<uint32_t>{202});
     EXPECT_NE(r.code.find("(WCV_LINE break) forw->L3"), std::string::npos) << r.code;
     expectLabelInvariants(r);
 }
