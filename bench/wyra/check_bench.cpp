@@ -1,7 +1,8 @@
-// check_bench.cpp: lexing and syntax check of generated Wyra programs of 10 000 to 200 000
-// lines: lines per second (best of three runs on one thread), the growth of the time from
-// one size to twice that size, and the peak memory per source line. A first run on each size
-// is reported on its own: it fills the memory that the thread keeps for the next checks.
+// check_bench.cpp: lexing and the whole check (lexer, parser and tree walker through compile)
+// of generated Wyra programs of 10 000 to 200 000 lines: lines per second (best of three runs
+// on one thread), the growth of the time from one size to twice that size, and the peak memory
+// per source line. A first run on each size is reported on its own: it fills the memory that
+// the thread keeps for the next checks. Repeated checks of one source: time and memory flat.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -213,8 +214,43 @@ void BM_Pruefen(benchmark::State &state)
     messen(state, "check", [&p](std::string &text) { return p.lauf(text); });
 }
 
+// One source checked again and again, as the editor's checking thread does while the user
+// types: the time of a check and the memory of the process stay where the first checks left
+// them. Batches of ten checks: time of the first and the last batch, resident set after each.
+void BM_PruefenWiederholt(benchmark::State &state)
+{
+    Pruefung p;
+    const std::string text = wyragen::programm(static_cast<size_t>(state.range(0)));
+    const long zeilen = zeilenZahl(text);
+    constexpr int kStapel = 10;
+    constexpr int kStapelZahl = 5;
+    for (auto _ : state) {
+        double zeiten[kStapelZahl] = {};
+        long rssKb[kStapelZahl] = {};
+        for (int b = 0; b < kStapelZahl; ++b) {
+            const double c0 = cpuSekunden();
+            for (int i = 0; i < kStapel; ++i) {
+                if (!p.lauf(text)) {
+                    state.SkipWithError("the generated program did not pass cleanly");
+                    return;
+                }
+            }
+            zeiten[b] = cpuSekunden() - c0;
+            rssKb[b] = statusKb("VmRSS:");
+        }
+        state.counters["lines"] = static_cast<double>(zeilen);
+        state.counters["lines/s first batch"] = zeilen * kStapel / zeiten[0];
+        state.counters["lines/s last batch"] = zeilen * kStapel / zeiten[kStapelZahl - 1];
+        state.counters["time last/second batch"] = zeiten[kStapelZahl - 1] / zeiten[1];
+        state.counters["RSS kB after batch 1"] = static_cast<double>(rssKb[0]);
+        state.counters["RSS growth kB batch 1..5"] =
+            static_cast<double>(rssKb[kStapelZahl - 1] - rssKb[0]);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_PruefenWiederholt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lexen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
     ->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pruefen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)

@@ -51,11 +51,12 @@ inline void einheit(std::string &s, int n)
     s += "    } else {\n";
     s += "        x = 2;\n";
     s += "    }\n";
-    s += "    if (!(a >= 1) && s =* 'abc' && s <> t && x in (1, 2, 3) && !x in (4, 5)) {\n";
-    s += "        break;\n";
-    s += "    }\n";
+    // break and continue need a loop around them
     s += "    while ((a + 1) <= 10 || a < 0) {\n";
     s += "        a = a + 1;\n";
+    s += "        if (!(a >= 1) && s =* 'abc' && s <> t && x in (1, 2, 3) && !x in (4, 5)) {\n";
+    s += "            break;\n";
+    s += "        }\n";
     s += "        continue;\n";
     s += "    }\n";
     s += "    for (i, 1, 10) { x = x + i; }\n";
@@ -68,7 +69,8 @@ inline void einheit(std::string &s, int n)
     s += "    }\n";
     s += "    return (x + 1) * 2;\n";
     s += "}\n";
-    s += "init() { var a; return; }\n";
+    // a body name is unique in its class: init only once
+    s += n == 0 ? "init() { var a; return; }\n" : "start" + k + "() { var a; return; }\n";
 }
 
 // A program of about `zeilen` lines (at least one unit).

@@ -224,6 +224,8 @@ TEST_P(DeclarationErrorTest, Messages)
 {
     const ErrorCase &c = GetParam();
     CheckRun run;
+    // The parser's messages alone: the walker would count its own errors at the error nodes.
+    run.manager->baumpruefung = nullptr;
     EXPECT_EQ(run.check(c.text, "t.inc", QUELLE_INCLUDE), 0);
     EXPECT_EQ(run.lines(), c.lines) << run.tree();
 }

@@ -27,9 +27,11 @@ const std::string kBodyStart = "(WLV_RUMPF_DEFINITION f WLV_RUMPF_PARAMETER_LIST
 const std::string kBodyEnd = " return) })";
 
 // The statements of the body f() { statements return; } as a tree list, or the whole tree when
-// the body's frame is not there.
+// the body's frame is not there; parsed, not walked.
 std::string statements(CheckRun &run, const std::string &text)
 {
+    // The parse alone: a break outside a loop is the walker's business.
+    run.manager->baumpruefung = nullptr;
     run.check("f() {\n" + text + "\nreturn; }", "t.inc", QUELLE_INCLUDE);
     const std::string tree = kurz(run.tree());
     if (tree.size() > kBodyStart.size() + kBodyEnd.size()

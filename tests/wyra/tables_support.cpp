@@ -28,6 +28,8 @@ std::vector<ANTLR3_BASE_TREE *> nodesOfType(ANTLR3_BASE_TREE *tree, int32_t type
 
 ParsedSource::ParsedSource(const std::string &declarations)
 {
+    // The parse alone: the tests hand its nodes to the tables themselves.
+    run.manager->baumpruefung = nullptr;
     if (run.check("header() {}\n" + declarations + "\nmain() { return; }\n") == 0
         && run.host.reports.empty())
         record = run.last;

@@ -14,7 +14,8 @@ struct ANTLR3_BASE_TREE_struct;
 // Every node of `type` below and including `tree`, in pre-order.
 std::vector<ANTLR3_BASE_TREE_struct *> nodesOfType(ANTLR3_BASE_TREE_struct *tree, int32_t type);
 
-// A checked program "header() {}" + body + "main() { return; }" whose parse gave no message.
+// A parsed program "header() {}" + body + "main() { return; }" whose parse gave no message
+// (not walked: the tests hand its nodes to the tables themselves).
 class ParsedSource {
 public:
     explicit ParsedSource(const std::string &declarations);

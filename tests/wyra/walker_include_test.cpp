@@ -133,7 +133,7 @@ TEST(WalkerInclude, TheLoadedFileIsCheckedAsAnInclude)
     EXPECT_EQ(q->includerCompiler, w.run.last->compiler);
     EXPECT_EQ(treeText(q->syntaxBaum),
               "(WLV_BLOCK (WLV_RUMPF_DEFINITION f WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR "
-              "WLS_UNION return) }))");
+              "WLS_UNION return (WCV_LINE }))))");
     pANTLR3_BASE_TREE n = includeNode(w.run.last->syntaxBaum);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->u, q);

@@ -92,20 +92,101 @@ std::vector<Quelldatei *> WalkerRun::includes() const
     return out;
 }
 
+TreeWalk::TreeWalk(const std::string &text, int32_t parseArt, int32_t walkArt,
+                   const std::function<void(TreeWalk &)> &edit)
+    : run(parseArt == QUELLE_SKRIPT ? QUELLE_SKRIPT : QUELLE_PROGRAMM)
+{
+    run.manager->baumpruefung = nullptr;   // the parse only
+    record = run.record(text, "walk.wyr", parseArt);
+    if (!record || record->compile(record, nullptr, nullptr, nullptr, &run.host) != 0
+        || !run.lines().empty()) {
+        output = "<parse failed>";
+        return;
+    }
+    parsed = true;
+    tree = record->parseBaum;
+    // One element is a tree of its own, several a list: paths always start in a list.
+    if (tree && tree->isNilNode(tree) != ANTLR3_TRUE) {
+        pANTLR3_BASE_TREE_ADAPTOR a = record->parser->adaptor;
+        auto *liste = static_cast<pANTLR3_BASE_TREE>(a->nilNode(a));
+        a->addChild(a, liste, tree);
+        tree = liste;
+    }
+    if (edit)
+        edit(*this);
+    nodes = antlr3CommonTreeNodeStreamNewTree(tree, 10);
+    walker = WyraCompilerNewKk(nodes, record->meldungen, run.manager, record, nullptr, nullptr,
+                               &run.host, record->lexer->pLexer->input->strFactory, nullptr);
+    wyraBaumpruefung.fehlerAnzeigeSetzen(walker);
+    output = treeText(wc_laufen(walker, walkArt));
+    errors = walker->pTreeParser->rec->state->errorCount;
+    messages = run.numbers();
+}
+
+TreeWalk::~TreeWalk()
+{
+    if (walker)
+        walker->free(walker);
+    if (nodes)
+        nodes->free(nodes);
+}
+
+ANTLR3_BASE_TREE *TreeWalk::at(std::initializer_list<int> path) const
+{
+    ANTLR3_BASE_TREE *t = tree;
+    for (int i : path)
+        t = t ? static_cast<ANTLR3_BASE_TREE *>(t->getChild(t, static_cast<ANTLR3_UINT32>(i)))
+              : nullptr;
+    return t;
+}
+
+ANTLR3_BASE_TREE *TreeWalk::make(int32_t type, const char *text)
+{
+    pANTLR3_BASE_TREE_ADAPTOR a = record->parser->adaptor;
+    return static_cast<ANTLR3_BASE_TREE *>(
+        a->createTypeText(a, static_cast<ANTLR3_UINT32>(type),
+                          reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text))));
+}
+
+namespace {
+
+// The parent of the node at `path` and the node's index in it.
+std::pair<ANTLR3_BASE_TREE *, ANTLR3_UINT32> elternteil(const TreeWalk &w,
+                                                        std::initializer_list<int> path)
+{
+    std::vector<int> p(path);
+    const int letzter = p.back();
+    p.pop_back();
+    ANTLR3_BASE_TREE *t = w.tree;
+    for (int i : p)
+        t = static_cast<ANTLR3_BASE_TREE *>(t->getChild(t, static_cast<ANTLR3_UINT32>(i)));
+    return {t, static_cast<ANTLR3_UINT32>(letzter)};
+}
+
+} // namespace
+
+void TreeWalk::replace(std::initializer_list<int> path, ANTLR3_BASE_TREE *node)
+{
+    auto [eltern, i] = elternteil(*this, path);
+    eltern->setChild(eltern, i, node);
+    node->setParent(node, eltern);
+    node->setChildIndex(node, static_cast<ANTLR3_INT32>(i));
+}
+
+void TreeWalk::remove(std::initializer_list<int> path)
+{
+    auto [eltern, i] = elternteil(*this, path);
+    eltern->deleteChild(eltern, i);
+}
+
 WalkResult walkTree(const std::string &text, int32_t parseArt, int32_t walkArt,
                     bool firstBehindSecond)
 {
-    WalkResult result;
-    CheckRun run(parseArt == QUELLE_SKRIPT ? QUELLE_SKRIPT : QUELLE_PROGRAMM);
-    run.manager->baumpruefung = nullptr;   // the parse only
-    Quelldatei *q = run.record(text, "walk.wyr", parseArt);
-    if (!q || q->compile(q, nullptr, nullptr, nullptr, &run.host) != 0 || !run.lines().empty()) {
-        result.output = "<parse failed>";
-        return result;
-    }
-    pANTLR3_BASE_TREE baum = q->parseBaum;
-    if (firstBehindSecond && baum->getChildCount(baum) >= 2) {
-        pANTLR3_BASE_TREE_ADAPTOR a = q->parser->adaptor;
+    TreeWalk w(text, parseArt, walkArt, [firstBehindSecond](TreeWalk &t) {
+        pANTLR3_BASE_TREE baum = t.tree;
+        if (!firstBehindSecond || baum->getChildCount(baum) < 2)
+            return;
+        pANTLR3_BASE_TREE_ADAPTOR a = t.record->parser->adaptor;
         auto *neu = static_cast<pANTLR3_BASE_TREE>(a->nilNode(a));
         const ANTLR3_UINT32 n = baum->getChildCount(baum);
         std::vector<pANTLR3_BASE_TREE> kinder;
@@ -114,16 +195,7 @@ WalkResult walkTree(const std::string &text, int32_t parseArt, int32_t walkArt,
         std::swap(kinder[0], kinder[1]);
         for (pANTLR3_BASE_TREE k : kinder)
             a->addChild(a, neu, k);
-        baum = neu;
-    }
-    pANTLR3_COMMON_TREE_NODE_STREAM nodes = antlr3CommonTreeNodeStreamNewTree(baum, 10);
-    pWyraCompiler w = WyraCompilerNewKk(nodes, q->meldungen, run.manager, q, nullptr, nullptr,
-                                        &run.host, q->lexer->pLexer->input->strFactory, nullptr);
-    wyraBaumpruefung.fehlerAnzeigeSetzen(w);
-    result.output = treeText(wc_laufen(w, walkArt));
-    result.errors = w->pTreeParser->rec->state->errorCount;
-    result.messages = run.numbers();
-    w->free(w);
-    nodes->free(nodes);
-    return result;
+        t.tree = neu;
+    });
+    return {w.output, w.errors, w.messages};
 }

@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 struct WyraCompiler_Ctx_struct;
+struct ANTLR3_COMMON_TREE_NODE_STREAM_struct;
 
 class WalkerRun {
 public:
@@ -42,6 +45,37 @@ public:
     WyragKonstantenverwaltung constants{};
     WyragTypenverwaltung *types = nullptr;
     QTemporaryDir area;
+};
+
+// The walker on its own over the parser's tree of `text` (parsed as `parseArt`), changed by
+// `edit` first, walked with the start rule of `walkArt`; the walker and its class data stay
+// until the walk is destroyed. For trees that the parser never builds.
+class TreeWalk {
+public:
+    TreeWalk(const std::string &text, int32_t parseArt, int32_t walkArt,
+             const std::function<void(TreeWalk &)> &edit = {});
+    ~TreeWalk();
+    TreeWalk(const TreeWalk &) = delete;
+    TreeWalk &operator=(const TreeWalk &) = delete;
+
+    // A node of the parser's tree by child indices from the top-level list.
+    ANTLR3_BASE_TREE_struct *at(std::initializer_list<int> path) const;
+    // A new token node made by the record's parser, freed with the record.
+    ANTLR3_BASE_TREE_struct *make(int32_t type, const char *text);
+    void replace(std::initializer_list<int> path, ANTLR3_BASE_TREE_struct *node);
+    void remove(std::initializer_list<int> path);
+
+    bool parsed = false;
+    std::string output;
+    uint32_t errors = 0;
+    std::vector<int> messages;
+    CheckRun run;
+    Quelldatei *record = nullptr;
+    ANTLR3_BASE_TREE_struct *tree = nullptr;   // what is walked
+    WyraCompiler_Ctx_struct *walker = nullptr;
+
+private:
+    ANTLR3_COMMON_TREE_NODE_STREAM_struct *nodes = nullptr;
 };
 
 // The walker on its own over the parser's tree of `text` (parsed as `parseArt`), walked with

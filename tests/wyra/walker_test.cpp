@@ -17,9 +17,11 @@
 
 namespace {
 
-const std::string kBody = " WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR WLS_UNION return) })";
+// A body's block ends with the line marker of its closing brace, which no longer follows it.
+const std::string kBody =
+    " WLV_RUMPF_PARAMETER_LISTE (WLV_BLOCK WLS_VAR WLS_UNION return (WCV_LINE })))";
 const std::string kHeader = "(WLV_RUMPF_DEFINITION header WLV_RUMPF_PARAMETER_LISTE "
-                            "(WLV_BLOCK WLS_VAR WLS_UNION WLS_RETURN) })";
+                            "(WLV_BLOCK WLS_VAR WLS_UNION WLS_RETURN (WCV_LINE })))";
 const std::string kMain = "(WLV_RUMPF_DEFINITION main" + kBody;
 
 // Through the whole pipeline: the walker's output tree and the messages of the check.
@@ -35,11 +37,11 @@ const OutputCase outputCases[] = {
     {"programTwoBodies", QUELLE_PROGRAMM, "header() {}\nmain() { return; }\n",
      kHeader + " " + kMain},
     {"programDeclarationsAndDirectives", QUELLE_PROGRAMM,
-     "header() {}\nconst a = 1;\ndef T = (x (A, 2));\n#noalign()\nmain() { return; }\n"
+     "header() {}\nconst a = 1;\ndef T = (x (X, 2));\n#noalign()\nmain() { return; }\n"
      "atexit f();\n",
      kHeader
          + " (WLS_CONST a 1) (def T (WLV_STRUKTURLISTE (WLV_TYPDEKL x (WLV_FELDBES "
-           "(WLV_FELDKKCC_FIX A 2))))) #noalign "
+           "(WLV_FELDKKCC_FIX X 2))))) #noalign "
          + kMain + " (atexit f)",
      {201}},
     {"scriptClass", QUELLE_SKRIPT, "class K { }\n", "(class K WLV_NULL WLV_NULL WLV_BLOCK)"},

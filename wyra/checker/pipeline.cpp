@@ -54,6 +54,10 @@ void stufenFreigeben(Quelldatei *q)
         q->compiler = nullptr;
     }
     if (q->knotenStrom) {
+        if (q->knotenStromAdapter) {
+            q->knotenStrom->adaptor = q->knotenStromAdapter;
+            q->knotenStromAdapter = nullptr;
+        }
         q->knotenStrom->free(q->knotenStrom);
         q->knotenStrom = nullptr;
     }
@@ -219,6 +223,13 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
     if (!walker || q->parser->abgebrochen) {
         q->syntaxBaum = baum;
         return q->status && *q->status != 0 ? *q->status : 0;
+    }
+    // The walker's copies and code nodes come from the parser's node factory, which holds the
+    // blocks the thread keeps between checks: the stream's own would allocate and set up every
+    // node anew. They live as long as the parser, which outlives the stream and the walker.
+    if (q->parser->adaptor) {
+        q->knotenStromAdapter = q->knotenStrom->adaptor;
+        q->knotenStrom->adaptor = q->parser->adaptor;
     }
     q->compiler = walker->anlegen(q->knotenStrom, q, constants, types, host,
                                   q->lexer->pLexer->input->strFactory, q->includerCompiler);

@@ -14,6 +14,7 @@ struct WyraLexer_Ctx_struct;
 struct WyraParser_Ctx_struct;
 struct ANTLR3_HASH_TABLE_struct;
 struct ANTLR3_COMMON_TREE_NODE_STREAM_struct;
+struct ANTLR3_BASE_TREE_ADAPTOR_struct;
 struct ANTLR3_STRING_FACTORY_struct;
 
 enum {
@@ -69,6 +70,9 @@ struct Quelldatei {
     WyraParser_Ctx_struct *parser;
     WyraParser_Ctx_struct *includerParser;
     ANTLR3_COMMON_TREE_NODE_STREAM_struct *knotenStrom;
+    // The node stream's own tree adaptor while the stream builds with the parser's; given
+    // back to the stream before it is freed.
+    ANTLR3_BASE_TREE_ADAPTOR_struct *knotenStromAdapter;
     void *compiler;                     // the tree walker, while one is attached
     void *includerCompiler;
     ANTLR3_BASE_TREE_struct *syntaxBaum;   // the result tree; null until compile

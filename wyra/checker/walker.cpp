@@ -171,6 +171,7 @@ pWyraCompiler WyraCompilerNewKk(ANTLR3_COMMON_TREE_NODE_STREAM *nodes, WyragMeld
     ctx->host = host;
     ctx->raiseException = raiseException;
     ctx->aktionen = &aktionen;
+    ctx->deklAktionen = &wyraDeklAktionen;
     wc_knotenstrom_einrichten(ctx);
 
     if (includerCompiler) {

@@ -9,6 +9,7 @@
 
 struct WyraCompiler_Ctx_struct;
 struct WyraCompilerAktionen;
+struct WyraCompilerDeklAktionen;
 struct ANTLR3_STACK_struct;
 
 enum {
@@ -36,6 +37,8 @@ extern const WyraBaumpruefung wyraBaumpruefung;
 void wyraIncludeVerarbeiten(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *include);
 void wyraAlignAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *direktive);
 void wyraWarnAnwenden(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *direktive);
+// Declarations and bodies (walker_deklarationen.cpp).
+extern const WyraCompilerDeklAktionen wyraDeklAktionen;
 // The statement lowering's actions (walker_anweisungen.cpp).
 ANTLR3_STACK_struct *wyraZielStapel(WyraCompiler_Ctx_struct *ctx, int welcher);
 void wyraVariableEintragen(WyraCompiler_Ctx_struct *ctx, ANTLR3_BASE_TREE_struct *deklaration);

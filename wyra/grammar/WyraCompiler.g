@@ -1,7 +1,7 @@
 // WyraCompiler.g: tree grammar of the Wyra checker. It walks the parser's tree of a program, a
 // script or an include file, copies it into its own output tree, keeps classes apart, reads
-// and checks include files and applies the directives. Declarations and bodies are copied
-// whole for now.
+// and checks include files and applies the directives; declarations fill the checker's
+// tables, bodies are opened in their class, statements are lowered to code nodes.
 tree grammar WyraCompiler;
 
 options {
@@ -14,6 +14,7 @@ options {
 
 @treeparser::includes {
 #include "wyracompiler_hilfen.h"
+#include "wyracompiler_deklarationen.h"
 }
 
 @treeparser::context {
@@ -33,6 +34,7 @@ options {
     WcRaiseHook raiseException;
     /* What the actions do to the checker's tables; filled by the checker. */
     const WyraCompilerAktionen *aktionen;
+    const WyraCompilerDeklAktionen *deklAktionen;
     /* The node stream's own look-ahead, which the walker's wraps. */
     pANTLR3_BASE_TREE (*laufzeitLT)(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k);
     /* Deepest rule nesting allowed; once passed, the walk runs out at the end of input. */
@@ -152,18 +154,169 @@ wc_warn
     | ^(WLS_NOWARN WL_POS_INT_LITERAL*)
     ;
 
-// ---- declarations and bodies, copied whole ------------------------------------------------
+// ---- declarations ----------------------------------------------------------------------------
 
 wc_deklaration
-    : t=( WLS_CONST | WLS_DEF | WLS_UNION | WLS_VAR ) { WC_KINDER_KOPIEREN(t) }
+    : wc_const
+    | wc_def
+    | wc_union_liste
+    | wc_var_liste
     ;
 
-wc_rumpf_definition
-    : t=WLV_RUMPF_DEFINITION { WC_KINDER_KOPIEREN(t) }
+wc_const
+@after { wc_konstante_eintragen(ctx, retval.tree); }
+    : ^(WLS_CONST wc_bezeichner wc_literal)
+    ;
+
+wc_def
+@after { wc_typ_definieren(ctx, retval.tree); }
+    : ^(WLS_DEF wc_bezeichner wc_typdefinition)
+    ;
+
+wc_typdefinition
+    : wc_strukturliste
+    ;
+
+wc_strukturliste
+    : ^(WLV_STRUKTURLISTE wc_typdekl_oder_feldunion+)
+    ;
+
+wc_typdekl_oder_feldunion
+    : wc_feldunion
+    | wc_typdekl
+    ;
+
+wc_feldunion
+    : ^(WLV_FELDUNION wc_strukturliste wc_strukturliste+)
+    ;
+
+// A declaration's form is told by its first two children: a designator (a digit-led name, or
+// a name followed by a name), a field, a function pointer or a structure. Each declaration
+// admits its own forms and tables.
+wc_typdekl
+    : ^(WLV_TYPDEKL wc_satzbezeichner wc_satzbezeichner wc_tabelle_fix?)
+    | ^(WLV_TYPDEKL wc_bezeichner wc_feldbeschreibung wc_tabelle_fix?)
+    | ^(WLV_TYPDEKL wc_function_ptr)
+    | ^(WLV_TYPDEKL wc_bezeichner wc_typdefinition wc_tabelle_fix?)
+    ;
+
+wc_feldbeschreibung
+    : ^(WLV_FELDBES wc_kkcc_feld wc_feldtexte?)
+    ;
+
+// Length and decimals follow only as far as written; a second triple is whole or wrong.
+wc_kkcc_feld
+    : ^(WLV_FELDKKCC_FIX wc_costri_typ
+        ( wc_pos_int_or_const
+          ( wc_pos_int_or_const
+            ( wc_costri_typ wc_pos_int_or_const wc_pos_int_or_const )?
+          )?
+        )?
+      )
+    | ^(WLV_FELDKKCC_ALLOC wc_costri_typ)
+    ;
+
+wc_feldtexte
+    : ^(WLV_FELDTEXTE wc_string_token wc_string_token)
+    ;
+
+wc_tabelle_fix_or_dyn
+    : wc_tabelle_fix
+    | WLV_INDEX_ALLOC
+    ;
+
+wc_tabelle_fix
+    : ^(WLV_INDEX_FIX wc_pos_int_or_const (wc_pos_int_or_const wc_pos_int_or_const?)?)
+    ;
+
+wc_var_liste
+    : ^(WLS_VAR wc_varbes*)
+    ;
+
+wc_varbes
+@after { wc_variable_aufnehmen(ctx, retval.tree); }
+    : ^(WLV_VARBES wc_satzbezeichner wc_satzbezeichner wc_tabelle_fix_or_dyn?)
+    | ^(WLV_VARBES wc_bezeichner wc_feldbeschreibung wc_tabelle_fix?)
+    | ^(WLV_VARBES wc_function_ptr)
+    | ^(WLV_VARBES wc_bezeichner wc_typdefinition wc_tabelle_fix_or_dyn?)
+    ;
+
+wc_union_liste
+    : ^(WLS_UNION wc_union_dekl*)
+    ;
+
+wc_union_dekl
+@after { wc_union_aufnehmen(ctx, retval.tree); }
+    : ^(WL_MINUS_GROESSER wc_union_varbes ^(WLV_FELD wc_feld_teil_noindex+))
+    ;
+
+wc_union_varbes
+    : ^(WLV_VARBES wc_satzbezeichner wc_satzbezeichner wc_tabelle_fix?)
+    | ^(WLV_VARBES wc_bezeichner wc_feldbeschreibung wc_tabelle_fix?)
+    | ^(WLV_VARBES wc_bezeichner wc_typdefinition wc_tabelle_fix?)
     ;
 
 wc_varparam
-    : t=WLS_VARPARAM { WC_KINDER_KOPIEREN(t) }
+    : ^(WLS_VARPARAM wc_varparam_varbes+)
+    ;
+
+wc_varparam_varbes
+@after { wc_variable_aufnehmen(ctx, retval.tree); }
+    : ^(WLV_VARBES wc_satzbezeichner wc_satzbezeichner)
+    ;
+
+// Three siblings under the declaration's own root.
+wc_function_ptr
+    : wc_bezeichner wc_function_ptr_parameter_liste wc_tabelle_fix?
+    ;
+
+// A function pointer's parameters describe its type: they belong to no body.
+wc_function_ptr_parameter_liste
+    : ^(WLV_RUMPF_PARAMETER_LISTE wc_rumpf_parameter*)
+    ;
+
+// ---- bodies ----------------------------------------------------------------------------------
+
+// The body is opened in the class in use before anything of it is matched. When the class
+// refuses it (a second body of that name, no memory, a name too long) nothing of it is walked:
+// its content would land in no body, or in the first one of that name. Whatever happens, the
+// class's default body is current again afterwards.
+wc_rumpf_definition
+    : { if (wc_rumpf_starten(ctx, LT(1))) goto rulewc_rumpf_definitionEx; }
+      ^(WLV_RUMPF_DEFINITION
+        ( WLS_HEADER | WLS_INIT | WLS_MAIN | WLS_PREPARE | wc_bezeichner )
+        wc_rumpf_parameter_liste wc_rumpf_block)
+    ;
+    finally { wc_rumpf_beenden(ctx); }
+
+wc_rumpf_parameter_liste
+    : ^(WLV_RUMPF_PARAMETER_LISTE wc_parameter*)
+    ;
+
+wc_parameter
+@after { wc_parameter_eintragen(ctx, retval.tree); }
+    : wc_rumpf_parameter
+    ;
+
+wc_rumpf_parameter
+    : ^(WLV_RUMPF_PARAMETER_REFERENCE wc_satzbezeichner wc_satzbezeichner wc_tabelle_fix_or_dyn?)
+    | ^(WLV_RUMPF_PARAMETER_REFERENCE wc_bezeichner wc_feldbeschreibung wc_tabelle_fix?)
+    | ^(WLV_RUMPF_PARAMETER_REFERENCE wc_function_ptr)
+    | ^(WLV_RUMPF_PARAMETER_VALUE wc_satzbezeichner wc_satzbezeichner wc_tabelle_fix_or_dyn?)
+    | ^(WLV_RUMPF_PARAMETER_VALUE wc_bezeichner wc_feldbeschreibung wc_tabelle_fix?)
+    | ^(WLV_RUMPF_PARAMETER_VALUE wc_function_ptr)
+    ;
+
+// The closing brace becomes the body's last line marker. The block is made anew: a labelled
+// node as the root of a rewrite comes out of the tool's C template without its token, and
+// the parser's block node has no position to keep.
+wc_rumpf_block
+    : ^(WLV_BLOCK wc_rumpfinhalt) z=WL_GKLZU
+      -> ^(WLV_BLOCK["WLV_BLOCK"] wc_rumpfinhalt? ^(WCV_LINE $z))
+    ;
+
+wc_rumpfinhalt
+    : wc_var_liste wc_union_liste wc_anweisung* wc_return
     ;
 
 // ---- statements -----------------------------------------------------------------------------

@@ -1,8 +1,13 @@
 /* wyracompiler_hilfen.c: what the actions of WyraCompiler.g call: the checker's table of
- * operations, the copy of a subtree, the look-ahead past error nodes and the nesting guard. */
+ * operations, the look-ahead past error nodes and the nesting guard. */
 #include "WyraCompiler.h"
 
 #include "wyraparser_hilfen.h"
+
+/* With WC_LT_PRUEFEN every direct read is compared with the runtime's answer. */
+#ifdef WC_LT_PRUEFEN
+#include <stdlib.h>
+#endif
 
 static pANTLR3_BASE_RECOGNIZER erkenner(pWyraCompiler ctx)
 {
@@ -72,6 +77,25 @@ static void zuTief(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten)
     rec->state->error = ANTLR3_FALSE;
 }
 
+/* LT(1) of the filled node buffer read directly: every decision of every rule asks for it,
+ * and the runtime's way there is three calls deep. Before the buffer is filled the runtime
+ * answers (and fills it). */
+static pANTLR3_BASE_TREE naechsterKnoten(pWyraCompiler ctx, pANTLR3_TREE_NODE_STREAM tns)
+{
+    pANTLR3_COMMON_TREE_NODE_STREAM c = tns->ctns;
+    pANTLR3_BASE_TREE t;
+    if (c->p < 0 || c->nodes == NULL)
+        return ctx->laufzeitLT(tns, 1);
+    t = (ANTLR3_UINT32)c->p < c->nodes->count
+            ? (pANTLR3_BASE_TREE)c->nodes->elements[c->p].element
+            : &c->EOF_NODE.baseTree;
+#ifdef WC_LT_PRUEFEN
+    if (t != ctx->laufzeitLT(tns, 1))
+        abort();
+#endif
+    return t;
+}
+
 static pANTLR3_BASE_TREE walkerLT(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k)
 {
     pWyraCompiler ctx = (pWyraCompiler)tns->ctns->super;
@@ -90,7 +114,7 @@ static pANTLR3_BASE_TREE walkerLT(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k)
     /* An error node is consumed like any matched node, so a mark taken before it and rewound
      * to brings it back, and the next LT(1) passes over it again. */
     for (;;) {
-        t = ctx->laufzeitLT(tns, 1);
+        t = naechsterKnoten(ctx, tns);
         if (t == NULL || t->getType(t) != ANTLR3_TOKEN_INVALID)
             return t;
         tns->istream->consume(tns->istream);
@@ -123,33 +147,6 @@ pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */
-
-void wc_kinder_kopieren(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten, pANTLR3_BASE_TREE kopie)
-{
-    pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
-    pANTLR3_INT_STREAM is = tns->istream;
-    pANTLR3_BASE_TREE_ADAPTOR adaptor = tns->getTreeAdaptor(tns);
-    if (is->_LA(is, 1) == ANTLR3_TOKEN_DOWN) {
-        ANTLR3_UINT32 offen = 0;
-        do {
-            ANTLR3_UINT32 typ = is->_LA(is, 1);
-            if (typ == ANTLR3_TOKEN_EOF)
-                break;
-            if (typ == ANTLR3_TOKEN_DOWN)
-                offen++;
-            else if (typ == ANTLR3_TOKEN_UP)
-                offen--;
-            is->consume(is);
-        } while (offen > 0);
-    }
-    if (knoten != NULL && kopie != NULL && !spekuliert(ctx)) {
-        ANTLR3_UINT32 i, n = knoten->getChildCount(knoten);
-        for (i = 0; i < n; i++) {
-            pANTLR3_BASE_TREE kind = (pANTLR3_BASE_TREE)knoten->getChild(knoten, i);
-            adaptor->addChild(adaptor, kopie, adaptor->dupTree(adaptor, kind));
-        }
-    }
-}
 
 ANTLR3_BOOLEAN startKlasse(pWyraCompiler ctx, pANTLR3_BASE_TREE klasse)
 {

@@ -1,6 +1,6 @@
 /* wyracompiler_hilfen.h: what the actions of WyraCompiler.g call: the table of operations
- * through which the checker does the work of classes, includes and directives, the copy of a
- * subtree, the look-ahead that passes over the parser's error nodes and the nesting guard. */
+ * through which the checker does the work of classes, includes and directives, the look-ahead
+ * that passes over the parser's error nodes and the nesting guard. */
 #ifndef WYRA_GRAMMAR_WYRACOMPILER_HILFEN_H
 #define WYRA_GRAMMAR_WYRACOMPILER_HILFEN_H
 
@@ -78,12 +78,6 @@ void wc_knotenstrom_einrichten(struct WyraCompiler_Ctx_struct *ctx);
 
 /* Runs the start rule of the source kind; the output tree or null. */
 pANTLR3_BASE_TREE wc_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);
-
-/* The subtree of `knoten`, whose root the rule has just matched and copied into `kopie`:
- * its children are copied under `kopie` and passed over in the node stream. */
-void wc_kinder_kopieren(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE knoten,
-                        pANTLR3_BASE_TREE kopie);
-#define WC_KINDER_KOPIEREN(t) wc_kinder_kopieren(ctx, (t), t##_tree);
 
 /* The validating predicate of a class; also its text in the failed-predicate message. */
 ANTLR3_BOOLEAN startKlasse(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE klasse);
