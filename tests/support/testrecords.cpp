@@ -315,7 +315,7 @@ QByteArray kcwlayout(quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, qu
 }
 
 QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cursorTyp, quint8 selFkt,
-                  quint32 selStartCell, quint32 selEndCell)
+                  const QRectF &selMm, quint8 handles)
 {
     QByteArray rec = record('w', 3, 152);
     putU32(rec, 8, winevnr);
@@ -323,9 +323,12 @@ QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cur
     putU8(rec, 16, cursorFkt);
     putU8(rec, 17, cursorTyp);
     putU8(rec, 19, selFkt);
-    putU8(rec, 20, 0x01);   // areas are cells
-    putU32(rec, 104, selStartCell);
-    putU32(rec, 128, selEndCell);
+    putU8(rec, 20, 0x02);   // areas in millimetres
+    putU8(rec, 21, handles);
+    putDouble(rec, 104 + 8, selMm.left());
+    putDouble(rec, 104 + 16, selMm.top());
+    putDouble(rec, 128 + 8, selMm.right());
+    putDouble(rec, 128 + 16, selMm.bottom());
     return rec;
 }
 

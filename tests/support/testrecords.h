@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QRectF>
 #include <QStringList>
 
 namespace TestRec {
@@ -103,10 +104,10 @@ QByteArray kcwwin(const Win &w, quint32 len = 3128);
 // kcwlayout (w 2, 24 bytes): one arrangement record.
 QByteArray kcwlayout(quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, quint32 winevnr, double fak);
 
-// kcwcur (w 3, 152 bytes): cursor function and type letter, selection function; with
-// selection areas in cells (areas flag 0x01): start and end cell.
+// kcwcur (w 3, 152 bytes): cursor function and type letter, selection function and
+// handles; the selection area in millimetres (areas flag 0x02): corners of selMm.
 QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cursorTyp, quint8 selFkt = 0,
-                  quint32 selStartCell = 0, quint32 selEndCell = 0);
+                  const QRectF &selMm = QRectF(), quint8 handles = 0);
 
 // kcfcmd (f 10, 16 bytes): the end of a command block.
 QByteArray kcfcmd(qint32 flags, quint32 len = 16);
