@@ -38,6 +38,50 @@ void printRecord(const TestServer &server, const QByteArray &rec)
     out() << line << Qt::endl;
 }
 
+// A layout of the demo window: filled with brush code brush, framed, with a title bar
+// when it has a title.
+QByteArray demoLayout(quint8 type, quint32 nr, qint32 parent, quint8 brush, const QString &title, double heightMm = 0)
+{
+    TestRec::Gpos g;
+    g.parevnr = 10;
+    g.parlayevnr = parent;
+    if (heightMm > 0) {
+        g.gro = 19;   // millimetres
+        g.width = 0;
+        g.height = heightMm;
+    }
+    QByteArray rec = TestRec::kcglayout(type, nr, g, title);
+    TestRec::putU8(rec, 10, parent ? 1 : 0);                        // frame kind
+    TestRec::putU8(rec, 11, 0x01 | 0x02 | (title.isEmpty() ? 0 : 0x04));
+    TestRec::putU8(rec, 12, 1);                                     // fill across
+    TestRec::putU8(rec, 13, parent ? 0 : 1);                        //   and down (the top one)
+    TestRec::putU8(rec, 24, brush);
+    return rec;
+}
+
+// The demo program's window: a title bar and a top layout with three framed layouts,
+// shown by the end of the block.
+QList<QByteArray> demoWindow()
+{
+    TestRec::Win w;
+    w.evnr = 10;
+    w.fkt = 1;
+    w.titelFlag = 1;
+    w.knoCount = 1;
+    w.title = QStringLiteral("Demo-Programm");
+    w.tip = QStringLiteral("Ein Fenster des Testservers");
+    w.x = 20;
+    w.y = 20;
+    w.width = 140;
+    w.height = 90;
+    return {TestRec::kcwwin(w),
+            demoLayout(3, 1, 0, 0xF6, QString()),
+            demoLayout(1, 2, 1, 0xF0, QStringLiteral("Kunde"), 25),
+            demoLayout(1, 3, 1, 0xEA, QStringLiteral("Auftrag"), 25),
+            demoLayout(1, 4, 1, 0xE0, QStringLiteral("Positionen"), 20),
+            TestRec::kcfcmd(0x01)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,7 +97,10 @@ int main(int argc, char **argv)
     const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("Password every user logs in with."),
                                          QStringLiteral("P"), QStringLiteral("demo"));
     const QCommandLineOption onceOpt(QStringLiteral("once"), QStringLiteral("End when the clients have gone."));
+    const QCommandLineOption windowOpt(QStringLiteral("window"),
+                                       QStringLiteral("Open a demo program window with a few layouts."));
     parser.addOption(portOpt);
+    parser.addOption(windowOpt);
     parser.addOption(passwordOpt);
     parser.addOption(onceOpt);
     parser.process(app);
@@ -87,7 +134,8 @@ int main(int argc, char **argv)
     QObject::connect(&server, &TestServer::recordReceived, &app,
                      [&server](const QByteArray &rec) { printRecord(server, rec); });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
+    const bool withWindow = parser.isSet(windowOpt);
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, withWindow](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -97,6 +145,8 @@ int main(int argc, char **argv)
         } else if (ps.stflags == 0) {
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
+            if (withWindow)
+                server.sendReply(demoWindow(), ps.client);
         }
     }, Qt::QueuedConnection);
     int open = 0;
