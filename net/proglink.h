@@ -8,6 +8,7 @@ class QObject;
 class KcbprogClass;
 class KcsprofabClass;
 struct WinData;
+struct kcrbhwinfoTyp;
 
 class ProgLink {
 public:
@@ -37,4 +38,10 @@ public:
     // The list changes only while the connection waits in a hand-off.
     virtual int winCount() const { return 0; }
     virtual WinData *winAt(int /*index*/) const { return nullptr; }
+    // The controller has shown its windows: new login settings then make it lay
+    // them out anew (event 1042).
+    virtual bool windowsShown() const { return false; }
+    // A new hardware record. GUI thread only: the connection reaches it by a queued
+    // call, so no reader sees a half-written record.
+    virtual void setHwinfo(const kcrbhwinfoTyp & /*hw*/) {}
 };
