@@ -95,7 +95,7 @@ protected:
     QList<QByteArray> exported(int from)
     {
         QList<QByteArray> out;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             out.clear();
             for (int i = from; i < server.records.size(); ++i) {
                 const QByteArray &r = server.records.at(i);
@@ -103,7 +103,7 @@ protected:
                     out.append(r);
             }
             return !out.isEmpty() && (getU8(out.last(), 8) == 5 || getU8(out.last(), 8) == 6);
-        }, 5000);
+        }, 5000));
         return out;
     }
 

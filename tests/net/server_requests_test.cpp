@@ -9,6 +9,7 @@
 #include "net/records/kciclasses.h"
 
 #include <QDir>
+#include <QTextCodec>
 #include <QTemporaryDir>
 
 namespace {
@@ -264,7 +265,7 @@ protected:
     QList<QStringList> runs(int n = 1)
     {
         QList<QStringList> out;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             out.clear();
             QFile f(argsFile);
             if (!f.open(QIODevice::ReadOnly))
@@ -279,7 +280,7 @@ protected:
                 }
             }
             return out.size() >= n;
-        }, 5000);
+        }, 5000));
         return out;
     }
     QStringList startedArgs()
@@ -324,6 +325,62 @@ TEST_F(CompanionTest, PrintServerStartsNothing)
     const QList<QStringList> r = runs();
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r.first().value(7), QStringLiteral("zweiter"));
+}
+
+// The embedded event record of view 4 counts its own length.
+struct EventViewCase {
+    const char *name;
+    quint32 ownLen;
+    int lastKept;     // offset in the event record of the last byte taken
+};
+
+const EventViewCase eventViewCases[] = {
+    {"ownLengthTwenty", 20, 19},
+    {"fullRecord", 368, 367},
+    {"lengthBeyondItsSize", 9999, 367},
+};
+
+class EventViewTest : public ::testing::TestWithParam<EventViewCase> {};
+
+TEST_P(EventViewTest, TakesOnlyItsOwnLength)
+{
+    const EventViewCase &c = GetParam();
+    QByteArray rec = kcbkkmsg(1);
+    const int at = 744 + 8;
+    for (int i = 0; i < 392; ++i)
+        putU8(rec, at + i, 0x41);   // every byte the variant area holds behind the text
+    putU32(rec, at, c.ownLen);
+    putU32(rec, at + 8, 4711);
+    const KcbkkmsgClass k(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    const auto *ev = reinterpret_cast<const uchar *>(&k.view4.event);
+    EXPECT_EQ(k.view4.event.hdr.len, c.ownLen);
+    EXPECT_EQ(k.view4.event.evnr, 4711u);   // every case keeps the first 12 bytes
+    EXPECT_EQ(ev[c.lastKept], 0x41);
+    for (int i = c.lastKept + 1; i < 368; ++i)
+        ASSERT_EQ(ev[i], 0) << i;
+    EXPECT_EQ(k.view4.eventText, c.ownLen >= 368 ? QString(256, QLatin1Char('A')) : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kkmsg, EventViewTest, ::testing::ValuesIn(eventViewCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KkmsgRecord, CommonTextsAreUtf8VariantTextsFollowTheFlag)
+{
+    // 8-bit texts: the variant area is read in the server's set, the program text as UTF-8
+    QTextCodec *const savedCodec = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
+    QByteArray rec = kcbkkmsg(1, QStringLiteral("Prüfung"), QString(), QString(), 0);
+    putText(rec, 744, 400, QStringLiteral("Grüße"));
+    const KcbkkmsgClass k(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    EXPECT_EQ(k.progText, QStringLiteral("Prüfung"));
+    EXPECT_EQ(k.view7, QStringLiteral("Grüße"));
+    QTextCodec::setCodecForLocale(savedCodec);
+    EXPECT_EQ(k.msgTyp(), 1);
+    // a short record is zero-filled: no type, no texts
+    const KcbkkmsgClass shortRec(reinterpret_cast<const uchar *>(rec.constData()), 56);
+    EXPECT_EQ(shortRec.msgTyp(), 0);
+    EXPECT_TRUE(shortRec.progText.isEmpty());
+    EXPECT_TRUE(shortRec.view7.isEmpty());
 }
 
 // Argument texts and their words.

@@ -22,7 +22,7 @@ protected:
         const int from = server.records.size();
         server.sendRecords({req}, 3);
         QByteArray out;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             for (int i = from; i < server.records.size(); ++i) {
                 if (grp(server.records.at(i)) == 'r' && cmd(server.records.at(i)) == 5) {
                     out = server.records.at(i);
@@ -30,7 +30,7 @@ protected:
                 }
             }
             return false;
-        }, 5000);
+        }, 5000));
         return out;
     }
     double width(const QByteArray &r, int i) const { return getDouble(r, widthsAt + 8 * i); }
