@@ -144,6 +144,7 @@ public:
     // A new copy of the hardware record, and the conversions made from it.
     // GUI thread; the connection reaches it by a queued call.
     void setHwinfo(const kcrbhwinfoTyp &hw) override;
+    // The controller's copy of the hardware record; GUI thread.
     const kcrbhwinfoTyp &getHwinfo() const { return hwinfo; }
     // Posts a command record to the slot's connection (EventComSendCmd) and remembers
     // the event as the last command. With dofree the record (malloc) belongs to the
