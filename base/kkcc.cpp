@@ -7,6 +7,21 @@
 std::atomic<char> kkcc_datform{'D'};
 std::atomic<int32_t> kkcc_toa_flag_eg{0};
 
+void kkccSetZahlForm(bool decimalPoint)
+{
+    kkcc_komma.store(decimalPoint ? '.' : ',', std::memory_order_release);
+    kkcc_punkt.store(decimalPoint ? ',' : '.', std::memory_order_release);
+}
+
+void kkccSetDatForm(char letter)
+{
+    kkcc_datpunkt.store(letter == 'A' || letter == 'e' ? '/' : '.', std::memory_order_release);
+    // kkccD is shared by every thread's conversions: its type is stored atomically
+    // as kkcc reads it
+    __atomic_store_n(&kkccD.type, letter, __ATOMIC_RELEASE);
+    kkcc_datform.store(letter, std::memory_order_release);
+}
+
 // clang-format off
 const int32_t kkcc_typen[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                          // 0x00

@@ -95,6 +95,15 @@ int kkcc_checkset_blank(int len, unsigned char *text);
 extern std::atomic<char> kkcc_datform;         // date type letter in force, initially 'D'
 extern std::atomic<int32_t> kkcc_toa_flag_eg;  // ltoax flags added for 'E' and 'G' targets, 0
 
+// The login settings' number form: decimal point and thousands comma (true), or
+// decimal comma and thousands point. Each separator is an atomic of its own.
+void kkccSetZahlForm(bool decimalPoint);
+// The login settings' date letter: it becomes the type of kkccD and kkcc_datform,
+// and kkcc_datpunkt becomes '/' for 'A' and 'e', '.' for any other letter. The
+// separator changes first, the letter last, so a conversion that already sees the
+// new letter also sees its separator.
+void kkccSetDatForm(char letter);
+
 // Class flags and allowed lengths (bit n: length n) by type letter.
 extern const int32_t kkcc_typen[256];
 extern const int32_t kkcc_len[256];

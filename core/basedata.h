@@ -57,7 +57,12 @@ struct basedataTyp {
     QMap<QString, int> icoMap;           // icon name -> index in icoList
     QSettings *settings = nullptr;       // r4dwo.ini once read; deleted by the platform's quit handler
     kcrbhwinfoTyp hwinfo = {};           // hardware and screen record (160 bytes)
-    KcidwoconClass *dwocon = nullptr;    // the server's login settings
+    // The server's login settings, null until the first arrives. Each is a new
+    // immutable record: any thread reads it with loginSettings() and keeps what it got;
+    // a connection replaces it with setLoginSettings() while others may read.
+    std::shared_ptr<const KcidwoconClass> dwocon;
+    std::shared_ptr<const KcidwoconClass> loginSettings() const { return std::atomic_load(&dwocon); }
+    void setLoginSettings(std::shared_ptr<const KcidwoconClass> r) { std::atomic_store(&dwocon, std::move(r)); }
     KcsmoddesClass *moddes = nullptr;    // model records in use: window design,
     KcsmodfabClass *modfab = nullptr;    //   colours,
     KcsmodfonClass *modfon = nullptr;    //   fonts,

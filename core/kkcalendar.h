@@ -4,6 +4,7 @@
 
 #include "core/kkcalendar_records.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -22,6 +23,13 @@ public:
     virtual icalEventTyp getEvent();
     virtual int EventSize();
     virtual void Delete(const QString &calendarName);
+
+    // Held by a connection for a whole export or import: the iteration has one cursor,
+    // so two connections (or an import between the steps) must not move it in turn.
+    QMutex &exchangeMutex() { return exchange; }
+
+private:
+    QMutex exchange;
 };
 
 #endif // KKCALENDAR_H

@@ -27,6 +27,7 @@ winposTyp *posMember(loginProfilTyp &l, int i)
 }
 
 constexpr quint16 defaultPort = 4800;
+const QString defaultCompanionProgram = QStringLiteral("r4desk/bin/r4desk");
 // profileSize comes from a file anyone can edit: a wild count must not exhaust memory
 constexpr int maxProfiles = 1000;
 
@@ -182,6 +183,7 @@ void KKPlatform::getSettings()
         l.activeprofile = 0;
     l.startprog = s.value(QStringLiteral("startprog"), QString()).toString();
     l.startargs = s.value(QStringLiteral("startargs"), QString()).toString();
+    l.companionProgram = s.value(QStringLiteral("companionProgram"), defaultCompanionProgram).toString();
     l.nostartsound = s.value(QStringLiteral("nostartsound"), false).toBool();
     l.nohinweissound = s.value(QStringLiteral("nohinweissound"), false).toBool();
     l.nocache = s.value(QStringLiteral("nocache"), false).toBool();
@@ -305,6 +307,7 @@ void KKPlatform::writeSettings()
     s.setValue(QStringLiteral("activeprofile"), l.activeprofile);
     s.setValue(QStringLiteral("startprog"), l.startprog);
     s.setValue(QStringLiteral("startargs"), l.startargs);
+    s.setValue(QStringLiteral("companionProgram"), l.companionProgram);
     s.setValue(QStringLiteral("nostartsound"), l.nostartsound);
     s.setValue(QStringLiteral("nohinweissound"), l.nohinweissound);
     s.setValue(QStringLiteral("nocache"), l.nocache);

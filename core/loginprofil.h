@@ -48,6 +48,7 @@ struct loginProfilTyp {
     quint8 loginMode = 0;    // 0 log in, 1 forgotten password, 2 change password
     QString startprog;
     QString startargs;
+    QString companionProgram;  // the server installation's desktop program, relative to the home directory
     bool nostartsound = false;
     bool nohinweissound = false;
     bool nocache = false;

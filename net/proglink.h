@@ -12,6 +12,7 @@ class KcsprofabClass;
 class KcwwinClass;
 struct kcwlayoutTyp;
 struct WinData;
+struct kcrbhwinfoTyp;
 
 class ProgLink {
 public:
@@ -58,6 +59,12 @@ public:
     // not to be saved. A rejected record marks the arrangement to be saved.
     virtual void arrangementBegin() {}
     virtual void arrangementRejected() {}
+    // The controller has shown its windows: new login settings then make it lay
+    // them out anew (event 1042).
+    virtual bool windowsShown() const { return false; }
+    // A new hardware record. GUI thread only: the connection reaches it by a queued
+    // call, so no reader sees a half-written record.
+    virtual void setHwinfo(const kcrbhwinfoTyp & /*hw*/) {}
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/twofish.h"
+#include "core/kkcalendar_records.h"
 #include "net/akttarget.h"
 #include "net/diffie.h"
 #include "net/wire/kch.h"
@@ -25,6 +26,9 @@ class Gobj;
 class HandOff;
 class ProgLink;
 struct basedataTyp;
+struct kcbfsizeTyp;
+class KcbkkmsgClass;
+class KcbicalClass;
 
 class Sercom : public QObject {
     Q_OBJECT
@@ -138,6 +142,17 @@ private:
     void checkServerHost();
     void processKcbprog(kchcmdTyp *hcmd);
     void processKcbende(kchcmdTyp *hcmd);
+    void processKcbhwinfo();
+    // Builds and sends kcrfsize for the request in recBuf (its header's length bounds it).
+    void sendFsize(kcbfsizeTyp *req);
+    // Shows a server message through the controller or starts the companion program;
+    // takes rec.
+    void handleKkmsg(KcbkkmsgClass *rec);
+    // Calendar export: one kcricalve per step of the platform calendar's iteration.
+    void handleIcal(KcbicalClass *rec);
+    // Calendar import of one event into the calendar the header names (none allowed).
+    void handleIcalIn(KcricalvcClass *header, KcricalveClass *event);
+    void processKcidwocon(kchcmdTyp *hcmd);
     void postToMainwin(QEvent *ev);
     // Posts ev to target and waits until the receiver has handled it (or the thread
     // is asked to end). handOff is the event's own HandOff member.
@@ -239,6 +254,7 @@ private:
         Gobj *obj = nullptr;
     } mlCache;
     std::bitset<32> graLogged;           // graphic kinds logged as not built yet
+    std::unique_ptr<KcricalvcClass> icalHeader;   // the current calendar header, none at first
 
     static QPointer<QObject> mainwinTarget;
 };

@@ -124,6 +124,7 @@ public:
     QList<kcwlayoutTyp> *arrangementList() override { return &kwlayoutList; }
     void arrangementBegin() override;
     void arrangementRejected() override;
+    bool windowsShown() const override { return resizeGate.load(); }
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -159,7 +160,10 @@ public:
     // modifier bits (1 Control, 2 Shift, 4 Alt, 16 Meta); 0 when there is none.
     int getKkKey(int key, quint8 modifiers) const;
     // A new copy of the hardware record, and the conversions made from it.
-    void setHwinfo(const kcrbhwinfoTyp &hw);
+    // GUI thread; the connection reaches it by a queued call.
+    void setHwinfo(const kcrbhwinfoTyp &hw) override;
+    // The controller's copy of the hardware record; GUI thread.
+    const kcrbhwinfoTyp &getHwinfo() const { return hwinfo; }
     // Posts a command record to the slot's connection (EventComSendCmd) and remembers
     // the event as the last command. With dofree the record (malloc) belongs to the
     // connection from now on.
@@ -271,8 +275,8 @@ private:
     QTimer *ewinTimer = nullptr;          // single shot, 50 ms; null in print-server mode
     char ewinGrund = 0;                   // reason of the next kcewin report
 public:
-    bool resizeGate = false;              // set at the end of every show-all; cleared by an arrangement
-                                          //   begin (under winMutex)
+    std::atomic<bool> resizeGate{false};  // set at the end of every show-all; cleared by an arrangement
+                                          //   begin (under winMutex); read by the connection
     bool paletteGuard = false;
     QList<QPixmap *> bildList;            // pictures fetched from the server
     QMap<QString, int> bildMap;           //   server path -> index in bildList

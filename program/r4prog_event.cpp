@@ -5,6 +5,7 @@
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
+#include "net/fontmeasure.h"
 #include "net/records/kcbclasses.h"
 #include "net/records/kceevent.h"
 #include "net/records/kcfclasses.h"
@@ -102,6 +103,7 @@ constexpr Row eventTable[] = {
     {1082, Carrier::Object, Lock::None},           // transfer end
     {1091, Carrier::Object, Lock::None},           // clipboard: mode; text
     {1093, Carrier::Plain, Lock::None},            // more-menu button
+    {1096, Carrier::Object, Lock::HandOff},        // font metrics for the connection: 0; job
     {1201, Carrier::File, Lock::None},             // file arrived
     {1300, Carrier::Type, Lock::None},             // messages by text number ..
     {1301, Carrier::Type, Lock::None},             //   (1301 does nothing)
@@ -367,6 +369,13 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         std::unique_ptr<kceeventTyp> rec(static_cast<kceeventTyp *>(o->takeFirst()));
         if (rec)
             answerQuestion(o->number, rec->evsub);
+        return true;
+    }
+    case R4Ev::MeasureFont: {
+        auto *job = static_cast<FsizeJob *>(static_cast<EventObject *>(ev)->first);
+        QFont *font = job ? getFont(job->fontNr) : nullptr;
+        if (font && conv)
+            measureFsize(*job, *font, *conv);   // a copy: the program's font keeps its size
         return true;
     }
     case 1301:   // lies in the run of messages but means nothing

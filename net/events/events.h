@@ -27,6 +27,9 @@ enum : int {
     QuestionDone = 1018, // plain QEvent: data arrived again after a reconnect question
     Question = 1020,     // EventObject: selection dialog
     Fmelde = 1021,       // EventFmelde
+    InitAll = 1042,      // EventObject: new login settings, lay the windows out anew (number 1)
+    ServerMsg = 1076,    // EventObject: 0; a KcbkkmsgClass (owned) to show
+    MeasureFont = 1096,  // EventObject: 0; an FsizeJob (owned) measured in the GUI thread; hand-off
     ComSendCmd = 1200,   // EventComSendCmd
     File = 1201,         // EventFile
     KeepAlive = 1202,    // apply the keep-alive idle time

@@ -49,6 +49,7 @@ TEST_F(SettingsTest, DefaultsWithoutAFile)
     EXPECT_EQ(l.activeprofile, 0);
     EXPECT_TRUE(l.startprog.isEmpty());
     EXPECT_TRUE(l.startargs.isEmpty());
+    EXPECT_EQ(l.companionProgram, QStringLiteral("r4desk/bin/r4desk"));
     EXPECT_FALSE(l.nostartsound || l.nohinweissound || l.nocache || l.noicons || l.debug || l.noupdate);
     EXPECT_EQ(l.pstimeout, 10);
     EXPECT_EQ(l.sprache, 1);
@@ -86,6 +87,7 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     l.activeprofile = 1;
     l.startprog = QStringLiteral("auftrag");
     l.startargs = QStringLiteral("-x 1");
+    l.companionProgram = QStringLiteral("tools/begleiter");
     l.nostartsound = true;
     l.nohinweissound = true;
     l.nocache = true;
@@ -142,6 +144,8 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     EXPECT_EQ(r.activeprofile, 1);
     EXPECT_EQ(r.startprog, l.startprog);
     EXPECT_EQ(r.startargs, l.startargs);
+    EXPECT_EQ(r.companionProgram, QStringLiteral("tools/begleiter"));
+    EXPECT_TRUE(raw.contains("companionProgram=tools/begleiter"));
     EXPECT_TRUE(r.nostartsound && r.nohinweissound && r.nocache && r.noicons && r.noupdate);
     EXPECT_FALSE(r.debug);
     EXPECT_EQ(r.pstimeout, 25);

@@ -126,6 +126,14 @@ public:
     }
     std::unique_ptr<KcsprofabClass> progfab;   // guarded by mutex
 
+    bool windowsShown() const override { return shown.load(); }
+    void setHwinfo(const kcrbhwinfoTyp &hw) override
+    {
+        QMutexLocker lock(&mutex);
+        hwinfo = hw;
+        ++hwinfoSet;
+    }
+
     Q_INVOKABLE void progEnde() { ++progEndeCount; }
 
     bool event(QEvent *ev) override
@@ -158,6 +166,15 @@ public:
             ++showLogin;
             return true;
         }
+        if (t == R4Ev::ServerMsg) {
+            auto *o = static_cast<EventObject *>(ev);
+            serverMsgs.emplace_back(static_cast<KcbkkmsgClass *>(o->takeFirst()));
+            return true;
+        }
+        if (t == R4Ev::InitAll) {
+            initAlls.append(static_cast<EventObject *>(ev)->number);
+            return true;
+        }
         return QObject::event(ev);
     }
 
@@ -178,6 +195,11 @@ public:
     int freezeCount = 0;
     int questionDone = 0;
     int progEndeCount = 0;
+    std::atomic<bool> shown{false};               // the windows-shown flag
+    kcrbhwinfoTyp hwinfo{};                       // guarded by mutex
+    int hwinfoSet = 0;                            // guarded by mutex
+    std::vector<std::unique_ptr<KcbkkmsgClass>> serverMsgs;
+    QList<int> initAlls;
 };
 
 // A Sercom of slot 0 in its own thread, its socket connected to the scripted server,

@@ -167,6 +167,96 @@ QByteArray kcbende(quint8 showMsg, const QString &text1, const QString &text2)
     return rec;
 }
 
+QByteArray kcbhwinfo()
+{
+    return record('b', 2, 8);
+}
+
+QByteArray kcbfsize(quint8 mode, qint8 fontNr, quint32 count, double sizeMm, const QByteArray &chars, bool vertical,
+                    int firstCode)
+{
+    QByteArray rec = record('b', 4, 24);
+    putU8(rec, 8, mode);
+    putU8(rec, 9, quint8(fontNr));
+    putU8(rec, 11, vertical ? 1 : 0);
+    putU32(rec, 12, count);
+    putDouble(rec, 16, sizeMm);
+    if (mode == 1)
+        rec += chars;
+    if (mode == 2 && firstCode >= 0) {
+        rec += QByteArray(2, '\0');
+        putU16(rec, 24, quint16(firstCode));
+    }
+    putU32(rec, 0, quint32(rec.size()));
+    return rec;
+}
+
+QByteArray kcbwsize()
+{
+    return record('b', 5, 24);
+}
+
+QByteArray kcbkkmsg(quint8 type, const QString &prog, const QString &args, const QString &variantText, quint8 utf8)
+{
+    QByteArray rec = record('b', 6, 1168, utf8);
+    putU8(rec, 57, type);
+    putUtf8(rec, 104, 128, prog);
+    putUtf8(rec, 232, 512, args);
+    if (utf8 == 1)
+        putUtf8(rec, 744, 400, variantText);
+    else
+        putText(rec, 744, 400, variantText);
+    return rec;
+}
+
+QByteArray kcbical()
+{
+    return record('b', 7, 24);
+}
+
+QByteArray kcidwocon(char datLetter, quint8 zahlForm, double skalf, double skali, const QString &text0, quint32 len)
+{
+    QByteArray rec = record('i', 1, 400);
+    putU8(rec, 11, quint8(datLetter));
+    putU8(rec, 12, zahlForm);
+    putDouble(rec, 16, skalf);
+    putDouble(rec, 24, skali);
+    putUtf8(rec, 32, 16, text0);
+    if (len < 400) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
+QByteArray kcricalvc(const QString &calName)
+{
+    QByteArray rec = record('r', 9, 488, 1);
+    putUtf8(rec, 152, 80, calName);
+    return rec;
+}
+
+QByteArray kcricalve(quint8 status, const QString &title, const QString &startDate, const QString &startTime,
+                     const QString &endDate, const QString &endTime, const QString &notes, const QString &location,
+                     quint32 len)
+{
+    QByteArray rec = record('r', 8, 1752, 1);
+    putU8(rec, 8, status);
+    const int e = 16;   // the event entry
+    putText(rec, e + 48, 8, startDate);
+    putText(rec, e + 48 + 9, 6, startTime);
+    putText(rec, e + 64, 8, endDate);
+    putText(rec, e + 64 + 9, 6, endTime);
+    putUtf8(rec, e + 88, 80, title);
+    putUtf8(rec, e + 168, 256, notes);
+    putUtf8(rec, e + 424, 128, location);
+    if (len < 1752) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
 QByteArray kcgknopf(quint32 subnr)
 {
     QByteArray rec = record('g', 2, 784);

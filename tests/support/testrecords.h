@@ -49,6 +49,40 @@ QByteArray kcbprog(quint8 kind, const QString &name, quint8 progSlot = 0, quint3
 // kcbende (b 3, 336 bytes): the server ends the program.
 QByteArray kcbende(quint8 showMsg = 0, const QString &text1 = QString(), const QString &text2 = QString());
 
+// kcbhwinfo (b 2, 8 bytes): the server asks for the hardware record.
+QByteArray kcbhwinfo();
+
+// kcbfsize (b 4): measure font fontNr in mode 1 (the bytes of chars), 2 (count 16-bit
+// codes from firstCode) or any other (codes 0..count-1); size in mm when above 0. The
+// record is 24 bytes plus chars (mode 1) or the first code (mode 2, when not negative).
+QByteArray kcbfsize(quint8 mode, qint8 fontNr, quint32 count, double sizeMm = 0, const QByteArray &chars = {},
+                    bool vertical = false, int firstCode = -1);
+
+// kcbwsize (b 5, 24 bytes).
+QByteArray kcbwsize();
+
+// kcbkkmsg (b 6, 1168 bytes): message type at 57, program text at 104 and argument
+// text at 232 (UTF-8), a text of view 7 at the variant area (744, by the text flag).
+QByteArray kcbkkmsg(quint8 type, const QString &prog = QString(), const QString &args = QString(),
+                    const QString &variantText = QString(), quint8 utf8 = 1);
+
+// kcbical (b 7, 24 bytes): export the calendar.
+QByteArray kcbical();
+
+// kcidwocon (i 1, 400 bytes): date letter at 11, number form at 12, the two scale
+// factors at 16 and 24, the first text at 32; shorter when len is given.
+QByteArray kcidwocon(char datLetter, quint8 zahlForm, double skalf = 0, double skali = 0,
+                     const QString &text0 = QString(), quint32 len = 400);
+
+// kcricalvc (r 9, 488 bytes): the calendar name at 152.
+QByteArray kcricalvc(const QString &calName);
+
+// kcricalve (r 8, 1752 bytes): status, title, start and end as yyyymmdd + hhmmss,
+// notes and location; cut to len bytes when len is below 1752.
+QByteArray kcricalve(quint8 status, const QString &title, const QString &startDate, const QString &startTime,
+                     const QString &endDate, const QString &endTime, const QString &notes = QString(),
+                     const QString &location = QString(), quint32 len = 1752);
+
 // kcgknopf (g 2) of the full 784 bytes with a sub-number at offset 12; enough for dispatch tests.
 QByteArray kcgknopf(quint32 subnr = 0);
 
