@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -20,10 +21,24 @@
 
 namespace {
 
+QApplication &app()
+{
+    // one application per process: another benchmark of the folder may have made it
+    if (auto *made = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *made;
+    static int argc = 1;
+    static char name[] = "bench_program";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
 // A controller of slot 1 whose connection runs in its own thread against the server.
 struct Slot {
     Slot()
     {
+        app();
         shareTestKey(server);
         server.listen();
         prog = std::make_unique<R4prog>(1, benchScreen());
@@ -112,28 +127,40 @@ void BM_ListRowsThroughConnection(benchmark::State &state)
 }
 BENCHMARK(BM_ListRowsThroughConnection)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Replace by id in a list of n rows (ids 0..n-1 in arrival order, the index built
-// once by the first replace), ids chosen at random.
-void BM_ReplaceById(benchmark::State &state)
+// A list of n rows, ids 0..n-1 in arrival order.
+void fill(FlistData &list, int n, const QByteArray &cells)
+{
+    for (int id = 0; id < n; ++id) {
+        const QByteArray rec = TestRec::kcflistfkt(1, 0, 1, id, cells);
+        auto h = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
+        list.rowFkt(h, reinterpret_cast<const uchar *>(cells.constData()), cells.size());
+    }
+}
+
+// Replace by id in a list of n rows (the index built by the first replace): ids in
+// the server's order, one sweep after the other, and ids at random.
+template <bool random>
+void replaceById(benchmark::State &state)
 {
     const int n = int(state.range(0));
     FlistData list;
     const QByteArray cells = cellsFor(0);
-    for (int id = 0; id < n; ++id) {
-        QByteArray rec = TestRec::kcflistfkt(1, 0, 1, id, cells);
-        auto h = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
-        list.rowFkt(h, reinterpret_cast<const uchar *>(cells.constData()), cells.size());
-    }
+    fill(list, n, cells);
     QRandomGenerator rng(42);
     QByteArray rec = TestRec::kcflistfkt(1, 0, 2, 0, cells);
+    qint32 next = 0;
     for (auto _ : state) {
-        const qint32 id = qint32(rng.bounded(n));
+        const qint32 id = random ? qint32(rng.bounded(n)) : next;
+        next = next + 1 == n ? 0 : next + 1;
         std::memcpy(rec.data() + 16, &id, sizeof id);
         auto h = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
         list.rowFkt(h, reinterpret_cast<const uchar *>(cells.constData()), cells.size());
     }
     state.counters["rows"] = double(list.rows.size());
 }
+void BM_ReplaceById(benchmark::State &state) { replaceById<false>(state); }
+void BM_ReplaceByRandomId(benchmark::State &state) { replaceById<true>(state); }
 BENCHMARK(BM_ReplaceById)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ReplaceByRandomId)->Arg(10000)->Arg(100000);
 
 } // namespace

@@ -25,6 +25,25 @@ ListRow::ListRow(std::unique_ptr<kcflistfktTyp> hdr, const uchar *data, qint32 n
     cells[cellLen] = 0;
 }
 
+void ListRow::replaceBy(const kcflistfktTyp &hdr, const uchar *data, qint32 n)
+{
+    *header = hdr;
+    if (n < 0)
+        n = 0;
+    if (n != cellLen) {
+        cells.reset(new uchar[size_t(n) + 1]);
+        cellLen = n;
+    }
+    if (n && data)
+        std::memcpy(cells.get(), data, size_t(n));
+    cells[n] = 0;
+    numKey = 0;
+    measured = 0;
+    sortText.reset();
+    searchCell.reset();
+    matchPos = -1;
+}
+
 std::unique_ptr<kcflistfktTyp> FlistData::headerCopy(const uchar *rec)
 {
     auto h = std::make_unique<kcflistfktTyp>();
@@ -128,16 +147,10 @@ void FlistData::rowFkt(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, 
         return;
     case Replace: {
         const int p = rowPosition(hdr->rowId);
-        auto *row = new ListRow(std::move(hdr), cells, n);
-        if (p < 0) {
-            rows.append(row);
-            return;
-        }
-        ListRow *old = rows.at(p);
-        row->y = old->y;
-        row->state = old->state;
-        rows[p] = row;
-        delete old;
+        if (p < 0)
+            appendRow(hdr, cells, n);
+        else
+            rows.at(p)->replaceBy(*hdr, cells, n);   // no allocation for a row of the same size
         return;
     }
     case Title:

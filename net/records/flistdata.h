@@ -22,6 +22,10 @@ struct ListRow {
     ListRow &operator=(const ListRow &) = delete;
 
     qint32 rowId() const { return header->rowId; }
+    // Becomes the row of a replacing record: header and cells are taken over, in the
+    // buffers the row has where the sizes allow; place, y and state stay, and what
+    // was measured or cached of the old cells is forgotten.
+    void replaceBy(const kcflistfktTyp &hdr, const uchar *cells, qint32 n);
 
     std::unique_ptr<kcflistfktTyp> header;   // bytes 14 and 15 zero; marked is byte 22
     std::unique_ptr<uchar[]> cells;          // cellLen bytes
@@ -61,7 +65,7 @@ struct FlistData {
     // by a walk. The caller holds rowMutex.
     int rowPosition(qint32 id);
     // Applies a row function (1..13; any other changes nothing) with the record's
-    // header copy hdr and its n cell bytes. A row made by 1, 2 or 4 takes hdr;
+    // header copy hdr and its n cell bytes. A row appended by 1, 2 or 4 takes hdr;
     // otherwise hdr stays the caller's. Takes rowMutex itself.
     void rowFkt(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, qint32 n);
 

@@ -69,12 +69,19 @@ protected:
 
 TEST_F(FiveRows, ReplaceKeepsPlaceYAndStateOfTheRowWithThatId)
 {
-    const ListRow *before = list.rows.at(3);
+    // what the list window measured and cached of the old cells
+    list.rows[3]->measured = 1;
+    list.rows[3]->sortText = std::make_unique<QString>(QStringLiteral("r13"));
+    list.rows[3]->matchPos = 2;
+    list.rows[3]->header->marked = 1;
     apply(list, 2, 13, "new13");   // an id appended after the index was built
     ASSERT_EQ(list.rows.size(), 5);
     EXPECT_EQ(ids(list), (std::vector<qint32>{10, 11, 12, 13, 14}));
-    EXPECT_NE(list.rows.at(3), before);
     EXPECT_EQ(cellsOf(list.rows.at(3)), QStringLiteral("new13"));
+    EXPECT_EQ(list.rows.at(3)->cellLen, 5);
+    EXPECT_EQ(list.rows.at(3)->header->marked, 0);   // the new record's header
+    EXPECT_EQ(list.rows.at(3)->sortText, nullptr);
+    EXPECT_EQ(list.rows.at(3)->matchPos, -1);
     EXPECT_EQ(list.rows.at(3)->y, 300.0);
     EXPECT_EQ(list.rows.at(3)->state, 3);
     EXPECT_EQ(list.rows.at(3)->measured, 0);
