@@ -61,22 +61,28 @@ void R4prog::addFtree(FtreeData *tree)
     ftreeList.append(tree);
 }
 
+namespace {
+// Enters an editor under its number, or removes the number for null.
+template <class T>
+void setByNumber(QMap<qint32, T *> &map, qint32 evnr, T *editor)
+{
+    if (editor)
+        map.insert(evnr, editor);
+    else
+        map.remove(evnr);
+}
+} // namespace
+
 void R4prog::setFedit(qint32 evnr, FeditData *editor)
 {
     QMutexLocker lock(&funcMutex);
-    if (editor)
-        feditNrMap.insert(evnr, editor);
-    else
-        feditNrMap.remove(evnr);
+    setByNumber(feditNrMap, evnr, editor);
 }
 
 void R4prog::setFicoEdit(qint32 evnr, FicoEditData *editor)
 {
     QMutexLocker lock(&funcMutex);
-    if (editor)
-        ficoNrMap.insert(evnr, editor);
-    else
-        ficoNrMap.remove(evnr);
+    setByNumber(ficoNrMap, evnr, editor);
 }
 
 bool R4prog::isEdited(const Gobj *field) const

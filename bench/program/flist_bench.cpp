@@ -1,6 +1,6 @@
 // flist_bench.cpp: list rows from the scripted server through the real connection
 // into a list the controller keeps, and replace-by-id in the row store at two sizes.
-#include "bench/benchscreen.h"
+#include "bench/benchslot.h"
 #include "core/basedata.h"
 #include "net/records/flistdata.h"
 #include "net/sercom.h"
@@ -35,29 +35,8 @@ QApplication &app()
 }
 
 // A controller of slot 1 whose connection runs in its own thread against the server.
-struct Slot {
-    Slot()
-    {
-        app();
-        shareTestKey(server);
-        server.listen();
-        prog = std::make_unique<R4prog>(1, benchScreen());
-        com = new Sercom(1, prog.get(), &baseData);   // deleted after its thread
-        com->moveToThread(&thread);
-        thread.start();
-        prog->sercom = com;
-        connectToTestServer(com, server.port());
-        server.waitForClient();
-    }
-    ~Slot()
-    {
-        prog->sercom = nullptr;
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait(5000);
-        delete com;
-        prog.reset();
-    }
+struct Slot : BenchSlot {
+    Slot() : BenchSlot([] { app(); }) {}
     FlistData *list(qint32 evnr) const
     {
         for (FlistData *l : prog->flists())
@@ -65,30 +44,7 @@ struct Slot {
                 return l;
         return nullptr;
     }
-
-    TestServer server;
-    QThread thread;
-    Sercom *com = nullptr;
-    std::unique_ptr<R4prog> prog;
 };
-
-// A packet body holds at most 128 KiB: the records go in as many packets as they need.
-void sendInPackets(TestServer &server, const QList<QByteArray> &recs)
-{
-    QList<QByteArray> packet;
-    int bytes = 0;
-    for (const QByteArray &r : recs) {
-        if (bytes + r.size() > 0x1F000) {
-            server.sendRecords(packet, 0);
-            packet.clear();
-            bytes = 0;
-        }
-        packet.append(r);
-        bytes += r.size();
-    }
-    if (!packet.isEmpty())
-        server.sendRecords(packet, 0);
-}
 
 const QList<TestRec::ListCol> cols = {{QStringLiteral("Nr"), 8, 'X'}, {QStringLiteral("Name"), 24, 'X'}};
 
