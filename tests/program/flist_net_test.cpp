@@ -173,18 +173,10 @@ TEST_F(FlistNetTest, GuiReaderWalksRowsWhileTenThousandArrive)
     FlistData *l = list(50);
     ASSERT_TRUE(l);
     constexpr int total = 10000;
-    for (int from = 0; from < total; from += 1000) {
-        QList<QByteArray> batch;
-        for (int id = from; id < from + 1000; ++id)
-            batch.append(kcflistfkt(50, 0, 1, id, QByteArray::number(id).rightJustified(10, '0')));
-        server.sendRecords(batch);
-    }
-    int walks = 0;
     bool whole = true;
-    QElapsedTimer timer;
-    timer.start();
     int seen = 0;
-    while (seen < total && timer.elapsed() < 20000) {
+    // one walk of what has arrived so far: every row complete and in its place
+    const auto walk = [&] {
         QMutexLocker lock(&l->rowMutex);
         seen = l->rows.size();
         for (int p = 0; p < seen; ++p) {
@@ -192,11 +184,21 @@ TEST_F(FlistNetTest, GuiReaderWalksRowsWhileTenThousandArrive)
             const QByteArray cells(reinterpret_cast<const char *>(r->cells.get()), r->cellLen);
             whole = whole && r->rowId() == p && cells == QByteArray::number(p).rightJustified(10, '0');
         }
-        ++walks;
+    };
+    // a batch goes out, and the reader walks while the connection takes it in
+    for (int from = 0; from < total; from += 1000) {
+        QList<QByteArray> batch;
+        for (int id = from; id < from + 1000; ++id)
+            batch.append(kcflistfkt(50, 0, 1, id, QByteArray::number(id).rightJustified(10, '0')));
+        server.sendRecords(batch);
+        walk();
     }
+    QElapsedTimer timer;
+    timer.start();
+    while (seen < total && timer.elapsed() < 20000)
+        walk();
     EXPECT_EQ(seen, total);
     EXPECT_TRUE(whole);
-    EXPECT_GT(walks, 1);
 }
 
 } // namespace
