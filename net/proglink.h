@@ -7,10 +7,15 @@
 #include <QString>
 
 class QObject;
+class Gobj;
 class KcbprogClass;
 class KcsprofabClass;
 class KcwwinClass;
 struct kcwlayoutTyp;
+struct FeditData;
+struct FicoEditData;
+struct FlistData;
+struct FtreeData;
 struct WinData;
 struct kcrbhwinfoTyp;
 
@@ -65,6 +70,22 @@ public:
     // A new hardware record. GUI thread only: the connection reaches it by a queued
     // call, so no reader sees a half-written record.
     virtual void setHwinfo(const kcrbhwinfoTyp & /*hw*/) {}
+    // The program's function windows for the connection's lookups. The controller
+    // changes these collections in the GUI thread under a lock of its own; each call
+    // answers from one consistent state.
+    virtual QList<FlistData *> flists() const { return {}; }
+    virtual QList<FtreeData *> ftrees() const { return {}; }
+    // The tree found last; the controller forgets it when it deletes that tree.
+    virtual FtreeData *lastFtree() const { return nullptr; }
+    virtual void setLastFtree(FtreeData * /*tree*/) {}
+    // The source editor and the icon editor with an event number, or null.
+    virtual FeditData *fedit(qint32 /*evnr*/) const { return nullptr; }
+    virtual FicoEditData *ficoEdit(qint32 /*evnr*/) const { return nullptr; }
+    // The active field editor edits this field.
+    virtual bool isEdited(const Gobj * /*field*/) const { return false; }
+    // The field to focus when the windows are shown next (window, layout and
+    // sub-number), with its flag.
+    virtual void setFocusRequest(qint32 /*win*/, qint32 /*lay*/, qint32 /*sub*/, bool /*flag*/) {}
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

@@ -24,7 +24,12 @@ struct libdeflate_compressor;
 struct libdeflate_decompressor;
 class Gobj;
 class HandOff;
+class KcgfeldtxClass;
 class ProgLink;
+struct FeditData;
+struct FicoEditData;
+struct FlistData;
+struct FtreeData;
 struct basedataTyp;
 struct kcbfsizeTyp;
 class KcbkkmsgClass;
@@ -98,6 +103,18 @@ public:
     // Moves obj's data into the object of list with the same kind and sub-number and
     // deletes obj; null after text 160 when there is none. The caller holds the mutex.
     Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
+    // Gives the field of the current layout with rec's sub-number its value: rec
+    // becomes the field's record (rec left empty) or, for a continuation, its long
+    // text is appended and rec stays the caller's. 131 when there is no such field.
+    int getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text);
+    // The list, tree, source editor and icon editor with an event number; null
+    // after texts 105, 110, 284 and 400.
+    FlistData *findFlist(qint32 evnr);
+    FtreeData *findFtree(qint32 evnr);
+    FeditData *getFedit(qint32 evnr);
+    FicoEditData *getFicoEdit(qint32 evnr);
+    // Forgets the list found last (its list closes).
+    void clearFlistCache() { lastFlist = nullptr; }
     const AktTarget &target() const { return akt; }
     // Forgets the current window and layout (any thread; under the window lock): the
     // controller deleted a window.
@@ -191,6 +208,10 @@ private:
     void graCmdElem(kchcmdTyp *hcmd);
     void graLayout(kchcmdTyp *hcmd);
     void graObject(kchcmdTyp *hcmd);
+    void graFeldtx(kchcmdTyp *hcmd);
+    // Server lists: a definition, a row record.
+    void fktList(kchcmdTyp *hcmd);
+    void fktListRow(kchcmdTyp *hcmd);
     // Logs once per kind that the connection does not build this kind yet.
     void graNotYet(kchcmdTyp *hcmd);
     // The current window and layout still exist where the target says.
@@ -255,6 +276,8 @@ private:
     } mlCache;
     std::bitset<32> graLogged;           // graphic kinds logged as not built yet
     std::unique_ptr<KcricalvcClass> icalHeader;   // the current calendar header, none at first
+    // The list found last; used only while the controller still lists it.
+    FlistData *lastFlist = nullptr;
 
     static QPointer<QObject> mainwinTarget;
 };

@@ -13,6 +13,8 @@ constexpr int blockEndType = 1030;   // EventObject: 0; the 16-byte kcfcmd copy 
 void Sercom::processFkt(kchcmdTyp *hcmd)
 {
     switch (hcmd->cmd) {
+    case 8: fktList(hcmd); break;
+    case 9: fktListRow(hcmd); break;
     case 10: fktCmd(hcmd); break;
     default: wrongPacket('n', hcmd); break;   // the other function windows are not built yet
     }

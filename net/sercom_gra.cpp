@@ -11,6 +11,7 @@
 #include "net/records/glayoutdata.h"
 #include "net/records/gobj.h"
 #include "net/records/gobjkinds.h"
+#include "net/records/kcgfeldtx.h"
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcgpos.h"
 #include "net/records/kcgshapes.h"
@@ -56,6 +57,9 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 9:
         graLayout(hcmd);
         return;
+    case 12:
+        graFeldtx(hcmd);
+        return;
     case 25:
         graCmdElem(hcmd);
         return;
@@ -86,6 +90,36 @@ void Sercom::graNotYet(kchcmdTyp *hcmd)
         graLogged.set(kind);
         wrongPacket('n', hcmd);
     }
+}
+
+void Sercom::graFeldtx(kchcmdTyp *hcmd)
+{
+    auto rec = std::make_unique<KcgfeldtxClass>(reinterpret_cast<const uchar *>(hcmd), hcmd->len);
+    const qint32 w = qint32(rec->parevnr);
+    const qint32 l = qint32(rec->parlayevnr);
+    const QString missText = QStringLiteral(" gfeldtx parevnr:") + num(w) + QStringLiteral(" parleyevnr:") + num(l)
+                             + QStringLiteral(" evsub:") + num(rec->evsub) + rec->langtext;
+    QString text;
+    if (!(targetValid() && w == akt.aktWinEvnr)) {
+        if (const int n = getAktWin(w, text)) {
+            showMsg(n, text + missText);
+            return;
+        }
+    }
+    if (!(targetValid() && akt.aktLayout && l == akt.aktLayEvnr)) {
+        if (const int n = getAktLayout(l, text)) {
+            // a window without layouts keeps its title-bar fields in a layout of its own
+            GlayoutData *title = akt.aktWin ? akt.aktWin->searchLayout : nullptr;
+            if (!title) {
+                showMsg(n, text + missText);
+                return;
+            }
+            akt.setLayout(title, -1, l);
+        }
+    }
+    if (const int n = getAktGfeld(rec, text))
+        showMsg(n, text);
+    // a record the field did not keep goes with rec
 }
 
 void Sercom::postGraphic(QObject *target, int type, int number, void *first, void *second)

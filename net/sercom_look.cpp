@@ -1,12 +1,18 @@
 // sercom_look.cpp: the lookups that turn the numbers of incoming commands into the
-// controller's windows, layouts and graphic objects, and the current target.
+// controller's windows, layouts, graphic objects and function windows, and the
+// current target.
 #include "net/sercom.h"
 
 #include "net/proglink.h"
+#include "net/records/feditdata.h"
+#include "net/records/flistdata.h"
+#include "net/records/ftreedata.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/gobj.h"
+#include "net/records/kcgfeldtx.h"
 #include "net/records/kcgpos.h"
 #include "net/records/windata.h"
+#include "net/wire/kcgfeldtx.h"
 
 #include <QMutexLocker>
 
@@ -25,7 +31,7 @@ bool Sercom::targetValid()
         akt.clearWin();
         return false;
     }
-    if (akt.aktLayout && !akt.aktWin->layouts.contains(akt.aktLayout))
+    if (akt.aktLayout && akt.aktLayout != akt.aktWin->searchLayout && !akt.aktWin->layouts.contains(akt.aktLayout))
         akt.clearLayout();
     return true;
 }
@@ -179,5 +185,120 @@ Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
     }
     showMsg(145, QStringLiteral("sdata for gmltext evnr:") + num(win) + QStringLiteral(" layevnr:") + num(lay)
                      + QStringLiteral(" evsub:") + num(sub));
+    return nullptr;
+}
+
+int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
+{
+    if (!rec)
+        return 0;
+    const quint8 mode = rec->mode;
+    GfeldData *field = nullptr;
+    qint32 win = 0, lay = 0, sub = 0;   // the field's numbers, read under the layout's mutex
+    if (targetValid() && akt.aktLayout) {
+        GlayoutData *l = akt.aktLayout;
+        QMutexLocker lock(&l->mutex);
+        if (l->fieldIndex.isEmpty() || l->fieldIndexStale) {
+            l->fieldIndex.clear();
+            l->fieldIndexStale = false;
+            // a later field with the same sub-number wins
+            for (int i = 0; i < l->objects.size(); ++i) {
+                Gobj *o = l->objects.at(i);
+                if (o && o->kind == gobjKindFeld && o->gpos && dynamic_cast<GfeldData *>(o))
+                    l->fieldIndex.insert(o->gpos->evsub, i);
+            }
+        }
+        const auto it = l->fieldIndex.constFind(qint32(rec->evsub));
+        if (it != l->fieldIndex.constEnd()) {
+            const int i = it.value();
+            if (i < 0 || i >= l->objects.size())
+                return 0;   // the index outlived its object: nothing to change
+            field = dynamic_cast<GfeldData *>(l->objects.at(i));
+            if (!field || field->gpos->evsub != qint32(rec->evsub))
+                return 0;
+            win = field->gpos->parevnr;
+            lay = field->gpos->parlayevnr;
+            sub = field->gpos->evsub;
+            if (mode == KCG_FELDTX_APPEND && field->feldtx) {
+                field->feldtx->langtext += rec->langtext;
+            } else {
+                delete field->feldtx;
+                field->feldtx = rec.release();
+            }
+        }
+    }
+    if (!field) {
+        text = QStringLiteral(" gfeldtx parevnr:") + num(rec->parevnr) + QStringLiteral(" parleyevnr:")
+               + num(rec->parlayevnr) + QStringLiteral(" evsub:") + num(rec->evsub) + rec->langtext;
+        return 131;
+    }
+    if (r4prog && ((mode & KCG_FELDTX_FOCUS) || r4prog->isEdited(field)))
+        r4prog->setFocusRequest(win, lay, sub, (mode & KCG_FELDTX_FLAG) != 0);
+    return 0;
+}
+
+FlistData *Sercom::findFlist(qint32 evnr)
+{
+    const QList<FlistData *> lists = r4prog ? r4prog->flists() : QList<FlistData *>();
+    // the cached list only while the controller still has it
+    const int cached = lastFlist ? lists.indexOf(lastFlist) : -1;
+    if (cached >= 0 && lastFlist->evnr == evnr) {
+        lastFlist->index = cached;
+        return lastFlist;
+    }
+    for (int i = 0; i < lists.size(); ++i) {
+        FlistData *l = lists.at(i);
+        if (l && l->evnr == evnr) {
+            l->index = i;
+            lastFlist = l;
+            return l;
+        }
+    }
+    lastFlist = nullptr;
+    showMsg(105, QStringLiteral("evnr:") + num(evnr));
+    return nullptr;
+}
+
+FtreeData *Sercom::findFtree(qint32 evnr)
+{
+    if (!r4prog) {
+        showMsg(110, QStringLiteral("evnr:") + num(evnr));
+        return nullptr;
+    }
+    const QList<FtreeData *> trees = r4prog->ftrees();
+    FtreeData *last = r4prog->lastFtree();
+    const int cached = last ? trees.indexOf(last) : -1;
+    if (cached >= 0 && last->evnr == evnr && !last->closing) {
+        last->index = cached;
+        return last;
+    }
+    for (int i = 0; i < trees.size(); ++i) {
+        FtreeData *t = trees.at(i);
+        if (t && t->evnr == evnr && !t->closing) {
+            t->index = i;
+            r4prog->setLastFtree(t);
+            return t;
+        }
+    }
+    r4prog->setLastFtree(nullptr);
+    showMsg(110, QStringLiteral("evnr:") + num(evnr));
+    return nullptr;
+}
+
+FeditData *Sercom::getFedit(qint32 evnr)
+{
+    // asked of the controller every time: a user may close an editor between two
+    // records, which no cache of the connection would hear of
+    if (FeditData *e = r4prog ? r4prog->fedit(evnr) : nullptr)
+        return e;
+    showMsg(284, QStringLiteral("evnr:") + num(evnr));
+    return nullptr;
+}
+
+FicoEditData *Sercom::getFicoEdit(qint32 evnr)
+{
+    if (FicoEditData *e = r4prog ? r4prog->ficoEdit(evnr) : nullptr)
+        return e;
+    showMsg(400, QStringLiteral("evnr:") + num(evnr));
     return nullptr;
 }

@@ -7,6 +7,8 @@
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "core/r4check.h"
+#include "net/records/flistdata.h"
+#include "net/records/ftreedata.h"
 #include "net/records/kcbclasses.h"
 #include "net/sercom.h"
 #include "program/creators.h"
@@ -99,8 +101,15 @@ R4prog::~R4prog()
     }
     while (!kmenuList.empty())
         kmenuList.pop_back();
-    while (!ftreeList.empty())
-        ftreeList.pop_back();
+    {
+        // the connection thread has stopped: nobody looks these up any more
+        QMutexLocker lock(&funcMutex);
+        lastTree = nullptr;
+        qDeleteAll(ftreeList);
+        ftreeList.clear();
+        qDeleteAll(flistList);
+        flistList.clear();
+    }
 
     if (QWidget *w = mainWidget.load())
         w->close();

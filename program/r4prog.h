@@ -34,6 +34,11 @@ class EventComSendCmd;
 class EventObject;
 class Fedit;
 class FeldEdit;
+struct FeditData;
+struct FicoEditData;
+struct FlistData;
+struct FtreeData;
+class Gobj;
 class FicoEdit;
 class Flist;
 class Fmedv;
@@ -125,6 +130,34 @@ public:
     void arrangementBegin() override;
     void arrangementRejected() override;
     bool windowsShown() const override { return resizeGate.load(); }
+    QList<FlistData *> flists() const override;
+    QList<FtreeData *> ftrees() const override;
+    FtreeData *lastFtree() const override;
+    void setLastFtree(FtreeData *tree) override;
+    FeditData *fedit(qint32 evnr) const override;
+    FicoEditData *ficoEdit(qint32 evnr) const override;
+    bool isEdited(const Gobj *field) const override;
+    void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override;
+    // GUI thread: the field the active field editor is over (null: none), as the
+    // editor says when it opens or closes.
+    void setEditedField(const Gobj *field);
+    // The pending focus request (window -1: none).
+    struct FocusRequest {
+        int win = -1;
+        int lay = -1;
+        int sub = -1;
+        bool flag = false;
+    };
+    FocusRequest focusRequest() const;
+    // GUI thread: the function windows of the program. Each change takes the lock
+    // under which the connection's lookups read them.
+    void addFlist(FlistData *list);
+    void addFtree(FtreeData *tree);
+    void setFedit(qint32 evnr, FeditData *editor);      // null removes
+    void setFicoEdit(qint32 evnr, FicoEditData *editor);
+    // A list definition (1027) or rows displayed (1028) from the connection, which
+    // waits meanwhile. The list window comes later: a list is kept as its row store.
+    bool doFlist(EventObject *ev);
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -307,9 +340,11 @@ public:
     mutable QRecursiveMutex winMutex;
     int toolMenuIndex = -1;
     R4winClass *aktWin = nullptr;         // the window that had the focus last
-    int focusWin = -1;                    // pending focus request: window (-1 none),
-    int focusLay = -1;                    //   layout and
-    int focusSub = -1;                    //   sub-number of the field
+    // pending focus request: window (-1 none), layout and sub-number of the field and
+    // its flag; written by the connection thread, so read through focusRequest()
+    int focusWin = -1;
+    int focusLay = -1;
+    int focusSub = -1;
     bool focusFlag = false;
 private:
     bool ewinPending = false;             // a move or resize is not reported yet
@@ -333,9 +368,11 @@ public:
     std::vector<OpaquePtr<KmenuEntry>> kmenuList;
     QList<KmenuEntry *> toolMenu;
     Glayout *toolMenuLayout = nullptr;
-    QList<Flist *> flistList;             // open list windows; they belong to their windows
-    std::vector<OpaquePtr<R4Ftree>> ftreeList;
-    int ftreeCount = 0;
+    // The program's lists and trees (their data sides, owned) and the tree found
+    // last; guarded by funcMutex, which is never held across a hand-off.
+    QList<FlistData *> flistList;
+    QList<FtreeData *> ftreeList;
+    FtreeData *lastTree = nullptr;
     QList<Fshow *> fshowList;             // shown files; they belong to their windows
 private:
     std::unique_ptr<QFileSystemWatcher> fileWatcher;
@@ -378,6 +415,10 @@ public:
     int cursorAkt = 0;
     int cursorEnd = 0;
     QMap<QString, FicoEdit *> ficoMap;
+    // Source and icon editors by event number, for the connection; not owned (an
+    // editor belongs to its window and leaves the map when it closes); funcMutex.
+    QMap<qint32, FeditData *> feditNrMap;
+    QMap<qint32, FicoEditData *> ficoNrMap;
     FicoEdit *aktFico = nullptr;
     QElapsedTimer keyTimer;
 private:
@@ -386,6 +427,9 @@ private:
     QList<QPair<QString, QString>> pendingMsgs;   // waiting messages: title, text
     bool crashReported = false;
     std::atomic<bool> reconnectQuestion{false};
+    mutable QMutex funcMutex;             // guards the function-window collections above
+    mutable QMutex focusMutex;            // guards the focus request and editedField
+    const Gobj *editedField = nullptr;    // identity only: the field under the active editor
 public:
     QProcess *process = nullptr;
     InteractivePopup *interactivePopup = nullptr;

@@ -30,6 +30,8 @@ constexpr int arrangementType = 1010;   // EventType: the arrangement editor clo
 constexpr int knopfStaType = 1050;      // EventObject: 0; a button-state record (owned)
 constexpr int layoutType = 1051;        // EventObject: window index; the connection's target
 constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
+constexpr int listType = 1027;          // EventObject: -1 or list index; definition (owned); the list
+constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
 constexpr int modFabType = 1061;   // EventType: new colour model
@@ -331,6 +333,9 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return layoutEvent(static_cast<EventObject *>(ev));
     case gcmdType:
         return graphicCommand(static_cast<EventObject *>(ev));
+    case listType:
+    case listRowsType:
+        return doFlist(static_cast<EventObject *>(ev));
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();

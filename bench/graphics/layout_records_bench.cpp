@@ -1,7 +1,7 @@
 // layout_records_bench.cpp: layout and graphic-command records from the scripted server
 // through the real connection thread and the hand-off into the controller, which
 // builds and commands real layout widgets; and the hand-off round trip alone.
-#include "bench/benchscreen.h"
+#include "bench/benchslot.h"
 #include "core/basedata.h"
 #include "graphics/glayout.h"
 #include "graphics/layoutcreator.h"
@@ -38,29 +38,8 @@ void prepare()
 }
 
 // A controller of slot 1 whose connection runs in its own thread against the server.
-struct Slot {
-    Slot()
-    {
-        prepare();
-        shareTestKey(server);
-        server.listen();
-        prog = std::make_unique<R4prog>(1, benchScreen());
-        com = new Sercom(1, prog.get(), &baseData);   // deleted after its thread
-        com->moveToThread(&thread);
-        thread.start();
-        prog->sercom = com;
-        connectToTestServer(com, server.port());
-        server.waitForClient();
-    }
-    ~Slot()
-    {
-        prog->sercom = nullptr;
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait(5000);
-        delete com;
-        prog.reset();
-    }
+struct Slot : BenchSlot {
+    Slot() : BenchSlot(prepare) {}
     R4winClass *newWindow(qint32 evnr)
     {
         auto *win = new R4winClass;   // the controller owns it
@@ -75,11 +54,6 @@ struct Slot {
         while (!prog->winList.isEmpty())
             delete prog->winList.takeLast();
     }
-
-    TestServer server;
-    QThread thread;
-    Sercom *com = nullptr;
-    std::unique_ptr<R4prog> prog;
 };
 
 // 2000 records for window w: a top layout, then 999 times a nested layout followed by
@@ -95,24 +69,6 @@ QList<QByteArray> recordsFor(qint32 w)
     }
     recs.append(kcglayoutIn(1, 1001, w, 1, 0, QStringLiteral("last")));
     return recs;
-}
-
-// A packet body holds at most 128 KiB: the records go in as many packets as they need.
-void sendInPackets(TestServer &server, const QList<QByteArray> &recs)
-{
-    QList<QByteArray> packet;
-    int bytes = 0;
-    for (const QByteArray &r : recs) {
-        if (bytes + r.size() > 0x1F000) {
-            server.sendRecords(packet, 0);
-            packet.clear();
-            bytes = 0;
-        }
-        packet.append(r);
-        bytes += r.size();
-    }
-    if (!packet.isEmpty())
-        server.sendRecords(packet, 0);
 }
 
 void BM_LayoutAndCommandRecords(benchmark::State &state)

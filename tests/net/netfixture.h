@@ -8,6 +8,10 @@
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/proglink.h"
+#include "net/records/feditdata.h"
+#include "net/records/flistdata.h"
+#include "net/records/ftreedata.h"
+#include "net/records/windata.h"
 #include "net/records/kcbclasses.h"
 #include "net/records/kcfclasses.h"
 #include "net/records/kcsprofab.h"
@@ -16,6 +20,7 @@
 #include "support/testserver.h"
 
 #include <QFile>
+#include <QMap>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSignalSpy>
@@ -133,6 +138,72 @@ public:
         hwinfo = hw;
         ++hwinfoSet;
     }
+    // Windows and function windows the test gives the controller (owned by the test).
+    int winCount() const override
+    {
+        QMutexLocker lock(&mutex);
+        return wins.size();
+    }
+    WinData *winAt(int index) const override
+    {
+        QMutexLocker lock(&mutex);
+        return wins.value(index);
+    }
+    QList<FlistData *> flists() const override
+    {
+        QMutexLocker lock(&mutex);
+        return lists;
+    }
+    QList<FtreeData *> ftrees() const override
+    {
+        QMutexLocker lock(&mutex);
+        return trees;
+    }
+    FtreeData *lastFtree() const override
+    {
+        QMutexLocker lock(&mutex);
+        return lastTree;
+    }
+    void setLastFtree(FtreeData *tree) override
+    {
+        QMutexLocker lock(&mutex);
+        lastTree = tree;
+    }
+    FeditData *fedit(qint32 evnr) const override
+    {
+        QMutexLocker lock(&mutex);
+        return editors.value(evnr);
+    }
+    FicoEditData *ficoEdit(qint32 evnr) const override
+    {
+        QMutexLocker lock(&mutex);
+        return icoEditors.value(evnr);
+    }
+    bool isEdited(const Gobj *field) const override
+    {
+        QMutexLocker lock(&mutex);
+        return field && field == edited;
+    }
+    void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override
+    {
+        QMutexLocker lock(&mutex);
+        focus = {win, lay, sub, flag};
+        ++focusCount;
+    }
+    struct Focus {
+        qint32 win = -1, lay = -1, sub = -1;
+        bool flag = false;
+        bool operator==(const Focus &o) const { return win == o.win && lay == o.lay && sub == o.sub && flag == o.flag; }
+    };
+    QList<WinData *> wins;                        // guarded by mutex, like everything below
+    QList<FlistData *> lists;
+    QList<FtreeData *> trees;
+    FtreeData *lastTree = nullptr;
+    QMap<qint32, FeditData *> editors;
+    QMap<qint32, FicoEditData *> icoEditors;
+    const Gobj *edited = nullptr;
+    Focus focus;
+    int focusCount = 0;
 
     Q_INVOKABLE void progEnde() { ++progEndeCount; }
 

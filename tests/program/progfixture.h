@@ -39,6 +39,11 @@ public:
     static ProgLog &instance()
     {
         static ProgLog log;
+        // a test that captured the log in a folder of its own may have closed it since
+        const qint64 before = log.mark();
+        DwoPrt::write(QStringLiteral("test log still open"), 'I');
+        if (log.mark() == before)
+            DwoPrt::open(&baseData, log.dir.path(), false);
         return log;
     }
     qint64 mark() const { return QFileInfo(baseData.prtPfad).size(); }

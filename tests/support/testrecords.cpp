@@ -406,6 +406,47 @@ QByteArray kcgmltext(const Gpos &g, bool update)
     return rec;
 }
 
+QByteArray kcgfeldtx(quint8 mode, quint32 parevnr, quint32 parlayevnr, quint32 evsub, const QString &value,
+                     const QString &text)
+{
+    QByteArray rec = record('g', 12, 2328, 1);
+    putU8(rec, 8, mode);
+    putU32(rec, 12, parevnr);
+    putU32(rec, 16, parlayevnr);
+    putU32(rec, 20, evsub);
+    putUtf8(rec, 24, 256, text);
+    putUtf8(rec, 280, 2048, value);
+    return rec;
+}
+
+QByteArray kcflist(qint32 evnr, quint8 wfkt, const QList<ListCol> &cols, const QString &title)
+{
+    QByteArray rec = record('f', 8, 13240, 1);
+    putU8(rec, 13, quint8(cols.size()));
+    for (int c = 0; c < cols.size(); ++c) {
+        putU16(rec, 2192 + 2 * c, cols.at(c).len);
+        putU8(rec, 2288 + c, quint8(cols.at(c).type));
+        putUtf8(rec, 2480 + 32 * c, 32, cols.at(c).title);
+    }
+    putU32(rec, 10160, quint32(evnr));
+    putU8(rec, 10165, wfkt);
+    putUtf8(rec, 10232, 128, title);
+    return rec;
+}
+
+QByteArray kcflistfkt(qint32 evnr, quint8 showFkt, quint8 rowFkt, qint32 rowId, const QByteArray &cells,
+                      quint8 marked)
+{
+    QByteArray rec = record('f', 9, quint32(28 + cells.size()));
+    putU32(rec, 8, quint32(evnr));
+    putU8(rec, 12, showFkt);
+    putU8(rec, 13, rowFkt);
+    putU32(rec, 16, quint32(rowId));
+    putU8(rec, 22, marked);
+    std::memcpy(rec.data() + 28, cells.constData(), size_t(cells.size()));
+    return rec;
+}
+
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
                   const float fill[3], const Gpos &g)
 {

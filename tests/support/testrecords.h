@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QVector>
+#include <QList>
 #include <QString>
 #include <QRectF>
 #include <QStringList>
@@ -184,5 +185,24 @@ QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cur
 
 // kcfcmd (f 10, 16 bytes): the end of a command block.
 QByteArray kcfcmd(qint32 flags, quint32 len = 16);
+// kcgfeldtx (g 12, 2328 bytes, UTF-8): mode, window, layout and sub-number of the
+// field, its extra text at 24 (256) and its value at 280 (2048).
+QByteArray kcgfeldtx(quint8 mode, quint32 parevnr, quint32 parlayevnr, quint32 evsub, const QString &value,
+                     const QString &text = QString());
+
+// kcflist (f 8, 13,240 bytes, UTF-8): list number and window function in the window
+// part at 10160 (function at 10165, title at 10232), the columns' titles at 2480,
+// lengths at 2192 and type letters at 2288; the column count at 13.
+struct ListCol {
+    QString title;
+    quint16 len;
+    char type;
+};
+QByteArray kcflist(qint32 evnr, quint8 wfkt, const QList<ListCol> &cols, const QString &title = QString());
+
+// kcflistfkt (f 9): the 28-byte header (list number, display and row function, row
+// id, marked) followed by the cells.
+QByteArray kcflistfkt(qint32 evnr, quint8 showFkt, quint8 rowFkt, qint32 rowId, const QByteArray &cells = QByteArray(),
+                      quint8 marked = 0);
 
 } // namespace TestRec

@@ -1,0 +1,55 @@
+// kcflist.h: KcflistClass, the definition of a server list (kcflist, f 8).
+#pragma once
+
+#include "net/wire/kcflist.h"
+
+#include <QString>
+
+class KcflistClass {
+public:
+    KcflistClass() = default;
+    // A received record of len bytes, zero-filled up to its 13,240 bytes; texts UTF-8.
+    KcflistClass(const uchar *rec, quint32 len);
+
+    // The window part: the list's number, its window function (1 or 6 create, 2 or 7
+    // close, 4 hide, 5 update, 8 re-initialise, 22 re-sort) and its title.
+    qint32 listNumber() const { return winEvnr; }
+    quint8 windowFkt() const { return wfkt; }
+    void setWindowFkt(quint8 fkt);
+    QString title() const { return winTitle; }
+    void setTitle(const QString &title) { winTitle = title; }
+    // Title-bar buttons converted: the window part's count, at most twelve.
+    int knopfCount() const { return knopfN; }
+    // The column count and the icon count, at most 48 each.
+    int colCount() const { return cols; }
+    int iconCount() const { return icons; }
+
+    kchcmdTyp hdr{};                          // as received, length included
+    quint8 bytes8[12] = {};                   // bytes 8..19 as sent
+    qint32 rowCount = 0;                      // rows of the list; set before each display update
+    qint32 int28 = 0;
+    quint8 bytes32[16] = {};
+    QString icon[KCF_LIST_COLS];              // icon names, up to the icon count
+    QString searchText;
+    qint32 int1624[3] = {};
+    double colWidth[KCF_LIST_COLS] = {};      // mm; up to the column count
+    quint16 colLen[KCF_LIST_COLS] = {};       // cell bytes per column
+    quint8 colType[KCF_LIST_COLS] = {};       // type letters; below '0' taken as 'X'
+    quint8 colByte2336[KCF_LIST_COLS] = {};
+    quint8 colByte2384[KCF_LIST_COLS] = {};
+    quint8 colByte2432[KCF_LIST_COLS] = {};
+    QString colTitle[KCF_LIST_COLS];
+    QString colText[KCF_LIST_COLS];
+    // The window part and the title-bar buttons as received, for the window that
+    // will show the list.
+    quint8 wwin[680] = {};
+    quint8 wkno[KCF_LIST_KNOPFE][200] = {};
+
+private:
+    qint32 winEvnr = 0;
+    quint8 wfkt = 0;
+    QString winTitle;
+    int knopfN = 0;
+    int cols = 0;
+    int icons = 0;
+};

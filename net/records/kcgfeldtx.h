@@ -1,0 +1,34 @@
+// kcgfeldtx.h: KcgfeldtxClass, the value the server gives an input field, and
+// GfeldData, the part of a field (kind 11) that such records change.
+#pragma once
+
+#include "net/records/gobj.h"
+#include "net/wire/kch.h"
+
+#include <QString>
+
+class KcgfeldtxClass {
+public:
+    // A received record of len bytes, zero-filled up to its 2328 bytes; both texts
+    // by the header's text flag.
+    KcgfeldtxClass(const uchar *rec, quint32 len);
+
+    kchcmdTyp hdr;
+    quint8 mode = 0;         // KCG_FELDTX_*
+    quint32 parevnr = 0;
+    quint32 parlayevnr = 0;
+    quint32 evsub = 0;
+    QString text;            // extra text, or the message about the value
+    QString langtext;        // the value
+};
+
+// A field keeps the last field-text record it was given (its value). The field
+// object derives from this; the connection thread changes the record under the
+// field's layout mutex.
+class GfeldData : public Gobj {
+public:
+    explicit GfeldData(Kc_gposClass *gpos) : Gobj(gobjKindFeld, gpos) {}
+    ~GfeldData() override;
+
+    KcgfeldtxClass *feldtx = nullptr;   // the current value; owned, null until the first
+};
