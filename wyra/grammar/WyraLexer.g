@@ -202,11 +202,9 @@ WL_KKCC_DEC_LITERAL
 
 WL_HEX_INT_LITERAL : 'h' WL_HEX_LITERAL ;
 
-// The action takes the rest of a run of blanks at once; the loop only serves other encodings.
-WL_WHITESPACE
-    : WL_WHITESPACE_CHAR { wl_leerraum_rest(ctx); } WL_WHITESPACE_CHAR*
-      { if (BACKTRACKING == 0) { SKIP(); } }
-    ;
+// In byte streams the token source skips blanks before it asks the rule for a token
+// (wl_naechstes_token); the rule serves the other encodings.
+WL_WHITESPACE : WL_WHITESPACE_CHAR+ { if (BACKTRACKING == 0) { SKIP(); } } ;
 
 // Comments. Line comments end with exactly one line end, which belongs to the token.
 

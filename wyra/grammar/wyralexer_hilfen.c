@@ -57,13 +57,54 @@ void wl_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenN
     (void)tokenNames;
 }
 
-/* The runtime's UTF-8 stream answers end of input at a byte that cannot start a character
- * (or a sequence cut off by the end), and lexing would stop there without a word. */
+/* ---- runs of characters ------------------------------------------------------------------- */
+
+/* Members of the identifier and whitespace sets among the ASCII characters. */
+static const unsigned char bezeichnerZeichen[128] = {
+    ['0'] = 1, ['1'] = 1, ['2'] = 1, ['3'] = 1, ['4'] = 1, ['5'] = 1, ['6'] = 1, ['7'] = 1, ['8'] = 1,
+    ['9'] = 1, ['_'] = 1,
+    ['A'] = 1, ['B'] = 1, ['C'] = 1, ['D'] = 1, ['E'] = 1, ['F'] = 1, ['G'] = 1, ['H'] = 1, ['I'] = 1,
+    ['J'] = 1, ['K'] = 1, ['L'] = 1, ['M'] = 1, ['N'] = 1, ['O'] = 1, ['P'] = 1, ['Q'] = 1, ['R'] = 1,
+    ['S'] = 1, ['T'] = 1, ['U'] = 1, ['V'] = 1, ['W'] = 1, ['X'] = 1, ['Y'] = 1, ['Z'] = 1,
+    ['a'] = 1, ['b'] = 1, ['c'] = 1, ['d'] = 1, ['e'] = 1, ['f'] = 1, ['g'] = 1, ['h'] = 1, ['i'] = 1,
+    ['j'] = 1, ['k'] = 1, ['l'] = 1, ['m'] = 1, ['n'] = 1, ['o'] = 1, ['p'] = 1, ['q'] = 1, ['r'] = 1,
+    ['s'] = 1, ['t'] = 1, ['u'] = 1, ['v'] = 1, ['w'] = 1, ['x'] = 1, ['y'] = 1, ['z'] = 1,
+};
+static const unsigned char leerZeichen[128] = {
+    ['\t'] = 1, ['\n'] = 1, ['\f'] = 1, ['\r'] = 1, [' '] = 1,
+};
+
+/* Consumes the characters that follow while they are ASCII members of the set. Only byte
+ * streams (8-bit, UTF-8) are read directly, where an ASCII character is one byte; the
+ * stream's own consume keeps line and column. Other encodings are left to the grammar. */
+static void weiterSolange(pWyraLexer ctx, const unsigned char *menge)
+{
+    pANTLR3_INPUT_STREAM in = ctx->pLexer->input;
+    pANTLR3_INT_STREAM strom = in->istream;
+    pANTLR3_UINT8 ende;
+    if (in->encoding != ANTLR3_ENC_8BIT && in->encoding != ANTLR3_ENC_UTF8)
+        return;
+    ende = textEnde(ctx);
+    for (;;) {
+        pANTLR3_UINT8 p = naechstesZeichen(ctx);
+        if (p >= ende || *p >= 128 || !menge[*p])
+            return;
+        strom->consume(strom);
+    }
+}
+
+/* Blanks are skipped here before the runtime predicts a token: a blank is a token the rule
+ * only skips, and most blanks stand alone between two tokens, each costing a whole
+ * prediction. The runtime's UTF-8 stream answers end of input at a byte that cannot start a
+ * character (or a sequence cut off by the end), and lexing would stop there without a word. */
 static pANTLR3_COMMON_TOKEN wl_naechstes_token(pANTLR3_TOKEN_SOURCE source)
 {
     pANTLR3_LEXER lexer = (pANTLR3_LEXER)source->super;
     pWyraLexer ctx = (pWyraLexer)lexer->ctx;
-    pANTLR3_COMMON_TOKEN token = ctx->runtimeNextToken(source);
+    pANTLR3_COMMON_TOKEN token;
+    if (lexer->input != NULL)
+        weiterSolange(ctx, leerZeichen);
+    token = ctx->runtimeNextToken(source);
     if (token != NULL && token->getType(token) == ANTLR3_TOKEN_EOF && !ctx->vorzeitigesEndeGemeldet
         && lexer->input != NULL && naechstesZeichen(ctx) < textEnde(ctx)) {
         pANTLR3_EXCEPTION ex;
@@ -239,51 +280,11 @@ ANTLR3_UINT32 wl_schluesselwort(pWyraLexer ctx, ANTLR3_UINT32 typ)
     return typ;
 }
 
-/* ---- runs of characters ------------------------------------------------------------------- */
-
-/* Members of the identifier and whitespace sets among the ASCII characters. */
-static const unsigned char bezeichnerZeichen[128] = {
-    ['0'] = 1, ['1'] = 1, ['2'] = 1, ['3'] = 1, ['4'] = 1, ['5'] = 1, ['6'] = 1, ['7'] = 1, ['8'] = 1,
-    ['9'] = 1, ['_'] = 1,
-    ['A'] = 1, ['B'] = 1, ['C'] = 1, ['D'] = 1, ['E'] = 1, ['F'] = 1, ['G'] = 1, ['H'] = 1, ['I'] = 1,
-    ['J'] = 1, ['K'] = 1, ['L'] = 1, ['M'] = 1, ['N'] = 1, ['O'] = 1, ['P'] = 1, ['Q'] = 1, ['R'] = 1,
-    ['S'] = 1, ['T'] = 1, ['U'] = 1, ['V'] = 1, ['W'] = 1, ['X'] = 1, ['Y'] = 1, ['Z'] = 1,
-    ['a'] = 1, ['b'] = 1, ['c'] = 1, ['d'] = 1, ['e'] = 1, ['f'] = 1, ['g'] = 1, ['h'] = 1, ['i'] = 1,
-    ['j'] = 1, ['k'] = 1, ['l'] = 1, ['m'] = 1, ['n'] = 1, ['o'] = 1, ['p'] = 1, ['q'] = 1, ['r'] = 1,
-    ['s'] = 1, ['t'] = 1, ['u'] = 1, ['v'] = 1, ['w'] = 1, ['x'] = 1, ['y'] = 1, ['z'] = 1,
-};
-static const unsigned char leerZeichen[128] = {
-    ['\t'] = 1, ['\n'] = 1, ['\f'] = 1, ['\r'] = 1, [' '] = 1,
-};
-
-/* Consumes the characters that follow while they are ASCII members of the set. Only byte
- * streams (8-bit, UTF-8) are read directly, where an ASCII character is one byte; the
- * stream's own consume keeps line and column. Other encodings are left to the grammar. */
-static void weiterSolange(pWyraLexer ctx, const unsigned char *menge)
-{
-    pANTLR3_INPUT_STREAM in = ctx->pLexer->input;
-    pANTLR3_INT_STREAM strom = in->istream;
-    pANTLR3_UINT8 ende;
-    if (in->encoding != ANTLR3_ENC_8BIT && in->encoding != ANTLR3_ENC_UTF8)
-        return;
-    ende = textEnde(ctx);
-    for (;;) {
-        pANTLR3_UINT8 p = naechstesZeichen(ctx);
-        if (p >= ende || *p >= 128 || !menge[*p])
-            return;
-        strom->consume(strom);
-    }
-}
-
 void wl_bezeichner_rest(pWyraLexer ctx)
 {
     weiterSolange(ctx, bezeichnerZeichen);
 }
 
-void wl_leerraum_rest(pWyraLexer ctx)
-{
-    weiterSolange(ctx, leerZeichen);
-}
 
 /* ---- position records ---------------------------------------------------------------------- */
 

@@ -64,9 +64,8 @@ void wl_lexer_einrichten(struct WyraLexer_Ctx_struct *ctx);
  * character before the token start, which is one byte for the 8-bit and UTF-8 streams used. */
 ANTLR3_BOOLEAN feldErwartet(struct WyraLexer_Ctx_struct *ctx);
 
-/* Consume the rest of an ASCII run of identifier characters, or of whitespace, at once. */
+/* Consumes the rest of an ASCII run of identifier characters at once. */
 void wl_bezeichner_rest(struct WyraLexer_Ctx_struct *ctx);
-void wl_leerraum_rest(struct WyraLexer_Ctx_struct *ctx);
 
 /* The type of the identifier just matched: its keyword's type (gated keywords only where no
  * field name is expected; a declaration keyword also records its position), else typ. */
