@@ -1,5 +1,6 @@
-// WyraLexer.g: lexer grammar of the Wyra language (keyword gate, literal classification,
-// nested and documentation comments, # directives, token positions for the host).
+// WyraLexer.g: lexer grammar of the Wyra language (keywords by look-up with their gate,
+// literal classification, nested and documentation comments, # directives, token
+// positions for the host).
 lexer grammar WyraLexer;
 
 options {
@@ -23,6 +24,8 @@ options {
     ANTLR3_INT32 klammerTiefe;
     /* Depth of the nested comment being matched; bounded so the recursion cannot exhaust the stack. */
     ANTLR3_INT32 schachtelTiefe;
+    /* The runtime's error report, which wl_fehler_melden wraps. */
+    void (*runtimeReportError)(pANTLR3_BASE_RECOGNIZER recognizer);
     /* The runtime's token source, which wl_naechstes_token wraps. */
     pANTLR3_COMMON_TOKEN (*runtimeNextToken)(pANTLR3_TOKEN_SOURCE source);
     /* Set once an end of input before the end of the text has been reported. */
@@ -70,48 +73,10 @@ void WyraLexerFreePublic(pWyraLexer ctx)
 }
 }
 
-// Keywords, in the order in which the token rule tries them: a longer keyword before its
-// prefix (atan2 before atan), so that the letters that follow decide.
-
-WLS_ACOS       : { !feldErwartet(ctx) }? 'acos' ;
-WLS_ASIN       : { !feldErwartet(ctx) }? 'asin' ;
-WLS_ATAN2      : { !feldErwartet(ctx) }? 'atan2' ;
-WLS_ATAN       : { !feldErwartet(ctx) }? 'atan' ;
-WLS_ATEXIT     : { !feldErwartet(ctx) }? 'atexit' ;
-WLS_BREAK      : { !feldErwartet(ctx) }? 'break' ;
-WLS_CANCEL     : { !feldErwartet(ctx) }? 'cancel' ;
-WLS_CASE       : 'case' ;
-WLS_CEIL       : { !feldErwartet(ctx) }? 'ceil' ;
-WLS_CLASSGROUP : { !feldErwartet(ctx) }? 'classgroup' ;
-WLS_CLASS      : { !feldErwartet(ctx) }? 'class' ;
-WLS_CONST      : { !feldErwartet(ctx) }? 'const' { wl_deklaration(ctx, WL_DEKL_CONST); } ;
-WLS_CONTINUE   : { !feldErwartet(ctx) }? 'continue' ;
-WLS_COSH       : { !feldErwartet(ctx) }? 'cosh' ;
-WLS_COS        : { !feldErwartet(ctx) }? 'cos' ;
-WLS_DDNAME     : { !feldErwartet(ctx) }? 'ddname' ;
-WLS_DEFAULT    : { !feldErwartet(ctx) }? 'default' ;
-WLS_DEF        : { !feldErwartet(ctx) }? 'def' { wl_deklaration(ctx, WL_DEKL_DEF); } ;
-WLS_DEG        : { !feldErwartet(ctx) }? 'deg' ;
-WLS_ELSE       : 'else' ;
-WLS_EXP        : { !feldErwartet(ctx) }? 'exp' ;
-WLS_FABS       : { !feldErwartet(ctx) }? 'fabs' ;
-WLS_FLOOR      : { !feldErwartet(ctx) }? 'floor' ;
-WLS_FMAX       : { !feldErwartet(ctx) }? 'fmax' ;
-WLS_FMIN       : { !feldErwartet(ctx) }? 'fmin' ;
-WLS_FMOD       : { !feldErwartet(ctx) }? 'fmod' ;
-WLS_FOR        : 'for' ;
-WLS_FUNCTION   : 'function' ;
-WLS_FRAC       : { !feldErwartet(ctx) }? 'frac' ;
-WLS_HEADER     : { !feldErwartet(ctx) }? 'header' ;
-WLS_IF         : 'if' ;
-WLS_INCLUDE    : { !feldErwartet(ctx) }? 'include' ;
-WLS_INIT       : { !feldErwartet(ctx) }? 'init' ;
-WLS_IN         : { !feldErwartet(ctx) }? 'in' ;
-WLS_LN         : { !feldErwartet(ctx) }? 'ln' ;
-WLS_LOG10      : { !feldErwartet(ctx) }? 'log10' ;
-WLS_MAIN       : { !feldErwartet(ctx) }? 'main' ;
-WLS_NOROUND    : { !feldErwartet(ctx) }? 'noround' ;
-WLS_NOTRANS    : { !feldErwartet(ctx) }? 'notrans' ;
+// Keywords are not rules of their own: the identifier rule looks its text up in the
+// keyword table of wyralexer_hilfen.c (one look-up per identifier instead of a token
+// DFA that walks every identifier through the keyword gate). The table keeps the gate:
+// where a field name is expected, the gated keywords stay identifiers.
 
 // Directives: the placement check runs before the gate test, so "#" and the first letters
 // of a directive word commit to the directive; a misplaced one is reported, not re-lexed.
@@ -135,24 +100,6 @@ WLS_ALIGN
       { !feldErwartet(ctx) }? '#align'
       { wl_directive_rest(ctx, "WLS_ALIGN"); }
     ;
-
-WLS_POW        : { !feldErwartet(ctx) }? 'pow' ;
-WLS_PREPARE    : { !feldErwartet(ctx) }? 'prepare' ;
-WLS_RAD        : { !feldErwartet(ctx) }? 'rad' ;
-WLS_RETURN     : { !feldErwartet(ctx) }? 'return' ;
-WLS_ROUND      : { !feldErwartet(ctx) }? 'round' ;
-WLS_SINH       : { !feldErwartet(ctx) }? 'sinh' ;
-WLS_SIN        : { !feldErwartet(ctx) }? 'sin' ;
-WLS_SQRT       : { !feldErwartet(ctx) }? 'sqrt' ;
-WLS_SWITCH     : { !feldErwartet(ctx) }? 'switch' ;
-WLS_TANH       : { !feldErwartet(ctx) }? 'tanh' ;
-WLS_TAN        : { !feldErwartet(ctx) }? 'tan' ;
-WLS_TRUNC      : { !feldErwartet(ctx) }? 'trunc' ;
-WLS_TRANS      : { !feldErwartet(ctx) }? 'trans' ;
-WLS_UNION      : { !feldErwartet(ctx) }? 'union' ;
-WLS_VARPARAM   : { !feldErwartet(ctx) }? 'varparam' { wl_deklaration(ctx, WL_DEKL_VARPARAM); } ;
-WLS_VAR        : { !feldErwartet(ctx) }? 'var' { wl_deklaration(ctx, WL_DEKL_VAR); } ;
-WLS_WHILE      : 'while' ;
 
 // Operators and punctuation; the brackets and ";" drive the keyword gate and the positions.
 
@@ -236,8 +183,11 @@ WL_HEX_STRING_LITERAL : 'Y' WL_HEX_LITERAL ;
 WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE
     : WL_DIGIT WL_LETTER_OR_UNDERSCORE WL_LETTER_OR_UNDERSCORE_OR_DIGIT*
     ;
+// The action in the loop takes the ASCII run that follows in one go; the loop itself takes
+// any further letters (German letters, other encodings).
 WL_BUCHSTABEN_ZAHLEN_FOLGE
-    : WL_LETTER_OR_UNDERSCORE WL_LETTER_OR_UNDERSCORE_OR_DIGIT+
+    : WL_LETTER_OR_UNDERSCORE ( WL_LETTER_OR_UNDERSCORE_OR_DIGIT { wl_bezeichner_rest(ctx); } )+
+      { $type = wl_schluesselwort(ctx, $type); }
     ;
 WL_EINZELBUCHSTABE : WL_LETTER ;
 WL_POS_DEC_LITERAL : WL_DIGIT+ '.' WL_DIGIT+ ;
@@ -252,6 +202,8 @@ WL_KKCC_DEC_LITERAL
 
 WL_HEX_INT_LITERAL : 'h' WL_HEX_LITERAL ;
 
+// In byte streams the token source skips blanks before it asks the rule for a token
+// (wl_naechstes_token); the rule serves the other encodings.
 WL_WHITESPACE : WL_WHITESPACE_CHAR+ { if (BACKTRACKING == 0) { SKIP(); } } ;
 
 // Comments. Line comments end with exactly one line end, which belongs to the token.

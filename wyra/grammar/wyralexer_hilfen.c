@@ -2,6 +2,7 @@
  * classification, comment and directive checks, token positions for the host. */
 #include "WyraLexer.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -56,13 +57,54 @@ void wl_display_silent(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenN
     (void)tokenNames;
 }
 
-/* The runtime's UTF-8 stream answers end of input at a byte that cannot start a character
- * (or a sequence cut off by the end), and lexing would stop there without a word. */
+/* ---- runs of characters ------------------------------------------------------------------- */
+
+/* Members of the identifier and whitespace sets among the ASCII characters. */
+static const unsigned char bezeichnerZeichen[128] = {
+    ['0'] = 1, ['1'] = 1, ['2'] = 1, ['3'] = 1, ['4'] = 1, ['5'] = 1, ['6'] = 1, ['7'] = 1, ['8'] = 1,
+    ['9'] = 1, ['_'] = 1,
+    ['A'] = 1, ['B'] = 1, ['C'] = 1, ['D'] = 1, ['E'] = 1, ['F'] = 1, ['G'] = 1, ['H'] = 1, ['I'] = 1,
+    ['J'] = 1, ['K'] = 1, ['L'] = 1, ['M'] = 1, ['N'] = 1, ['O'] = 1, ['P'] = 1, ['Q'] = 1, ['R'] = 1,
+    ['S'] = 1, ['T'] = 1, ['U'] = 1, ['V'] = 1, ['W'] = 1, ['X'] = 1, ['Y'] = 1, ['Z'] = 1,
+    ['a'] = 1, ['b'] = 1, ['c'] = 1, ['d'] = 1, ['e'] = 1, ['f'] = 1, ['g'] = 1, ['h'] = 1, ['i'] = 1,
+    ['j'] = 1, ['k'] = 1, ['l'] = 1, ['m'] = 1, ['n'] = 1, ['o'] = 1, ['p'] = 1, ['q'] = 1, ['r'] = 1,
+    ['s'] = 1, ['t'] = 1, ['u'] = 1, ['v'] = 1, ['w'] = 1, ['x'] = 1, ['y'] = 1, ['z'] = 1,
+};
+static const unsigned char leerZeichen[128] = {
+    ['\t'] = 1, ['\n'] = 1, ['\f'] = 1, ['\r'] = 1, [' '] = 1,
+};
+
+/* Consumes the characters that follow while they are ASCII members of the set. Only byte
+ * streams (8-bit, UTF-8) are read directly, where an ASCII character is one byte; the
+ * stream's own consume keeps line and column. Other encodings are left to the grammar. */
+static void weiterSolange(pWyraLexer ctx, const unsigned char *menge)
+{
+    pANTLR3_INPUT_STREAM in = ctx->pLexer->input;
+    pANTLR3_INT_STREAM strom = in->istream;
+    pANTLR3_UINT8 ende;
+    if (in->encoding != ANTLR3_ENC_8BIT && in->encoding != ANTLR3_ENC_UTF8)
+        return;
+    ende = textEnde(ctx);
+    for (;;) {
+        pANTLR3_UINT8 p = naechstesZeichen(ctx);
+        if (p >= ende || *p >= 128 || !menge[*p])
+            return;
+        strom->consume(strom);
+    }
+}
+
+/* Blanks are skipped here before the runtime predicts a token: a blank is a token the rule
+ * only skips, and most blanks stand alone between two tokens, each costing a whole
+ * prediction. The runtime's UTF-8 stream answers end of input at a byte that cannot start a
+ * character (or a sequence cut off by the end), and lexing would stop there without a word. */
 static pANTLR3_COMMON_TOKEN wl_naechstes_token(pANTLR3_TOKEN_SOURCE source)
 {
     pANTLR3_LEXER lexer = (pANTLR3_LEXER)source->super;
     pWyraLexer ctx = (pWyraLexer)lexer->ctx;
-    pANTLR3_COMMON_TOKEN token = ctx->runtimeNextToken(source);
+    pANTLR3_COMMON_TOKEN token;
+    if (lexer->input != NULL)
+        weiterSolange(ctx, leerZeichen);
+    token = ctx->runtimeNextToken(source);
     if (token != NULL && token->getType(token) == ANTLR3_TOKEN_EOF && !ctx->vorzeitigesEndeGemeldet
         && lexer->input != NULL && naechstesZeichen(ctx) < textEnde(ctx)) {
         pANTLR3_EXCEPTION ex;
@@ -75,12 +117,52 @@ static pANTLR3_COMMON_TOKEN wl_naechstes_token(pANTLR3_TOKEN_SOURCE source)
     return token;
 }
 
+/* ---- error reports -------------------------------------------------------------------------- */
+
+/* The description of the token decision as the grammar's 116 alternatives name it. Keywords
+ * are found by look-up in the identifier rule, so the generated decision lists fewer names;
+ * a character that starts no token is still described by the whole list. */
+static const char tokensBeschreibung[] =
+    "1:1: Tokens : ( WLS_ACOS | WLS_ASIN | WLS_ATAN2 | WLS_ATAN | WLS_ATEXIT | WLS_BREAK |"
+    " WLS_CANCEL | WLS_CASE | WLS_CEIL | WLS_CLASSGROUP | WLS_CLASS | WLS_CONST | WLS_CONTINUE |"
+    " WLS_COSH | WLS_COS | WLS_DDNAME | WLS_DEFAULT | WLS_DEF | WLS_DEG | WLS_ELSE | WLS_EXP |"
+    " WLS_FABS | WLS_FLOOR | WLS_FMAX | WLS_FMIN | WLS_FMOD | WLS_FOR | WLS_FUNCTION | WLS_FRAC |"
+    " WLS_HEADER | WLS_IF | WLS_INCLUDE | WLS_INIT | WLS_IN | WLS_LN | WLS_LOG10 | WLS_MAIN |"
+    " WLS_NOROUND | WLS_NOTRANS | WLS_NOWARN | WLS_WARN | WLS_NOALIGN | WLS_ALIGN | WLS_POW |"
+    " WLS_PREPARE | WLS_RAD | WLS_RETURN | WLS_ROUND | WLS_SINH | WLS_SIN | WLS_SQRT | WLS_SWITCH |"
+    " WLS_TANH | WLS_TAN | WLS_TRUNC | WLS_TRANS | WLS_UNION | WLS_VARPARAM | WLS_VAR | WLS_WHILE |"
+    " WL_KLAUF | WL_KLZU | WL_GKLAUF | WL_GKLZU | WL_EKLAUF | WL_EKLZU | WL_SEMIKOLON | WL_KOMMA |"
+    " WL_DOPPELPUNKT | WL_PKT | WL_STERN | WL_PLUS | WL_MINUS_GROESSER | WL_MINUS | WL_PROZENT |"
+    " WL_KONKAT_MIT | WL_KONKAT_OHNE | WL_KONKAT_FELD | WL_SCHRAEGER | WL_UNGLEICH |"
+    " WL_BIT_SHIFT_LINKS | WL_KLEINER_GLEICH | WL_KLEINER_GROESSER | WL_KLEINER |"
+    " WL_BIT_SHIFT_RECHTS | WL_GROESSER_GLEICH | WL_GROESSER | WL_GLEICH_STERN | WL_GLEICH |"
+    " WL_ZUWEISUNG | WL_LOG_UND | WL_BIT_UND | WL_LOG_ODER | WL_BIT_ODER | WL_LOG_NICHT |"
+    " WL_BIT_NICHT | WL_BIT_XOR | WL_POS_DEC_STRING_LITERAL | WL_NEG_DEC_STRING_LITERAL |"
+    " WL_POS_INT_STRING_LITERAL | WL_NEG_INT_STRING_LITERAL | WL_STRING_LITERAL |"
+    " WL_KKCC_STRING_LITERAL | WL_HEX_STRING_LITERAL | WL_ZAHL_BUCHSTABEN_ZAHLEN_FOLGE |"
+    " WL_BUCHSTABEN_ZAHLEN_FOLGE | WL_EINZELBUCHSTABE | WL_POS_DEC_LITERAL | WL_POS_INT_LITERAL |"
+    " WL_KKCC_DEC_LITERAL | WL_HEX_INT_LITERAL | WL_WHITESPACE | WL_DOXYGEN_ZEILENKOMMENTAR |"
+    " WL_ZEILENKOMMENTAR | WL_DOXYGEN | WL_BLOCKKOMMENTAR );";
+
+static void wl_fehler_melden(pANTLR3_BASE_RECOGNIZER rec)
+{
+    pWyraLexer ctx = (pWyraLexer)((pANTLR3_LEXER)rec->super)->ctx;
+    pANTLR3_EXCEPTION ex = rec->state->exception;
+    static const char kopf[] = "1:1: Tokens : (";
+    if (ex != NULL && ex->type == ANTLR3_NO_VIABLE_ALT_EXCEPTION && ex->message != NULL
+        && strncmp((const char *)ex->message, kopf, sizeof kopf - 1) == 0)
+        ex->message = (void *)tokensBeschreibung;
+    ctx->runtimeReportError(rec);
+}
+
 void wl_lexer_einrichten(pWyraLexer ctx)
 {
     pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
     pANTLR3_TOKEN_SOURCE source = ctx->pLexer->rec->state->tokSource;
     /* The runtime's default display writes to standard error; the host installs its own. */
     ctx->pLexer->rec->displayRecognitionError = wl_display_silent;
+    ctx->runtimeReportError = ctx->pLexer->rec->reportError;
+    ctx->pLexer->rec->reportError = wl_fehler_melden;
     ctx->runtimeNextToken = source->nextToken;
     source->nextToken = wl_naechstes_token;
     /* The runtime starts the first line at position -1, which shifts every column of that
@@ -99,6 +181,110 @@ ANTLR3_BOOLEAN feldErwartet(pWyraLexer ctx)
     start = (pANTLR3_UINT8)zustand(ctx)->tokenStartCharIndex;
     return start > textAnfang(ctx) && start <= textEnde(ctx) && start[-1] == '.';
 }
+
+/* ---- keywords -------------------------------------------------------------------------------- */
+
+/* The keywords by length, then text. gated: an identifier where a field name is expected.
+ * dekl: the declaration keyword whose position is recorded, -1 none. */
+typedef struct Schluesselwort {
+    const char *text;
+    int laenge;
+    ANTLR3_UINT32 typ;
+    int gated;
+    int dekl;
+} Schluesselwort;
+
+static const Schluesselwort schluesselwoerter[] = {
+    {"if", 2, WLS_IF, 0, -1},
+    {"in", 2, WLS_IN, 1, -1},
+    {"ln", 2, WLS_LN, 1, -1},
+    {"cos", 3, WLS_COS, 1, -1},
+    {"def", 3, WLS_DEF, 1, WL_DEKL_DEF},
+    {"deg", 3, WLS_DEG, 1, -1},
+    {"exp", 3, WLS_EXP, 1, -1},
+    {"for", 3, WLS_FOR, 0, -1},
+    {"pow", 3, WLS_POW, 1, -1},
+    {"rad", 3, WLS_RAD, 1, -1},
+    {"sin", 3, WLS_SIN, 1, -1},
+    {"tan", 3, WLS_TAN, 1, -1},
+    {"var", 3, WLS_VAR, 1, WL_DEKL_VAR},
+    {"acos", 4, WLS_ACOS, 1, -1},
+    {"asin", 4, WLS_ASIN, 1, -1},
+    {"atan", 4, WLS_ATAN, 1, -1},
+    {"case", 4, WLS_CASE, 0, -1},
+    {"ceil", 4, WLS_CEIL, 1, -1},
+    {"cosh", 4, WLS_COSH, 1, -1},
+    {"else", 4, WLS_ELSE, 0, -1},
+    {"fabs", 4, WLS_FABS, 1, -1},
+    {"fmax", 4, WLS_FMAX, 1, -1},
+    {"fmin", 4, WLS_FMIN, 1, -1},
+    {"fmod", 4, WLS_FMOD, 1, -1},
+    {"frac", 4, WLS_FRAC, 1, -1},
+    {"init", 4, WLS_INIT, 1, -1},
+    {"main", 4, WLS_MAIN, 1, -1},
+    {"sinh", 4, WLS_SINH, 1, -1},
+    {"sqrt", 4, WLS_SQRT, 1, -1},
+    {"tanh", 4, WLS_TANH, 1, -1},
+    {"atan2", 5, WLS_ATAN2, 1, -1},
+    {"break", 5, WLS_BREAK, 1, -1},
+    {"class", 5, WLS_CLASS, 1, -1},
+    {"const", 5, WLS_CONST, 1, WL_DEKL_CONST},
+    {"floor", 5, WLS_FLOOR, 1, -1},
+    {"log10", 5, WLS_LOG10, 1, -1},
+    {"round", 5, WLS_ROUND, 1, -1},
+    {"trans", 5, WLS_TRANS, 1, -1},
+    {"trunc", 5, WLS_TRUNC, 1, -1},
+    {"union", 5, WLS_UNION, 1, -1},
+    {"while", 5, WLS_WHILE, 0, -1},
+    {"atexit", 6, WLS_ATEXIT, 1, -1},
+    {"cancel", 6, WLS_CANCEL, 1, -1},
+    {"ddname", 6, WLS_DDNAME, 1, -1},
+    {"header", 6, WLS_HEADER, 1, -1},
+    {"return", 6, WLS_RETURN, 1, -1},
+    {"switch", 6, WLS_SWITCH, 1, -1},
+    {"default", 7, WLS_DEFAULT, 1, -1},
+    {"include", 7, WLS_INCLUDE, 1, -1},
+    {"noround", 7, WLS_NOROUND, 1, -1},
+    {"notrans", 7, WLS_NOTRANS, 1, -1},
+    {"prepare", 7, WLS_PREPARE, 1, -1},
+    {"continue", 8, WLS_CONTINUE, 1, -1},
+    {"function", 8, WLS_FUNCTION, 0, -1},
+    {"varparam", 8, WLS_VARPARAM, 1, WL_DEKL_VARPARAM},
+    {"classgroup", 10, WLS_CLASSGROUP, 1, -1},
+};
+
+#define WL_SCHLUESSELWORT_MAX 10
+
+/* First entry of each length in schluesselwoerter; [length + 1] is one past its last. */
+static const int abLaenge[WL_SCHLUESSELWORT_MAX + 2] = {0, 0, 0, 3, 13, 30, 41, 47, 52, 55, 55, 56};
+
+ANTLR3_UINT32 wl_schluesselwort(pWyraLexer ctx, ANTLR3_UINT32 typ)
+{
+    pANTLR3_UINT8 start = (pANTLR3_UINT8)zustand(ctx)->tokenStartCharIndex;
+    pANTLR3_UINT8 ende = naechstesZeichen(ctx);
+    ptrdiff_t laenge = ende - start;
+    int i, bis;
+    if (laenge < 2 || laenge > WL_SCHLUESSELWORT_MAX || start < textAnfang(ctx) || ende > textEnde(ctx))
+        return typ;
+    bis = abLaenge[laenge + 1];
+    for (i = abLaenge[laenge]; i < bis; ++i) {
+        const Schluesselwort *w = &schluesselwoerter[i];
+        if (w->text[0] != (char)start[0] || memcmp(w->text, start, (size_t)laenge) != 0)
+            continue;
+        if (w->gated && feldErwartet(ctx))
+            return typ;
+        if (w->dekl >= 0)
+            wl_deklaration(ctx, w->dekl);
+        return w->typ;
+    }
+    return typ;
+}
+
+void wl_bezeichner_rest(pWyraLexer ctx)
+{
+    weiterSolange(ctx, bezeichnerZeichen);
+}
+
 
 /* ---- position records ---------------------------------------------------------------------- */
 

@@ -64,6 +64,13 @@ void wl_lexer_einrichten(struct WyraLexer_Ctx_struct *ctx);
  * character before the token start, which is one byte for the 8-bit and UTF-8 streams used. */
 ANTLR3_BOOLEAN feldErwartet(struct WyraLexer_Ctx_struct *ctx);
 
+/* Consumes the rest of an ASCII run of identifier characters at once. */
+void wl_bezeichner_rest(struct WyraLexer_Ctx_struct *ctx);
+
+/* The type of the identifier just matched: its keyword's type (gated keywords only where no
+ * field name is expected; a declaration keyword also records its position), else typ. */
+ANTLR3_UINT32 wl_schluesselwort(struct WyraLexer_Ctx_struct *ctx, ANTLR3_UINT32 typ);
+
 void wl_deklaration(struct WyraLexer_Ctx_struct *ctx, int art);
 void wl_klammer_auf(struct WyraLexer_Ctx_struct *ctx);
 void wl_klammer_zu(struct WyraLexer_Ctx_struct *ctx);
