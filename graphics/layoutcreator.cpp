@@ -3,6 +3,7 @@
 #include "graphics/layoutcreator.h"
 
 #include "graphics/glayout.h"
+#include "graphics/knopfcreator.h"
 #include "net/layoutobject.h"
 
 namespace {
@@ -64,4 +65,6 @@ void registerLayoutCreator()
     static GlayoutCreator creator;   // lives as long as the process
     Creators::setLayouts(&creator);
     LayoutObject::setFinder([](GlayoutData *layout) -> QObject * { return widget(layout); });
+    // the buttons live in the layouts: one registration for both
+    registerKnopfCreator();
 }

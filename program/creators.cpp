@@ -4,6 +4,7 @@
 namespace {
 FieldCreator *fieldCreator = nullptr;
 LayoutCreator *layoutCreator = nullptr;
+KnopfCreator *knopfCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -13,3 +14,7 @@ FieldCreator *Creators::fields() { return fieldCreator; }
 void Creators::setLayouts(LayoutCreator *creator) { layoutCreator = creator; }
 
 LayoutCreator *Creators::layouts() { return layoutCreator; }
+
+void Creators::setKnopfe(KnopfCreator *creator) { knopfCreator = creator; }
+
+KnopfCreator *Creators::knopfe() { return knopfCreator; }

@@ -5,11 +5,14 @@
 
 #include "program/opaqueptr.h"
 
+#include <QtGlobal>
+
 class QWidget;
 class R4prog;
 class R4winClass;
 class CheckEdit;
 class KcglayoutClass;
+class KcgknopfClass;
 class LineEdit;
 class TextEdit;
 struct GlayoutData;
@@ -51,6 +54,21 @@ public:
     virtual void deleteLayout(GlayoutData *layout, R4winClass *win) = 0;
 };
 
+// graphics/: the button widgets of the server's buttons. GUI thread.
+class KnopfCreator {
+public:
+    virtual ~KnopfCreator() = default;
+    // A server button for rec in parent (null: none yet); rec's element becomes the
+    // button. With ownsRecord the button deletes rec with itself (a title-bar button,
+    // whose record joins no layout); otherwise rec's layout owns it.
+    virtual QWidget *newKnopf(KcgknopfClass *rec, R4prog *prog, QWidget *parent, bool ownsRecord) = 0;
+    // The record of the title-bar button with this sub-number on the title bar titel;
+    // null when it has none.
+    virtual KcgknopfClass *titelKnopf(QWidget *titel, qint32 evsub) = 0;
+    // Appends knopf to the buttons of the title bar titel, which then owns it.
+    virtual void addTitelKnopf(QWidget *titel, QWidget *knopf) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -58,4 +76,6 @@ void setFields(FieldCreator *creator);
 FieldCreator *fields();
 void setLayouts(LayoutCreator *creator);
 LayoutCreator *layouts();
+void setKnopfe(KnopfCreator *creator);
+KnopfCreator *knopfe();
 }

@@ -41,6 +41,7 @@ class Glayout;
 class KcglayoutClass;
 class LayoutCreator;
 struct AktTarget;
+struct R4IconParms;
 class InteractivePopup;
 class KcbprogClass;
 class KcsprofabClass;
@@ -122,6 +123,11 @@ public:
     QFont *getFont(int number);
     void initModFont(QFont *font, int row);
     void initProFont(QFont *font, int index);
+    // The icon of a request's name: the client's own icon of that name, else one in
+    // the work directory's "ico" folder, else the placeholder; never null. A name that
+    // is no plain file name gets the placeholder. GUI thread.
+    QIcon *getIcon(R4IconParms *parms);
+    static QIcon *iconPlaceholder();
     // Width and radius in pixels of a frame kind 0..7; any other kind gives zeros.
     void getModRahm(int kind, double &width, char &style, double &radius) const;
     QString getBgStyle(const QString &selector, char kind) const;
@@ -352,6 +358,8 @@ private:
     bool knopfState(EventObject *ev);
     bool layoutEvent(EventObject *ev);
     bool graphicCommand(EventObject *ev);
+    bool knopfEvent(EventObject *ev);
+    bool titelKnopfEvent(EventObject *ev);
     bool updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec, LayoutCreator *lc);
 
     QPointer<QWidget> questionDialog;     // the pending reconnect question

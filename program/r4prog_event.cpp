@@ -29,6 +29,8 @@ constexpr int arrangementType = 1010;   // EventType: the arrangement editor clo
 constexpr int knopfStaType = 1050;      // EventObject: 0; a button-state record (owned)
 constexpr int layoutType = 1051;        // EventObject: window index; the connection's target
 constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
+constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
+constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
 constexpr int modFabType = 1061;   // EventType: new colour model
@@ -329,6 +331,10 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return layoutEvent(static_cast<EventObject *>(ev));
     case gcmdType:
         return graphicCommand(static_cast<EventObject *>(ev));
+    case knopfType:
+        return knopfEvent(static_cast<EventObject *>(ev));
+    case titelKnopfType:
+        return titelKnopfEvent(static_cast<EventObject *>(ev));
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();
