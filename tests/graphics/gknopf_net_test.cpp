@@ -220,6 +220,55 @@ const DragCase dragCases[] = {
 INSTANTIATE_TEST_SUITE_P(Drags, KnopfDragTest, ::testing::ValuesIn(dragCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+struct TouchCase {
+    const char *name;
+    quint8 status;
+    double moveBy;      // in move tolerances, after 30 ms
+    bool toolTip;       // a tool tip shows while the touch moves
+    bool reports;
+};
+
+class KnopfTouchTest : public KnopfNetTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(KnopfTouchTest, TouchReportsOnceAtItsEnd)
+{
+    const TouchCase &c = GetParam();
+    Gpos g;
+    g.gro = 19;
+    g.width = 30;
+    g.height = 10;
+    QByteArray rec = knopf(7, 0, 5, QStringLiteral("OK"), g);
+    putU8(rec, 10, c.status);
+    send({rec});
+    settle();
+    Gknopf *k = button("GKNOPF_100_7");
+    ASSERT_NE(k, nullptr);
+    static QTouchDevice *device = QTest::createTouchDevice();
+    const QPoint from(5, 5);
+    const QPoint to(5 + int(std::ceil(c.moveBy * Conv::moveTol)), 5);
+    QTest::touchEvent(k, device).press(0, from, k);
+    QTest::qWait(30);
+    QTest::touchEvent(k, device).move(0, to, k);
+    if (c.toolTip) {
+        QHelpEvent help(QEvent::ToolTip, to, k->mapToGlobal(to));
+        QApplication::sendEvent(k, &help);
+    }
+    QTest::touchEvent(k, device).release(0, to, k);
+    EXPECT_EQ(newReports().size(), c.reports ? 1 : 0);
+    EXPECT_EQ(Conv::touchArt, 0);   // the touch is over either way
+    EXPECT_EQ(Conv::touchDone, 0);
+}
+
+const TouchCase touchCases[] = {
+    {"tap", 0, 0, false, true},
+    {"movedTouchScrolls", 0, 2, false, false},
+    {"toolTipShownMeanwhile", 0, 0, true, false},
+    {"disabledButton", 3, 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Touches, KnopfTouchTest, ::testing::ValuesIn(touchCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 TEST_F(KnopfNetTest, KeysReportOnlyWithFocus)
 {
     send({knopf(7)});
