@@ -321,7 +321,8 @@ bool R4prog::titelKnopfEvent(EventObject *ev)
         return true;
     }
     KcgknopfClass *r = rec.release();   // the button owns it from now on
-    r->element = kc->newKnopf(r, this, nullptr, true);
+    // made inside the title bar: without a parent it would show as a window of its own
+    r->element = kc->newKnopf(r, this, titel, true);
     kc->addTitelKnopf(titel, static_cast<QWidget *>(r->element));
     return true;
 }
