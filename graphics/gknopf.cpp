@@ -8,6 +8,7 @@
 #include "graphics/glayout.h"
 #include "net/events/events.h"
 #include "net/records/kcgknopf.h"
+#include "net/records/kcwclasses.h"
 #include "net/wire/kce.h"
 #include "program/feldedit.h"
 #include "program/r4icon.h"
@@ -79,6 +80,13 @@ Gknopf::Gknopf(KcgknopfClass *rec, R4prog *program, QWidget *parent, int localEv
     init();
 }
 
+Gknopf::Gknopf(Kc_wknoClass *entry, int eventNumber, int subNumber, int kind, R4prog *program, QWidget *parent)
+    : QWidget(parent), evnr(eventNumber), evsub(subNumber), wkno(entry), kindValue(kind), titleButton(true),
+      prog(program)
+{
+    init();
+}
+
 Gknopf::Gknopf(const kcgknopfTyp *rec, int textNumber, bool stateIcons, QObject *own, int localEventType,
                R4prog *program, QWidget *parent)
     : QWidget(parent), localType(localEventType), owner(own), prog(program)
@@ -133,6 +141,48 @@ void Gknopf::setOwnsRecord()
         ownRecord.reset(record);
 }
 
+void Gknopf::setLocal(int type, QObject *receiver)
+{
+    localType = type;
+    owner = receiver;
+}
+
+void Gknopf::initWkno()
+{
+    kcgknopfTyp rec = emptyRecord();
+    rec.gpos.parevnr = evnr;
+    rec.gpos.evsub = evsub;
+    ownRecord = std::make_unique<KcgknopfClass>(&rec);
+    record = ownRecord.get();
+    record->element = this;
+    if (Conv *conv = prog ? prog->getConv() : nullptr)
+        iconSize = int(conv->mm2pixH(baseData.layoutSettings.symbolUnit));
+    if (!wkno)
+        return;
+    const quint8 f = wkno->flags;
+    if (f & 0x02) {
+        record->style |= KcgknopfClass::styleIcon;
+        record->iconName[0] = wkno->text1;
+    }
+    if (f & 0x08) {
+        record->style |= KcgknopfClass::styleCaption;
+        record->caption = wkno->text2;
+    }
+    record->toolText = wkno->text3;
+    if (f & 0x04) {
+        record->style |= KcgknopfClass::styleSymbol;
+        record->symbol = wkno->kind;
+        record->rotation = wkno->rotation;   // the entry's value, copied unchanged
+    }
+    if (f & 0x10)
+        record->style |= KcgknopfClass::styleArrow;
+    if (f & 0x40)
+        record->anordnung = 1;
+    record->status = (f & 0x20) ? 0 : 1;
+    keyNr = wkno->key;
+    record->keyNr = keyNr;
+}
+
 void Gknopf::init()
 {
     setObjectName(QStringLiteral("GKNOPF_") + num(evnr) + QLatin1Char('_') + num(evsub));
@@ -152,8 +202,10 @@ void Gknopf::init()
         vpad = 2 * fm.horizontalAdvance(QLatin1Char('i'));
     }
     iconKind = record && record->typ == 8 ? knopf8Kind : knopfKind;
-    if (titleButton)
+    if (titleButton) {
         iconKind = titelKind;
+        initWkno();
+    }
     initGknopf();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+class Kc_wknoClass;
 class KcgknopfClass;
 class QFont;
 class QPainter;
@@ -27,6 +28,9 @@ public:
 
     // A server button; record belongs to its layout unless setOwnsRecord is called.
     Gknopf(KcgknopfClass *record, R4prog *program, QWidget *parent, int localEventType);
+    // A title-bar button of a window record's entry (not owned; read again by init):
+    // it reports kindValue with action 10.
+    Gknopf(Kc_wknoClass *entry, int eventNumber, int subNumber, int kindValue, R4prog *program, QWidget *parent);
     // A local button: its icon name is the short text textNumber of the client's text
     // table, caption and tool text come from the long text ("caption:tool text", or the
     // tool text alone); with stateIcons the other states' icons are that name + 1, 2, 3.
@@ -40,10 +44,16 @@ public:
 
     // The button deletes its record with itself (a title-bar button of the server).
     void setOwnsRecord();
+    // A press is posted as an event of type to receiver instead of going to the server
+    // (0: to the server again).
+    void setLocal(int type, QObject *receiver);
 
     // Name, focus, fonts and icon kind, then initGknopf. Every constructor ends here;
     // an update of the record calls it again.
     void init() override;
+    // The record of a title-bar entry: icon, caption, symbol, menu arrow and state
+    // from the entry's flags.
+    void initWkno();
     // Size, icons, tool tip and state from the record.
     void initGknopf();
     // Opens the camera for the photo button.
@@ -83,6 +93,7 @@ protected:
     quint8 keyNr = 0;
     qint32 evnr = 0;
     qint32 evsub = 0;
+    Kc_wknoClass *wkno = nullptr;   // the title-bar entry, not owned
     int kindValue = 0;           // title-bar buttons: the reported kind
     int iconSize = 0;            // pixels
     double margin = 0;           // frame width, pixels

@@ -3,6 +3,7 @@
 #include "graphics/knopfcreator.h"
 
 #include "graphics/gknopf.h"
+#include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
 
 QWidget *GknopfCreator::newKnopf(KcgknopfClass *rec, R4prog *prog, QWidget *parent, bool ownsRecord)
@@ -17,6 +18,8 @@ KcgknopfClass *GknopfCreator::titelKnopf(QWidget *titel, qint32 evsub)
 {
     if (!titel)
         return nullptr;
+    if (auto *bar = qobject_cast<TitelWidget *>(titel))
+        return bar->knopfRecord(evsub);
     for (Gknopf *k : titel->findChildren<Gknopf *>())
         if (k->getEvsub() == evsub)
             return k->getRecord();
@@ -27,6 +30,12 @@ void GknopfCreator::addTitelKnopf(QWidget *titel, QWidget *knopf)
 {
     if (!titel || !knopf)
         return;
+    auto *bar = qobject_cast<TitelWidget *>(titel);
+    auto *k = qobject_cast<Gknopf *>(knopf);
+    if (bar && k) {
+        bar->addKnopf(k, 0, nullptr);
+        return;
+    }
     knopf->setParent(titel);
     knopf->show();
 }

@@ -4,6 +4,7 @@
 
 #include "graphics/glayout.h"
 #include "graphics/knopfcreator.h"
+#include "graphics/windowcreator.h"
 #include "net/layoutobject.h"
 
 namespace {
@@ -67,4 +68,6 @@ void registerLayoutCreator()
     LayoutObject::setFinder([](GlayoutData *layout) -> QObject * { return widget(layout); });
     // the buttons live in the layouts: one registration for both
     registerKnopfCreator();
+    // the frame of the windows that hold the layouts
+    registerWindowCreator();
 }

@@ -5,6 +5,7 @@ namespace {
 FieldCreator *fieldCreator = nullptr;
 LayoutCreator *layoutCreator = nullptr;
 KnopfCreator *knopfCreator = nullptr;
+WindowCreator *windowCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -18,3 +19,7 @@ LayoutCreator *Creators::layouts() { return layoutCreator; }
 void Creators::setKnopfe(KnopfCreator *creator) { knopfCreator = creator; }
 
 KnopfCreator *Creators::knopfe() { return knopfCreator; }
+
+void Creators::setWindows(WindowCreator *creator) { windowCreator = creator; }
+
+WindowCreator *Creators::windows() { return windowCreator; }

@@ -5,15 +5,18 @@
 
 #include "core/conv.h"
 #include "graphics/gknopf.h"
+#include "graphics/titelwidget.h"
 #include "net/akttarget.h"
 #include "net/events/events.h"
 #include "net/records/kcgknopf.h"
+#include "net/records/kcwclasses.h"
 #include "program/feldedit.h"
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
 #include <QCameraInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <cmath>
@@ -45,6 +48,19 @@ QByteArray knopf(qint32 evsub, quint8 mode = 0, quint8 typ = 5, const QString &c
     putUtf8(rec, 240, 32, caption);
     return rec;
 }
+
+// Counts the button events of type 1068 posted to it.
+class LocalOwner : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) != 1068)
+            return QObject::event(e);
+        ++got;
+        return true;
+    }
+    int got = 0;
+};
 
 class KnopfNetTest : public LayoutNetTest {
 protected:
@@ -457,7 +473,7 @@ TEST_F(KnopfNetTest, PassesPlaceButtonsSideBySideAndSkipHiddenOnes)
 
 TEST_F(KnopfNetTest, TitleBarButtonIsAddedUpdatedAndReports)
 {
-    auto *titel = new QWidget(win->widget);   // stands for the window's title bar
+    auto *titel = new TitelWidget(win, nullptr, nullptr, 7, 0, prog.get(), win->widget);
     win->titelWidget = titel;
     titel->show();
     send({knopf(3, 0, 10, QStringLiteral("Hilfe"))});
@@ -473,12 +489,69 @@ TEST_F(KnopfNetTest, TitleBarButtonIsAddedUpdatedAndReports)
     EXPECT_EQ(titel->findChild<Gknopf *>(QStringLiteral("GKNOPF_100_3")), k);
     EXPECT_EQ(k->getRecord()->caption, QStringLiteral("Hilfe!"));
     EXPECT_EQ(titel->findChildren<Gknopf *>().size(), 1);
+    ASSERT_EQ(titel->knoepfe().size(), 1);
+    EXPECT_EQ(titel->knoepfe().first(), k);
 
     QTest::mouseClick(k, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     const QList<kceeventTyp> evs = newReports();
     ASSERT_EQ(evs.size(), 1);
     EXPECT_EQ(evs[0].evsub, 3);
     EXPECT_EQ(evs[0].evtyp, 10);
+}
+
+TEST_F(KnopfNetTest, WindowTitleButtonsReportTheirKindWithActionTen)
+{
+    Kc_wwinClass part;
+    part.evnr = winNr;
+    part.knoCount = 3;
+    part.title = QStringLiteral("Fenster");
+    Kc_wknoClass entries[Kc_wwinClass::knoMax];
+    entries[0].flags = 0x08;          // right of the title, rightmost
+    entries[0].text2 = QStringLiteral("A");
+    entries[1].flags = 0x08;          // right of the title, left of A
+    entries[1].text2 = QStringLiteral("B");
+    entries[2].flags = 0x08 | 0x01;   // left of the title
+    entries[2].text2 = QStringLiteral("C");
+    auto *titel = new TitelWidget(win, &part, entries, 7, 0, prog.get(), win->widget);
+    titel->resize(300, 40);
+    titel->show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(titel->knoepfe().size(), 3);
+    Gknopf *a = titel->knoepfe().at(0);
+    Gknopf *b = titel->knoepfe().at(1);
+    Gknopf *c = titel->knoepfe().at(2);
+    EXPECT_EQ(a->objectName(), QStringLiteral("GKNOPF_100_0"));
+    EXPECT_EQ(c->getRecord()->caption, QStringLiteral("C"));
+    // C, title, B, A from left to right
+    EXPECT_LT(c->x(), titel->titelLabel()->x());
+    EXPECT_LT(titel->titelLabel()->x(), b->x());
+    EXPECT_LT(b->x(), a->x());
+
+    QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    const QList<kceeventTyp> evs = newReports();
+    ASSERT_EQ(evs.size(), 1);
+    EXPECT_EQ(evs[0].evnr, quint32(winNr));
+    EXPECT_EQ(evs[0].evsub, 0);
+    EXPECT_EQ(evs[0].evtyp, 7);    // the title bar's kind
+    EXPECT_EQ(evs[0].evfkt, 10);
+
+    // a button added later lands right of the title, left of the earlier ones, and
+    // posts locally when it has a local event
+    LocalOwner owner;
+    kcgknopfTyp raw;
+    std::memset(&raw, 0, sizeof raw);
+    raw.style = KcgknopfClass::styleCaption;
+    raw.gpos.evsub = 20;
+    auto *d = new Gknopf(&raw, nullptr, QStringLiteral("D"), QString(), nullptr, 0, prog.get(), titel);
+    titel->addKnopf(d, 1068, &owner);
+    titel->resize(400, 40);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LT(titel->titelLabel()->x(), d->x());
+    EXPECT_LT(d->x(), b->x());
+    QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(owner.got, 1);
+    EXPECT_TRUE(newReports().isEmpty());
 }
 
 TEST_F(KnopfNetTest, TitleBarButtonWithoutTitleBarIsDropped)

@@ -8,6 +8,7 @@
 #include "graphics/gknopf.h"
 #include "net/events/events.h"
 #include "net/records/kcgknopf.h"
+#include "net/records/kcwclasses.h"
 #include "net/wire/kce.h"
 #include "net/wire/kcgknopf.h"
 #include "program/gdraw.h"
@@ -340,6 +341,70 @@ TEST_F(KnopfLookTest, LocalButtonTakesIconCaptionAndToolTipFromItsText)
     EXPECT_TRUE(plain.getRecord()->caption.isEmpty());
     EXPECT_EQ(plain.toolTip(), QStringLiteral("Key<br>Button:F5"));
 }
+
+// --- title-bar entries
+
+struct WknoCase {
+    const char *name;
+    quint8 flags;
+    quint8 style;      // expected style bits
+    quint8 status;
+    quint8 anordnung;
+};
+
+class KnopfWknoTest : public KnopfLookTest, public ::testing::WithParamInterface<WknoCase> {};
+
+TEST_P(KnopfWknoTest, EntryFlagsBecomeTheButtonsRecord)
+{
+    const WknoCase &c = GetParam();
+    Kc_wknoClass e;
+    e.flags = c.flags;
+    e.kind = 9;
+    e.rotation = 90;
+    e.text1 = QStringLiteral("hilfe");
+    e.text2 = QStringLiteral("Hilfe");
+    e.text3 = QStringLiteral("Zeigt die Hilfe");
+    e.key = 3;
+    QWidget bar;
+    Gknopf k(&e, 100, 2, 33, prog.get(), &bar);
+    const KcgknopfClass *r = k.getRecord();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->style, c.style);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(r->anordnung, c.anordnung);
+    EXPECT_EQ(r->toolText, QStringLiteral("Zeigt die Hilfe"));
+    // the texts come only with their flags, whatever the style became
+    EXPECT_EQ(r->caption, (c.flags & 0x08) ? QStringLiteral("Hilfe") : QString());
+    EXPECT_EQ(r->iconName[0], (c.flags & 0x02) ? QStringLiteral("hilfe") : QString());
+    if (c.style & KcgknopfClass::styleSymbol) {
+        EXPECT_EQ(r->symbol, 9);
+        EXPECT_FLOAT_EQ(r->rotation, 90);
+    }
+    EXPECT_EQ(r->keyNr, 3);
+    EXPECT_EQ(k.objectName(), QStringLiteral("GKNOPF_100_2"));
+    EXPECT_EQ(r->element, &k);
+    // an entry with its arrow is wider by ceil(3 mm) than the same without
+    if (c.flags & 0x10) {
+        Kc_wknoClass plain = e;
+        plain.flags = quint8(c.flags & ~0x10);
+        Gknopf without(&plain, 100, 3, 33, prog.get(), &bar);
+        EXPECT_EQ(k.width() - without.width(), 12);
+    }
+}
+
+const WknoCase wknoCases[] = {
+    // with no style bit the record takes the settings' default (icon and caption)
+    {"nothingTakesTheDefault", 0x00, 0x03, 1, 0},
+    {"icon", 0x02, KcgknopfClass::styleIcon, 1, 0},
+    {"caption", 0x08, KcgknopfClass::styleCaption, 1, 0},
+    {"symbol", 0x04, KcgknopfClass::styleSymbol, 1, 0},
+    {"captionWithArrow", 0x08 | 0x10, KcgknopfClass::styleCaption | KcgknopfClass::styleArrow, 1, 0},
+    {"bitFiveGivesStatusZero", 0x08 | 0x20, KcgknopfClass::styleCaption, 0, 0},
+    {"iconAboveCaption", 0x02 | 0x08 | 0x40, KcgknopfClass::styleIcon | KcgknopfClass::styleCaption, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Title, KnopfWknoTest, ::testing::ValuesIn(wknoCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // --- local buttons
 
