@@ -34,8 +34,30 @@ void printRecord(const TestServer &server, const QByteArray &rec)
                     .arg(TestRec::getU8(rec, 8))
                     .arg(TestRec::getText(rec, 68, 32));
     else if (grp == 'e' && cmd == 2)
-        line += QStringLiteral(" event evnr=%1 evfkt=%2").arg(TestRec::getU32(rec, 8)).arg(TestRec::getU8(rec, 18));
+        line += QStringLiteral(" event evnr=%1 evsub=%2 evfkt=%3")
+                    .arg(TestRec::getU32(rec, 8))
+                    .arg(TestRec::getU32(rec, 12))
+                    .arg(TestRec::getU8(rec, 18));
     out() << line << Qt::endl;
+}
+
+// The demo program's window: a row of buttons; their presses are printed as events.
+void sendDemoWindow(TestServer &server, int client)
+{
+    constexpr qint32 win = 100;
+    TestRec::Win w;
+    w.evnr = win;
+    w.titelFlag = 1;
+    w.title = QStringLiteral("r4dwo demo");
+    w.width = 120;
+    w.height = 40;
+    QList<QByteArray> recs = {TestRec::kcwwin(w),
+                              TestRec::kcglayoutIn(1, 1, win, 0, 0x02, QStringLiteral("Buttons"))};   // HOR
+    const char *captions[] = {"New", "Open", "Save", "Close"};
+    for (int i = 0; i < 4; ++i)
+        recs.append(TestRec::kcgknopfIn(i + 1, win, 1, QString::fromLatin1(captions[i])));
+    recs.append(TestRec::kcfcmd(0x01));   // end of the block: lay out and show
+    server.sendReply(recs, client);
 }
 
 } // namespace
@@ -97,6 +119,7 @@ int main(int argc, char **argv)
         } else if (ps.stflags == 0) {
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
+            sendDemoWindow(server, ps.client);
         }
     }, Qt::QueuedConnection);
     int open = 0;
