@@ -3,6 +3,7 @@
 #include "graphics/layoutcreator.h"
 
 #include "graphics/glayout.h"
+#include "graphics/knopfcreator.h"
 #include "graphics/windowcreator.h"
 #include "net/layoutobject.h"
 
@@ -65,6 +66,8 @@ void registerLayoutCreator()
     static GlayoutCreator creator;   // lives as long as the process
     Creators::setLayouts(&creator);
     LayoutObject::setFinder([](GlayoutData *layout) -> QObject * { return widget(layout); });
+    // the buttons live in the layouts: one registration for both
+    registerKnopfCreator();
     // the frame of the windows that hold the layouts
     registerWindowCreator();
 }

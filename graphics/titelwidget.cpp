@@ -1,16 +1,19 @@
 // titelwidget.cpp: the title bar of a program window.
 #include "graphics/titelwidget.h"
 
+#include "graphics/gknopf.h"
+#include "net/records/kcgknopf.h"
 #include "net/records/kcwclasses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 constexpr int barMargin = 2;   // pixels around the row of the bar
 } // namespace
 
-TitelWidget::TitelWidget(R4winClass *window, Kc_wwinClass *part, Kc_wknoClass * /*buttons*/, int titleKind,
+TitelWidget::TitelWidget(R4winClass *window, Kc_wwinClass *part, Kc_wknoClass *entries, int titleKind,
                          int titleOption, R4prog *prog, QWidget *parent)
     : QWidget(parent), window(window), prog(prog), titleKind(titleKind), titleOption(titleOption)
 {
@@ -26,7 +29,39 @@ TitelWidget::TitelWidget(R4winClass *window, Kc_wwinClass *part, Kc_wknoClass * 
         winEvnr = part->evnr;
         setTitel(part->title, part->tip);
     }
+    // the window's own title buttons: bit 0 puts one left of the title, in order;
+    // the others go right of it, the first one rightmost
+    const int count = part && entries ? std::min<int>(part->knoCount, Kc_wwinClass::knoMax) : 0;
+    for (int i = 0; i < count; ++i) {
+        auto *k = new Gknopf(&entries[i], winEvnr, i, titleKind, prog, this);
+        if (entries[i].flags & 0x01) {
+            box->insertWidget(leftPos, k, 1000);
+            ++leftPos;
+            ++rightPos;
+        } else {
+            box->insertWidget(rightPos, k, 1000);
+        }
+        buttons.append(k);
+    }
     setAutoFillBackground(true);
+}
+
+void TitelWidget::addKnopf(Gknopf *button, int localEvent, QObject *receiver)
+{
+    if (!button)
+        return;
+    button->setLocal(localEvent, receiver);
+    box->insertWidget(rightPos, button, 1000);
+    buttons.append(button);
+    updateGeometry();
+}
+
+KcgknopfClass *TitelWidget::knopfRecord(qint32 evsub) const
+{
+    for (Gknopf *k : buttons)
+        if (k && k->getEvsub() == evsub)
+            return k->getRecord();
+    return nullptr;
 }
 
 TitelWidget::~TitelWidget() = default;

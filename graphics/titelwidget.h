@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class Gknopf;
+class KcgknopfClass;
 class QHBoxLayout;
 class QLabel;
 class Kc_wknoClass;
@@ -35,6 +37,14 @@ public:
     int getTitleKind() const { return titleKind; }
     int getTitleOption() const { return titleOption; }
 
+    // Adds button right of the title text (a later one lands left of it); its press is
+    // posted to receiver as an event of type localEvent (0: sent to the server).
+    void addKnopf(Gknopf *button, int localEvent, QObject *receiver);
+    // The bar's buttons in creation order.
+    const QList<Gknopf *> &knoepfe() const { return buttons; }
+    // The record of the button with this sub-number; null when the bar has none.
+    KcgknopfClass *knopfRecord(qint32 evsub) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -50,4 +60,7 @@ private:
     int titleOption;
     QHBoxLayout *box;
     QLabel *label;
+    QList<Gknopf *> buttons;   // children of the bar
+    int leftPos = 0;           // row index of the next left-hand button
+    int rightPos = 1;          // row index of the next right-hand button: just after the label
 };

@@ -212,6 +212,9 @@ private:
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);
     void fktListRow(kchcmdTyp *hcmd);
+    // A button: placed in its layout, or a title-bar button of its window; the
+    // controller makes the widget while this thread waits.
+    void graKnopf(kchcmdTyp *hcmd);
     // Logs once per kind that the connection does not build this kind yet.
     void graNotYet(kchcmdTyp *hcmd);
     // The current window and layout still exist where the target says.

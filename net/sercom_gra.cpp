@@ -12,6 +12,7 @@
 #include "net/records/gobj.h"
 #include "net/records/gobjkinds.h"
 #include "net/records/kcgfeldtx.h"
+#include "net/records/kcgknopf.h"
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcgpos.h"
 #include "net/records/kcgshapes.h"
@@ -21,9 +22,12 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <memory>
 
 namespace {
 constexpr int knopfStaType = 1050;
+constexpr int knopfType = 1053;
+constexpr int titelKnopfType = 1059;
 constexpr int layoutType = 1051;
 constexpr int gcmdType = 1054;
 constexpr int cmdElemType = 1057;
@@ -44,6 +48,9 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     switch (kind) {
     case 1:
         graCmd(hcmd);
+        return;
+    case 2:
+        graKnopf(hcmd);
         return;
     case 3: {
         // a copy: the controller handles it after the connection has read on
@@ -233,6 +240,43 @@ void Sercom::graObject(kchcmdTyp *hcmd)
         QMutexLocker lock(&akt.aktLayout->mutex);
         akt.aktLayout->hasChart = 1;
     }
+}
+
+void Sercom::graKnopf(kchcmdTyp *hcmd)
+{
+    auto rec = std::make_unique<KcgknopfClass>(reinterpret_cast<const uchar *>(hcmd), hcmd->len);
+    QObject *target = r4prog ? r4prog->linkObject() : nullptr;
+    if (rec->typ == KcgknopfClass::typTitel) {
+        const qint32 win = rec->posBlock.parevnr;
+        if (win != 0 && !(targetValid() && win == akt.aktWinEvnr)) {
+            QString text;
+            if (const int n = getAktWin(win, text)) {
+                showMsg(n, text + QLatin1Char(' ') + rec->objectName());
+                return;
+            }
+        }
+        if (!target || !targetValid())
+            return;
+        // the record goes to the title bar; unhandled, the event deletes it
+        auto *ev = EventObject::carrying(titelKnopfType, 0, rec.release(), &akt);
+        postAndWait(target, ev, ev->handOff);
+        return;
+    }
+    KcgknopfClass *raw = rec.get();
+    if (getWinGlayout(raw))
+        return;
+    if (rec->mode == 2) {
+        // a delete names the button by a record that joins no layout
+        if (!target)
+            return;
+        auto *ev = EventObject::carrying(knopfType, 0, rec.release(), &akt);
+        postAndWait(target, ev, ev->handOff);
+        return;
+    }
+    Gobj *now = addGobj(rec.release(), raw->mode == 3);
+    if (!now || !target)
+        return;
+    postGraphic(target, knopfType, 0, now, &akt);
 }
 
 Gobj *Sercom::addGobj(Gobj *obj, bool update)

@@ -4,6 +4,7 @@
 namespace {
 FieldCreator *fieldCreator = nullptr;
 LayoutCreator *layoutCreator = nullptr;
+KnopfCreator *knopfCreator = nullptr;
 WindowCreator *windowCreator = nullptr;
 }
 
@@ -14,6 +15,10 @@ FieldCreator *Creators::fields() { return fieldCreator; }
 void Creators::setLayouts(LayoutCreator *creator) { layoutCreator = creator; }
 
 LayoutCreator *Creators::layouts() { return layoutCreator; }
+
+void Creators::setKnopfe(KnopfCreator *creator) { knopfCreator = creator; }
+
+KnopfCreator *Creators::knopfe() { return knopfCreator; }
 
 void Creators::setWindows(WindowCreator *creator) { windowCreator = creator; }
 

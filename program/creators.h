@@ -5,6 +5,8 @@
 
 #include "program/opaqueptr.h"
 
+#include <QtGlobal>
+
 class QString;
 class QWidget;
 class Kc_wknoClass;
@@ -15,6 +17,7 @@ class R4prog;
 class R4winClass;
 class CheckEdit;
 class KcglayoutClass;
+class KcgknopfClass;
 class LineEdit;
 class TextEdit;
 struct GlayoutData;
@@ -56,6 +59,21 @@ public:
     virtual void deleteLayout(GlayoutData *layout, R4winClass *win) = 0;
 };
 
+// graphics/: the button widgets of the server's buttons. GUI thread.
+class KnopfCreator {
+public:
+    virtual ~KnopfCreator() = default;
+    // A server button for rec in parent (null: none yet); rec's element becomes the
+    // button. With ownsRecord the button deletes rec with itself (a title-bar button,
+    // whose record joins no layout); otherwise rec's layout owns it.
+    virtual QWidget *newKnopf(KcgknopfClass *rec, R4prog *prog, QWidget *parent, bool ownsRecord) = 0;
+    // The record of the title-bar button with this sub-number on the title bar titel;
+    // null when it has none.
+    virtual KcgknopfClass *titelKnopf(QWidget *titel, qint32 evsub) = 0;
+    // Appends knopf to the buttons of the title bar titel, which then owns it.
+    virtual void addTitelKnopf(QWidget *titel, QWidget *knopf) = 0;
+};
+
 // graphics/: the frame of a program window (title bar, scroll area of its top layout)
 // and the layouts' passes and cursor, run by the controller. All in the GUI thread.
 class WindowCreator {
@@ -92,6 +110,8 @@ void setFields(FieldCreator *creator);
 FieldCreator *fields();
 void setLayouts(LayoutCreator *creator);
 LayoutCreator *layouts();
+void setKnopfe(KnopfCreator *creator);
+KnopfCreator *knopfe();
 void setWindows(WindowCreator *creator);
 WindowCreator *windows();
 }

@@ -49,6 +49,7 @@ class Glayout;
 class KcglayoutClass;
 class LayoutCreator;
 struct AktTarget;
+struct R4IconParms;
 struct GlayoutData;
 class InteractivePopup;
 class KcbprogClass;
@@ -174,6 +175,11 @@ public:
     QFont *getFont(int number);
     void initModFont(QFont *font, int row);
     void initProFont(QFont *font, int index);
+    // The icon of a request's name: the client's own icon of that name, else one in
+    // the work directory's "ico" folder, else the placeholder; never null. A name that
+    // is no plain file name gets the placeholder. GUI thread.
+    QIcon *getIcon(R4IconParms *parms);
+    static QIcon *iconPlaceholder();
     // Width and radius in pixels of a frame kind 0..7; any other kind gives zeros.
     void getModRahm(int kind, double &width, char &style, double &radius) const;
     QString getBgStyle(const QString &selector, char kind) const;
@@ -453,6 +459,8 @@ private:
     bool knopfState(EventObject *ev);
     bool layoutEvent(EventObject *ev);
     bool graphicCommand(EventObject *ev);
+    bool knopfEvent(EventObject *ev);
+    bool titelKnopfEvent(EventObject *ev);
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
     bool windowEvent(QEvent *ev, int type);
     void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);

@@ -32,6 +32,8 @@ constexpr int layoutType = 1051;        // EventObject: window index; the connec
 constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
 constexpr int listType = 1027;          // EventObject: -1 or list index; definition (owned); the list
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
+constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
+constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
 constexpr int modFabType = 1061;   // EventType: new colour model
@@ -336,6 +338,10 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     case listType:
     case listRowsType:
         return doFlist(static_cast<EventObject *>(ev));
+    case knopfType:
+        return knopfEvent(static_cast<EventObject *>(ev));
+    case titelKnopfType:
+        return titelKnopfEvent(static_cast<EventObject *>(ev));
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();

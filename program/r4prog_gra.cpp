@@ -9,6 +9,7 @@
 #include "net/recordio.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/kcgclasses.h"
+#include "net/records/kcgknopf.h"
 #include "net/records/kcgknopfsta.h"
 #include "net/wire/kcgcmd.h"
 #include "program/creators.h"
@@ -22,6 +23,28 @@ QString num(qint64 n) { return QString::number(n); }
 constexpr quint8 layoutUpdate = 0x04;    // layout record byte 8: changes an existing layout
 constexpr quint8 layoutCurrent = 0x02;   // layout record byte 8: the new layout becomes current
 constexpr quint8 scrollCoupled = 0x0C;   // layout record byte 37: coupled scrolling
+constexpr quint8 knopfDelete = 2;        // button record byte 8
+constexpr quint8 knopfUpdate = 3;
+
+// The button object with this sub-number in the layout's objects or cells; with take
+// it leaves the layout. The caller holds the layout's mutex.
+Gobj *findKnopf(GlayoutData *lay, qint32 evsub, bool take)
+{
+    auto search = [&](QList<Gobj *> &list) -> Gobj * {
+        for (int i = 0; i < list.size(); ++i) {
+            Gobj *o = list.at(i);
+            if (o && o->kind == gobjKindKnopf && o->gpos && o->gpos->evsub == evsub)
+                return take ? list.takeAt(i) : o;
+        }
+        return nullptr;
+    };
+    if (Gobj *o = search(lay->objects))
+        return o;
+    for (GlayoutCell *cell : qAsConst(lay->cells))
+        if (Gobj *o = search(cell->objects))
+            return o;
+    return nullptr;
+}
 } // namespace
 
 WinData *R4prog::winAt(int index) const
@@ -216,5 +239,96 @@ bool R4prog::graphicCommand(EventObject *ev)
         // the field editor of a deleted layout is reset with the focus order
         akt->aktLayIndex = -1;
     }
+    return true;
+}
+
+bool R4prog::knopfEvent(EventObject *ev)
+{
+    auto *akt = static_cast<AktTarget *>(ev->second);
+    auto *rec = static_cast<KcgknopfClass *>(ev->first);
+    if (!rec || !akt)
+        return false;
+    // a delete's record joined no layout and ends here
+    std::unique_ptr<KcgknopfClass> named(rec->mode == knopfDelete ? static_cast<KcgknopfClass *>(ev->takeFirst())
+                                                                  : nullptr);
+    GlayoutData *lay = akt->aktLayout;
+    if (!lay)
+        return false;
+    const qint32 evsub = rec->posBlock.evsub;
+    const QString text = QStringLiteral("parevnr:") + num(rec->posBlock.parevnr) + QStringLiteral(" parlayevnr:")
+                         + num(rec->posBlock.parlayevnr) + QStringLiteral(" evsub:") + num(evsub);
+    if (rec->mode == knopfDelete) {
+        Gobj *gone = nullptr;
+        {
+            QMutexLocker lock(&lay->mutex);
+            gone = findKnopf(lay, evsub, true);
+            if (gone) {
+                lay->needsLayout = 1;
+                lay->fieldIndexStale = true;
+            }
+        }
+        if (!gone) {
+            showMsg(176, text);
+            return true;
+        }
+        if (auto *w = qobject_cast<QWidget *>(gone->element)) {
+            w->setParent(nullptr);
+            delete w;
+        }
+        delete gone;
+        return true;
+    }
+    KnopfCreator *kc = Creators::knopfe();
+    R4_CHECK(kc, return false);
+    LayoutCreator *lc = Creators::layouts();
+    Gobj *obj = rec;
+    if (rec->mode == knopfUpdate) {
+        QMutexLocker lock(&lay->mutex);
+        obj = findKnopf(lay, evsub, false);
+    }
+    if (!obj) {
+        showMsg(175, text);
+        return true;
+    }
+    auto *knopf = static_cast<KcgknopfClass *>(obj);
+    if (!knopf->element) {
+        // new, or an update of a button whose widget was never made
+        knopf->element = kc->newKnopf(knopf, this, lc ? lc->widgetOf(lay) : nullptr, false);
+    } else {
+        knopf->init();
+    }
+    lay->needsLayout = 1;
+    return true;
+}
+
+bool R4prog::titelKnopfEvent(EventObject *ev)
+{
+    auto *akt = static_cast<AktTarget *>(ev->second);
+    std::unique_ptr<KcgknopfClass> rec(static_cast<KcgknopfClass *>(ev->takeFirst()));
+    if (!rec || !akt)
+        return false;
+    KnopfCreator *kc = Creators::knopfe();
+    R4_CHECK(kc, return false);
+    R4winClass *win = winList.value(akt->aktWinIndex);
+    QWidget *titel = win ? win->titelWidget.data() : nullptr;
+    if (rec->mode == knopfUpdate) {
+        // the button keeps its widget and record; the record takes the new contents
+        if (KcgknopfClass *old = titel ? kc->titelKnopf(titel, rec->posBlock.evsub) : nullptr) {
+            old->takeRecord(*rec);
+            old->init();
+        }
+        return true;
+    }
+    if (!titel) {
+        // a button outside a title bar would be a window of its own
+        DwoPrt::write(QStringLiteral("R4prog: title-bar button without a title bar, evnr:")
+                          + num(rec->posBlock.parevnr) + QStringLiteral(" evsub:") + num(rec->posBlock.evsub),
+                      'F');
+        return true;
+    }
+    KcgknopfClass *r = rec.release();   // the button owns it from now on
+    // made inside the title bar: without a parent it would show as a window of its own
+    r->element = kc->newKnopf(r, this, titel, true);
+    kc->addTitelKnopf(titel, static_cast<QWidget *>(r->element));
     return true;
 }

@@ -34,7 +34,10 @@ void printRecord(const TestServer &server, const QByteArray &rec)
                     .arg(TestRec::getU8(rec, 8))
                     .arg(TestRec::getText(rec, 68, 32));
     else if (grp == 'e' && cmd == 2)
-        line += QStringLiteral(" event evnr=%1 evfkt=%2").arg(TestRec::getU32(rec, 8)).arg(TestRec::getU8(rec, 18));
+        line += QStringLiteral(" event evnr=%1 evsub=%2 evfkt=%3")
+                    .arg(TestRec::getU32(rec, 8))
+                    .arg(TestRec::getU32(rec, 12))
+                    .arg(TestRec::getU8(rec, 18));
     out() << line << Qt::endl;
 }
 
@@ -59,8 +62,8 @@ QByteArray demoLayout(quint8 type, quint32 nr, qint32 parent, quint8 brush, cons
     return rec;
 }
 
-// The demo program's window: a title bar and a top layout with three framed layouts,
-// shown by the end of the block.
+// The demo program's window: a title bar and a top layout with three framed layouts
+// and a row of buttons (their presses are printed as events), shown by the end of the block.
 QList<QByteArray> demoWindow()
 {
     TestRec::Win w;
@@ -74,12 +77,17 @@ QList<QByteArray> demoWindow()
     w.y = 20;
     w.width = 140;
     w.height = 90;
-    return {TestRec::kcwwin(w),
+    QList<QByteArray> recs = {TestRec::kcwwin(w),
             demoLayout(3, 1, 0, 0xF6, QString()),
             demoLayout(1, 2, 1, 0xF0, QStringLiteral("Kunde"), 25),
             demoLayout(1, 3, 1, 0xEA, QStringLiteral("Auftrag"), 25),
             demoLayout(1, 4, 1, 0xE0, QStringLiteral("Positionen"), 20),
-            TestRec::kcfcmd(0x01)};
+            demoLayout(1, 5, 1, 0xF6, QString(), 12)};
+    const char *captions[] = {"New", "Open", "Save", "Close"};
+    for (int i = 0; i < 4; ++i)
+        recs.append(TestRec::kcgknopfIn(i + 1, w.evnr, 5, QString::fromLatin1(captions[i])));
+    recs.append(TestRec::kcfcmd(0x01));   // end of the block: lay out and show
+    return recs;
 }
 
 } // namespace
@@ -97,10 +105,7 @@ int main(int argc, char **argv)
     const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("Password every user logs in with."),
                                          QStringLiteral("P"), QStringLiteral("demo"));
     const QCommandLineOption onceOpt(QStringLiteral("once"), QStringLiteral("End when the clients have gone."));
-    const QCommandLineOption windowOpt(QStringLiteral("window"),
-                                       QStringLiteral("Open a demo program window with a few layouts."));
     parser.addOption(portOpt);
-    parser.addOption(windowOpt);
     parser.addOption(passwordOpt);
     parser.addOption(onceOpt);
     parser.process(app);
@@ -134,8 +139,7 @@ int main(int argc, char **argv)
     QObject::connect(&server, &TestServer::recordReceived, &app,
                      [&server](const QByteArray &rec) { printRecord(server, rec); });
     // queued: the server notes a program start after it has announced the record
-    const bool withWindow = parser.isSet(windowOpt);
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, withWindow](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -145,8 +149,7 @@ int main(int argc, char **argv)
         } else if (ps.stflags == 0) {
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
-            if (withWindow)
-                server.sendReply(demoWindow(), ps.client);
+            server.sendReply(demoWindow(), ps.client);
         }
     }, Qt::QueuedConnection);
     int open = 0;

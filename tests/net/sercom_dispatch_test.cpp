@@ -30,7 +30,7 @@ QByteArray withLen(QByteArray rec, quint32 len)
 const FrameCase frameCases[] = {
     {"maxLength", record('s', 1, 0x4000), Outcome::Handled},
     {"oneTooLong", record('s', 1, 0x4001), Outcome::ProgramEnds},
-    {"shortIsPassedOn", record('g', 2, 20), Outcome::Handled},
+    {"shortIsPassedOn", record('g', 15, 20), Outcome::Handled},
     // a length below the header's own size would make the walk stand still or go astray
     {"lengthBelowHeader", withLen(record('s', 1, 40), 4) + record('s', 1, 40), Outcome::ConnectionEnds},
     // a length of 0 ends the walk: the record before it counts, the one behind does not
@@ -165,8 +165,8 @@ TEST_F(NetTest, TraceOfSendingHidesEventRecords)
 TEST_F(NetTest, NoTraceWithoutDebugLog)
 {
     DwoPrt::setPrtTyp('F');
-    server.sendRecords({kcgknopf(1)}, 0);
-    ASSERT_TRUE(logged("kcgknopf not implemented Packet"));
+    server.sendRecords({record('g', 7, 784)}, 0);   // a kind that stays unsupported
+    ASSERT_TRUE(logged("kcgrectmod wrong Packet"));
     EXPECT_EQ(loggedCount("recv0:"), 0);
 }
 

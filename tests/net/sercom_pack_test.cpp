@@ -12,23 +12,31 @@ namespace {
 
 using namespace TestRec;
 
+// A 784-byte record that the connection logs and skips: its kind stays unsupported.
+QByteArray skipped(quint32 n)
+{
+    QByteArray rec = record('g', 7, 784);
+    putU32(rec, 12, n);
+    return rec;
+}
+
 // Two different records in one packet body.
-QList<QByteArray> twoRecords() { return {kcgknopf(7), record('s', 1, 40)}; }
+QList<QByteArray> twoRecords() { return {skipped(7), record('s', 1, 40)}; }
 
 TEST_F(NetTest, BodySplitOverSeveralSegmentsIsAssembled)
 {
-    const QByteArray pkt = server.packetOf({kcgknopf(1)}, 3);
+    const QByteArray pkt = server.packetOf({skipped(1)}, 3);
     server.sendSplit(pkt, {5, 12, 40, 300, pkt.size() - 1});
-    ASSERT_TRUE(logged("recv0:kcgknopf lenc 784"));
-    EXPECT_TRUE(logged("kcgknopf not implemented Packet"));
+    ASSERT_TRUE(logged("recv0:kcgrectmod lenc 784"));
+    EXPECT_TRUE(logged("kcgrectmod wrong Packet"));
     EXPECT_EQ(loggedCount("(34)"), 0);
 }
 
 TEST_F(NetTest, TwoPacketsInOneSegmentAreBothDispatched)
 {
-    server.sendRaw(server.packetOf({kcgknopf(1)}, 0) + server.packetOf({record('s', 7, 100)}, 3));
+    server.sendRaw(server.packetOf({skipped(1)}, 0) + server.packetOf({record('s', 7, 100)}, 3));
     ASSERT_TRUE(logged("kcstree not implemented Packet"));
-    EXPECT_EQ(loggedCount("kcgknopf not implemented Packet"), 1);
+    EXPECT_EQ(loggedCount("kcgrectmod wrong Packet"), 1);
 }
 
 class FlagsTest : public NetTest, public ::testing::WithParamInterface<int> {};
@@ -37,7 +45,7 @@ TEST_P(FlagsTest, RecordsArriveWhole)
 {
     server.sendRecords(twoRecords(), quint8(GetParam()));
     ASSERT_TRUE(logged("kcsreply not implemented Packet"));
-    EXPECT_EQ(loggedCount("kcgknopf not implemented Packet"), 1);
+    EXPECT_EQ(loggedCount("kcgrectmod wrong Packet"), 1);
     // with flag 2 alone the padding behind the records is no record
     EXPECT_EQ(loggedCount("Datensatz"), 0);
     EXPECT_EQ(loggedCount("unknown"), 0);
@@ -162,7 +170,7 @@ TEST_P(SendFlagsTest, ServerReadsWhatWasSent)
 {
     const int flags = GetParam();
     inThread([this, flags] { com->setSendFlags(flags & 1, flags & 2); });
-    QList<QByteArray> sent = {kcgknopf(9), record('s', 1, 40)};
+    QList<QByteArray> sent = {skipped(9), record('s', 1, 40)};
     QByteArray text = record('s', 2, 5000);
     for (int i = 8; i < text.size(); ++i)
         text[i] = "Kunde Auftrag 12,50 "[i % 20];
@@ -197,10 +205,10 @@ QByteArray zipped(const QByteArray &plain) { return TestServer::compress(plain);
 
 const DamagedCase damagedCases[] = {
     {"notAStream", QByteArray(32, '\x7f'), 784, -3},
-    {"cutShort", zipped(kcgknopf(4)).left(10), 784, -3},
-    {"plainLengthTooLong", zipped(kcgknopf(4)), 800, -5},
-    {"plainLengthTooShort", zipped(kcgknopf(4)), 700, -5},
-    {"plainLengthBeyondAPacket", zipped(kcgknopf(4)), 0x20001, -5},
+    {"cutShort", zipped(skipped(4)).left(10), 784, -3},
+    {"plainLengthTooLong", zipped(skipped(4)), 800, -5},
+    {"plainLengthTooShort", zipped(skipped(4)), 700, -5},
+    {"plainLengthBeyondAPacket", zipped(skipped(4)), 0x20001, -5},
 };
 
 class DamagedStreamTest : public NetTest, public ::testing::WithParamInterface<DamagedCase> {};
@@ -213,7 +221,7 @@ TEST_P(DamagedStreamTest, GivesTheInflateMessageAndReadsOn)
     ASSERT_TRUE(logged("kcsreply not implemented Packet"));
     EXPECT_TRUE(logged(QStringLiteral("(35)L35:Fehler beim Dekomprimieren[Errcode:%1] der Daten[Gepackt:%2, Entpackt:%3]")
                            .arg(c.errcode).arg(c.body.size()).arg(c.plainLen)));
-    EXPECT_EQ(loggedCount("kcgknopf"), 0);
+    EXPECT_EQ(loggedCount("kcgrectmod"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, DamagedStreamTest, ::testing::ValuesIn(damagedCases),
@@ -223,8 +231,8 @@ TEST_F(NetTest, FailedInflateDropsOnlyItsPacket)
 {
     // a body that claims to be compressed but is not, then a good packet behind it
     const QByteArray bad = TestServer::header(32, 784, 1) + QByteArray(32, '\x7f');
-    server.sendRaw(bad + server.packetOf({kcgknopf(2)}, 1));
-    ASSERT_TRUE(logged("kcgknopf not implemented Packet"));
+    server.sendRaw(bad + server.packetOf({skipped(2)}, 1));
+    ASSERT_TRUE(logged("kcgrectmod wrong Packet"));
     EXPECT_TRUE(logged("(35)L35:Fehler beim Dekomprimieren[Errcode:-3] der Daten[Gepackt:32, Entpackt:784]"));
     server.sendRecords({record('s', 1, 40)}, 1);
     EXPECT_TRUE(logged("kcsreply not implemented Packet"));
@@ -232,12 +240,12 @@ TEST_F(NetTest, FailedInflateDropsOnlyItsPacket)
 
 TEST_F(NetTest, PeerClosingInsideABodyEndsTheRead)
 {
-    const QByteArray pkt = server.packetOf({kcgknopf(1)}, 0);
+    const QByteArray pkt = server.packetOf({skipped(1)}, 0);
     server.sendRaw(pkt.left(200));
     QTest::qWait(100);
     server.closeClient();
     ASSERT_TRUE(logged("(34)L34:127.0.0.1:", 10000));
-    EXPECT_EQ(loggedCount("kcgknopf"), 0);
+    EXPECT_EQ(loggedCount("kcgrectmod"), 0);
 }
 
 TEST_F(NetTest, EncryptRoundsTheLengthUp)

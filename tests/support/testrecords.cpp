@@ -264,6 +264,20 @@ QByteArray kcgknopf(quint32 subnr)
     return rec;
 }
 
+QByteArray kcgknopfIn(qint32 evsub, qint32 parevnr, qint32 parlayevnr, const QString &caption, quint8 typ)
+{
+    QByteArray rec = record('g', 2, 784, 1);
+    putU8(rec, 14, 0x02);   // caption only
+    putU8(rec, 27, typ);
+    Gpos g;
+    g.evsub = evsub;
+    g.parevnr = parevnr;
+    g.parlayevnr = parlayevnr;
+    putGpos(rec, 40, g);
+    putUtf8(rec, 240, 32, caption);
+    return rec;
+}
+
 void putGpos(QByteArray &rec, int offset, const Gpos &g)
 {
     const quint8 head[8] = {g.pos, g.gro, 0, g.layind, g.alignH, g.alignV, g.cellMode, g.posFlags};

@@ -87,6 +87,10 @@ QByteArray kcricalve(quint8 status, const QString &title, const QString &startDa
 // kcgknopf (g 2) of the full 784 bytes with a sub-number at offset 12; enough for dispatch tests.
 QByteArray kcgknopf(quint32 subnr = 0);
 
+// kcgknopf (g 2, 784 bytes) of a caption-only button: type at 27, the button's
+// sub-number, window and layout in the position block at 40, the caption (UTF-8) at 240.
+QByteArray kcgknopfIn(qint32 evsub, qint32 parevnr, qint32 parlayevnr, const QString &caption, quint8 typ = 5);
+
 // The 56-byte position block of every graphic record.
 struct Gpos {
     quint8 pos = 0, gro = 0, layind = 0, alignH = 0, alignV = 0, cellMode = 0, posFlags = 0;

@@ -1,0 +1,635 @@
+// gknopf.cpp: the button's life, look set-up, input and reporting.
+#include "graphics/gknopf.h"
+
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/kkplatform.h"
+#include "core/ptx.h"
+#include "graphics/glayout.h"
+#include "net/events/events.h"
+#include "net/records/kcgknopf.h"
+#include "net/records/kcwclasses.h"
+#include "net/wire/kce.h"
+#include "program/feldedit.h"
+#include "program/r4icon.h"
+#include "program/r4prog.h"
+
+#include <QCameraInfo>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QToolTip>
+#include <QTouchEvent>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int knopfFont = -13;      // the button font (code 243)
+constexpr int largeFont = -1;       // the font of a large button (code 255)
+constexpr int titelKind = 4;        // icon kinds
+constexpr int knopfKind = 5;
+constexpr int knopf8Kind = 6;
+constexpr qint64 moveDelayMs = 200; // a press that moved counts as a drag only after this
+constexpr qint64 touchSettleMs = 21;
+
+QString num(qint64 n) { return QString::number(n); }
+
+// A zero button record of the full size with its header.
+kcgknopfTyp emptyRecord()
+{
+    kcgknopfTyp rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.hdr.len = sizeof rec;
+    rec.hdr.grp = 'g';
+    rec.hdr.cmd = 2;
+    rec.hdr.utf8 = 1;
+    return rec;
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+Gknopf::Gknopf(KcgknopfClass *rec, R4prog *program, QWidget *parent, int localEventType)
+    : QWidget(parent), record(rec), localType(localEventType), prog(program)
+{
+    if (record) {
+        evnr = record->posBlock.parevnr;
+        evsub = record->posBlock.evsub;
+        keyNr = record->keyNr;
+        record->element = this;
+    }
+    init();
+}
+
+Gknopf::Gknopf(Kc_wknoClass *entry, int eventNumber, int subNumber, int kind, R4prog *program, QWidget *parent)
+    : QWidget(parent), evnr(eventNumber), evsub(subNumber), wkno(entry), kindValue(kind), titleButton(true),
+      prog(program)
+{
+    init();
+}
+
+Gknopf::Gknopf(const kcgknopfTyp *rec, int textNumber, bool stateIcons, QObject *own, int localEventType,
+               R4prog *program, QWidget *parent)
+    : QWidget(parent), localType(localEventType), owner(own), prog(program)
+{
+    initLocal(rec);
+    const Ptx *ptx = baseData.ptxDwo;
+    const QString icon = ptx ? ptx->getTx(textNumber) : QString();
+    const QString text = ptx ? ptx->getLtx(textNumber, 1) : QString();
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        record->caption = text.left(colon);
+        record->toolText = text.mid(colon + 1);
+    } else {
+        record->toolText = text;
+    }
+    record->iconName[0] = icon;
+    for (int i = 1; i < 4; ++i)
+        record->iconName[i] = stateIcons ? icon + QString::number(i) : QString();
+    init();
+}
+
+Gknopf::Gknopf(const kcgknopfTyp *rec, QIcon *icon, const QString &caption, const QString &toolText, QObject *own,
+               int localEventType, R4prog *program, QWidget *parent)
+    : QWidget(parent), localType(localEventType), owner(own), explicitIcon(icon), prog(program)
+{
+    initLocal(rec);
+    record->caption = caption;
+    record->toolText = toolText;
+    init();
+}
+
+Gknopf::~Gknopf()
+{
+    if (record && record->element == this)
+        record->element = nullptr;
+}
+
+void Gknopf::initLocal(const kcgknopfTyp *rec)
+{
+    const kcgknopfTyp zero = emptyRecord();
+    ownRecord = std::make_unique<KcgknopfClass>(rec ? rec : &zero);
+    record = ownRecord.get();
+    record->element = this;
+    evnr = record->posBlock.parevnr;
+    evsub = record->posBlock.evsub;
+    keyNr = record->keyNr;
+}
+
+void Gknopf::setOwnsRecord()
+{
+    if (record && !ownRecord)
+        ownRecord.reset(record);
+}
+
+void Gknopf::setLocal(int type, QObject *receiver)
+{
+    localType = type;
+    owner = receiver;
+}
+
+void Gknopf::initWkno()
+{
+    kcgknopfTyp rec = emptyRecord();
+    rec.gpos.parevnr = evnr;
+    rec.gpos.evsub = evsub;
+    ownRecord = std::make_unique<KcgknopfClass>(&rec);
+    record = ownRecord.get();
+    record->element = this;
+    if (Conv *conv = prog ? prog->getConv() : nullptr)
+        iconSize = int(conv->mm2pixH(baseData.layoutSettings.symbolUnit));
+    if (!wkno)
+        return;
+    const quint8 f = wkno->flags;
+    if (f & 0x02) {
+        record->style |= KcgknopfClass::styleIcon;
+        record->iconName[0] = wkno->text1;
+    }
+    if (f & 0x08) {
+        record->style |= KcgknopfClass::styleCaption;
+        record->caption = wkno->text2;
+    }
+    record->toolText = wkno->text3;
+    if (f & 0x04) {
+        record->style |= KcgknopfClass::styleSymbol;
+        record->symbol = wkno->kind;
+        record->rotation = wkno->rotation;   // the entry's value, copied unchanged
+    }
+    if (f & 0x10)
+        record->style |= KcgknopfClass::styleArrow;
+    if (f & 0x40)
+        record->anordnung = 1;
+    record->status = (f & 0x20) ? 0 : 1;
+    keyNr = wkno->key;
+    record->keyNr = keyNr;
+}
+
+void Gknopf::init()
+{
+    setObjectName(QStringLiteral("GKNOPF_") + num(evnr) + QLatin1Char('_') + num(evsub));
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(nullptr);
+    if (windowFlags() != Qt::Widget && parentWidget())
+        setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    const layoutSettingsTyp &ls = baseData.layoutSettings;
+    Conv *conv = prog ? prog->getConv() : nullptr;
+    const double iconMm = ls.knopfIconSize > 0 ? ls.knopfIconSize : ls.symbolUnit;
+    iconSize = conv ? int(conv->mm2pixH(iconMm * baseData.skali)) : 0;
+    font = prog ? prog->getFont(knopfFont) : nullptr;
+    if (font) {
+        const QFontMetricsF fm(*font);
+        pad = fm.horizontalAdvance(QLatin1Char(' '));
+        vpad = 2 * fm.horizontalAdvance(QLatin1Char('i'));
+    }
+    iconKind = record && record->typ == 8 ? knopf8Kind : knopfKind;
+    if (titleButton) {
+        iconKind = titelKind;
+        initWkno();
+    }
+    initGknopf();
+}
+
+void Gknopf::initGknopf()
+{
+    if (!record || !prog)
+        return;
+    const layoutSettingsTyp &ls = baseData.layoutSettings;
+    Conv *conv = prog->getConv();
+    Kc_gposClass &g = record->posBlock;
+    // the limits of an earlier record must not hold the new geometry back
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (record->style == 0)
+        record->style = ls.knopfStyle;
+    if (g.pos != 14) {
+        double mm = record->iconSizeMm;
+        if (mm <= 0)
+            mm = ls.knopfIconSize > 0 ? ls.knopfIconSize : ls.symbolUnit;
+        iconSize = int(conv->mm2pixH(mm * baseData.skali));
+    }
+    margin = ls.knopfFrameWidth > 0 ? conv->mm2pixH(ls.knopfFrameWidth) : 0;
+
+    QRect r = geometry();
+    const bool large = record->large & 0x01;
+    font = prog->getFont(large ? largeFont : knopfFont);
+    const QFontMetricsF fm(font ? *font : QWidget::font());
+    if (large) {
+        const double l = conv->mm2pixH(ls.largeButtonMargin);
+        r.setHeight(int(std::max(fm.height(), fm.lineSpacing()) + 1 + 2 * l));
+        iconSize = int(r.height() - 2 * l);
+    }
+    textHeight = fm.lineSpacing();
+    textWidth = fm.horizontalAdvance(record->caption);
+    pad = vpad = fm.horizontalAdvance(QLatin1Char(' '));
+
+    bool fixed = false;
+    if (g.pos == 13) {
+        r.moveTo(int(conv->mm2pixH(g.x)), int(conv->mm2pixV(g.y)));
+    } else if (g.pos == 14) {
+        r = QRect(int(g.x), int(g.y), int(g.width), int(g.height));
+        if (g.width > g.height) {
+            long even = std::lround(0.8 * g.height);
+            if (even % 2)
+                ++even;
+            iconSize = int(double(even) - 2 * margin);
+        } else {
+            iconSize = int(g.width - 2 * margin);
+        }
+        setGeometry(r);
+        fixed = true;
+    }
+    if (g.gro == 18) {
+        r.setSize(QSize(int(g.width * iconSize + pad), int(g.height * iconSize + vpad)));
+        setGeometry(r);
+        fixed = true;
+    } else if (g.gro == 19) {
+        r.setSize(QSize(int(conv->mm2pixH(g.width)), int(conv->mm2pixV(g.height))));
+        const int smaller = std::min(r.width(), r.height());
+        if (iconSize >= smaller)
+            iconSize = int(smaller - 2 * margin);
+        setGeometry(r);
+        fixed = true;
+    }
+
+    const bool withIcon = record->style & KcgknopfClass::styleIcon;
+    const bool withSym = record->style & KcgknopfClass::styleSymbol;
+    const bool withCaption = record->style & KcgknopfClass::styleCaption;
+    if (withIcon) {
+        for (int s = 0; s < 4; ++s) {
+            if (explicitIcon) {
+                icons[s] = explicitIcon;
+                continue;
+            }
+            const QString iconName = record->stateIcon(s);
+            if (iconName.isEmpty()) {
+                if (s > 0) {
+                    icons[s] = icons[s - 1];
+                    continue;
+                }
+                R4IconParms missing;
+                missing.name = QStringLiteral("icon_fehlt");
+                icons[0] = prog->getIcon(&missing);
+                prog->showMsg(230, QStringLiteral("Evnr:") + num(evnr) + QStringLiteral("evsub") + num(evsub)
+                                       + QLatin1Char(' ') + record->caption);
+                continue;
+            }
+            R4IconParms parms;
+            parms.name = iconName;
+            parms.kind = iconKind;
+            parms.winEvnr = evnr;
+            parms.layEvnr = g.parlayevnr;
+            parms.objEvnr = evsub;
+            icons[s] = prog->getIcon(&parms);
+        }
+    }
+    name = record->caption + QLatin1Char(' ') + num(evnr) + QLatin1Char('_') + num(evsub);
+
+    double w = 0;
+    double h = 0;
+    // the menu arrow of a caption-only button is drawn in these colours too
+    symLine = prog->getModCol(char(187));
+    symFill = prog->getModCol(char(186));
+    if (withIcon || withSym) {
+        if (withCaption) {
+            if (record->anordnung == 1 || record->anordnung == 3) {
+                w = textWidth + 2 * pad;
+                h = iconSize + textHeight + 3 * vpad;
+            } else {
+                w = textWidth + 3 * pad + iconSize;
+                h = std::max(textHeight, double(iconSize)) + 2 * vpad;
+            }
+        } else {
+            w = h = iconSize + 2 * pad;
+            if (large)
+                h = r.height();
+        }
+    } else {
+        w = textWidth + 2 * pad;
+        h = large ? r.height() : textHeight + 2 * vpad;
+    }
+    if (record->style & KcgknopfClass::styleArrow) {
+        arrowWidth = std::ceil(conv->mm2pixH(3));
+        w += arrowWidth;
+        arrowBox = std::ceil(arrowWidth * 1.2);
+    } else {
+        arrowWidth = arrowBox = 0;
+    }
+
+    QString tip = record->toolText;
+    if (keyNr) {
+        const QString keyText = baseData.ptxDwo ? baseData.ptxDwo->getTx(203) : QString();
+        tip += QStringLiteral("<br>") + keyText + ls.keyNames.value(keyNr);
+    }
+    if (ls.iconNamesInToolTips && !record->iconName[0].isEmpty())
+        tip += QStringLiteral(" Icon:") + record->iconName[0];
+    setToolTip(tip);
+
+    setMouseTracking(true);
+    if (fixed) {
+        w = r.width();
+        h = r.height();
+    } else {
+        r.setSize(QSize(int(w), int(h)));
+        setGeometry(r);
+    }
+    setStatus(char(record->status));
+    setMinimumWidth(iconSize);
+    setMinimumHeight(int(h));
+    setMaximumHeight(int(h));
+    setMaximumWidth(int(w));
+    record->width = w;
+    record->height = h;
+}
+
+void Gknopf::setStatus(char status)
+{
+    if (!record)
+        return;
+    record->status = quint8(status);
+    if (status == 3) {
+        setEnabled(false);
+        setVisible(true);
+        record->hidden = 0;
+    } else if (status == 4) {
+        setEnabled(false);
+        setVisible(false);
+        record->hidden = 1;
+    } else {
+        setEnabled(true);
+        setVisible(true);
+        record->hidden = 0;
+    }
+    update();
+}
+
+void Gknopf::setIcon(QIcon *icon)
+{
+    for (QIcon *&i : icons)
+        i = icon;
+    update();
+}
+
+QSize Gknopf::sizeHint() const
+{
+    return record ? QSize(int(record->width), int(record->height)) : QSize();
+}
+
+int Gknopf::paintState() const
+{
+    if (hover)
+        return 1;
+    int s = record ? record->status & 0x03 : 0;
+    if (hasFocus() && s != 2)
+        s = 1;
+    return s;
+}
+
+bool Gknopf::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        if (isModifierKey(ke->key()))
+            return true;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Space) {
+            if (!hasFocus()) {
+                e->ignore();
+                return false;
+            }
+            if (prog)
+                sendKnopf(prog->getEevent(e));
+        }
+        // the controller's key table comes with the focus order
+        return QWidget::event(e);
+    }
+    case QEvent::Enter:
+        if (record && !(record->status & 0x03) && !hover) {
+            hover = true;
+            update();
+            return true;
+        }
+        return QWidget::event(e);
+    case QEvent::Leave:
+        if (hover) {
+            hover = false;
+            update();
+        }
+        return QWidget::event(e);
+    case QEvent::ToolTip: {
+        auto *he = static_cast<QHelpEvent *>(e);
+        if (Conv::touchArt == 2)
+            Conv::touchDone = 1;
+        if (rect().contains(he->pos()) && !toolTip().isEmpty())
+            QToolTip::showText(he->globalPos(), toolTip(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    case QEvent::TouchBegin: {
+        auto *te = static_cast<QTouchEvent *>(e);
+        Conv::touchArt = 1;
+        Conv::touchDone = 0;
+        Conv::touchPoints = te->touchPoints();
+        if (!te->touchPoints().isEmpty())
+            Conv::moveStartPos = te->touchPoints().first().screenPos();
+        Conv::touchTimer.start();
+        Conv::moved = 0;
+        e->accept();
+        return true;
+    }
+    case QEvent::TouchUpdate: {
+        auto *te = static_cast<QTouchEvent *>(e);
+        Conv::touchArt = 2;
+        Conv::touchPoints = te->touchPoints();
+        if (Conv::touchTimer.isValid() && Conv::touchTimer.elapsed() >= touchSettleMs
+            && !te->touchPoints().isEmpty()) {
+            const QPointF p = te->touchPoints().first().screenPos();
+            if (std::abs(p.x() - Conv::moveStartPos.x()) >= Conv::moveTol
+                || std::abs(p.y() - Conv::moveStartPos.y()) >= Conv::moveTol) {
+                Conv::moved = 1;
+                QCursor::setPos(p.toPoint());
+                // a scroll area around the button scrolls
+                if (parentWidget())
+                    QCoreApplication::sendEvent(parentWidget(), e);
+            }
+        }
+        return true;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *te = static_cast<QTouchEvent *>(e);
+        const bool report = !Conv::touchDone && !Conv::moved && e->type() == QEvent::TouchEnd;
+        if (Conv::touchDone || !Conv::moved) {
+            if (!te->touchPoints().isEmpty())
+                QCursor::setPos(te->touchPoints().last().screenPos().toPoint());
+            if (report && record && record->status != 3 && prog)
+                sendKnopf(prog->getEevent(e));
+        }
+        // the touch is over either way, or the next one would start half done
+        Conv::touchDone = 0;
+        Conv::touchArt = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    // the camera's result (1077) fills the photo field, which comes with the field
+    // objects; until then it is handled as usual
+    return QWidget::event(e);
+}
+
+void Gknopf::mousePressEvent(QMouseEvent *e)
+{
+    Conv::moveStartPos = e->localPos();
+    Conv::moved = 0;
+    Conv::mousePressTimer.start();
+    e->accept();
+}
+
+void Gknopf::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() == Qt::NoButton)
+        return QWidget::mouseMoveEvent(e);
+    if (!Conv::moved) {
+        const QPointF d = e->localPos() - Conv::moveStartPos;
+        if (std::abs(d.x()) <= 2 * Conv::moveTol && std::abs(d.y()) <= 2 * Conv::moveTol)
+            return;
+    }
+    if (Conv::mousePressTimer.isValid() && Conv::mousePressTimer.elapsed() > moveDelayMs) {
+        Conv::moved = 1;
+        e->ignore();
+    }
+}
+
+void Gknopf::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (Conv::moved)
+        return;
+    if (prog)
+        sendKnopf(prog->getEevent(e));
+    e->accept();
+}
+
+QObject *Gknopf::localReceiver() const
+{
+    switch (localType) {
+    case 1066:
+    case 1068:
+    case 1071:
+    case 1072:
+    case 1073:
+    case 1074:
+    case 1078:
+    case 1092:
+    case 1093:
+        return owner;
+    case 1084:
+    case 1085:
+    case 1086:
+        return parentWidget();
+    case 1087:
+    case 1088:
+    case 1089:
+    case 1090:
+        return baseData.platform ? baseData.platform->getCamerawin() : nullptr;
+    default:
+        return prog;
+    }
+}
+
+void Gknopf::sendKnopf(kceeventTyp *ev)
+{
+    if (!ev)
+        return;
+    if (evsub == fotoKnopf) {
+        std::free(ev);
+        if (QCameraInfo::availableCameras().isEmpty()) {
+            if (prog)
+                prog->showMsg(728, QString());
+        } else {
+            initFoto();
+        }
+        return;
+    }
+    // the field's value must reach the server before the press
+    if (prog && prog->aktEdit && prog->aktEdit->changed)
+        prog->aktEdit->sendFeld(2, nullptr, false);
+    ev->evnr = quint32(evnr);
+    ev->evsub = evsub;
+    if (titleButton) {
+        ev->evtyp = quint8(kindValue);
+        ev->evfkt = 10;
+    } else if (record) {
+        ev->laynr = quint32(record->posBlock.parlayevnr);
+        ev->evtyp = record->typ;
+        ev->evfkt = record->typ == 12 ? 1 : 11;
+    }
+    if (hover) {
+        hover = false;
+        update();
+    }
+    if (localType == 0) {
+        if (prog)
+            prog->sendCmd(&ev->hdr, true, true);
+        else
+            std::free(ev);
+        return;
+    }
+    auto *copy = new kceeventTyp(*ev);   // carried by the event, deleted with it
+    std::free(ev);
+    QObject *to = localReceiver();
+    if (!to) {
+        delete copy;
+        return;
+    }
+    void *attached = to == prog ? static_cast<void *>(owner) : nullptr;
+    QCoreApplication::postEvent(to, EventObject::carrying(localType, 0, copy, attached));
+}
+
+void Gknopf::initFoto()
+{
+    KKPlatform *platform = baseData.platform;
+    if (!platform || !platform->check_camera_permission()) {
+        if (prog)
+            prog->showMsg(756, QString());
+        return;
+    }
+    auto *lay = qobject_cast<Glayout *>(parentWidget());
+    const int index = record ? record->posBlock.layind : 0;
+    Gobj *field = nullptr;
+    int count = 0;
+    if (lay) {
+        QMutexLocker lock(&lay->mutex);
+        count = lay->objects.size();
+        Gobj *o = index >= 1 ? lay->objects.value(index - 1) : nullptr;
+        if (o && o->kind == gobjKindFeld)
+            field = o;
+    }
+    if (!field) {
+        if (prog)
+            prog->showMsg(729, num(index) + QStringLiteral("max:") + num(count - 1));
+        return;
+    }
+    if (!platform->takePhoto(prog, this) && prog)
+        prog->showMsg(729, QStringLiteral("Kamera kann nicht gestartet werden"));
+}
