@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -309,6 +310,13 @@ bool Glayout::event(QEvent *e)
     case QEvent::HoverMove:
         hoverMove(static_cast<QHoverEvent *>(e));
         break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touchInput(static_cast<QTouchEvent *>(e), Conv::touchTimer.isValid() ? Conv::touchTimer.elapsed() : -1,
+                   Conv::zoomTimer.isValid() ? Conv::zoomTimer.elapsed() : -1);
+        return true;
     case GlayoutEv::CmdElem: {
         auto *eo = static_cast<EventObject *>(e);
         if (eo->first) {

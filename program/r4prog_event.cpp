@@ -369,6 +369,9 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             answerQuestion(o->number, rec->evsub);
         return true;
     }
+    case 1042:   // client settings or another program's zoom
+        initAll(static_cast<EventObject *>(ev)->number);
+        return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
     default:
