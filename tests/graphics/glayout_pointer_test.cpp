@@ -5,11 +5,13 @@
 
 #include "core/basedata.h"
 #include "graphics/kkscrollarea.h"
+#include "program/r4win.h"
 
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTouchEvent>
+#include <cstring>
 
 namespace {
 
@@ -652,6 +654,182 @@ TEST_F(GlayoutPointer, APinchZoomsOnceThenAtMostEvery200Ms)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.count, 2);   // each zoom told the other program
     EXPECT_TRUE(settled().isEmpty());   // no mouse during the pinch
+}
+
+} // namespace
+
+// --- title symbols that change the layout, in a window
+
+namespace {
+
+class GlayoutTitleWindow : public GlayoutPointer {
+protected:
+    void SetUp() override
+    {
+        GlayoutPointer::SetUp();
+        win = std::make_unique<R4winClass>();
+        win->evnr = windowNumber;
+        win->widget = new QWidget;   // the window deletes it, and the layouts with it
+        win->widget->resize(400, 300);
+    }
+    void TearDown() override
+    {
+        win.reset();
+        GlayoutPointer::TearDown();
+    }
+
+    // A top VER layout holding a titled VER layout (number 50, title state `state`,
+    // title symbols `symbols`) with one 80 x 40 px object; both passes have run.
+    Glayout *titled(quint8 state, quint8 symbols)
+    {
+        records.push_back(makeLayoutRecord(Laytyp::VER, 0));
+        top = new Glayout(records.back().get(), nullptr, prog.get(), win.get(), win->widget);
+        auto rec = makeLayoutRecord(Laytyp::VER, 50, [&](kcglayoutTyp &r) {
+            r.flags11 = 0x04;
+            r.titleState = state;
+            r.titleFlags = symbols;
+            r.gpos.parevnr = windowNumber;
+            std::strcpy(r.title, "Kopf");
+        });
+        KcglayoutClass *raw = rec.release();   // the top layout's objects own it
+        auto *lay = new Glayout(raw, top, prog.get(), win.get(), top);
+        raw->element = lay;
+        {
+            QMutexLocker lock(&top->mutex);
+            top->objects << raw;
+        }
+        add(lay, TestGobj::px(51, 0, 0, 80, 40));
+        win->layouts << top << lay;
+        win->topLayout = top;
+        passes();
+        win->widget->show();
+        return lay;
+    }
+    // Both passes, as the program runs them for a window that needs them.
+    void passes()
+    {
+        if (top->passState < 1)
+            top->layBase(nullptr, win.get());
+        top->laySize(nullptr, win.get());
+    }
+    QPoint expander(Glayout *lay) const { return QPoint(int(lay->iWidth + 1), 3); }
+
+    std::unique_ptr<R4winClass> win;
+    Glayout *top = nullptr;
+};
+
+TEST_F(GlayoutTitleWindow, ExpanderCollapsesAndExpandsWithANewPass)
+{
+    Glayout *lay = titled(1, 0);
+    const double open = lay->extentHeight;
+    ASSERT_GT(open, lay->titleHeight);
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
+    EXPECT_EQ(lay->record->titleState, 2);
+    EXPECT_EQ(top->passState, 0);   // the window is laid out anew
+    EXPECT_EQ(lay->needsLayout, 1);
+    EXPECT_EQ(lay->elementsHidden, 1);
+    passes();
+    EXPECT_LT(lay->extentHeight, open);
+
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
+    EXPECT_EQ(lay->record->titleState, 1);
+    EXPECT_EQ(lay->elementsHidden, 0);
+    EXPECT_EQ(top->passState, 0);
+    passes();
+    EXPECT_DOUBLE_EQ(lay->extentHeight, open);
+
+    const QList<kceeventTyp> sent = settled();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].evfkt, 34);
+    EXPECT_EQ(sent[1].evfkt, 33);
+    for (const kceeventTyp &e : sent) {
+        EXPECT_EQ(e.evtyp, EvTyp::Layout);
+        EXPECT_EQ(e.evsub, 50);
+        EXPECT_EQ(e.evnr, quint32(windowNumber));
+    }
+}
+
+TEST_F(GlayoutTitleWindow, ExpanderKeepsTheHiddenByDefaultBit)
+{
+    Glayout *lay = titled(0x21, 0);
+    lay->init();   // hidden by default: the passes left its look alone
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
+    EXPECT_EQ(lay->record->titleState, 0x22);
+}
+
+TEST_F(GlayoutTitleWindow, ExpanderInFieldHidingModeHidesTheLayout)
+{
+    Glayout *lay = titled(1, 0x04);
+    lay->customizeMode = 1;
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
+    EXPECT_EQ(lay->hiddenByDefault, 1);
+    EXPECT_EQ(lay->elementsHidden, 1);
+    EXPECT_EQ(lay->record->titleState, 1);   // not collapsed
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
+    EXPECT_EQ(lay->hiddenByDefault, 0);
+    const QList<kceeventTyp> sent = settled();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].evfkt, 45);
+    EXPECT_EQ(sent[1].evfkt, 46);
+}
+
+TEST_F(GlayoutTitleWindow, FieldHidingSymbolSwitchesTheMode)
+{
+    Glayout *lay = titled(2, 0x04);   // collapsed
+    const QPoint symbol(int(lay->titleWidth - lay->titleButton4Offset + 1), 3);
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, symbol);
+    EXPECT_EQ(lay->customizeMode, 1);
+    EXPECT_EQ(lay->record->titleState, 1);   // expanded for the mode
+    EXPECT_EQ(lay->savedFocus, -1);
+    EXPECT_EQ(top->passState, 0);
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, symbol);
+    EXPECT_EQ(lay->customizeMode, 0);
+    const QList<kceeventTyp> sent = settled();
+    ASSERT_EQ(sent.size(), 1);   // only the expansion is reported
+    EXPECT_EQ(sent[0].evfkt, 33);
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Layout);
+}
+
+TEST_F(GlayoutTitleWindow, InitAllRebuildsFontsInPlaceAndMarksEveryLayout)
+{
+    Glayout *lay = titled(1, 0);
+    KcsmodfonClass fon;
+    for (int i = 0; i < modFontCount; ++i)
+        fon.hoehe[i] = 4.0;   // 8 px down at 0.5 mm
+    KcsmodfonClass *savedFon = baseData.modfon;
+    baseData.modfon = &fon;
+    auto restore = qScopeGuard([&] { baseData.modfon = savedFon; });
+    baseData.skalf = 1.0;
+    QFont *font = prog->getFont(-1);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->pixelSize(), 8);
+    ASSERT_EQ(top->passState, 3);
+    ASSERT_EQ(lay->needsLayout, 0);
+    prog->winList << win.get();
+    auto forget = qScopeGuard([&] { prog->winList.removeAll(win.get()); });
+
+    baseData.skalf = 1.5;
+    prog->initAll(0);
+    EXPECT_EQ(prog->getFont(-1), font);   // the same font, rebuilt
+    EXPECT_EQ(font->pixelSize(), 12);
+    for (Glayout *l : {top, lay}) {
+        EXPECT_EQ(l->needsLayout, 1);
+        EXPECT_EQ(l->needsInit, 1);
+        EXPECT_EQ(l->passState, 0);
+    }
+}
+
+TEST_F(GlayoutPointer, ClickWithACursorRecordWithoutCornersIsTheLayouts)
+{
+    Glayout *lay = plain(Laytyp::HOR, 14);
+    add(lay, TestGobj::px(47, 10, 10, 40, 20));
+    lay->cursorRecord = new KcwcurClass;   // cursor mode 0: no selection asked for
+    QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    const QList<kceeventTyp> sent = settled();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().evtyp, EvTyp::Layout);
+    EXPECT_EQ(sent.first().evsub, 14);
+    EXPECT_EQ(sent.first().evfkt, 11);
 }
 
 } // namespace
