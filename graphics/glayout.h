@@ -504,6 +504,11 @@ public:
 
     // --- pointer input: mouse, touch and pinch (glayout_input.cpp)
 public:
+    // The edges of the selection rectangle that a grab of Conv::moveArt moves.
+    struct SelEdges {
+        bool left = false, right = false, top = false, bottom = false;
+    };
+    static SelEdges selEdgesOf(int grab);
     // A move with the age of the press given in milliseconds; the widget's own move
     // handler reads it from the shared press timer.
     void mouseMove(QMouseEvent *e, qint64 pressAgeMs);

@@ -56,6 +56,18 @@ bool controlHeld(const QMouseEvent *e)
 
 } // namespace
 
+Glayout::SelEdges Glayout::selEdgesOf(int grab)
+{
+    // 4 the whole rectangle; 5..8 left, right, bottom, top edge;
+    // 9..12 top-left, top-right, bottom-right, bottom-left corner
+    SelEdges e;
+    e.left = grab == 4 || grab == 5 || grab == 9 || grab == 12;
+    e.right = grab == 4 || grab == 6 || grab == 10 || grab == 11;
+    e.top = grab == 4 || grab == 8 || grab == 9 || grab == 10;
+    e.bottom = grab == 4 || grab == 7 || grab == 11 || grab == 12;
+    return e;
+}
+
 kceeventTyp *Glayout::pointerReport(QMouseEvent *e)
 {
     if (!program)
@@ -230,19 +242,15 @@ void Glayout::moveSelection(QMouseEvent *e, const QPoint &at)
     qDebug() << "InRect" << true << "diffy" << dy << "PosY" << at.y() << "SelRectY" << selRect.top();
     const int ix = int(dx);
     const int iy = int(dy);
-    const int g = Conv::moveArt;
-    const bool left = g == SelMove || g == 5 || g == 9 || g == 12;
-    const bool right = g == SelMove || g == 6 || g == 10 || g == 11;
-    const bool bottom = g == SelMove || g == 7 || g == 11 || g == 12;
-    const bool top = g == SelMove || g == 8 || g == 9 || g == 10;
+    const SelEdges edges = selEdgesOf(Conv::moveArt);
     const QRect previous = selRect;
-    if (left)
+    if (edges.left)
         selRect.setLeft(selRect.left() + ix);
-    if (right)
+    if (edges.right)
         selRect.setRight(selRect.right() + ix);
-    if (bottom)
+    if (edges.bottom)
         selRect.setBottom(selRect.bottom() + iy);
-    if (top)
+    if (edges.top)
         selRect.setTop(selRect.top() + iy);
     updateSelRect(at.x(), previous);
     update();
