@@ -3,6 +3,7 @@
 #include "graphics/layoutcreator.h"
 
 #include "graphics/glayout.h"
+#include "graphics/windowcreator.h"
 #include "net/layoutobject.h"
 
 namespace {
@@ -70,4 +71,6 @@ void registerLayoutCreator()
     static GlayoutCreator creator;   // lives as long as the process
     Creators::setLayouts(&creator);
     LayoutObject::setFinder([](GlayoutData *layout) -> QObject * { return widget(layout); });
+    // the frame of the windows that hold the layouts
+    registerWindowCreator();
 }

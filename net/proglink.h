@@ -2,11 +2,15 @@
 // it; the connection thread calls it, so every member must be safe from that thread.
 #pragma once
 
+#include <QList>
+#include <QRecursiveMutex>
 #include <QString>
 
 class QObject;
 class KcbprogClass;
 class KcsprofabClass;
+class KcwwinClass;
+struct kcwlayoutTyp;
 struct WinData;
 
 class ProgLink {
@@ -34,7 +38,44 @@ public:
     // measures and drops the one it had once no reader holds it any more.
     virtual void setProgfab(KcsprofabClass *rec) = 0;
     // The program's windows in the order of its list, for the connection's lookups.
-    // The list changes only while the connection waits in a hand-off.
+    // A walk over them holds winLock() throughout.
     virtual int winCount() const { return 0; }
     virtual WinData *winAt(int /*index*/) const { return nullptr; }
+
+    // The one lock of the window list, the window records, the arrangement list and
+    // the connection's current window, taken by the connection thread and the GUI
+    // thread alike and never held across a hand-off wait. Recursive; null: no lock.
+    virtual QRecursiveMutex *winLock() const { return nullptr; }
+    // Appends a new window that owns rec (from now on); its index, -1 when nothing
+    // took it (rec then deleted). The caller holds winLock().
+    virtual int appendWin(KcwwinClass *rec);
+    // Copies rec into the record of the first window with its window number; that
+    // window's index, or -1 for none. The caller holds winLock().
+    virtual int mergeWin(const KcwwinClass & /*rec*/) { return -1; }
+    // The received arrangement records, null without one; the caller holds winLock().
+    virtual QList<kcwlayoutTyp> *arrangementList() { return nullptr; }
+    // A begin record arrived: the windows count as not shown and the arrangement as
+    // not to be saved. A rejected record marks the arrangement to be saved.
+    virtual void arrangementBegin() {}
+    virtual void arrangementRejected() {}
+};
+
+// Holds a controller's window lock for a scope (nothing without a controller).
+class WinListLock {
+public:
+    explicit WinListLock(const ProgLink *link) : mutex(link ? link->winLock() : nullptr)
+    {
+        if (mutex)
+            mutex->lock();
+    }
+    ~WinListLock()
+    {
+        if (mutex)
+            mutex->unlock();
+    }
+    WinListLock(const WinListLock &) = delete;
+    WinListLock &operator=(const WinListLock &) = delete;
+
+private:
+    QRecursiveMutex *mutex;
 };

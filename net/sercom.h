@@ -95,6 +95,9 @@ public:
     // deletes obj; null after text 160 when there is none. The caller holds the mutex.
     Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
     const AktTarget &target() const { return akt; }
+    // Forgets the current window and layout (any thread; under the window lock): the
+    // controller deleted a window.
+    void clearTarget();
 
     // The main window, receiver of EventPende and EventNewProg; set once at start-up.
     static void setMainwin(QObject *mainwin);
@@ -163,6 +166,11 @@ private:
     void processRep(kchcmdTyp *hcmd);
     void processSrp(kchcmdTyp *hcmd);
     void processWin(kchcmdTyp *hcmd);
+    // Window commands and the end of a command block.
+    void winWin(kchcmdTyp *hcmd);
+    void winLayout(kchcmdTyp *hcmd);
+    void winCur(kchcmdTyp *hcmd);
+    void fktCmd(kchcmdTyp *hcmd);
     // Graphic commands.
     void graCmd(kchcmdTyp *hcmd);
     void graCmdElem(kchcmdTyp *hcmd);

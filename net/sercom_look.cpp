@@ -16,6 +16,7 @@ QString num(qint64 n) { return QString::number(n); }
 
 bool Sercom::targetValid()
 {
+    WinListLock lock(r4prog);
     if (akt.aktWinIndex < 0)
         return false;
     // the controller may have removed the window or layout since they were selected
@@ -31,6 +32,7 @@ bool Sercom::targetValid()
 
 int Sercom::getAktWin(qint32 evnr, QString &text)
 {
+    WinListLock lock(r4prog);
     akt.clearWin();
     const int n = r4prog ? r4prog->winCount() : 0;
     for (int i = 0; i < n; ++i) {
@@ -48,6 +50,7 @@ int Sercom::getAktWin(qint32 evnr, QString &text)
 
 int Sercom::getAktLayout(qint32 evnr, QString &text)
 {
+    WinListLock lock(r4prog);
     akt.aktLayIndex = -1;
     akt.aktGraf = nullptr;
     if (targetValid()) {

@@ -4,6 +4,7 @@
 namespace {
 FieldCreator *fieldCreator = nullptr;
 LayoutCreator *layoutCreator = nullptr;
+WindowCreator *windowCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -13,3 +14,7 @@ FieldCreator *Creators::fields() { return fieldCreator; }
 void Creators::setLayouts(LayoutCreator *creator) { layoutCreator = creator; }
 
 LayoutCreator *Creators::layouts() { return layoutCreator; }
+
+void Creators::setWindows(WindowCreator *creator) { windowCreator = creator; }
+
+WindowCreator *Creators::windows() { return windowCreator; }

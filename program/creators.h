@@ -5,7 +5,12 @@
 
 #include "program/opaqueptr.h"
 
+class QString;
 class QWidget;
+class Kc_wknoClass;
+class Kc_wwinClass;
+class KcwcurClass;
+class TitelWidget;
 class R4prog;
 class R4winClass;
 class CheckEdit;
@@ -53,6 +58,35 @@ public:
     virtual void newPasses(GlayoutData *layout) = 0;
 };
 
+// graphics/: the frame of a program window (title bar, scroll area of its top layout)
+// and the layouts' passes and cursor, run by the controller. All in the GUI thread.
+class WindowCreator {
+public:
+    virtual ~WindowCreator() = default;
+    // A title bar of win, a child of parent; its buttons report titleKind, bit 0 of
+    // titleOption adds the local search field. Owned by parent.
+    virtual TitelWidget *newTitelWidget(R4winClass *win, Kc_wwinClass *part, Kc_wknoClass *buttons, int titleKind,
+                                        int titleOption, R4prog *prog, QWidget *parent) = 0;
+    virtual QWidget *widgetOf(TitelWidget *titel) = 0;
+    virtual void setTitel(TitelWidget *titel, const QString &title, const QString &tip) = 0;
+    // 0 never laid out, 1 position pass done, 2 size pass running, 3 done.
+    virtual int passState(GlayoutData *layout) = 0;
+    virtual void setNeedsInit(GlayoutData *layout) = 0;
+    // The position pass and the size pass of a top layout with everything below it.
+    virtual void layBase(GlayoutData *layout, R4winClass *win) = 0;
+    virtual void laySize(GlayoutData *layout, R4winClass *win) = 0;
+    // Gives a top layout a scroll area in parent when it has none; flag1 and srcflag
+    // go to the area.
+    virtual void setScrollArea(GlayoutData *layout, R4prog *prog, QWidget *parent, int flag1, int srcflag) = 0;
+    virtual bool hasScrollArea(GlayoutData *layout) = 0;
+    // Couples the scroll bars of two layouts both ways; false when one has no area.
+    virtual bool coupleScroll(GlayoutData *a, GlayoutData *b, bool vertical, bool horizontal) = 0;
+    // The layout's scroll area shows its bars whatever its flags say.
+    virtual void keepScrollBars(GlayoutData *layout) = 0;
+    // The layout keeps rec (owned from now on; copied over one it has) and applies it.
+    virtual void takeCursor(GlayoutData *layout, KcwcurClass *rec) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -60,4 +94,6 @@ void setFields(FieldCreator *creator);
 FieldCreator *fields();
 void setLayouts(LayoutCreator *creator);
 LayoutCreator *layouts();
+void setWindows(WindowCreator *creator);
+WindowCreator *windows();
 }

@@ -88,13 +88,15 @@ R4prog::~R4prog()
     fileWatcher.reset();
 
     // each window whole, the last first
-    while (!winList.isEmpty())
-        delete winList.takeLast();
-    aktWin = nullptr;
-    titelList.clear();
-
-    while (!kwlayoutList.empty())
-        kwlayoutList.pop_back();
+    {
+        QMutexLocker lock(&winMutex);
+        while (!winList.isEmpty())
+            delete winList.takeLast();
+        aktWin = nullptr;
+        titelList.clear();
+        mainTitel = nullptr;
+        kwlayoutList.clear();
+    }
     while (!kmenuList.empty())
         kmenuList.pop_back();
     while (!ftreeList.empty())

@@ -5,6 +5,7 @@
 #include "core/hwinfo.h"
 #include "net/proglink.h"
 #include "net/records/kcfclasses.h"
+#include "net/wire/kcw.h"
 #include "program/opaqueptr.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QRecursiveMutex>
+#include <QRect>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -41,9 +44,17 @@ class Glayout;
 class KcglayoutClass;
 class LayoutCreator;
 struct AktTarget;
+struct GlayoutData;
 class InteractivePopup;
 class KcbprogClass;
 class KcsprofabClass;
+class KcwcurClass;
+class KcwwinClass;
+class Kc_wknoClass;
+class Kc_wwinClass;
+class QResizeEvent;
+struct kcgcmdTyp;
+struct kcwlayoutTyp;
 class LineEdit;
 class Login;
 class Progress;
@@ -72,7 +83,6 @@ struct kchcmdTyp;
 struct CursorPos;       // an editor cursor position of the history
 struct FileToOpen;      // a file a list row asked the server for
 struct KmenuEntry;      // a context-menu entry
-struct KwlayoutEntry;   // a received arrangement record
 
 class R4prog : public QObject, public ProgLink {
     Q_OBJECT
@@ -90,6 +100,8 @@ public:
     ~R4prog() override;
 
     bool event(QEvent *ev) override;
+    // Resize events of the program's widgets reach doResize.
+    bool eventFilter(QObject *watched, QEvent *ev) override;
 
     // ProgLink: called by the slot's connection thread.
     QObject *linkObject() override { return this; }
@@ -104,8 +116,14 @@ public:
     bool takeReconnectQuestion() override { return reconnectQuestion.exchange(false); }
     // Connection thread: rounds rec (owned) and makes it the program colour record.
     void setProgfab(KcsprofabClass *rec) override;
-    int winCount() const override { return winList.size(); }
+    int winCount() const override;
     WinData *winAt(int index) const override;
+    QRecursiveMutex *winLock() const override { return &winMutex; }
+    int appendWin(KcwwinClass *rec) override;
+    int mergeWin(const KcwwinClass &rec) override;
+    QList<kcwlayoutTyp> *arrangementList() override { return &kwlayoutList; }
+    void arrangementBegin() override;
+    void arrangementRejected() override;
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -198,6 +216,37 @@ public:
     static bool isHandOffType(int type);
     static QList<int> handOffTypes();
 
+    // Program windows (GUI thread). wwin carries out the record of the window at index
+    // by its window kind; titleKind and titleOption go to a new title bar.
+    void wwin(int index, int titleKind, int titleOption);
+    // A window for a function window of the client; its index.
+    int wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinClass *part, Kc_wknoClass *buttons);
+    // Tears a window down: full also deletes its widget and record and takes it out of
+    // the list (then win is gone); removeArrangement drops its arrangement record.
+    void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
+    // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
+    void doShowAll(int mode);
+    void doResize(QObject *object, QResizeEvent *event);
+    // Applies a cursor record (owned) to the window at index or to one of its layouts.
+    void wcur(int index, KcwcurClass *rec, GlayoutData *layout);
+    // A new top layout gets its scroll area in parent when its record asks for one.
+    void setScroll(GlayoutData *layout, QWidget *parent);
+    // Couples the scroll bars of the window's layouts as their records ask.
+    void setScrollRef(R4winClass *win);
+    // Couples layout's scroll bars with a layout of another window (graphic command).
+    void setScrollRefGcmd(const kcgcmdTyp &cmd, GlayoutData *layout);
+    // Position of win in the window list; -1 for none or absent.
+    int getAktR4winIndex(R4winClass *win) const;
+    // The window at position count - 1 + n; null when there is none.
+    R4winClass *getLastEwin(int n) const;
+    // With a title bar of height h: the bar gets the rectangle's width and height h,
+    // rect moves down to begin at h, and the rectangle as passed in with its bottom
+    // lowered by h is returned; without one rect unchanged.
+    QRect setTiWidget(QRect *rect, R4winClass *win);
+    // The windows now, taken under the window lock. GUI thread: only the GUI deletes
+    // windows, so the pointers stay valid while it walks them.
+    QList<R4winClass *> windows() const;
+
     void setMainWidget(QWidget *w);
     QWidget *getMainWidget() const { return mainWidget.load(); }
     int getSlot() const { return slot; }
@@ -232,7 +281,8 @@ private:
     QTimer *ewinTimer = nullptr;          // single shot, 50 ms; null in print-server mode
     char ewinGrund = 0;                   // reason of the next kcewin report
 public:
-    bool resizeGate = false;              // set at the end of every show-all
+    bool resizeGate = false;              // set at the end of every show-all; cleared by an arrangement
+                                          //   begin (under winMutex)
     bool paletteGuard = false;
     QList<QPixmap *> bildList;            // pictures fetched from the server
     QMap<QString, int> bildMap;           //   server path -> index in bildList
@@ -257,7 +307,10 @@ private:
     std::shared_ptr<const KcsprofabClass> progfab;   // the program's own colours, or null
     void initProFontFrom(QFont *font, int index, const KcsprofabClass &pf) const;
 public:
-    QList<R4winClass *> winList;          // the program's windows in creation order; owned
+    // The program's windows in creation order; owned. Changed by both threads: every
+    // change, and every walk the connection could meet, holds winMutex.
+    QList<R4winClass *> winList;
+    mutable QRecursiveMutex winMutex;
     int toolMenuIndex = -1;
     R4winClass *aktWin = nullptr;         // the window that had the focus last
     int focusWin = -1;                    // pending focus request: window (-1 none),
@@ -281,7 +334,7 @@ private:
     QList<QFont *> modFonts;              // 20 slots, built on first use
     QList<QFont *> proFonts;              // 11 slots, built on first use
 public:
-    std::vector<OpaquePtr<KwlayoutEntry>> kwlayoutList;
+    QList<kcwlayoutTyp> kwlayoutList;     // received arrangement records; under winMutex
     KcfauswClass frage;                   // record of the reconnect and update questions
     std::vector<OpaquePtr<KmenuEntry>> kmenuList;
     QList<KmenuEntry *> toolMenu;
@@ -362,6 +415,16 @@ private:
     bool knopfState(EventObject *ev);
     bool layoutEvent(EventObject *ev);
     bool graphicCommand(EventObject *ev);
+    // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
+    bool windowEvent(QEvent *ev, int type);
+    void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);
+    void createWin(R4winClass *win, int titleKind, int titleOption);
+    void makeTitel(R4winClass *win, int titleKind, int titleOption);
+    void retitle(R4winClass *win, int index);
+    void paintingOnNow();
+    // Logs once per controller a part of a window that is not built yet.
+    void logWinOnce(int what, const QString &text);
+    quint32 winLogged = 0;
     bool updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec, LayoutCreator *lc);
 
     QPointer<QWidget> questionDialog;     // the pending reconnect question

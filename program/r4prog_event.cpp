@@ -374,6 +374,10 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
+    case 1004:   // window command, window cursor, end of a command block
+    case 1005:
+    case 1030:
+        return windowEvent(ev, row.type);
     default:
         break;
     }

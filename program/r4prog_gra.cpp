@@ -24,7 +24,11 @@ constexpr quint8 layoutCurrent = 0x02;   // layout record byte 8: the new layout
 constexpr quint8 scrollCoupled = 0x0C;   // layout record byte 37: coupled scrolling
 } // namespace
 
-WinData *R4prog::winAt(int index) const { return winList.value(index); }
+WinData *R4prog::winAt(int index) const
+{
+    QMutexLocker lock(&winMutex);
+    return winList.value(index);
+}
 
 bool R4prog::knopfState(EventObject *ev)
 {
@@ -138,8 +142,8 @@ bool R4prog::layoutEvent(EventObject *ev)
             lc->addTabPage(parent, lay);
     } else {
         win->records.append(rec.release());
+        setScroll(lay, parentWidget);
     }
-    // scroll areas of top layouts come with the program windows
     if (r->flags37 & scrollCoupled)
         win->scrollRefPending = true;
     if (win->searchLayout) {
@@ -201,9 +205,11 @@ bool R4prog::graphicCommand(EventObject *ev)
         } else {
             if (flags & KCG_CMD_KEYNR)
                 keyEvnr = cmd.winevnr;
-            // printed and PDF pages and coupled scrolling come with their own parts
-            if ((flags & (KCG_CMD_PAGE | KCG_CMD_DOCEND)) || (raw[10] & 0x03))
+            // printed and PDF pages come with their own part
+            if (flags & (KCG_CMD_PAGE | KCG_CMD_DOCEND))
                 logUnsupported(int(ev->type()));
+            if ((raw[10] & 0x03) && lay)
+                setScrollRefGcmd(cmd, lay);
         }
     }
     if (cleared) {

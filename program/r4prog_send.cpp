@@ -147,6 +147,7 @@ void R4prog::sendEwin(char reason)
 kcewinTyp *R4prog::buildEwin() const
 {
     QWidget *mw = mainWidget.load();
+    QMutexLocker lock(&winMutex);
     if (!mw || winList.isEmpty() || !winList.first())
         return nullptr;
     auto *rec = static_cast<kcewinTyp *>(std::calloc(1, sizeof(kcewinTyp)));

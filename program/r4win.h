@@ -1,18 +1,26 @@
-// r4win.h: one program window, as far as the controller reads it so far: the
-// window number, flags and layouts (WinData), its widget and the layout records it owns.
+// r4win.h: one program window: its window record, the number, flags and layouts
+// (WinData), its widget and title bar, and the layout records it owns.
 #pragma once
 
 #include "net/records/kcgclasses.h"
+#include "net/records/kcwclasses.h"
 #include "net/records/windata.h"
 
+#include <QCursor>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <QtGlobal>
 
+#include <memory>
+
+class QTabWidget;
+
 class R4winClass : public WinData {
 public:
     R4winClass() = default;
+    // A window in its initial state that owns rec (may be null).
+    explicit R4winClass(KcwwinClass *rec) : record(rec) { takeRecordValues(); }
     ~R4winClass()
     {
         delete widget.data();
@@ -22,6 +30,20 @@ public:
         qDeleteAll(records);
     }
 
+    // Copies number, flags and size of the record into the fields the passes and the
+    // lookups read; after every change of the record, under the window lock.
+    void takeRecordValues()
+    {
+        if (!record)
+            return;
+        evnr = record->part.evnr;
+        winFlags = record->part.winFlags;
+        sizeFlags = record->part.sizeFlags;
+        widthMm = record->width;
+        heightMm = record->height;
+    }
+
+    std::unique_ptr<KcwwinClass> record;   // the window record, or null (a window made by a test)
     quint8 sizeFlags = 0;       // size flags of its window record: 0x20 minimum height, 0x40
                                 //   minimum width taken from the content
     double widthMm = 0;         // width and height of its window record; above 0 the content
@@ -32,4 +54,11 @@ public:
     QList<KcglayoutClass *> records;
     // Layout widgets without a parent widget; owned.
     QList<QPointer<QWidget>> looseWidgets;
+    bool arranged = false;      // placed into the splitter arrangement
+    QPointer<QTabWidget> tabWidget;   // the tab widget whose page holds the window
+    bool cursorSet = false;     // the server set a cursor shape for the window
+    QCursor cursor;
+    bool tabOrderDirty = true;  // the tab order is to be rebuilt before the next focus move
+    int focusIndex = -1;
+    R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
 };

@@ -1,8 +1,11 @@
-// kcwclasses.h: record classes of the window group w that the layouts keep.
+// kcwclasses.h: record classes of the window group w: windows, their title-bar
+// buttons and the cursor record.
 #pragma once
 
 #include "net/wire/kcw.h"
 
+#include <QColor>
+#include <QString>
 #include <QtGlobal>
 
 // One cursor or selection area: a grid cell and a point within it or in millimetres.
@@ -46,4 +49,78 @@ public:
     Kc_bereichClass cursorEnd;
     Kc_bereichClass selStart;
     Kc_bereichClass selEnd;
+};
+
+// A title-bar button of a window record; texts read as UTF-8.
+class Kc_wknoClass {
+public:
+    Kc_wknoClass() = default;
+    explicit Kc_wknoClass(const kc_wknoTyp &rec);
+
+    quint8 flags = 0;          // bit values 2, 4 and 8 become flags of the button
+    quint8 kind = 0;
+    float rotation = 0;
+    QString text1;
+    QString text2;
+    QString text3;
+    quint8 key = 0;
+};
+
+// The window part of a window record; texts read as UTF-8 whatever the header says.
+class Kc_wwinClass {
+public:
+    static constexpr int knoMax = 12;
+
+    Kc_wwinClass() = default;
+    explicit Kc_wwinClass(const kc_wwinTyp &rec);
+
+    qint32 evnr = 0;           // window event number
+    quint8 titelKind = 0;      // title-bar kind code
+    quint8 fkt = 0;            // window function (kind)
+    quint8 frame = 0;          // 0: no title frame
+    quint8 titelFlag = 0;      // bit 0: with a title bar
+    quint8 winFlags = 0;       // 0x01 replace the main widget, 0x20 dialog, 0x40 no inner margin
+    quint8 bytes9[3] = {};
+    quint8 tabColour = 0;
+    quint8 knoCount = 0;       // title-bar buttons, at most knoMax
+    quint8 sizeFlags = 0;      // 0x01 free window, 0x20 minimum height, 0x40 minimum width
+    quint8 progFlags = 0;      // 0x10 maximum = minimum, 0x20 report re-init, 0x40 report geometry
+    QColor colour;
+    quint8 bytes32[32] = {};
+    double double64 = 0;
+    QString title;
+    QString tip;
+    QString icon;
+    QString text4;
+};
+
+// A program window record (kcwwin), zero-filled to its 3128 bytes. Assigning one
+// record to another copies everything: header, number, rectangle, the window part and
+// all twelve buttons.
+class KcwwinClass {
+public:
+    static constexpr quint8 fktCreate = 1;
+    static constexpr quint8 fktClose = 2;
+    static constexpr quint8 fktRetitle = 5;
+    static constexpr quint8 fktCreateHidden = 6;
+    static constexpr quint8 fktCloseRemove = 7;
+    static constexpr quint8 fktRebuild = 8;
+    static constexpr quint8 fktPrint = 9;
+    static constexpr quint8 fktPdf = 16;
+
+    KcwwinClass() = default;
+    KcwwinClass(const uchar *rec, quint32 len);
+    explicit KcwwinClass(const kcwwinTyp *rec);
+
+    // A window function that makes a new window rather than changing a known one.
+    static bool isCreate(quint8 fkt) { return fkt == 1 || fkt == 6 || fkt == 9 || fkt == 16; }
+
+    kchcmdTyp hdr{};
+    qint32 number8 = 0;
+    double x = 0;              // millimetres
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    Kc_wwinClass part;
+    Kc_wknoClass kno[Kc_wwinClass::knoMax];
 };

@@ -28,3 +28,14 @@ static_assert(offsetof(kcfauswTyp, choice) == 112, "kcfauswTyp layout");
 static_assert(offsetof(kcfauswTyp, choiceByte) == 432, "kcfauswTyp layout");
 static_assert(offsetof(kcfauswTyp, choiceLong) == 448, "kcfauswTyp layout");
 static_assert(offsetof(kcfauswTyp, message) == 1088, "kcfauswTyp layout");
+
+#pragma pack(push, 1)
+// kcfcmd (f 10): the end of a block of commands.
+struct kcfcmdTyp {
+    kchcmdTyp hdr;
+    qint32 flags;           // 0x01 show all windows, 0x10 open or close the arrangement editor
+    qint32 number;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(kcfcmdTyp) == 16, "kcfcmdTyp size");

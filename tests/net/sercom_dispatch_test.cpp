@@ -218,14 +218,15 @@ TEST_F(NetTest, BulkUpdateFreezesPaintingThroughHandOff)
 {
     prog.painting = true;
     prog.mainWidget = true;
-    // a graphic command that selects nothing is only frozen for; the window record behind it logs
+    // a graphic command that selects nothing is only frozen for; the change of an unknown
+    // window behind it is reported (113)
     server.sendRecords({record('w', 1, 3128), kcgknopf(1), record('g', 1, 16), record('w', 1, 3128)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 2; }, 5000));
     EXPECT_EQ(prog.freezeCount, 3);      // before kcwwin, kcgcmd and kcwwin, not before kcgknopf
     EXPECT_NE(prog.freezeFirst, nullptr);
     prog.painting = false;
     server.sendRecords({record('w', 1, 3128)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcwwin not implemented Packet") == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 3; }, 5000));
     EXPECT_EQ(prog.freezeCount, 3);
 }
 

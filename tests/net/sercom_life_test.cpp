@@ -98,11 +98,12 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     server.sendRecords({record('w', 1, 3128)}, 0);
     QTest::qWait(300);
     // the connection waits for the freeze, so the record is not handled yet
-    EXPECT_EQ(LogTap::instance().count(mark, "kcwwin not implemented Packet"), 0);
+    // (a change of a window that does not exist: message 113 once handled)
+    EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 0);
     thread.requestInterruption();
     thread.quit();
     EXPECT_TRUE(thread.wait(5000));
-    EXPECT_EQ(LogTap::instance().count(mark, "kcwwin not implemented Packet"), 1);
+    EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 1);
     delete com;
     idle.start();
     prog->deleteLater();

@@ -274,4 +274,70 @@ QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const
     return rec;
 }
 
+QByteArray kcwwin(const Win &w, quint32 len)
+{
+    QByteArray rec = record('w', 1, 3128, 1);
+    putDouble(rec, 16, w.x);
+    putDouble(rec, 24, w.y);
+    putDouble(rec, 32, w.width);
+    putDouble(rec, 40, w.height);
+    putU32(rec, 48, quint32(w.evnr));
+    putU8(rec, 52, w.titelKind);
+    putU8(rec, 53, w.fkt);
+    putU8(rec, 54, w.frame);
+    putU8(rec, 55, w.titelFlag);
+    putU8(rec, 56, w.winFlags);
+    putU8(rec, 61, w.knoCount);
+    putU8(rec, 62, w.sizeFlags);
+    putU8(rec, 63, w.progFlags);
+    putUtf8(rec, 120, 128, w.title);
+    putUtf8(rec, 248, 256, w.tip);
+    putUtf8(rec, 504, 32, w.icon);
+    for (int i = 0; i < w.knoTexts.size() && i < 12; ++i)
+        putUtf8(rec, 728 + 200 * i + 8, 32, w.knoTexts.at(i));
+    if (len < quint32(rec.size())) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
+QByteArray kcwlayout(quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, quint32 winevnr, double fak)
+{
+    QByteArray rec = record('w', 2, 24);
+    putU8(rec, 8, kind);
+    putU8(rec, 9, laynr);
+    putU8(rec, 10, laytyp);
+    putU8(rec, 11, winfkt);
+    putU32(rec, 12, winevnr);
+    putDouble(rec, 16, fak);
+    return rec;
+}
+
+QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cursorTyp, quint8 selFkt,
+                  quint32 selStartCell, quint32 selEndCell)
+{
+    QByteArray rec = record('w', 3, 152);
+    putU32(rec, 8, winevnr);
+    putU32(rec, 12, layevnr);
+    putU8(rec, 16, cursorFkt);
+    putU8(rec, 17, cursorTyp);
+    putU8(rec, 19, selFkt);
+    putU8(rec, 20, 0x01);   // areas are cells
+    putU32(rec, 104, selStartCell);
+    putU32(rec, 128, selEndCell);
+    return rec;
+}
+
+QByteArray kcfcmd(qint32 flags, quint32 len)
+{
+    QByteArray rec = record('f', 10, 16);
+    putU32(rec, 8, quint32(flags));
+    if (len < quint32(rec.size())) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
 } // namespace TestRec

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestRec {
 
@@ -86,5 +87,28 @@ QByteArray kcgmltext(const Gpos &g, bool update = false);
 // and the position block at 48.
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
                   const float fill[3], const Gpos &g);
+
+// kcwwin (w 1, 3128 bytes): a program window. The window part starts at 48; the
+// title-bar buttons at 728, 200 bytes each.
+struct Win {
+    qint32 evnr = 0;
+    quint8 titelKind = 0, fkt = 1, frame = 1, titelFlag = 0, winFlags = 0, knoCount = 0, sizeFlags = 0,
+           progFlags = 0;
+    double x = 0, y = 0, width = 0, height = 0;   // millimetres
+    QString title, tip, icon;
+    QStringList knoTexts;                         // first text of buttons 1, 2, ...
+};
+QByteArray kcwwin(const Win &w, quint32 len = 3128);
+
+// kcwlayout (w 2, 24 bytes): one arrangement record.
+QByteArray kcwlayout(quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, quint32 winevnr, double fak);
+
+// kcwcur (w 3, 152 bytes): cursor function and type letter, selection function; with
+// selection areas in cells (areas flag 0x01): start and end cell.
+QByteArray kcwcur(quint32 winevnr, quint32 layevnr, quint8 cursorFkt, quint8 cursorTyp, quint8 selFkt = 0,
+                  quint32 selStartCell = 0, quint32 selEndCell = 0);
+
+// kcfcmd (f 10, 16 bytes): the end of a command block.
+QByteArray kcfcmd(qint32 flags, quint32 len = 16);
 
 } // namespace TestRec

@@ -1,0 +1,114 @@
+// windowcreator.cpp: title bars, scroll areas, passes and cursors of program windows
+// for the controller.
+#include "graphics/windowcreator.h"
+
+#include "graphics/glayout.h"
+#include "graphics/kkscrollarea.h"
+#include "graphics/titelwidget.h"
+#include "net/records/kcwclasses.h"
+
+#include <QScrollBar>
+
+namespace {
+Glayout *widget(GlayoutData *layout) { return static_cast<Glayout *>(layout); }
+
+void couple(QScrollBar *a, QScrollBar *b)
+{
+    QObject::connect(a, &QScrollBar::valueChanged, b, &QScrollBar::setValue);
+    QObject::connect(b, &QScrollBar::valueChanged, a, &QScrollBar::setValue);
+}
+} // namespace
+
+TitelWidget *GwindowCreator::newTitelWidget(R4winClass *win, Kc_wwinClass *part, Kc_wknoClass *buttons,
+                                            int titleKind, int titleOption, R4prog *prog, QWidget *parent)
+{
+    return new TitelWidget(win, part, buttons, titleKind, titleOption, prog, parent);
+}
+
+QWidget *GwindowCreator::widgetOf(TitelWidget *titel) { return titel; }
+
+void GwindowCreator::setTitel(TitelWidget *titel, const QString &title, const QString &tip)
+{
+    if (titel)
+        titel->setTitel(title, tip);
+}
+
+int GwindowCreator::passState(GlayoutData *layout) { return layout ? widget(layout)->passState : 0; }
+
+void GwindowCreator::setNeedsInit(GlayoutData *layout)
+{
+    if (layout)
+        layout->needsInit = 1;
+}
+
+void GwindowCreator::layBase(GlayoutData *layout, R4winClass *win)
+{
+    if (layout)
+        widget(layout)->layBase(nullptr, win);
+}
+
+void GwindowCreator::laySize(GlayoutData *layout, R4winClass *win)
+{
+    if (layout)
+        widget(layout)->laySize(nullptr, win);
+}
+
+void GwindowCreator::setScrollArea(GlayoutData *layout, R4prog *prog, QWidget *parent, int flag1, int srcflag)
+{
+    if (!layout)
+        return;
+    Glayout *lay = widget(layout);
+    if (!lay->scrollArea) {
+        auto *area = new KKScrollArea(prog, lay, parent);
+        lay->scrollArea = area;
+        area->setFlag1(flag1);
+        area->setSrcflag(srcflag);
+        area->setWidget(lay);
+    }
+    lay->scrollArea->show();
+}
+
+bool GwindowCreator::hasScrollArea(GlayoutData *layout) { return layout && widget(layout)->scrollArea; }
+
+bool GwindowCreator::coupleScroll(GlayoutData *a, GlayoutData *b, bool vertical, bool horizontal)
+{
+    if (!a || !b)
+        return false;
+    KKScrollArea *sa = widget(a)->scrollArea;
+    KKScrollArea *sb = widget(b)->scrollArea;
+    if (!sa || !sb)
+        return false;
+    if (vertical)
+        couple(sa->verticalScrollBar(), sb->verticalScrollBar());
+    if (horizontal)
+        couple(sa->horizontalScrollBar(), sb->horizontalScrollBar());
+    return true;
+}
+
+void GwindowCreator::keepScrollBars(GlayoutData *layout)
+{
+    if (layout && widget(layout)->scrollArea)
+        widget(layout)->scrollArea->keepBars = 1;
+}
+
+void GwindowCreator::takeCursor(GlayoutData *layout, KcwcurClass *rec)
+{
+    if (!layout || !rec) {
+        delete rec;
+        return;
+    }
+    Glayout *lay = widget(layout);
+    if (lay->cursorRecord) {
+        *lay->cursorRecord = *rec;
+        delete rec;
+    } else {
+        lay->cursorRecord = rec;
+    }
+    lay->initCursor();
+}
+
+void registerWindowCreator()
+{
+    static GwindowCreator creator;   // lives as long as the process
+    Creators::setWindows(&creator);
+}

@@ -1,0 +1,25 @@
+// windowcreator.h: the controller's way to the frame of a program window (title bar,
+// scroll area) and to the passes and cursor of the window's layouts.
+#pragma once
+
+#include "program/creators.h"
+
+class GwindowCreator : public WindowCreator {
+public:
+    TitelWidget *newTitelWidget(R4winClass *win, Kc_wwinClass *part, Kc_wknoClass *buttons, int titleKind,
+                                int titleOption, R4prog *prog, QWidget *parent) override;
+    QWidget *widgetOf(TitelWidget *titel) override;
+    void setTitel(TitelWidget *titel, const QString &title, const QString &tip) override;
+    int passState(GlayoutData *layout) override;
+    void setNeedsInit(GlayoutData *layout) override;
+    void layBase(GlayoutData *layout, R4winClass *win) override;
+    void laySize(GlayoutData *layout, R4winClass *win) override;
+    void setScrollArea(GlayoutData *layout, R4prog *prog, QWidget *parent, int flag1, int srcflag) override;
+    bool hasScrollArea(GlayoutData *layout) override;
+    bool coupleScroll(GlayoutData *a, GlayoutData *b, bool vertical, bool horizontal) override;
+    void keepScrollBars(GlayoutData *layout) override;
+    void takeCursor(GlayoutData *layout, KcwcurClass *rec) override;
+};
+
+// Registers the window creator with the controller; once, at start-up.
+void registerWindowCreator();

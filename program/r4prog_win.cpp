@@ -1,0 +1,699 @@
+// r4prog_win.cpp: the program's windows: the window list shared with the connection,
+// the window commands, the first window as main widget, show-all after a command
+// block, resizing, window cursors and coupled scrolling.
+#include "program/r4prog.h"
+
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/dwoprt.h"
+#include "core/modelrecords.h"
+#include "core/r4check.h"
+#include "core/winpos.h"
+#include "net/events/events.h"
+#include "net/records/glayoutdata.h"
+#include "net/records/kcgclasses.h"
+#include "net/records/kcwclasses.h"
+#include "net/sercom.h"
+#include "net/wire/kcf.h"
+#include "net/wire/kcgcmd.h"
+#include "program/creators.h"
+#include "program/r4win.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+QString num(qint64 n) { return QString::number(n); }
+
+constexpr int winType = 1004;        // EventType: window index
+constexpr int cursorType = 1005;     // EventObject: window index; cursor record; layout or null
+constexpr int blockEndType = 1030;   // EventObject: 0; kcfcmd copy
+
+constexpr quint8 flagReplaceMain = 0x01;   // window flags
+constexpr quint8 flagDialog = 0x20;
+constexpr quint8 flagNoMargin = 0x40;
+constexpr quint8 sizeFree = 0x01;          // size flags
+constexpr quint8 sizeMinHeight = 0x20;
+constexpr quint8 sizeMinWidth = 0x40;
+constexpr quint8 progMaxIsMin = 0x10;      // program flags
+constexpr quint8 progReinit = 0x20;
+constexpr quint8 progReportGeometry = 0x40;
+constexpr qint32 blockShowAll = 0x01;      // kcfcmd flags
+constexpr qint32 blockArrangeEditor = 0x10;
+constexpr quint8 scrollVertical = 0x08;    // layout record byte 37: coupled scrolling
+constexpr quint8 scrollHorizontal = 0x04;
+constexpr quint8 scrollAsked = 0x10;       // layout record byte 11: a scroll area
+constexpr int modDesMarginIndex = (408 - 144) / 8;   // window design: inner margin of the main window, mm
+constexpr quint8 partWindow = 1;           // arrangement record: a window part
+
+// What logWinOnce has logged already, one bit each.
+enum WinLog : int { LogDialog, LogPrint, LogArrange, LogArrangeEditor, LogFocus };
+
+} // namespace
+
+// ---- the window list, shared with the connection thread
+
+int R4prog::winCount() const
+{
+    QMutexLocker lock(&winMutex);
+    return winList.size();
+}
+
+QList<R4winClass *> R4prog::windows() const
+{
+    QMutexLocker lock(&winMutex);
+    return winList;
+}
+
+int R4prog::appendWin(KcwwinClass *rec)
+{
+    QMutexLocker lock(&winMutex);
+    auto *win = new R4winClass(rec);
+    winList.append(win);
+    return winList.size() - 1;
+}
+
+int R4prog::mergeWin(const KcwwinClass &rec)
+{
+    QMutexLocker lock(&winMutex);
+    for (int i = 0; i < winList.size(); ++i) {
+        R4winClass *win = winList.at(i);
+        if (win && win->evnr == rec.part.evnr) {
+            if (win->record)
+                *win->record = rec;
+            else
+                win->record = std::make_unique<KcwwinClass>(rec);
+            win->takeRecordValues();
+            return i;
+        }
+    }
+    return -1;
+}
+
+void R4prog::arrangementBegin()
+{
+    QMutexLocker lock(&winMutex);
+    resizeGate = false;
+    layoutChanged = false;
+}
+
+void R4prog::arrangementRejected()
+{
+    QMutexLocker lock(&winMutex);
+    layoutChanged = true;
+}
+
+int R4prog::getAktR4winIndex(R4winClass *win) const
+{
+    if (!win)
+        return -1;
+    QMutexLocker lock(&winMutex);
+    return winList.indexOf(win);
+}
+
+R4winClass *R4prog::getLastEwin(int n) const
+{
+    QMutexLocker lock(&winMutex);
+    const int i = winList.size() - 1 + n;
+    return i >= 0 ? winList.value(i) : nullptr;
+}
+
+QRect R4prog::setTiWidget(QRect *rect, R4winClass *win)
+{
+    if (!rect)
+        return QRect();
+    if (!win || !win->titelWidget)
+        return *rect;
+    const int h = win->titelWidget->height();
+    QRect out = *rect;
+    win->titelWidget->resize(rect->width(), h);
+    rect->moveTop(h);
+    out.setBottom(out.bottom() + h);
+    return out;
+}
+
+void R4prog::logWinOnce(int what, const QString &text)
+{
+    const quint32 bit = 1u << what;
+    if (winLogged & bit)
+        return;
+    winLogged |= bit;
+    DwoPrt::write(text, 'I');
+}
+
+// ---- events
+
+bool R4prog::windowEvent(QEvent *ev, int type)
+{
+    switch (type) {
+    case winType: {
+        const int index = static_cast<EventType *>(ev)->number;
+        R4winClass *win = windows().value(index);
+        if (!win || !win->record)
+            return false;
+        wwin(index, win->record->part.titelKind, 0);
+        return true;
+    }
+    case cursorType: {
+        auto *o = static_cast<EventObject *>(ev);
+        auto *rec = static_cast<KcwcurClass *>(o->takeFirst());
+        wcur(o->number, rec, static_cast<GlayoutData *>(o->second));
+        return true;
+    }
+    case blockEndType: {
+        auto *o = static_cast<EventObject *>(ev);
+        std::unique_ptr<kcfcmdTyp> rec(static_cast<kcfcmdTyp *>(o->takeFirst()));
+        if (!rec)
+            return false;
+        const qint32 flags = rec->flags;
+        // the head-less print server shows nothing
+        if ((flags & blockShowAll) && baseData.psPort == 0)
+            doShowAll(2);
+        if (flags & blockArrangeEditor)
+            logWinOnce(LogArrangeEditor, QStringLiteral("R4prog: the window arrangement editor is not built yet"));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool R4prog::eventFilter(QObject *watched, QEvent *ev)
+{
+    if (ev->type() == QEvent::Resize)
+        doResize(watched, static_cast<QResizeEvent *>(ev));
+    return QObject::eventFilter(watched, ev);
+}
+
+// ---- window commands
+
+void R4prog::wwin(int index, int titleKind, int titleOption)
+{
+    R4winClass *win = windows().value(index);
+    if (!win || !win->record)
+        return;
+    const int kind = win->record->part.fkt;
+    switch (kind) {
+    case KcwwinClass::fktCreate:
+    case KcwwinClass::fktCreateHidden:
+        if (index == 0)
+            createFirstWin(win, kind, titleKind, titleOption);
+        else
+            createWin(win, titleKind, titleOption);
+        break;
+    case KcwwinClass::fktClose:
+        deleteR4win(win, true, false);
+        break;
+    case KcwwinClass::fktCloseRemove:
+        deleteR4win(win, true, true);
+        break;
+    case KcwwinClass::fktRetitle:
+        retitle(win, index);
+        break;
+    case KcwwinClass::fktRebuild:
+        deleteR4win(win, false, false);
+        if (index == 0)
+            createFirstWin(win, kind, titleKind, titleOption);
+        else
+            createWin(win, titleKind, titleOption);
+        break;
+    case KcwwinClass::fktPrint:
+    case KcwwinClass::fktPdf:
+        logWinOnce(LogPrint, QStringLiteral("R4prog: printing and PDF output of windows are not built yet"));
+        break;
+    default:
+        break;   // the connection has already taken the record's new values
+    }
+}
+
+void R4prog::makeTitel(R4winClass *win, int titleKind, int titleOption)
+{
+    WindowCreator *wc = Creators::windows();
+    R4_CHECK(wc, return);
+    TitelWidget *titel = wc->newTitelWidget(win, &win->record->part, win->record->kno, titleKind, titleOption,
+                                            this, win->widget.data());
+    win->titelWidget = wc->widgetOf(titel);
+    titelList.append(titel);
+}
+
+void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
+{
+    const Kc_wwinClass &part = win->record->part;
+    if (part.winFlags & flagDialog)
+        logWinOnce(LogDialog, QStringLiteral("R4prog: a window shown as a dialog is shown as a plain window until "
+                                             "dialogs are built"));
+    if (!win->widget) {
+        win->arranged = false;
+        auto *w = new QWidget(mainWidget.load(), Qt::Window);
+        QSizePolicy policy = w->sizePolicy();
+        policy.setHorizontalStretch(1);
+        policy.setVerticalStretch(1);
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        win->widget = w;
+    }
+    win->widget->installEventFilter(this);
+    win->widget->setWindowTitle(part.title);
+    win->widget->setFocusPolicy(Qt::StrongFocus);
+    if (part.titelFlag & 0x01)
+        makeTitel(win, titleKind, titleOption);
+    // placed and shown by the splitter arrangement, which is not built yet
+}
+
+void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption)
+{
+    const KcwwinClass &rec = *win->record;
+    const Kc_wwinClass &part = rec.part;
+    // a rebuilt first window goes like a replaced one: the old one must not stay on screen
+    QWidget *old = mainWidget.load();
+    if (old && ((part.winFlags & flagReplaceMain) || kind == KcwwinClass::fktRebuild)) {
+        old->setParent(nullptr);
+        old->removeEventFilter(this);
+        setMainWidget(nullptr);
+        delete old;   // the window's pointer to it clears itself
+    }
+    if (part.winFlags & flagDialog)
+        logWinOnce(LogDialog, QStringLiteral("R4prog: a window shown as a dialog is shown as a plain window until "
+                                             "dialogs are built"));
+
+    Qt::WindowFlags flags = Qt::Window;
+    if (part.frame == 0)
+        flags |= Qt::CustomizeWindowHint;
+    auto *mw = new QWidget(nullptr, flags);   // owned by the window (R4winClass::widget)
+    paintingOn.store(false);
+    mw->setUpdatesEnabled(false);
+    mw->installEventFilter(this);
+    mw->setAttribute(Qt::WA_AcceptTouchEvents);
+    setMainWidget(mw);
+    if (part.progFlags & progReportGeometry)
+        resizeReport = true;
+
+    mw->setWindowTitle(part.title);
+    const int x = int(conv->mm2pixH(rec.x));
+    const int y = int(conv->mm2pixV(rec.y));
+    winposTyp pos{};
+    pos.x = x;
+    pos.y = y;
+    pos.width = int(conv->mm2pixH(rec.width));
+    pos.height = int(conv->mm2pixV(rec.height));
+    pos.screen = QGuiApplication::screens().indexOf(QGuiApplication::screenAt(QPoint(x, y)));
+    // a window at the top of a screen keeps its title bar on it
+    if (pos.screen >= 0 && y == 0)
+        pos.y = mw->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    verifyWinPos(pos);
+    mw->setGeometry(pos.x, pos.y, pos.width, pos.height);
+    mw->setFocusPolicy(Qt::StrongFocus);
+    mw->activateWindow();
+    mw->setToolTip(part.tip);
+    if (kind != KcwwinClass::fktCreateHidden)
+        mw->show();
+
+    if (!(part.winFlags & flagNoMargin) && baseData.moddes) {
+        const int m = int(conv->mm2pixH(baseData.moddes->mass[modDesMarginIndex]));
+        if (m != 0)
+            mw->setContentsMargins(m, m, m, m);
+    }
+    win->widget = mw;
+    if ((part.titelFlag & 0x01) && part.knoCount > 0) {
+        makeTitel(win, titleKind, titleOption);
+        if (!titelList.isEmpty()) {
+            mainTitel = titelList.last();
+            win->titelWidget->raise();
+        }
+    }
+    // the program's own icon comes with the icons from the server
+    progIcon = QIcon(QStringLiteral(":ico/r4.png"));
+    mw->window()->setWindowIcon(progIcon);
+    if (part.progFlags & progReinit)
+        initPending = true;
+}
+
+void R4prog::retitle(R4winClass *win, int index)
+{
+    const Kc_wwinClass &part = win->record->part;
+    if (index == 0) {
+        if (QWidget *mw = mainWidget.load()) {
+            mw->setToolTip(part.tip);
+            mw->setWindowTitle(part.title);
+        }
+    } else if (win->titelWidget) {
+        for (TitelWidget *t : qAsConst(titelList)) {
+            WindowCreator *wc = Creators::windows();
+            if (wc && wc->widgetOf(t) == win->titelWidget)
+                wc->setTitel(t, part.title, part.tip);
+        }
+    }
+}
+
+int R4prog::wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinClass *part, Kc_wknoClass *buttons)
+{
+    kcwwinTyp raw;
+    std::memset(&raw, 0, sizeof raw);
+    raw.hdr.len = sizeof raw;
+    raw.hdr.grp = 'w';
+    raw.hdr.cmd = 1;
+    raw.part.fkt = KcwwinClass::fktCreate;
+    raw.part.evnr = windowNumber;
+    auto *rec = new KcwwinClass(&raw);
+    int index;
+    R4winClass *win;
+    {
+        QMutexLocker lock(&winMutex);
+        win = new R4winClass(rec);
+        if (aktWin)
+            win->callerWin = aktWin;
+        else
+            aktWin = win;
+        winList.append(win);
+        index = winList.size() - 1;
+        if (part)
+            rec->part = *part;
+        if (buttons)
+            for (int i = 0; i < rec->part.knoCount; ++i)
+                rec->kno[i] = buttons[i];
+        win->takeRecordValues();
+    }
+    wwin(index, titleKind, titleOption);
+    return index;
+}
+
+void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
+{
+    if (!win)
+        return;
+    QMutexLocker lock(&winMutex);
+    if (win->widget)
+        win->widget->removeEventFilter(this);
+    if (removeArrangement && win->evnr > 0) {
+        for (int i = 0; i < kwlayoutList.size(); ++i) {
+            if (kwlayoutList.at(i).winfkt == partWindow && qint32(kwlayoutList.at(i).winevnr) == win->evnr) {
+                kwlayoutList.removeAt(i);
+                break;
+            }
+        }
+    }
+    // the connection must not go on with a window or layout that goes now
+    if (sercom)
+        sercom->clearTarget();
+
+    if (!win->layouts.isEmpty()) {
+        GlayoutData *first = win->layouts.first();
+        if (LayoutCreator *lc = Creators::layouts())
+            lc->deleteLayout(first, win);
+        win->layouts.clear();
+        win->topLayout = nullptr;
+        win->searchLayout = nullptr;
+        qDeleteAll(win->records);   // their layouts are gone
+        win->records.clear();
+        for (const QPointer<QWidget> &w : qAsConst(win->looseWidgets))
+            delete w.data();
+        win->looseWidgets.clear();
+    }
+    if (QWidget *titel = win->titelWidget.data()) {
+        WindowCreator *wc = Creators::windows();
+        for (int i = titelList.size() - 1; i >= 0; --i) {
+            if (wc && wc->widgetOf(titelList.at(i)) == titel) {
+                if (mainTitel == titelList.at(i))
+                    mainTitel = nullptr;
+                titelList.removeAt(i);
+            }
+        }
+        titel->setParent(nullptr);
+        delete titel;
+        win->titelWidget.clear();
+    }
+    if (!full) {
+        win->scrollRefPending = false;
+        win->tabWidget.clear();
+        return;
+    }
+    if (QWidget *w = win->widget.data()) {
+        if (w == mainWidget.load())
+            setMainWidget(nullptr);
+        delete w;
+    }
+    win->widget.clear();
+    win->record.reset();
+    winList.removeOne(win);
+    for (R4winClass *other : qAsConst(winList))
+        if (other->callerWin == win)
+            other->callerWin = win->callerWin;
+    if (winList.isEmpty())
+        aktWin = nullptr;
+    else if (aktWin == win)
+        aktWin = win->callerWin;
+    delete win;
+}
+
+// ---- show all, resize
+
+void R4prog::paintingOnNow()
+{
+    if (paintingOn.load())
+        return;
+    paintingOn.store(true);
+    if (QWidget *mw = mainWidget.load())
+        mw->setUpdatesEnabled(true);
+}
+
+void R4prog::doShowAll(int mode)
+{
+    showAllRunning = true;
+    if (checkEnabledTimer)
+        checkEnabledTimer->stop();
+    LayoutCreator *lc = Creators::layouts();
+    WindowCreator *wc = Creators::windows();
+    QMutexLocker lock(&winMutex);
+    const QList<R4winClass *> list = winList;
+    bool laidOut = false;
+    bool needsArranging = false;
+    for (R4winClass *win : list) {
+        bool needs = false;
+        for (GlayoutData *l : qAsConst(win->layouts))
+            if (l && l->needsLayout)
+                needs = true;
+        if (!needs) {
+            for (GlayoutData *l : qAsConst(win->layouts))
+                if (QWidget *w = lc ? lc->widgetOf(l) : nullptr)
+                    w->update();
+        } else if (win->topLayout && lc && wc) {
+            if (wc->passState(win->topLayout) <= 0)
+                wc->layBase(win->topLayout, win);
+            wc->laySize(win->topLayout, win);
+            for (GlayoutData *l : qAsConst(win->layouts)) {
+                if (QWidget *w = lc->widgetOf(l)) {
+                    w->updateGeometry();
+                    w->update();
+                }
+            }
+            win->tabOrderDirty = true;
+            if (win->scrollRefPending)
+                setScrollRef(win);
+            laidOut = true;
+        }
+        const quint8 sizeFlags = win->sizeFlags;
+        const quint8 progFlags = win->record ? win->record->part.progFlags : 0;
+        QWidget *w = win->widget.data();
+        QWidget *top = lc && win->topLayout ? lc->widgetOf(win->topLayout) : nullptr;
+        if (w && (sizeFlags & sizeMinHeight)) {
+            const int h = top ? top->minimumHeight() : w->height();
+            w->setMinimumHeight(h);
+            if (progFlags & progMaxIsMin)
+                w->setMaximumHeight(h);
+        }
+        if (w && (sizeFlags & sizeMinWidth)) {
+            const int width = top ? top->minimumWidth() : w->width();
+            w->setMinimumWidth(width);
+            if (progFlags & progMaxIsMin)
+                w->setMaximumWidth(width);
+        }
+        if (!win->arranged && w && w != mainWidget.load() && !(sizeFlags & sizeFree)
+            && (!win->layouts.isEmpty() || win->titelWidget))
+            needsArranging = true;
+    }
+    if (mode != 1 && needsArranging && !printing)
+        logWinOnce(LogArrange, QStringLiteral("R4prog: the splitter arrangement is not built yet; later windows "
+                                              "stay hidden"));
+    if (!laidOut) {
+        paintingOnNow();
+    } else {
+        if (paintingOn.load()) {
+            if (QWidget *mw = mainWidget.load())
+                mw->update();
+        }
+        paintingOnNow();
+        QWidget *previousTitel = nullptr;
+        for (R4winClass *win : list) {
+            QWidget *w = win->widget.data();
+            QWidget *titel = win->titelWidget.data();
+            if (w) {
+                int width = w->width();
+                int height = w->height();
+                if (titel) {
+                    int t = titel->height() > 0 ? titel->height() : titel->sizeHint().height();
+                    if (win != list.first() && !w->isVisible() && previousTitel)
+                        t = previousTitel->height();
+                    titel->setGeometry(0, 0, width, t);
+                    titel->show();
+                } else if (const QScreen *s = QGuiApplication::primaryScreen()) {
+                    const Qt::ScreenOrientation o = s->orientation();
+                    if (o == Qt::PortraitOrientation || o == Qt::InvertedPortraitOrientation)
+                        std::swap(width, height);
+                }
+                // the function windows that take this content rectangle come later
+            }
+            previousTitel = titel;
+        }
+        if (QWidget *mw = mainWidget.load())
+            mw->window()->update();
+    }
+    resizeGate = true;
+    showAllRunning = false;
+    if (!list.isEmpty() && !aktWin)
+        aktWin = list.first();
+}
+
+void R4prog::doResize(QObject *object, QResizeEvent *event)
+{
+    QWidget *mw = mainWidget.load();
+    if (object == mw && mw) {
+        if (resizeReport) {
+            if (resizeGate)
+                sendEwin(1);
+        } else {
+            ewinPending = true;
+        }
+    }
+    QMutexLocker lock(&winMutex);
+    bool ours = object && object == mw;
+    for (R4winClass *win : qAsConst(winList))
+        if (win->widget && win->widget.data() == object)
+            ours = true;
+    if (!ours)
+        return;
+    WindowCreator *wc = Creators::windows();
+    const QList<R4winClass *> list = winList;
+    for (R4winClass *win : list) {
+        QWidget *w = win->widget.data();
+        if (!w || w->width() == 0 || w->height() == 0)
+            continue;
+        if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
+            wc->setNeedsInit(win->topLayout);
+            wc->laySize(win->topLayout, win);
+        }
+        if (QWidget *titel = win->titelWidget.data()) {
+            if (event) {
+                QResizeEvent copy(event->size(), event->oldSize());
+                QCoreApplication::sendEvent(titel, &copy);
+            }
+        }
+    }
+    if (!aktEdit && !list.isEmpty())
+        aktWin = list.first();
+}
+
+// ---- cursors and scrolling
+
+void R4prog::wcur(int index, KcwcurClass *rec, GlayoutData *layout)
+{
+    std::unique_ptr<KcwcurClass> owned(rec);
+    if (!rec)
+        return;
+    R4winClass *win = windows().value(index);
+    if (layout) {
+        // the layout may have gone with its window since the connection found it
+        if (!win || !win->layouts.contains(layout))
+            return;
+        if (WindowCreator *wc = Creators::windows())
+            wc->takeCursor(layout, owned.release());
+        return;
+    }
+    if (!win || !win->widget)
+        return;
+    if (rec->cursorFkt == 1) {
+        win->cursor = QCursor(Conv::getCursorTyp(char(rec->cursorTyp)));
+        win->widget->setCursor(win->cursor);
+        win->cursorSet = true;
+    } else if (rec->cursorFkt == 2) {
+        win->cursorSet = false;
+        win->widget->unsetCursor();
+    }
+}
+
+void R4prog::setScroll(GlayoutData *layout, QWidget *parent)
+{
+    if (printing || !layout || !layout->record)
+        return;
+    const KcglayoutClass &rec = *layout->record;
+    if (rec.laytyp == Laytyp::TBN)
+        return;
+    if (!(rec.flags11 & scrollAsked) && rec.flags37 == 0)
+        return;
+    if (WindowCreator *wc = Creators::windows())
+        wc->setScrollArea(layout, this, parent, rec.labelAlign, rec.flags37);
+}
+
+void R4prog::setScrollRef(R4winClass *win)
+{
+    WindowCreator *wc = Creators::windows();
+    if (!win || !wc)
+        return;
+    int highest = -1;
+    for (int i = 0; i < win->layouts.size(); ++i) {
+        GlayoutData *lay = win->layouts.at(i);
+        if (!lay || !lay->record)
+            continue;
+        const quint8 f = lay->record->flags37;
+        if (!(f & (scrollVertical | scrollHorizontal)))
+            continue;
+        const qint32 partner = lay->record->posBlock.evsub;
+        for (GlayoutData *other : qAsConst(win->layouts)) {
+            if (other && other != lay && other->layoutNumber == partner) {
+                if (wc->coupleScroll(lay, other, f & scrollVertical, f & scrollHorizontal))
+                    highest = std::max(highest, i);
+                break;
+            }
+        }
+    }
+    if (highest > 0)
+        wc->keepScrollBars(win->layouts.at(highest));
+    win->scrollRefPending = false;
+}
+
+void R4prog::setScrollRefGcmd(const kcgcmdTyp &cmd, GlayoutData *layout)
+{
+    const QString text = QStringLiteral("winevnr:") + num(cmd.winevnr) + QStringLiteral("evnr:") + num(cmd.evnr)
+                         + QStringLiteral("layind:") + num(cmd.laynr) + QStringLiteral("winevnr2:")
+                         + num(cmd.partner);
+    R4winClass *other = nullptr;
+    for (R4winClass *w : windows())
+        if (w && w->evnr == cmd.partner) {
+            other = w;
+            break;
+        }
+    if (!other) {
+        showMsg(798, text);
+        return;
+    }
+    GlayoutData *partner = nullptr;
+    for (GlayoutData *l : qAsConst(other->layouts))
+        if (l && l->layoutNumber == cmd.laynr) {
+            partner = l;
+            break;
+        }
+    if (!partner) {
+        showMsg(799, text);
+        return;
+    }
+    const quint64 flags = cmd.flags;
+    if (WindowCreator *wc = Creators::windows())
+        wc->coupleScroll(layout, partner, flags & 0x10000, flags & 0x20000);
+}
