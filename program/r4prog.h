@@ -187,8 +187,6 @@ public:
     // program fonts rebuilt in place, every layout marked for both passes, all windows
     // shown again; mode 1 also tells every other program (event 1042 with number 0).
     void initAll(int mode);
-    // Lays out and shows all windows (stand-in: nothing yet; the window commands bring it).
-    void doShowAll(int mode);
     // Puts the focus on the field with this window, sub- and layout number; false when
     // there is no such field (until the focus order is built: always).
     bool setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag);

@@ -41,6 +41,7 @@ void R4prog::initAll(int mode)
     }
     // 3. every layout gets both passes again
     LayoutCreator *lc = Creators::layouts();
+    QMutexLocker lock(&winMutex);
     for (R4winClass *win : qAsConst(winList)) {
         for (GlayoutData *lay : qAsConst(win->layouts)) {
             lay->needsLayout = 1;
@@ -68,9 +69,4 @@ bool R4prog::setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag)
     Q_UNUSED(laynr)
     Q_UNUSED(flag)
     return false;
-}
-
-// stand-in until the window commands bring the show-all
-void R4prog::doShowAll(int)
-{
 }

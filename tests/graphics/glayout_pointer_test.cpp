@@ -674,6 +674,10 @@ protected:
     }
     void TearDown() override
     {
+        {
+            QMutexLocker lock(prog->winLock());
+            prog->winList.removeAll(win.get());
+        }
         win.reset();
         GlayoutPointer::TearDown();
     }
@@ -703,6 +707,10 @@ protected:
         win->topLayout = top;
         passes();
         win->widget->show();
+        {
+            QMutexLocker lock(prog->winLock());
+            prog->winList << win.get();
+        }
         return lay;
     }
     // Both passes, as the program runs them for a window that needs them.
@@ -723,19 +731,18 @@ TEST_F(GlayoutTitleWindow, ExpanderCollapsesAndExpandsWithANewPass)
     Glayout *lay = titled(1, 0);
     const double open = lay->extentHeight;
     ASSERT_GT(open, lay->titleHeight);
+    // the program lays the window out anew at once
     QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
     EXPECT_EQ(lay->record->titleState, 2);
-    EXPECT_EQ(top->passState, 0);   // the window is laid out anew
-    EXPECT_EQ(lay->needsLayout, 1);
     EXPECT_EQ(lay->elementsHidden, 1);
-    passes();
+    EXPECT_EQ(top->passState, 3);
+    EXPECT_EQ(lay->needsLayout, 0);
     EXPECT_LT(lay->extentHeight, open);
 
     QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, expander(lay));
     EXPECT_EQ(lay->record->titleState, 1);
     EXPECT_EQ(lay->elementsHidden, 0);
-    EXPECT_EQ(top->passState, 0);
-    passes();
+    EXPECT_EQ(top->passState, 3);
     EXPECT_DOUBLE_EQ(lay->extentHeight, open);
 
     const QList<kceeventTyp> sent = settled();
@@ -777,11 +784,13 @@ TEST_F(GlayoutTitleWindow, FieldHidingSymbolSwitchesTheMode)
 {
     Glayout *lay = titled(2, 0x04);   // collapsed
     const QPoint symbol(int(lay->titleWidth - lay->titleButton4Offset + 1), 3);
+    const double collapsed = lay->extentHeight;
     QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, symbol);
     EXPECT_EQ(lay->customizeMode, 1);
     EXPECT_EQ(lay->record->titleState, 1);   // expanded for the mode
     EXPECT_EQ(lay->savedFocus, -1);
-    EXPECT_EQ(top->passState, 0);
+    EXPECT_EQ(top->passState, 3);   // laid out anew
+    EXPECT_GT(lay->extentHeight, collapsed);
     QTest::mouseClick(lay, Qt::LeftButton, Qt::NoModifier, symbol);
     EXPECT_EQ(lay->customizeMode, 0);
     const QList<kceeventTyp> sent = settled();
@@ -804,19 +813,20 @@ TEST_F(GlayoutTitleWindow, InitAllRebuildsFontsInPlaceAndMarksEveryLayout)
     ASSERT_TRUE(font);
     EXPECT_EQ(font->pixelSize(), 8);
     ASSERT_EQ(top->passState, 3);
-    ASSERT_EQ(lay->needsLayout, 0);
-    prog->winList << win.get();
-    auto forget = qScopeGuard([&] { prog->winList.removeAll(win.get()); });
+    const int basePasses = lay->passState;
+    lay->titleWidth = 0;   // the look is taken anew
 
     baseData.skalf = 1.5;
     prog->initAll(0);
     EXPECT_EQ(prog->getFont(-1), font);   // the same font, rebuilt
     EXPECT_EQ(font->pixelSize(), 12);
+    // both passes ran again for every layout, with the look taken anew
     for (Glayout *l : {top, lay}) {
-        EXPECT_EQ(l->needsLayout, 1);
-        EXPECT_EQ(l->needsInit, 1);
-        EXPECT_EQ(l->passState, 0);
+        EXPECT_EQ(l->needsLayout, 0);
+        EXPECT_EQ(l->needsInit, 0);
+        EXPECT_EQ(l->passState, basePasses);
     }
+    EXPECT_GT(lay->titleWidth, 0);
 }
 
 TEST_F(GlayoutPointer, ClickWithACursorRecordWithoutCornersIsTheLayouts)
