@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -309,6 +310,13 @@ bool Glayout::event(QEvent *e)
     case QEvent::HoverMove:
         hoverMove(static_cast<QHoverEvent *>(e));
         break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touchInput(static_cast<QTouchEvent *>(e), Conv::touchTimer.isValid() ? Conv::touchTimer.elapsed() : -1,
+                   Conv::zoomTimer.isValid() ? Conv::zoomTimer.elapsed() : -1);
+        return true;
     case GlayoutEv::CmdElem: {
         auto *eo = static_cast<EventObject *>(e);
         if (eo->first) {
@@ -371,13 +379,11 @@ bool Glayout::moveSelectionByKey(QKeyEvent *e)
     case Qt::Key_Down: dy = 1; break;
     default: return false;
     }
-    // grab: 4 the whole rectangle; 5..8 left, right, bottom, top edge;
-    // 9..12 top-left, top-right, bottom-right, bottom-left corner
-    const int g = Conv::moveArt;
-    const bool left = g == 4 || g == 5 || g == 9 || g == 12;
-    const bool right = g == 4 || g == 6 || g == 10 || g == 11;
-    const bool top = g == 4 || g == 8 || g == 9 || g == 10;
-    const bool bottom = g == 4 || g == 7 || g == 11 || g == 12;
+    const SelEdges edges = selEdgesOf(Conv::moveArt);
+    const bool left = edges.left;
+    const bool right = edges.right;
+    const bool top = edges.top;
+    const bool bottom = edges.bottom;
     const QRect previous = selRect;
     bool changed = false;
     if (dx != 0) {

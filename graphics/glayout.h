@@ -30,8 +30,10 @@ class QFont;
 class QHelpEvent;
 class QHoverEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QScrollArea;
 class QTimer;
+class QTouchEvent;
 class QWheelEvent;
 class R4prog;
 class R4winClass;
@@ -498,4 +500,48 @@ public:
     static void cmdDelete(Glayout *layout, R4winClass *win);
 
     // (end of the controller commands)
+
+
+    // --- pointer input: mouse, touch and pinch (glayout_input.cpp)
+public:
+    // The edges of the selection rectangle that a grab of Conv::moveArt moves.
+    struct SelEdges {
+        bool left = false, right = false, top = false, bottom = false;
+    };
+    static SelEdges selEdgesOf(int grab);
+    // A move with the age of the press given in milliseconds; the widget's own move
+    // handler reads it from the shared press timer.
+    void mouseMove(QMouseEvent *e, qint64 pressAgeMs);
+    // Touch begin, update, end and cancel. touchMs and zoomMs: how long the touch
+    // timer and the zoom timer run (-1 when not running); the event handler reads them.
+    void touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    // An event record of this layout for the mouse event: window, sub-number, sub-kind,
+    // layout number and the layout's extent in millimetres. Null without a program.
+    kceeventTyp *pointerReport(QMouseEvent *e);
+    void setMoveCursor(Qt::CursorShape shape);
+    void moveTabStrip(QMouseEvent *e, qint64 pressAgeMs);
+    void moveSelection(QMouseEvent *e, const QPoint &at);
+    void moveRubberBand(const QPoint &at);
+    void moveScroll(QMouseEvent *e, qint64 pressAgeMs);
+    void showChartTip(const QPoint &at, const QPoint &screenAt, bool always);
+    // The parts of a release; each answers whether ev is to be reported.
+    bool releaseOnTabStrip(kceeventTyp *ev, const QPoint &at);
+    bool releaseOnTitle(kceeventTyp *ev, const QPoint &at);
+    bool releaseInContent(kceeventTyp *ev, const QPoint &at);
+    // The layout tree is laid out anew after a title symbol changed what it shows.
+    void relayoutAfterTitle();
+    // Program services that arrive with later parts (glayout_inputhooks.cpp).
+    void sendEditorField(QMouseEvent *e);
+    void closeEditor();
+    int focusFieldNumber() const;
+    void restoreFocus();
+
+    // (end of pointer input)
 };

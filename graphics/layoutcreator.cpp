@@ -61,6 +61,12 @@ void GlayoutCreator::deleteLayout(GlayoutData *layout, R4winClass *win)
         Glayout::cmdDelete(widget(layout), win);
 }
 
+void GlayoutCreator::newPasses(GlayoutData *layout)
+{
+    if (layout)
+        widget(layout)->passState = 0;
+}
+
 void registerLayoutCreator()
 {
     static GlayoutCreator creator;   // lives as long as the process

@@ -16,6 +16,7 @@ public:
     void showLayout(GlayoutData *layout) override;
     void deleteObjects(GlayoutData *layout, R4winClass *win) override;
     void deleteLayout(GlayoutData *layout, R4winClass *win) override;
+    void newPasses(GlayoutData *layout) override;
 };
 
 // Registers the layout creator with the controller and the layout finder with the

@@ -57,6 +57,8 @@ public:
     virtual void deleteObjects(GlayoutData *layout, R4winClass *win) = 0;
     // Deletes the layout with its content and takes it out of the window's layouts.
     virtual void deleteLayout(GlayoutData *layout, R4winClass *win) = 0;
+    // The layout runs its position pass again before the next size pass.
+    virtual void newPasses(GlayoutData *layout) = 0;
 };
 
 // graphics/: the button widgets of the server's buttons. GUI thread.

@@ -226,6 +226,14 @@ public:
     // print-server mode it is only logged.
     void showMsg(int id, const QString &text, int kind = 0, int = 0, int = 0, const QString &title = QString());
 
+    // Takes fonts and layouts anew after a zoom or new client settings: model and
+    // program fonts rebuilt in place, every layout marked for both passes, all windows
+    // shown again; mode 1 also tells every other program (event 1042 with number 0).
+    void initAll(int mode);
+    // Puts the focus on the field with this window, sub- and layout number; false when
+    // there is no such field (until the focus order is built: always).
+    bool setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag);
+
     // The program's in-place field editors, made on first use through the
     // registered field creator; null (logged) when none is registered.
     LineEdit *getLineEdit();

@@ -389,6 +389,9 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             measureFsize(*job, *font, *conv);   // a copy: the program's font keeps its size
         return true;
     }
+    case 1042:   // client settings or another program's zoom
+        initAll(static_cast<EventObject *>(ev)->number);
+        return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
     case 1004:   // window command, window cursor, end of a command block

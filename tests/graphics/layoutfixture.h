@@ -108,15 +108,19 @@ protected:
     // event record goes after it and is waited for. Returns the reports before it.
     QList<kceeventTyp> settled()
     {
+        auto markers = [&] {
+            int n = 0;
+            for (const kceeventTyp &e : events())
+                if (e.evtyp == markerKind)
+                    ++n;
+            return n;
+        };
+        // a marker of an earlier call must not count for this one
+        const int before = markers();
         kceeventTyp *mark = prog->getEevent(nullptr);
         mark->evtyp = markerKind;
         prog->sendCmd(&mark->hdr, true, true);
-        bool seen = QTest::qWaitFor([&] {
-            for (const kceeventTyp &e : events())
-                if (e.evtyp == markerKind)
-                    return true;
-            return false;
-        }, 5000);
+        bool seen = QTest::qWaitFor([&] { return markers() > before; }, 5000);
         EXPECT_TRUE(seen);
         QList<kceeventTyp> out;
         for (const kceeventTyp &e : events())
