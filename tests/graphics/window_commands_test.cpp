@@ -54,7 +54,7 @@ protected:
         prog->resizeGate = false;
         recs.append(kcfcmd(0x01));
         send(recs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 5000));
     }
 
     // Everything sent before has been handled by connection and controller: a cursor
