@@ -70,7 +70,6 @@ QList<QByteArray> demoWindow()
     w.evnr = 10;
     w.fkt = 1;
     w.titelFlag = 1;
-    w.knoCount = 1;
     w.title = QStringLiteral("Demo-Programm");
     w.tip = QStringLiteral("Ein Fenster des Testservers");
     w.x = 20;
