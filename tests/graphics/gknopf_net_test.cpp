@@ -68,11 +68,7 @@ protected:
     {
         LayoutNetTest::SetUp();
         mark = ProgLog::instance().mark();
-        win = new R4winClass;   // the controller owns it
-        win->evnr = winNr;
-        win->widget = new QWidget;
-        win->widget->resize(400, 300);
-        prog->winList.append(win);
+        win = giveWindow(winNr);
         send({kcglayoutIn(Laytyp::VER, layNr, winNr, 0, 0x02, QStringLiteral("top"))});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !win->layouts.isEmpty(); }, 5000));
         win->widget->show();
@@ -83,10 +79,7 @@ protected:
     // Everything sent before has been handled by connection and controller.
     void settle()
     {
-        const quint32 n = ++sentinels;
-        send({kcgknopfsta(0, 9, 9000 + n, 0, 0)});
-        const QString seen = QStringLiteral("parevnr:%1evnr:0typ:9").arg(9000 + n);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return logged(seen) > 0; }, 5000)) << n;
+        EXPECT_TRUE(serverSettled(mark)) << serverSentinels;
     }
 
     int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
@@ -130,7 +123,6 @@ protected:
 
     R4winClass *win = nullptr;
     qint64 mark = 0;
-    quint32 sentinels = 0;
     int markers = 0;
     int seen = 0;
 };

@@ -37,6 +37,8 @@ inline std::unique_ptr<KcglayoutClass> makeLayoutRecord(quint8 type, quint32 num
 #include "net/recordio.h"
 #include "net/wire/kce.h"
 #include "program/progfixture.h"
+#include "program/r4win.h"
+#include "support/testrecords.h"
 
 #include <QCoreApplication>
 #include <vector>
@@ -66,6 +68,30 @@ protected:
     }
 
     static QColor modelColour(int entry) { return QColor(entry % 256, 255 - entry % 256, 7); }
+
+    // A program window of 400 x 300 the test gives the controller (which owns it), for
+    // tests of what arrives in windows rather than of the window commands.
+    R4winClass *giveWindow(qint32 number)
+    {
+        auto *w = new R4winClass;
+        w->evnr = number;
+        w->widget = new QWidget;
+        w->widget->resize(400, 300);
+        prog->winList.append(w);
+        return w;
+    }
+
+    // Everything the server sent before has been handled by connection and controller:
+    // a button state of an unknown kind comes back as a message naming its number,
+    // which the log after since shows.
+    bool serverSettled(qint64 since)
+    {
+        const quint32 n = ++serverSentinels;
+        server.sendRecords({TestRec::kcgknopfsta(0, 9, 9000 + n, 0, 0)}, 0);
+        const QString seen = QStringLiteral("parevnr:%1evnr:0typ:9").arg(9000 + n);
+        return QTest::qWaitFor([&] { return ProgLog::instance().count(since, seen) > 0; }, 5000);
+    }
+    quint32 serverSentinels = 0;
 
     // A layout of the controller; parent null makes a top layout. The test keeps the
     // record; adjust sets its bytes.

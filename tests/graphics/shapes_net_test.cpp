@@ -29,11 +29,7 @@ protected:
         LayoutNetTest::SetUp();
         mark = ProgLog::instance().mark();
         prog->onCheckEnabled();   // painting on
-        win = new R4winClass;     // the controller owns it
-        win->evnr = winNr;
-        win->widget = new QWidget;
-        win->widget->resize(400, 300);
-        prog->winList.append(win);
+        win = giveWindow(winNr);
     }
 
     void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
@@ -42,10 +38,7 @@ protected:
     // back as a message naming its number.
     void settle()
     {
-        const quint32 n = ++sentinels;
-        send({kcgknopfsta(0, 9, 9000 + n, 0, 0)});
-        const QString seen = QStringLiteral("parevnr:%1evnr:0typ:9").arg(9000 + n);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return logged(seen) > 0; }, 5000)) << n;
+        ASSERT_TRUE(serverSettled(mark)) << serverSentinels;
     }
 
     int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
@@ -106,7 +99,6 @@ protected:
 
     R4winClass *win = nullptr;
     qint64 mark = 0;
-    quint32 sentinels = 0;
 };
 
 TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
