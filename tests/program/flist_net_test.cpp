@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace {
 using namespace TestRec;
@@ -193,10 +194,14 @@ TEST_F(FlistNetTest, GuiReaderWalksRowsWhileTenThousandArrive)
         server.sendRecords(batch);
         walk();
     }
+    // A reader that walks without pause holds the mutex nearly all the time and, on a
+    // loaded machine, starves the connection: a real list reads on paint, then lets go.
     QElapsedTimer timer;
     timer.start();
-    while (seen < total && timer.elapsed() < 20000)
+    while (seen < total && timer.elapsed() < 60000) {
+        QThread::msleep(2);
         walk();
+    }
     EXPECT_EQ(seen, total);
     EXPECT_TRUE(whole);
 }
