@@ -236,7 +236,8 @@ void Glayout::endHor(bool dialog)
 {
     const int type = layoutType();
     if (hasStretchSpacers()) {
-        const double e = availWidth - contentWidth - offsetInParentX;
+        // the end margins and frame (in originX by now) stay inside, as with fillWidth
+        const double e = availWidth - contentWidth - originX - offsetInParentX;
         setSpacerHor(e);
         if (e > 0)
             contentWidth += e;

@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -55,7 +56,7 @@ constexpr int modDesMarginIndex = (408 - 144) / 8;   // window design: inner mar
 constexpr quint8 partWindow = 1;           // arrangement record: a window part
 
 // What logWinOnce has logged already, one bit each.
-enum WinLog : int { LogDialog, LogPrint, LogArrange, LogArrangeEditor, LogFocus };
+enum WinLog : int { LogDialog, LogPrint, LogArrange, LogArrangeEditor, LogFocus, LogFirstShown };
 
 } // namespace
 
@@ -188,8 +189,44 @@ bool R4prog::windowEvent(QEvent *ev, int type)
 
 bool R4prog::eventFilter(QObject *watched, QEvent *ev)
 {
-    if (ev->type() == QEvent::Resize)
+    QWidget *mw = mainWidget.load();
+    switch (ev->type()) {
+    case QEvent::Resize:
         doResize(watched, static_cast<QResizeEvent *>(ev));
+        break;
+    case QEvent::Paint:
+        // the first time the program's window paints with its content: what a person sees
+        if (watched == mw && mw && paintingOn.load()) {
+            const R4winClass *first = windows().value(0);
+            logWinOnce(LogFirstShown, QStringLiteral("Programmfenster %1 angezeigt: %2")
+                                          .arg(first ? first->evnr : 0)
+                                          .arg(mw->windowTitle()));
+        }
+        break;
+    case QEvent::Close:
+        if (watched != mw || !mw)
+            break;
+        if (sercom && thread && thread->isRunning()) {
+            // the server ends the program; its windows stay until its end arrives
+            progEndeCmd();
+            checkUpdateEnabled(true);
+            mw->setVisible(true);
+            mw->show();
+            ev->ignore();
+            return true;
+        }
+        ending.store(true);
+        mw->setUpdatesEnabled(false);
+        for (R4winClass *win : windows()) {
+            if (win && win->widget) {
+                win->widget->removeEventFilter(this);
+                win->widget->setUpdatesEnabled(false);
+            }
+        }
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, ev);
 }
 

@@ -1,6 +1,7 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testserver.h"
 
@@ -41,52 +42,20 @@ void printRecord(const TestServer &server, const QByteArray &rec)
     out() << line << Qt::endl;
 }
 
-// A layout of the demo window: filled with brush code brush, framed, with a title bar
-// when it has a title.
-QByteArray demoLayout(quint8 type, quint32 nr, qint32 parent, quint8 brush, const QString &title, double heightMm = 0)
+// For checks from outside (a screenshot): the window's place and size in millimetres,
+// then the colours to be seen: the top layout's background, its frame, and solid
+// rectangles, one line each.
+void printDescription()
 {
-    TestRec::Gpos g;
-    g.parevnr = 10;
-    g.parlayevnr = parent;
-    if (heightMm > 0) {
-        g.gro = 19;   // millimetres
-        g.width = 0;
-        g.height = heightMm;
-    }
-    QByteArray rec = TestRec::kcglayout(type, nr, g, title);
-    TestRec::putU8(rec, 10, parent ? 1 : 0);                        // frame kind
-    TestRec::putU8(rec, 11, 0x01 | 0x02 | (title.isEmpty() ? 0 : 0x04));
-    TestRec::putU8(rec, 12, 1);                                     // fill across
-    TestRec::putU8(rec, 13, parent ? 0 : 1);                        //   and down (the top one)
-    TestRec::putU8(rec, 24, brush);
-    return rec;
-}
-
-// The demo program's window: a title bar and a top layout with three framed layouts
-// and a row of buttons (their presses are printed as events), shown by the end of the block.
-QList<QByteArray> demoWindow()
-{
-    TestRec::Win w;
-    w.evnr = 10;
-    w.fkt = 1;
-    w.titelFlag = 1;
-    w.title = QStringLiteral("Demo-Programm");
-    w.tip = QStringLiteral("Ein Fenster des Testservers");
-    w.x = 20;
-    w.y = 20;
-    w.width = 140;
-    w.height = 90;
-    QList<QByteArray> recs = {TestRec::kcwwin(w),
-            demoLayout(3, 1, 0, 0xF6, QString()),
-            demoLayout(1, 2, 1, 0xF0, QStringLiteral("Kunde"), 25),
-            demoLayout(1, 3, 1, 0xEA, QStringLiteral("Auftrag"), 25),
-            demoLayout(1, 4, 1, 0xE0, QStringLiteral("Positionen"), 20),
-            demoLayout(1, 5, 1, 0xF6, QString(), 12)};
-    const char *captions[] = {"New", "Open", "Save", "Close"};
-    for (int i = 0; i < 4; ++i)
-        recs.append(TestRec::kcgknopfIn(i + 1, w.evnr, 5, QString::fromLatin1(captions[i])));
-    recs.append(TestRec::kcfcmd(0x01));   // end of the block: lay out and show
-    return recs;
+    out() << "window " << Demo::winX << ' ' << Demo::winY << ' ' << Demo::winWidth << ' ' << Demo::winHeight
+          << Qt::endl;
+    auto colour = [](const char *what, const QColor &c) {
+        out() << "colour " << what << ' ' << c.red() << ' ' << c.green() << ' ' << c.blue() << Qt::endl;
+    };
+    colour("background", Demo::modelColour(-Demo::topBrush - 1));
+    colour("frame", Demo::modelColour(Demo::frameColourEntry));
+    for (const Demo::ProbeRect &r : Demo::solidRects)
+        colour("rectangle", r.colour < 0 ? Demo::modelColour(-r.colour - 1) : Demo::programColour(r.colour));
 }
 
 } // namespace
@@ -106,8 +75,15 @@ int main(int argc, char **argv)
     const QCommandLineOption onceOpt(QStringLiteral("once"), QStringLiteral("End when the clients have gone."));
     parser.addOption(portOpt);
     parser.addOption(passwordOpt);
+    const QCommandLineOption describeOpt(QStringLiteral("describe"),
+                                         QStringLiteral("Print where the demo window must be and what it shows, then end."));
     parser.addOption(onceOpt);
+    parser.addOption(describeOpt);
     parser.process(app);
+    if (parser.isSet(describeOpt)) {
+        printDescription();
+        return 0;
+    }
 
     bool ok = false;
     const uint port = parser.value(portOpt).toUInt(&ok);
@@ -148,9 +124,17 @@ int main(int argc, char **argv)
         } else if (ps.stflags == 0) {
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
-            server.sendReply(demoWindow(), ps.client);
+            server.sendReply(Demo::script(), ps.client);
         }
     }, Qt::QueuedConnection);
+    // the user closed the program's window: the demo program ends
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
+        if (!Demo::isEndRequest(rec))
+            return;
+        const int client = server.recordClients.isEmpty() ? 0 : server.recordClients.last();
+        out() << "client " << client << ": end request, program ended" << Qt::endl;
+        server.sendReply(Demo::endReply(), client);
+    });
     int open = 0;
     QObject::connect(&server, &TestServer::clientConnected, &app, [&open] { ++open; });
     const bool once = parser.isSet(onceOpt);

@@ -147,9 +147,13 @@ TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
     // 10 mm are 40 pixels across, 20 down
     EXPECT_EQ(QRectF(rect->x, rect->y, rect->width, rect->height).size(), QSizeF(40, 20));
     EXPECT_DOUBLE_EQ(fixedSpace->width, 20);
-    // the stretching spacer took the row's free width: the last shape ends at its right edge
+    // the stretching spacer took the row's free width, and the row, spacings included,
+    // ends at the window's edge with its last shape inside (it stuck out by the
+    // spacings once)
     EXPECT_GT(stretch->width, 100);
-    EXPECT_DOUBLE_EQ(line->x + line->width, row->availWidth);
+    EXPECT_EQ(row->x() + row->width(), int(row->availWidth));
+    EXPECT_LE(line->x + line->width, row->width());
+    EXPECT_GT(line->x, row->width() / 2.0);
     EXPECT_GT(rahm->x, rect->x + rect->width + stretch->width);
 
     const QImage img = grab();

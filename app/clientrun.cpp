@@ -1,0 +1,337 @@
+// clientrun.cpp: the client's start-up in the normal or the print-server mode, the
+// event loop, and the orderly end.
+#include "app/clientrun.h"
+
+#include "base/quitsignals.h"
+#include "core/basedata.h"
+#include "core/cmdline.h"
+#include "core/conv.h"
+#include "core/dwoprt.h"
+#include "core/hwinfo.h"
+#include "core/kkapple.h"
+#include "core/kkplatform_link.h"
+#include "core/modelload.h"
+#include "core/modelrecords.h"
+#include "core/ptx.h"
+#include "graphics/layoutcreator.h"
+#include "graphics/shapes/shapecreators.h"
+#include "mainwin/login.h"
+#include "mainwin/logwindow.h"
+#include "mainwin/mainwins.h"
+#include "net/events/events.h"
+#include "net/printserver.h"
+#include "net/sercom.h"
+#include "program/r4prog.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractSocket>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLocale>
+#include <QMediaPlayer>
+#include <QPersistentModelIndex>
+#include <QSettings>
+#include <QThread>
+#include <QVector>
+
+#include <memory>
+
+// Time since start, for debug traces.
+QElapsedTimer debugtimer;
+
+namespace {
+
+// --- the links by which the lower layers reach the program, main window and print slots
+
+// Deletes the plain files of one work folder; editor autosaves stay.
+void deleteCacheFolder(const QString &folder)
+{
+    QDir dir(baseData.basePfad + QLatin1Char('/') + folder);
+    if (baseData.basePfad.isEmpty() || !dir.exists())
+        return;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : files) {
+        if (!f.fileName().endsWith(QStringLiteral(".autosave)")))
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+class PlatformLink : public KKPlatformLink {
+public:
+    QObject *progObject(R4prog *prog) override { return prog; }
+    QObject *mainwinObject(Mainwins *mainwin) override { return mainwin; }
+    QEvent *makeEventObject(int type, int number) override { return new EventObject(type, number); }
+    QEvent *makeTextEvent(int type, int number, const QString &text) override
+    {
+        return EventObject::carrying(type, number, new QString(text));
+    }
+    void deleteCacheFiles(const QString &folder) override { deleteCacheFolder(folder); }
+    void deleteMediaPlayer(QMediaPlayer *player) override { delete player; }
+    QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
+};
+
+// Failures of the model files are shown in slot 0's message dialog.
+class ProgModelMsg : public ModelMsgSink {
+public:
+    explicit ProgModelMsg(R4prog *prog) : prog(prog) {}
+    void showModelMsg(int id, const QString &extra) override { prog->showMsg(id, extra, 0, 1, 0, QString()); }
+
+private:
+    R4prog *prog;
+};
+
+class PrintSlots : public PrintSlotHost {
+public:
+    R4prog *newProg(int slot, const kcrbhwinfoTyp &hw) override { return new R4prog(slot, hw); }
+    ProgLink *progLink(R4prog *prog) override { return prog; }
+    void setConnection(R4prog *prog, Sercom *com, QThread *thread) override
+    {
+        prog->sercom = com;
+        prog->thread = thread;
+    }
+};
+
+// --- start-up steps
+
+// The meta types that travel through queued signals between threads.
+void registerClasses()
+{
+    qRegisterMetaType<QAbstractSocket::SocketState>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QVector<int>>();
+}
+
+
+void setLanguageLocale(int sprache)
+{
+    switch (sprache) {
+    case 1: QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); break;
+    case 4: QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); break;
+    case 5: QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); break;
+    default: break;   // the system's locale
+    }
+}
+
+// The print server: listens on 127.0.0.1; non-zero when it does.
+int startServer(std::unique_ptr<PrintServer> &server, std::unique_ptr<Mainwins> &mainwin)
+{
+    loadModDefaults(nullptr);
+    server = std::make_unique<PrintServer>(&baseData, std::make_unique<PrintSlots>());
+    const bool listening = server->listenLocal(baseData.psPort);
+    if (!listening)
+        DwoPrt::write(227, QStringLiteral("Port:") + QString::number(baseData.psPort) + QLatin1Char(' ')
+                               + server->errorString(), 'F');
+    mainwin = std::make_unique<Mainwins>();   // never shown: it ends the slots
+    baseData.mainwin = mainwin.get();
+    Conv::setBasisZeichensatzServer("ISO-8859-15");
+    if (!baseData.serverBasis.isEmpty()) {
+        baseData.kwPfad = baseData.serverBasis + QStringLiteral("/kw");
+        baseData.kwkPfad = baseData.serverBasis + QStringLiteral("/kw1");
+        baseData.kkPfad = baseData.serverBasis;
+    } else {
+        baseData.kwPfad = baseData.environment.value(QStringLiteral("KW"));
+        baseData.kwkPfad = baseData.environment.value(QStringLiteral("KWK"));
+        baseData.kkPfad = baseData.environment.value(QStringLiteral("KK"));
+    }
+    if (baseData.kwPfad.isEmpty() && baseData.kwkPfad.isEmpty()) {
+        DwoPrt::write(886, QString(), 'F');
+    } else {
+        baseData.aufServerHost = true;
+        DwoPrt::write(887, baseData.kwPfad + QLatin1Char(' ') + baseData.kwkPfad, 'I');
+    }
+    return listening ? 1 : 0;
+}
+
+// The start sound plays at most once a calendar day: the marker file's date says
+// when it last did. Without a sound output nothing plays and nothing waits.
+void playStartSound()
+{
+    if (baseData.login.nostartsound)
+        return;
+    const QString sound = baseData.basePfad + QStringLiteral("/sounds/") + baseData.login.startSound;
+    if (baseData.login.startSound.isEmpty() || !QFileInfo(sound).isFile()) {
+        baseData.startSoundFehlt = true;   // slot 0's controller fetches it from the server
+        return;
+    }
+    const QString marker = sound + QStringLiteral(".lastplayed");
+    const QFileInfo markerInfo(marker);
+    if (markerInfo.exists() && markerInfo.lastModified().date() == QDate::currentDate())
+        return;
+    QFile touch(marker);
+    if (touch.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        touch.close();
+    if (!baseData.mediaPlayer)
+        baseData.mediaPlayer = new QMediaPlayer;   // deleted by the platform's quit handler
+    if (baseData.mediaPlayer->availability() != QMultimedia::Available) {
+        DwoPrt::write(QStringLiteral("Startsound: keine Tonausgabe"), 'D');
+        return;
+    }
+    baseData.mediaPlayer->setMedia(QUrl::fromLocalFile(sound));
+    baseData.mediaPlayer->setVolume(baseData.login.audioVolume);
+    baseData.mediaPlayer->play();
+}
+
+// The application font from the model's base height, in whole pixels, at least 11.
+void setApplicationFont()
+{
+    QFont font = QApplication::font();
+    const double baseMm = baseData.modfon ? baseData.modfon->hoehe[0] : 0.0;
+    const int px = modelFontPixels(baseMm, baseData.hwinfo.mmPerPxY);
+    if (px > 0)
+        font.setPixelSize(px);
+    else
+        font.setPointSizeF(11.0);
+    QApplication::setFont(font);
+}
+
+// Ends every slot still open, so no connection thread outlives the application.
+void closeAllSlots(Mainwins *mainwin)
+{
+    if (!mainwin)
+        return;
+    for (int slot = baseData.progList.size() - 1; slot >= 0; --slot) {
+        if (baseData.progList.at(slot))
+            mainwin->closeProg(slot, 1);   // the client ends already
+    }
+}
+
+} // namespace
+ClientRun::ClientRun(int &argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    debugtimer.start();
+
+    auto *platform = new KKApple(&baseData);   // deleted by its own quit handler
+    baseData.platform = platform;
+    platform->setLink(std::make_unique<PlatformLink>());
+    DwoPrt::open(&baseData, platform->isService() ? baseData.basePfad : platform->getExtStoragePath(),
+                 platform->isService());
+
+    // the language only; the settings are read in full later
+    langSettings = std::make_unique<QSettings>(baseData.basePfad + QStringLiteral("/r4dwo.ini"), QSettings::IniFormat);
+    baseData.login.sprache = qint8(langSettings->value(QStringLiteral("USER/sprache"), 1).toInt());
+    setLanguageLocale(baseData.login.sprache);
+    // a language without its tables is logged by the loader, which falls back to German
+    baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), char(baseData.login.sprache));
+    baseData.ptxKkcc = new Ptx(QStringLiteral(":/pts/kkcc.pts"), char(baseData.login.sprache));
+
+    if (argc >= 2)
+        parseCmdline(argc, argv, &baseData);
+    if (baseData.psPort != 0)
+        DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
+    registerClasses();
+    // the controller makes its layouts, the connection finds their widgets and builds
+    // the shapes, through these
+    registerLayoutCreator();
+    registerShapeCreators();
+
+    app = std::make_unique<QApplication>(argc, argv);
+}
+
+ClientRun::~ClientRun()
+{
+    baseData.app = nullptr;
+    app.reset();
+    langSettings.reset();
+}
+
+int ClientRun::exec()
+{
+    auto *platform = static_cast<KKApple *>(baseData.platform);
+    // the head-less print server has no window to close: SIGTERM and SIGINT end it
+    installQuitSignals(app.get(), [] {
+        DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
+        QCoreApplication::quit();
+    });
+    platform->check_read_storage_permission();
+    platform->check_write_storage_permission();
+
+    baseData.app = app.get();
+    baseData.palette = QApplication::palette();
+    baseData.icoFehlt = new QIcon(QStringLiteral(":ico/icon_fehlt.png"));
+    baseData.appPfad = QCoreApplication::applicationFilePath();
+    baseData.screenList = new QList<screenRectTyp>;
+    baseData.settings = nullptr;
+    baseData.environment = QProcessEnvironment::systemEnvironment();
+
+    int result = 0;
+    if (baseData.psPort != 0) {
+        std::unique_ptr<PrintServer> server;
+        std::unique_ptr<Mainwins> mainwin;
+        if (startServer(server, mainwin) == 0) {
+            result = 1;
+        } else {
+            QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
+            DwoPrt::write(QStringLiteral("r4dwo Print Server bereit, Port: ") + QString::number(baseData.psPort), 'D');
+            result = QApplication::exec();
+        }
+        if (server)
+            server->close();
+        closeAllSlots(mainwin.get());
+        baseData.mainwin = nullptr;
+    } else {
+        auto *prog0 = new R4prog(0, baseData.hwinfo);   // the main window deletes it with its slot
+        baseData.progList.append(prog0);
+        platform->setProg0(prog0);
+
+        getSystemInfo(nullptr);
+        platform->getSettings();
+        ProgModelMsg modelMsg(prog0);
+        loadModDefaults(&modelMsg);
+        platform->paletteChanged();
+
+        baseData.mediaPlayer = nullptr;
+        playStartSound();
+
+        auto *com = new Sercom(0, prog0, &baseData);   // deleted when slot 0 ends
+        auto *thread = new QThread;                     // deleted when slot 0 ends
+        prog0->sercom = com;
+        prog0->thread = thread;
+        com->moveToThread(thread);
+        thread->setObjectName(Mainwins::slotThreadName(0));
+        thread->start(QThread::InheritPriority);
+
+        setApplicationFont();
+        QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+
+        {
+            Mainwins mainwin;
+            getSystemInfo(nullptr);
+            baseData.mainwin = &mainwin;
+            QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
+            installLogPage(mainwin);
+            platform->init();
+            prog0->setHwinfo(baseData.hwinfo);
+            if (baseData.hwinfo.flags & hwFlagMainShown)
+                mainwin.show();
+            else
+                mainwin.showMinimized();
+
+            Login login(prog0, nullptr);
+            prog0->login = &login;
+            if (baseData.login.autologin)
+                QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
+            else
+                login.show();
+
+            QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
+            DwoPrt::write(QStringLiteral("r4dwo bereit"), 'D');
+            result = QApplication::exec();
+
+            if (baseData.progList.value(0) == prog0)
+                prog0->login = nullptr;   // the window goes with this frame
+            closeAllSlots(&mainwin);
+            baseData.mainwin = nullptr;
+        }
+    }
+
+    DwoPrt::write(QStringLiteral("r4dwo Eventschleife beendet mit Returncode: %1").arg(result), 'I');
+    DwoPrt::close();
+    return result;
+}

@@ -1,0 +1,321 @@
+// demoscript.cpp: the demo program's records: models, program colours, one window
+// with layouts, shapes, a selection and buttons, and the answer to the end request.
+#include "demo/demoscript.h"
+
+#include "support/testrecords.h"
+
+#include <QFile>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+#include <cstring>
+
+namespace Demo {
+
+const char *const winTitle = "Demo-Programm";
+
+namespace {
+
+using namespace TestRec;
+
+// The program's colours 1 to 8 (red, green, blue from 0 to 1).
+const float programRgb[8][3] = {
+    {0.93f, 0.42f, 0.30f}, {0.25f, 0.62f, 0.38f}, {0.55f, 0.40f, 0.75f}, {0.95f, 0.75f, 0.20f},
+    {0.20f, 0.55f, 0.80f}, {0.85f, 0.30f, 0.55f}, {0.40f, 0.70f, 0.70f}, {0.30f, 0.30f, 0.35f},
+};
+
+// The demo's changes to the built-in colour table: entry and colour.
+struct ModelChange {
+    int entry;
+    float rgb[3];
+};
+const ModelChange modelChanges[] = {
+    {1, {1.0f, 0.96f, 0.86f}},                   // the top layout's background: cream
+    {frameColourEntry, {0.12f, 0.32f, 0.62f}},   // kind-1 frames: a deep blue
+};
+
+constexpr int modelHead = 8;      // the built-in files hold a record without its header
+constexpr int fabColours = 104;   // colour table of the colour record, 12 bytes a colour
+constexpr int desMeasures = 144;  // measures of the design record, 8 bytes each
+constexpr int desFrameWidth = 12; // the measure of a kind-1 frame's width
+
+// A model record: the built-in file behind a header of its own.
+QByteArray builtInModel(const char *name, quint8 cmd, int size)
+{
+    QByteArray rec = record('s', cmd, quint32(size));
+    QFile f(QStringLiteral(":/mod/") + QLatin1String(name));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray body = f.read(size - modelHead);
+        rec.replace(modelHead, body.size(), body);
+    }
+    return rec;
+}
+
+QColor fromRgb(const float rgb[3]) { return QColor::fromRgbF(double(rgb[0]), double(rgb[1]), double(rgb[2])); }
+
+Gpos placed(qint32 layout, qint32 sub, double widthMm, double heightMm, qint32 cell = 0)
+{
+    Gpos g;
+    g.parevnr = winNr;
+    g.parlayevnr = layout;
+    g.evsub = sub;
+    g.parevsub = cell;
+    g.pos = 13;   // millimetres
+    g.gro = 19;
+    g.width = widthMm;
+    g.height = heightMm;
+    return g;
+}
+
+// The look bytes of a layout record that the demo sets.
+struct LayoutLook {
+    quint8 rahmArt = 0;
+    quint8 flags11 = 0;   // 0x01 filled, 0x02 framed, 0x04 title bar
+    quint8 fillH = 1, fillV = 0;
+    quint16 rows = 0, cols = 0;
+    quint8 titleState = 0, titleFlags = 0;
+    qint8 brush = 0;
+    quint8 flags27 = 0;   // 0x20 grid lines
+    quint8 mouseFlags = 0;
+    double heightMm = 0;
+};
+
+QByteArray layout(quint8 type, qint32 nr, qint32 parent, const QString &title, const LayoutLook &look)
+{
+    Gpos g;
+    g.parevnr = winNr;
+    g.parlayevnr = parent;
+    if (look.heightMm > 0) {
+        g.gro = 19;
+        g.height = look.heightMm;
+    }
+    QByteArray rec = kcglayout(type, quint32(nr), g, title);
+    putU8(rec, 10, look.rahmArt);
+    putU8(rec, 11, look.flags11);
+    putU8(rec, 12, look.fillH);
+    putU8(rec, 13, look.fillV);
+    putU16(rec, 14, look.rows);
+    putU8(rec, 18, look.titleState);
+    putU8(rec, 22, look.titleFlags);
+    putU8(rec, 24, quint8(look.brush));
+    putU8(rec, 27, look.flags27);
+    putU16(rec, 30, look.cols);
+    putU8(rec, 36, look.mouseFlags);
+    return rec;
+}
+
+QByteArray rect(qint32 layout, qint32 sub, quint8 pattern, qint8 colour, double w, double h, qint32 cell = 0,
+                double radius = 0)
+{
+    RectLook look;
+    look.pattern = qint8(pattern);
+    look.modCol = colour;
+    look.radius = radius;
+    return kcgrect(placed(layout, sub, w, h, cell), false, look);
+}
+
+QByteArray probed(const ProbeRect &p, double w, double h)
+{
+    return rect(p.layout, p.sub, p.pattern, p.colour, w, h, p.cell);
+}
+
+QByteArray frame(qint32 layout, qint32 sub, qint8 style, const float first[3], const float second[3], double w,
+                 double h, qint32 cell = 0)
+{
+    RahmLook look;
+    look.style = style;
+    look.width = 1.0;
+    look.radius = style == 2 ? 2.0 : 0;
+    for (int i = 0; i < 3; ++i) {
+        look.first[i] = first[i];
+        look.second[i] = second[i];
+    }
+    return kcgrahm(placed(layout, sub, w, h, cell), false, look);
+}
+
+// A caption-only button in the model's blues (normal, hovered, pressed, disabled).
+QByteArray button(qint32 sub, const QString &caption)
+{
+    QByteArray rec = kcgknopfIn(sub, winNr, Buttons, caption);
+    const qint8 colours[4] = {-18, -20, -22, -52};
+    for (int s = 0; s < 4; ++s)
+        putU8(rec, 21 + s, quint8(colours[s]));
+    return rec;
+}
+
+QList<QByteArray> shapesRow()
+{
+    const float navy[3] = {0.10f, 0.20f, 0.45f};
+    const float sand[3] = {0.90f, 0.80f, 0.55f};
+    const float rose[3] = {0.80f, 0.25f, 0.35f};
+    const float mint[3] = {0.55f, 0.85f, 0.70f};
+    QList<QByteArray> recs;
+    recs << probed(redRect, 13, 12) << probed(gradientRect, 13, 12)
+         << rect(Shapes, 3, 104, -113, 13, 12)          // gradient from left to right, model blue
+         << rect(Shapes, 4, 107, 3, 13, 12)             // raised bevel, program colour 3
+         << rect(Shapes, 5, 109, -100, 13, 12, 0, 2.5)  // arched highlight, rounded, model green
+         << rect(Shapes, 6, 113, 1, 13, 12)             // radial highlight, program colour 1
+         << frame(Shapes, 7, 2, navy, sand, 12, 12)     // a rounded ring
+         << frame(Shapes, 8, 4, rose, navy, 12, 12)     // two-coloured bands
+         << frame(Shapes, 9, 5, navy, mint, 12, 12)     // a ring from one colour to the other
+         << frame(Shapes, 10, 7, navy, sand, 12, 12);   // a line with a shadow
+    return recs;
+}
+
+QList<QByteArray> lineRow()
+{
+    LinieLook zigzag;
+    zigzag.flags = 0x01 | 0x04;   // points are fractions, drawn smooth
+    zigzag.modCol = 4;            // program colour 4
+    zigzag.width = 0.8;
+    const QVector<QPointF> points{{0, 0.8}, {0.15, 0.2}, {0.3, 0.7}, {0.45, 0.1}, {0.6, 0.9},
+                                  {0.75, 0.3}, {0.9, 0.6}, {1, 0.2}};
+    Gpos fixed = placed(Line, 2, 6, 1);
+    return {probed(lineRowRect, 10, 10), kcgspace(fixed, 1, 0), kcglinie(placed(Line, 3, 70, 10), false, zigzag, points),
+            kcgspace(placed(Line, 4, 0, 0), 0, 1), rect(Line, 5, 110, -103, 10, 10)};
+}
+
+QList<QByteArray> gridCells()
+{
+    const float navy[3] = {0.10f, 0.20f, 0.45f};
+    const float sand[3] = {0.90f, 0.80f, 0.55f};
+    LinieLook triangle;
+    triangle.flags = 0x01 | 0x08;   // fractions, filled
+    triangle.modCol = -106;         // model violet
+    const QVector<QPointF> points{{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}, {0.1, 0.9}};
+    QList<QByteArray> recs;
+    recs << probed(gridRect, 20, 9) << frame(Grid, 2, 3, navy, sand, 20, 9, 1) << kcglinie(placed(Grid, 3, 20, 9, 2), false, triangle, points)
+         << rect(Grid, 4, 102, -108, 20, 9, 3) << rect(Grid, 5, 1, 6, 20, 9, 4) << rect(Grid, 6, 114, -122, 20, 9, 5);
+    return recs;
+}
+
+} // namespace
+
+QColor modelColour(int entry)
+{
+    for (const ModelChange &c : modelChanges)
+        if (c.entry == entry)
+            return fromRgb(c.rgb);
+    QByteArray fab = builtInModel("fab", 3, 1628);
+    if (entry < 0 || entry >= 127)
+        return QColor();
+    const int at = fabColours + 12 * entry;
+    float rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const quint32 bits = getU32(fab, at + 4 * i);
+        std::memcpy(&rgb[i], &bits, sizeof bits);
+    }
+    return fromRgb(rgb);
+}
+
+QColor programColour(int n) { return n >= 1 && n <= 8 ? fromRgb(programRgb[n - 1]) : QColor(); }
+
+QList<QByteArray> modelRecords()
+{
+    QByteArray des = builtInModel("des", 2, 648);
+    putDouble(des, desMeasures + 8 * desFrameWidth, frameWidthMm);
+    QByteArray fab = builtInModel("fab", 3, 1628);
+    for (const ModelChange &c : modelChanges)
+        for (int i = 0; i < 3; ++i)
+            putFloat(fab, fabColours + 12 * c.entry + 4 * i, c.rgb[i]);
+    return {des, fab, builtInModel("fon", 4, 1016), builtInModel("kno", 5, 304), builtInModel("key", 12, 6512),
+            builtInModel("ico", 13, 144)};
+}
+
+QByteArray programColours()
+{
+    QByteArray rec = record('s', 9, 6504, 1);
+    putUtf8(rec, 8, 16, QStringLiteral("demo"));
+    putUtf8(rec, 24, 64, QStringLiteral("Farben des Demo-Programms"));
+    for (int n = 0; n < 8; ++n)
+        for (int i = 0; i < 3; ++i)
+            putFloat(rec, 104 + 12 * n + 4 * i, programRgb[n][i]);
+    for (int f = 0; f < 11; ++f)
+        putDouble(rec, 1304 + 8 * f, 3.6);
+    putDouble(rec, 1392, 0.5);   // frame width of layouts that take the program's frame
+    for (int i = 0; i < 3; ++i)
+        putFloat(rec, 1420 + 4 * i, programRgb[7][i]);
+    static const char *const names[8] = {"Koralle", "Gras", "Flieder", "Bernstein",
+                                         "Himmel", "Rosa", "Petrol", "Schiefer"};
+    for (int n = 0; n < 8; ++n)
+        putUtf8(rec, 1512 + 40 * n, 40, QString::fromUtf8(names[n]));
+    putUtf8(rec, 6344, 32, QStringLiteral("DejaVu Sans"));
+    return rec;
+}
+
+QList<QByteArray> window()
+{
+    Win w;
+    w.evnr = winNr;
+    w.fkt = 1;
+    w.titelFlag = 1;
+    w.title = QString::fromLatin1(winTitle);
+    w.tip = QStringLiteral("Ein Fenster des Testservers");
+    w.x = winX;
+    w.y = winY;
+    w.width = winWidth;
+    w.height = winHeight;
+    QList<QByteArray> recs{kcwwin(w)};
+
+    LayoutLook top;
+    top.rahmArt = 1;
+    top.flags11 = 0x01 | 0x02 | 0x04;
+    top.fillV = 1;
+    top.titleState = 1;                   // the expander symbol before the title
+    top.titleFlags = 0x04 | 0x08 | 0x10;  // hide, collapse and search symbols
+    top.brush = topBrush;
+    recs << layout(3, Top, 0, QStringLiteral("Auftrag 4711"), top);
+
+    LayoutLook row;
+    row.heightMm = 16;
+    recs << layout(1, Shapes, Top, QString(), row) << shapesRow();
+    row.heightMm = 13;
+    recs << layout(1, Line, Top, QString(), row) << lineRow();
+
+    LayoutLook grid;
+    grid.flags27 = 0x20;
+    grid.cols = 3;
+    grid.rows = 2;
+    grid.mouseFlags = 0x02;   // selections: the model's selection colours
+    grid.heightMm = 26;
+    recs << layout(13, Grid, Top, QString(), grid) << gridCells();
+    // a selection over the right-hand cells, with handles on its sides and corners
+    recs << kcwcur(quint32(winNr), quint32(Grid), 0, 0, 1, QRectF(QPointF(22, 0.5), QPointF(63, 10)), 0x02 | 0x04 | 0x08);
+
+    LayoutLook tabs;
+    tabs.heightMm = 24;
+    LayoutLook page;
+    page.fillV = 1;
+    recs << layout(9, Tabs, Top, QString(), tabs) << layout(11, PageOne, Tabs, QStringLiteral("Kopf"), page)
+         << layout(11, PageTwo, Tabs, QStringLiteral("Zahlung"), page) << rect(PageOne, 1, 105, 8, 40, 8)
+         << rect(PageTwo, 1, 1, -116, 40, 8);
+
+    LayoutLook buttons;
+    buttons.heightMm = 12;
+    recs << layout(1, Buttons, Top, QString(), buttons);
+    const char *captions[] = {"Neu", "Öffnen", "Sichern", "Schließen"};
+    for (int i = 0; i < 4; ++i)
+        recs << button(i + 1, QString::fromUtf8(captions[i]));
+
+    // further demo content goes here, one call per topic:
+    //     recs << demoTopic(winNr, Top);
+    recs << kcfcmd(0x01);   // the end of the block: lay out and show
+    return recs;
+}
+
+QList<QByteArray> script()
+{
+    QList<QByteArray> recs = modelRecords();
+    recs << programColours() << window();
+    return recs;
+}
+
+bool isEndRequest(const QByteArray &rec)
+{
+    return grp(rec) == 'e' && cmd(rec) == 2 && getU32(rec, 8) == 0 && getU8(rec, 16) == 0 && getU8(rec, 18) == 3;
+}
+
+QList<QByteArray> endReply() { return {kcbende()}; }
+
+} // namespace Demo

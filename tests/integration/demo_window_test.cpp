@@ -1,0 +1,267 @@
+// demo_window_test.cpp: the client's own start-up, logged in to the demo server running
+// as a process of its own, shows the demo program's window with its layouts and
+// colours; closing it asks the server to end the program, which ends the client.
+#include "demoserver.h"
+
+#include "app/clientrun.h"
+#include "core/basedata.h"
+#include "demo/demoscript.h"
+#include "graphics/glayout.h"
+#include "graphics/shapes/grect.h"
+#include "net/records/kcgpos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int generous = 60000;   // ms: a slow, loaded machine still gets there
+
+QString binaryDir() { return QStringLiteral(R4_BINARY_DIR); }
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The normal mode's log: the one file in the work directory's prt folder.
+QString clientLog(const QString &workDir)
+{
+    const QString prt = workDir + QStringLiteral("/prt");
+    const QStringList logs = QDir(prt).entryList(QStringList{QStringLiteral("dwo*.txt")}, QDir::Files);
+    return logs.size() == 1 ? prt + QLatin1Char('/') + logs.first() : QString();
+}
+
+bool logHas(const QString &path, const QString &part)
+{
+    for (const QString &l : readLines(path))
+        if (l.contains(part))
+            return true;
+    return false;
+}
+
+// The shown top-level widgets that hold a server program's layouts.
+QList<QWidget *> shownProgramWindows()
+{
+    static const QRegularExpression layoutName(QStringLiteral("^GLAYOUT_"));
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->findChildren<QWidget *>(layoutName).isEmpty())
+            out << w;
+    return out;
+}
+
+::testing::AssertionResult colourNear(const QColor &seen, const QColor &expected, int tolerance)
+{
+    const int d = std::max({std::abs(seen.red() - expected.red()), std::abs(seen.green() - expected.green()),
+                            std::abs(seen.blue() - expected.blue())});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "seen " << seen.name().toStdString() << ", expected "
+                                         << expected.name().toStdString() << " (tolerance " << tolerance << ")";
+}
+
+std::string describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// A layout's rectangle in the window's coordinates.
+QRect inWindow(QWidget *w, QWidget *win) { return QRect(w->mapTo(win, QPoint(0, 0)), w->size()); }
+
+// The rectangle of sub-number sub in layout lay (in the grid's cell when it is one),
+// in the window's coordinates.
+QRectF rectOf(Glayout *lay, qint32 sub, qint32 cell, QWidget *win)
+{
+    QMutexLocker lock(&lay->mutex);
+    QPointF origin(0, 0);
+    const QList<Gobj *> *objects = &lay->objects;
+    if (lay->isGrid()) {
+        if (cell < 0 || cell >= lay->cells.size())
+            return QRectF();
+        origin = QPointF(lay->cells.at(cell)->x, lay->cells.at(cell)->y);
+        objects = &lay->cells.at(cell)->objects;
+    }
+    for (Gobj *o : *objects) {
+        if (dynamic_cast<Grect *>(o) && o->gpos && o->gpos->evsub == sub)
+            return QRectF(origin + QPointF(o->x, o->y), QSizeF(o->width, o->height))
+                .translated(lay->mapTo(win, QPoint(0, 0)));
+    }
+    return QRectF();
+}
+
+struct LayoutExpect {
+    const char *name;
+    const char *parent;   // null: the window's top layout
+};
+
+const LayoutExpect layoutsSent[] = {
+    {"GLAYOUT_VER1", nullptr},        {"GLAYOUT_HOR2", "GLAYOUT_VER1"}, {"GLAYOUT_HOR3", "GLAYOUT_VER1"},
+    {"GLAYOUT_GRI4", "GLAYOUT_VER1"}, {"GLAYOUT_TBH5", "GLAYOUT_VER1"}, {"GLAYOUT_TBN6", "GLAYOUT_TBH5"},
+    {"GLAYOUT_TBN7", "GLAYOUT_TBH5"}, {"GLAYOUT_HOR8", "GLAYOUT_VER1"},
+};
+
+// Everything a person would see of the demo window, checked from inside the client.
+void checkDemoWindow(const QString &workDir)
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shownProgramWindows().isEmpty(); }, generous))
+        << readLines(clientLog(workDir)).join(QLatin1Char('\n')).toStdString();
+    // shown with its content: the client logs the first paint of the program's window
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(clientLog(workDir), QStringLiteral("Programmfenster 10 angezeigt")); },
+                                generous));
+    const QList<QWidget *> wins = shownProgramWindows();
+    ASSERT_EQ(wins.size(), 1);
+    QWidget *win = wins.first();
+    EXPECT_EQ(win->windowTitle(), QString::fromLatin1(Demo::winTitle));
+
+    // the record's millimetres in the screen's pixels
+    const double mmX = baseData.hwinfo.mmPerPxX;
+    const double mmY = baseData.hwinfo.mmPerPxY;
+    ASSERT_GT(mmX, 0);
+    ASSERT_GT(mmY, 0);
+    const QRect g = win->geometry();
+    EXPECT_NEAR(g.x(), Demo::winX / mmX, 1.0);
+    EXPECT_NEAR(g.y(), Demo::winY / mmY, 1.0);
+    EXPECT_NEAR(g.width(), Demo::winWidth / mmX, 1.0);
+    EXPECT_NEAR(g.height(), Demo::winHeight / mmY, 1.0);
+
+    // the layouts with the parents as sent, each inside its parent
+    for (const LayoutExpect &e : layoutsSent) {
+        SCOPED_TRACE(e.name);
+        auto *lay = win->findChild<Glayout *>(QLatin1String(e.name));
+        ASSERT_NE(lay, nullptr);
+        if (!e.parent) {
+            EXPECT_EQ(lay->parentLayout, nullptr);
+            EXPECT_TRUE(win->rect().contains(inWindow(lay, win)));
+            continue;
+        }
+        auto *parent = win->findChild<Glayout *>(QLatin1String(e.parent));
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(lay->parentLayout, parent);
+        EXPECT_TRUE(inWindow(parent, win).contains(inWindow(lay, win)))
+            << describe(inWindow(lay, win)) << " not inside " << describe(inWindow(parent, win));
+    }
+    auto *top = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_VER1"));
+    auto *pageOne = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_TBN6"));
+    auto *pageTwo = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_TBN7"));
+    auto *buttons = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_HOR8"));
+    ASSERT_TRUE(top && pageOne && pageTwo && buttons);
+    EXPECT_TRUE(pageOne->isVisibleTo(win));
+    EXPECT_FALSE(pageTwo->isVisibleTo(win));
+
+    const QImage img = win->grab().toImage();
+    ASSERT_EQ(img.size(), win->size());
+    auto at = [&](QPoint p) { return QColor::fromRgb(img.pixel(p)); };
+    const QRect topRect = inWindow(top, win);
+    const QRect lastChild = inWindow(buttons, win);
+    ASSERT_GT(top->frameWidth, 1.0);
+    // background: below the last child, clear of the frame
+    const QPoint inner(topRect.center().x(), (lastChild.bottom() + topRect.bottom() - int(top->frameWidth)) / 2);
+    ASSERT_GT(inner.y(), lastChild.bottom());
+    EXPECT_TRUE(colourNear(at(inner), Demo::modelColour(-Demo::topBrush - 1), 2));
+    // the frame line on the left side, half its width in, where no child covers it
+    const QPoint onFrame(topRect.left() + int(top->frameWidth / 2), inner.y());
+    EXPECT_TRUE(colourNear(at(onFrame), Demo::modelColour(Demo::frameColourEntry), 2));
+
+    for (const Demo::ProbeRect &p : Demo::probeRects) {
+        SCOPED_TRACE(QStringLiteral("layout %1 rectangle %2").arg(p.layout).arg(p.sub).toStdString());
+        const QList<Glayout *> found =
+            win->findChildren<Glayout *>(QRegularExpression(QStringLiteral("^GLAYOUT_[A-Z]+%1$").arg(p.layout)));
+        ASSERT_EQ(found.size(), 1);
+        Glayout *lay = found.first();
+        const QRectF r = rectOf(lay, p.sub, p.cell, win);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_TRUE(QRectF(inWindow(lay, win)).contains(r));
+        const QColor expected = p.colour < 0 ? Demo::modelColour(-p.colour - 1) : Demo::programColour(p.colour);
+        // a gradient runs through the colour: its middle is near, not equal
+        EXPECT_TRUE(colourNear(at(r.center().toPoint()), expected, p.pattern == 1 ? 2 : 48));
+    }
+}
+
+class DemoRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        const QString home = tmp.path() + QStringLiteral("/home");
+        workDir = home + QStringLiteral("/Documents/r4dwo");
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/run")));
+        QFile::setPermissions(tmp.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // the client's work directory and settings in a home of the test's own
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (tmp.path() + QStringLiteral("/run")).toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        for (const char *v : {"KW", "KWK", "KK"})
+            qunsetenv(v);
+    }
+
+    QTemporaryDir tmp;
+    QString workDir;
+    DemoServerProcess server;
+};
+
+TEST_F(DemoRun, ShowsTheDemoWindowAndEndsWhenItIsClosed)
+{
+    const QString serverBinary = binaryDir() + QStringLiteral("/tests/r4testserver");
+    ASSERT_TRUE(QFile::exists(serverBinary)) << "build the target r4testserver first";
+    ASSERT_TRUE(server.start(serverBinary, QStringLiteral("demo"), tmp.path() + QStringLiteral("/server.txt")));
+    const quint16 port = server.waitForPort(generous);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+
+    std::vector<QByteArray> args = {"r4dwo", "-l", "-b", "demo/demo/demo", "-r", "127.0.0.1", "-v",
+                                    QByteArray::number(port)};
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = int(args.size());
+
+    bool forcedEnd = false;
+    int result = -1;
+    {
+        ClientRun run(argc, argv.data());
+        QTimer::singleShot(0, run.application(), [&] {
+            checkDemoWindow(workDir);
+            // the user closes the window: the client asks the server to end the program,
+            // whose end then ends the client
+            const QList<QWidget *> wins = shownProgramWindows();
+            if (wins.size() == 1)
+                wins.first()->close();
+            else
+                QCoreApplication::quit();
+            QTimer::singleShot(generous, run.application(), [&] {
+                forcedEnd = true;
+                QCoreApplication::quit();
+            });
+        });
+        result = run.exec();
+    }
+    EXPECT_FALSE(forcedEnd) << "the client did not end after its window was closed";
+    EXPECT_EQ(result, 0);
+    const QStringList lines = readLines(clientLog(workDir));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Stop r4dwo."))) << lines.last().toStdString();
+    EXPECT_TRUE(logHas(clientLog(workDir), QStringLiteral("Letztes Programm beendet")));
+    EXPECT_TRUE(server.output().contains(QStringLiteral("end request, program ended"))) << server.output().toStdString();
+    EXPECT_TRUE(server.stop()) << server.output().toStdString();
+}
+
+} // namespace
