@@ -1,14 +1,13 @@
 // demo_window_test.cpp: the client's own start-up, logged in to the demo server running
 // as a process of its own, shows the demo program's window with its layouts and
 // colours; closing it asks the server to end the program, which ends the client.
-#include "demoserver.h"
-
 #include "app/clientrun.h"
 #include "core/basedata.h"
 #include "demo/demoscript.h"
 #include "graphics/glayout.h"
 #include "graphics/shapes/grect.h"
 #include "net/records/kcgpos.h"
+#include "support/childprocess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -215,15 +214,17 @@ protected:
 
     QTemporaryDir tmp;
     QString workDir;
-    DemoServerProcess server;
+    ChildProcess server;   // the demo server
 };
 
 TEST_F(DemoRun, ShowsTheDemoWindowAndEndsWhenItIsClosed)
 {
     const QString serverBinary = binaryDir() + QStringLiteral("/tests/r4testserver");
     ASSERT_TRUE(QFile::exists(serverBinary)) << "build the target r4testserver first";
-    ASSERT_TRUE(server.start(serverBinary, QStringLiteral("demo"), tmp.path() + QStringLiteral("/server.txt")));
-    const quint16 port = server.waitForPort(generous);
+    ASSERT_TRUE(server.start(serverBinary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
+                                            QStringLiteral("demo")},
+                             tmp.path() + QStringLiteral("/server.txt")));
+    const quint16 port = waitForListening(server, generous);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
     std::vector<QByteArray> args = {"r4dwo", "-l", "-b", "demo/demo/demo", "-r", "127.0.0.1", "-v",

@@ -23,7 +23,9 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 outdir=$1
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+top=$(cd "$here/../.." && pwd)
 build=${R4DWO_BUILD_DIR:-$top/build}
 deadline=60   # seconds for each wait: a slow, loaded machine still gets there
 
@@ -178,20 +180,23 @@ print("background %s: %.0f%% of the band" % (bg, 100 * share))
 if share < 0.5:
     failures.append("background %s covers only %.0f%% of the band near the bottom" % (bg, 100 * share))
 
-# the frame: on a line across the middle, within the left 30 pixels
+# the frame: within the left 30 pixels, on a line through that band (children cover
+# the frame higher up)
 frame = colours["frame"][0]
-mid = h // 2
-if not any(near(at(x, mid), frame) for x in range(0, min(30, w))):
-    failures.append("no frame colour %s near the left edge: %s" % (frame, [at(x, mid) for x in range(0, 12)]))
+row = int(h * 0.92)
+if not any(near(at(x, row), frame) for x in range(0, min(30, w))):
+    failures.append("no frame colour %s near the left edge: %s" % (frame, [at(x, row) for x in range(0, 12)]))
 
-# three solid rectangles: found by colour, their centres in that colour
+# three solid rectangles: found by their exact colour, their centres in that colour
 for c in colours.get("rectangle", []):
     xs, ys = [], []
-    for y in range(h):
-        for x in range(w):
-            if near(at(x, y), c, 2):
-                xs.append(x)
-                ys.append(y)
+    needle = bytes(c)
+    i = data.find(needle)
+    while i >= 0:
+        if i % 3 == 0:
+            xs.append((i // 3) % w)
+            ys.append((i // 3) // w)
+        i = data.find(needle, i + 1)
     if len(xs) < 100:
         failures.append("rectangle %s: %d pixels" % (c, len(xs)))
         continue
