@@ -166,11 +166,10 @@ QList<QByteArray> shapesRow()
 QList<QByteArray> lineRow()
 {
     LinieLook zigzag;
-    zigzag.flags = 0x01 | 0x04;   // points are fractions, drawn smooth
-    zigzag.modCol = 4;            // program colour 4
+    zigzag.flags = 0x04;   // drawn smooth; the points in millimetres of the layout
+    zigzag.modCol = 4;     // program colour 4
     zigzag.width = 0.8;
-    const QVector<QPointF> points{{0, 0.8}, {0.15, 0.2}, {0.3, 0.7}, {0.45, 0.1}, {0.6, 0.9},
-                                  {0.75, 0.3}, {0.9, 0.6}, {1, 0.2}};
+    const QVector<QPointF> points{{22, 9}, {32, 2}, {42, 8}, {52, 1}, {62, 10}, {72, 3}, {82, 7}, {92, 2}};
     Gpos fixed = placed(Line, 2, 6, 1);
     return {probed(lineRowRect, 10, 10), kcgspace(fixed, 1, 0), kcglinie(placed(Line, 3, 70, 10), false, zigzag, points),
             kcgspace(placed(Line, 4, 0, 0), 0, 1), rect(Line, 5, 110, -103, 10, 10)};
