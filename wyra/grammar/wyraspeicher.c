@@ -40,15 +40,24 @@ typedef struct WsMemoRegel {
     ANTLR3_UINT32 lauf;
 } WsMemoRegel;
 
+/* The element array of a long list (malloc'd: the list grows it with realloc), the number of
+ * elements it holds, and the list that uses it. */
+typedef struct WsListenFeld {
+    pANTLR3_VECTOR_ELEMENT feld;
+    ANTLR3_UINT32 groesse;
+    pANTLR3_VECTOR halter;
+} WsListenFeld;
+
 typedef struct WsSpeicher {
     WsBlockliste token;
+    /* The tokens of imaginary nodes that a tree adaptor makes (the parser's, which the walker
+     * uses as well). */
+    WsBlockliste bildToken;
     WsBlockliste baeume;
     WsBlockliste listen;
-    /* The element array of a token stream's list of all tokens (malloc'd: the list grows it
-     * with realloc), the number of elements it holds, and the list that uses it. */
-    pANTLR3_VECTOR_ELEMENT tokenFeld;
-    ANTLR3_UINT32 tokenFeldGroesse;
-    pANTLR3_VECTOR tokenFeldHalter;
+    /* A token stream's list of all tokens and a tree node stream's list of nodes. */
+    WsListenFeld tokenListe;
+    WsListenFeld knotenListe;
     /* The rule memo: one entry set per rule index, the parse that uses it and its number. */
     WsMemoRegel *memo;
     ANTLR3_UINT32 memoRegeln;
@@ -97,10 +106,13 @@ static void speicherEnde(void *p)
         return;
     listenZurueckgeben(&s->listen);
     blocklisteLeeren(&s->token);
+    blocklisteLeeren(&s->bildToken);
     blocklisteLeeren(&s->baeume);
     blocklisteLeeren(&s->listen);
-    if (s->tokenFeldHalter == NULL)
-        free(s->tokenFeld);
+    if (s->tokenListe.halter == NULL)
+        free(s->tokenListe.feld);
+    if (s->knotenListe.halter == NULL)
+        free(s->knotenListe.feld);
     memoLeeren(s);
     free(s);
 }
@@ -130,6 +142,8 @@ static WsSpeicher *speicher(int anlegen)
             return NULL;
         s->token.groesse = sizeof(ANTLR3_COMMON_TOKEN);
         s->token.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TOKEN));
+        s->bildToken.groesse = sizeof(ANTLR3_COMMON_TOKEN);
+        s->bildToken.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TOKEN));
         s->baeume.groesse = sizeof(ANTLR3_COMMON_TREE);
         s->baeume.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TREE));
         s->listen.groesse = sizeof(ANTLR3_VECTOR);
@@ -196,16 +210,47 @@ static void *element(WsBlockliste *liste, ANTLR3_UINT64 i)
 
 /* ---- tokens -------------------------------------------------------------------------------- */
 
+/* The block list that `factory` holds, or null. */
+static WsBlockliste *tokenBloecke(WsSpeicher *s, pANTLR3_TOKEN_FACTORY factory)
+{
+    if (s == NULL)
+        return NULL;
+    if (s->token.halter == factory)
+        return &s->token;
+    if (s->bildToken.halter == factory)
+        return &s->bildToken;
+    return NULL;
+}
+
+/* A token as the runtime's factory hands out a new one from a fresh pool: zeroed, with its
+ * operations and no input. Copied whole into every token that an adaptor makes, since the
+ * adaptor sets only type and text (or copies a few fields) and leaves the rest as found. */
+static __thread ANTLR3_COMMON_TOKEN tokenVorlage;
+static __thread int tokenVorlageBereit;
+
 static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
 {
     WsSpeicher *s = speicher(0);
+    WsBlockliste *bloecke = tokenBloecke(s, factory);
     pANTLR3_COMMON_TOKEN token;
     int frisch = 0;
-    if (s == NULL || s->token.halter != factory)
+    if (bloecke == NULL)
         return NULL;
-    token = (pANTLR3_COMMON_TOKEN)naechstes(&s->token, &frisch);
+    token = (pANTLR3_COMMON_TOKEN)naechstes(bloecke, &frisch);
     if (token == NULL)
         return NULL;
+    if (bloecke == &s->bildToken) {
+        if (!tokenVorlageBereit) {
+            memset(&tokenVorlage, 0, sizeof tokenVorlage);
+            antlr3SetTokenAPI(&tokenVorlage);
+            tokenVorlage.factoryMade = ANTLR3_TRUE;
+            tokenVorlageBereit = 1;
+        }
+        memcpy(token, &tokenVorlage, sizeof *token);
+        token->input = factory->input;
+        token->strFactory = factory->input != NULL ? factory->input->strFactory : NULL;
+        return token;
+    }
     if (frisch) {
         memset(token, 0, sizeof(*token));
         antlr3SetTokenAPI(token);
@@ -221,35 +266,49 @@ static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
 
 static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && s->token.halter == factory)
-        s->token.benutzt = 0;
+    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    if (bloecke != NULL)
+        bloecke->benutzt = 0;
 }
 
 static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && s->token.halter == factory) {
-        s->token.benutzt = 0;
-        s->token.halter = NULL;
+    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    if (bloecke != NULL) {
+        bloecke->benutzt = 0;
+        bloecke->halter = NULL;
     }
     laufzeitTokenClose(factory);
 }
 
-void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+static void tokenBloeckeAnschliessen(pANTLR3_TOKEN_FACTORY factory, int bild)
 {
     WsSpeicher *s;
+    WsBlockliste *bloecke;
     if (factory == NULL || factory->newToken == tokenNeu)
         return;
     s = speicher(1);
-    if (s == NULL || s->token.halter != NULL)
+    if (s == NULL)
         return;
-    s->token.halter = factory;
-    s->token.benutzt = 0;
+    bloecke = bild ? &s->bildToken : &s->token;
+    if (bloecke->halter != NULL)
+        return;
+    bloecke->halter = factory;
+    bloecke->benutzt = 0;
     laufzeitTokenClose = factory->close;
     factory->newToken = tokenNeu;
     factory->reset = tokenReset;
     factory->close = tokenClose;
+}
+
+void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+{
+    tokenBloeckeAnschliessen(factory, 0);
+}
+
+void wyraSpeicherBildTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+{
+    tokenBloeckeAnschliessen(factory, 1);
 }
 
 /* ---- tree nodes and child lists ---------------------------------------------------------- */
@@ -364,7 +423,38 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
     factory->vFactory->close = listenClose;
 }
 
-/* ---- the token stream's list of tokens ----------------------------------------------------- */
+/* ---- long lists: the token stream's tokens, the node stream's nodes -------------------------- */
+
+static void listeAnschliessen(WsListenFeld *kept, pANTLR3_VECTOR liste)
+{
+    if (kept->halter != NULL)
+        return;
+    kept->halter = liste;
+    if (kept->feld != NULL && kept->groesse > liste->elementsSize) {
+        if (liste->elements != liste->internal)
+            free(liste->elements);   /* the runtime's first array, still empty */
+        liste->elements = kept->feld;
+        liste->elementsSize = kept->groesse;
+        kept->feld = NULL;
+    }
+}
+
+static void listeLoesen(WsListenFeld *kept, pANTLR3_VECTOR liste)
+{
+    if (kept->halter != liste)
+        return;
+    kept->halter = NULL;
+    if (liste->elements == NULL || liste->elements == liste->internal)
+        return;
+    /* The elements belong to others (the token factory, the tree); the list only points at
+     * them. */
+    free(kept->feld);
+    kept->feld = liste->elements;
+    kept->groesse = liste->elementsSize;
+    liste->elements = liste->internal;
+    liste->elementsSize = ANTLR3_VECTOR_INTERNAL_SIZE;
+    liste->count = 0;
+}
 
 void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste)
 {
@@ -372,31 +462,32 @@ void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste)
     if (liste == NULL || liste->count != 0 || liste->elements != liste->internal)
         return;
     s = speicher(1);
-    if (s == NULL || s->tokenFeldHalter != NULL)
-        return;
-    s->tokenFeldHalter = liste;
-    if (s->tokenFeld != NULL && s->tokenFeldGroesse > liste->elementsSize) {
-        liste->elements = s->tokenFeld;
-        liste->elementsSize = s->tokenFeldGroesse;
-        s->tokenFeld = NULL;
-    }
+    if (s != NULL)
+        listeAnschliessen(&s->tokenListe, liste);
 }
 
 void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste)
 {
     WsSpeicher *s = speicher(0);
-    if (liste == NULL || s == NULL || s->tokenFeldHalter != liste)
+    if (liste != NULL && s != NULL)
+        listeLoesen(&s->tokenListe, liste);
+}
+
+void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s;
+    if (liste == NULL || liste->count != 0 || liste->factoryMade)
         return;
-    s->tokenFeldHalter = NULL;
-    if (liste->elements == NULL || liste->elements == liste->internal)
-        return;
-    /* The tokens belong to the token factory; the list only points at them. */
-    free(s->tokenFeld);
-    s->tokenFeld = liste->elements;
-    s->tokenFeldGroesse = liste->elementsSize;
-    liste->elements = liste->internal;
-    liste->elementsSize = ANTLR3_VECTOR_INTERNAL_SIZE;
-    liste->count = 0;
+    s = speicher(1);
+    if (s != NULL)
+        listeAnschliessen(&s->knotenListe, liste);
+}
+
+void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s = speicher(0);
+    if (liste != NULL && s != NULL)
+        listeLoesen(&s->knotenListe, liste);
 }
 
 /* ---- the rule memo ------------------------------------------------------------------------- */
@@ -468,9 +559,11 @@ size_t wyraSpeicherGehalten(void)
         return 0;
     for (i = 0; i < s->memoRegeln; ++i)
         memo += (size_t)s->memo[i].platz * sizeof(ANTLR3_UINT16);
-    return (size_t)(s->token.anzahlBloecke + s->baeume.anzahlBloecke + s->listen.anzahlBloecke)
+    return (size_t)(s->token.anzahlBloecke + s->bildToken.anzahlBloecke + s->baeume.anzahlBloecke
+                    + s->listen.anzahlBloecke)
                * WS_BLOCK
-           + (size_t)s->tokenFeldGroesse * sizeof(ANTLR3_VECTOR_ELEMENT) + memo;
+           + (size_t)(s->tokenListe.groesse + s->knotenListe.groesse) * sizeof(ANTLR3_VECTOR_ELEMENT)
+           + memo;
 }
 
 void wyraSpeicherFreigeben(void)
@@ -480,14 +573,21 @@ void wyraSpeicherFreigeben(void)
         return;
     if (s->token.halter == NULL)
         blocklisteLeeren(&s->token);
+    if (s->bildToken.halter == NULL)
+        blocklisteLeeren(&s->bildToken);
     if (s->baeume.halter == NULL)
         blocklisteLeeren(&s->baeume);
     if (s->listen.halter == NULL)
         blocklisteLeeren(&s->listen);
-    if (s->tokenFeldHalter == NULL) {
-        free(s->tokenFeld);
-        s->tokenFeld = NULL;
-        s->tokenFeldGroesse = 0;
+    if (s->tokenListe.halter == NULL) {
+        free(s->tokenListe.feld);
+        s->tokenListe.feld = NULL;
+        s->tokenListe.groesse = 0;
+    }
+    if (s->knotenListe.halter == NULL) {
+        free(s->knotenListe.feld);
+        s->knotenListe.feld = NULL;
+        s->knotenListe.groesse = 0;
     }
     if (s->memoHalter == NULL)
         memoLeeren(s);
