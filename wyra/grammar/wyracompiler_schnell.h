@@ -1,0 +1,166 @@
+/* wyracompiler_schnell.h: the look-ahead, match and rule-call stack of the generated walker
+ * read straight from the filled node buffer, as inline code in place of the runtime's calls.
+ *
+ * Included by WyraCompiler.g after the generated macros, which it redefines: every decision
+ * of every rule asks LA(1), every rule asks LT(1) and LT(-1), and through the runtime each
+ * such question is three or four calls deep (the stream's LA, the walker's look-ahead wrap,
+ * the node's and the token's type). The quick way answers only where the answer is the one
+ * the wrap gives without doing anything else: the buffer is filled, the nesting guard is not
+ * reached, and LT(1) is no error node (which the wrap consumes first). Everything else goes
+ * the runtime's way, through the wrap, exactly as before. The walker keeps the runtime's
+ * match, consume and rule-call stack of a tree parser; the quick forms do what those do. */
+#ifndef WYRA_GRAMMAR_WYRACOMPILER_SCHNELL_H
+#define WYRA_GRAMMAR_WYRACOMPILER_SCHNELL_H
+
+#include <antlr3.h>
+
+/* With WC_LT_PRUEFEN every quick answer is compared with the runtime's (abort on a
+ * difference). */
+#ifdef WC_LT_PRUEFEN
+#include <stdlib.h>
+#define WCS_PRUEFEN(schnell, laufzeit) \
+    do { \
+        if ((schnell) != (laufzeit)) \
+            abort(); \
+    } while (0)
+#else
+#define WCS_PRUEFEN(schnell, laufzeit) ((void)0)
+#endif
+
+/* The type of a node: the runtime's node and token types read directly. */
+static inline ANTLR3_UINT32 wcs_typ(pWyraCompiler ctx, pANTLR3_BASE_TREE t)
+{
+    pANTLR3_COMMON_TOKEN token;
+    if (t->getType != ctx->baumTyp)
+        return t->getType(t);
+    token = ((pANTLR3_COMMON_TREE)t->super)->token;
+    if (token == NULL)
+        return ANTLR3_TOKEN_INVALID;
+    return token->getType == ctx->tokenTyp ? token->type : token->getType(token);
+}
+
+/* LT(k) for k >= 1 where the wrap would answer with the buffer's node and nothing else, or
+ * null; for k == 1 *typ gets the node's type. */
+static inline pANTLR3_BASE_TREE wcs_vorn(pWyraCompiler ctx, ANTLR3_INT32 k, ANTLR3_UINT32 *typ)
+{
+    pANTLR3_COMMON_TREE_NODE_STREAM c = ctx->schnellStrom;
+    pANTLR3_STACK folge;
+    pANTLR3_BASE_TREE t;
+    ANTLR3_UINT64 stelle;
+    if (c == NULL || c->p < 0 || c->nodes == NULL || ctx->zuTief)
+        return NULL;
+    folge = ctx->pTreeParser->rec->state->following;
+    if (folge == NULL || folge->vector == NULL || folge->vector->count >= ctx->maxTiefe)
+        return NULL;
+    stelle = (ANTLR3_UINT64)c->p + (ANTLR3_UINT64)k - 1;
+    if (stelle >= c->nodes->count) {
+        t = &c->EOF_NODE.baseTree;
+        *typ = wcs_typ(ctx, t);
+        return t;
+    }
+    t = (pANTLR3_BASE_TREE)c->nodes->elements[stelle].element;
+    if (t == NULL)
+        return NULL;
+    if (k == 1) {
+        *typ = wcs_typ(ctx, t);
+        if (*typ == ANTLR3_TOKEN_INVALID)   /* an error node: the wrap passes over it */
+            return NULL;
+    }
+    return t;
+}
+
+static inline pANTLR3_BASE_TREE wcs_LT(pWyraCompiler ctx, ANTLR3_INT32 k)
+{
+    pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
+    pANTLR3_COMMON_TREE_NODE_STREAM c = ctx->schnellStrom;
+    ANTLR3_UINT32 typ = 0;
+    pANTLR3_BASE_TREE t = NULL;
+    if (k >= 1) {
+        t = wcs_vorn(ctx, k, &typ);
+    } else if (k == -1 && c != NULL && c->p >= 0 && c->nodes != NULL) {
+        /* the node before: the invalid node at the start, as the runtime answers */
+        if (c->p == 0)
+            t = &c->INVALID_NODE.baseTree;
+        else if ((ANTLR3_UINT32)(c->p - 1) < c->nodes->count)
+            t = (pANTLR3_BASE_TREE)c->nodes->elements[c->p - 1].element;
+    }
+    if (t != NULL) {
+        WCS_PRUEFEN(t, tns->_LT(tns, k));
+        return t;
+    }
+    return tns->_LT(tns, k);
+}
+
+static inline ANTLR3_UINT32 wcs_LA(pWyraCompiler ctx, ANTLR3_INT32 k)
+{
+    pANTLR3_INT_STREAM is = ctx->pTreeParser->ctnstream->tnstream->istream;
+    ANTLR3_UINT32 typ = 0;
+    if (k >= 1) {
+        pANTLR3_BASE_TREE t = wcs_vorn(ctx, k, &typ);
+        if (t != NULL) {
+            if (k != 1)
+                typ = wcs_typ(ctx, t);
+            WCS_PRUEFEN(typ, is->_LA(is, k));
+            return typ;
+        }
+    }
+    return is->_LA(is, k);
+}
+
+/* A match of the node type `ttype`: the runtime's match where the look-ahead is plain. */
+static inline void *wcs_match(pWyraCompiler ctx, ANTLR3_UINT32 ttype, pANTLR3_BITSET_LIST follow)
+{
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pTreeParser->rec;
+    ANTLR3_UINT32 typ = 0;
+    pANTLR3_BASE_TREE t = wcs_vorn(ctx, 1, &typ);
+    if (t != NULL && typ == ttype) {
+        pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
+        pANTLR3_INT_STREAM is = tns->istream;
+        WCS_PRUEFEN(t, tns->_LT(tns, 1));
+        WCS_PRUEFEN(typ, is->_LA(is, 1));
+        is->consume(is);
+        rec->state->errorRecovery = ANTLR3_FALSE;
+        rec->state->failed = ANTLR3_FALSE;
+        return t;
+    }
+    return rec->match(rec, ttype, follow);
+}
+
+/* The rule-call stack: the runtime's push and pop on its vector while there is room. */
+static inline void wcs_push(pANTLR3_STACK stapel, void *element)
+{
+    pANTLR3_VECTOR v = stapel->vector;
+    if (v->count < v->elementsSize) {
+        stapel->top = element;
+        v->elements[v->count].element = element;
+        v->elements[v->count].freeptr = NULL;
+        v->count++;
+        return;
+    }
+    stapel->push(stapel, element, NULL);
+}
+
+static inline void wcs_pop(pANTLR3_STACK stapel)
+{
+    pANTLR3_VECTOR v = stapel->vector;
+    if (v->count > 0 && v->elements[v->count - 1].freeptr == NULL) {
+        v->elements[v->count - 1].element = NULL;
+        v->count--;
+        stapel->top = v->count > 0 ? v->elements[v->count - 1].element : NULL;
+        return;
+    }
+    stapel->pop(stapel);
+}
+
+#undef LA
+#undef LT
+#undef MATCHT
+#undef FOLLOWPUSH
+#undef FOLLOWPOP
+#define LA(n) wcs_LA(ctx, n)
+#define LT(n) wcs_LT(ctx, n)
+#define MATCHT(t, fs) wcs_match(ctx, t, fs)
+#define FOLLOWPUSH(x) wcs_push(FOLLOWSTACK, (void *)(&(x)))
+#define FOLLOWPOP() wcs_pop(FOLLOWSTACK)
+
+#endif
