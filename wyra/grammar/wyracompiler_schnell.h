@@ -14,6 +14,8 @@
 
 #include <antlr3.h>
 
+#include "wyrastapel.h"
+
 /* With WC_LT_PRUEFEN every quick answer is compared with the runtime's (abort on a
  * difference). */
 #ifdef WC_LT_PRUEFEN
@@ -126,32 +128,6 @@ static inline void *wcs_match(pWyraCompiler ctx, ANTLR3_UINT32 ttype, pANTLR3_BI
     return rec->match(rec, ttype, follow);
 }
 
-/* The rule-call stack: the runtime's push and pop on its vector while there is room. */
-static inline void wcs_push(pANTLR3_STACK stapel, void *element)
-{
-    pANTLR3_VECTOR v = stapel->vector;
-    if (v->count < v->elementsSize) {
-        stapel->top = element;
-        v->elements[v->count].element = element;
-        v->elements[v->count].freeptr = NULL;
-        v->count++;
-        return;
-    }
-    stapel->push(stapel, element, NULL);
-}
-
-static inline void wcs_pop(pANTLR3_STACK stapel)
-{
-    pANTLR3_VECTOR v = stapel->vector;
-    if (v->count > 0 && v->elements[v->count - 1].freeptr == NULL) {
-        v->elements[v->count - 1].element = NULL;
-        v->count--;
-        stapel->top = v->count > 0 ? v->elements[v->count - 1].element : NULL;
-        return;
-    }
-    stapel->pop(stapel);
-}
-
 #undef LA
 #undef LT
 #undef MATCHT
@@ -160,7 +136,7 @@ static inline void wcs_pop(pANTLR3_STACK stapel)
 #define LA(n) wcs_LA(ctx, n)
 #define LT(n) wcs_LT(ctx, n)
 #define MATCHT(t, fs) wcs_match(ctx, t, fs)
-#define FOLLOWPUSH(x) wcs_push(FOLLOWSTACK, (void *)(&(x)))
-#define FOLLOWPOP() wcs_pop(FOLLOWSTACK)
+#define FOLLOWPUSH(x) wyraStapelPush(FOLLOWSTACK, (void *)(&(x)), NULL)
+#define FOLLOWPOP() wyraStapelPop(FOLLOWSTACK)
 
 #endif

@@ -2,6 +2,7 @@
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
 #include "wyraspeicher.h"
+#include "wyrastapel.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -109,7 +110,7 @@ static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3
         folge->rahmen[folge->rahmenAnzahl].start = 0;
     }
     folge->rahmenAnzahl++;   /* counted also without room, so pushes and pops stay paired */
-    return folge->laufzeitPush(stack, element, freeptr);
+    return wyraStapelPushMit(stack, element, freeptr, folge->laufzeitPush);
 }
 
 /* After a call: a rule that failed while speculating is memoized as failed at its start. */
@@ -124,7 +125,7 @@ static void *folgePop(pANTLR3_STACK stack)
             && !folge->ctx->abgebrochen)
             rec->memoize(rec, folge->rahmen[oben].regel, folge->rahmen[oben].start);
     }
-    return folge->laufzeitPop(stack);
+    return wyraStapelPopMit(stack, folge->laufzeitPop);
 }
 
 /* ---- rule memo ------------------------------------------------------------------------------ */

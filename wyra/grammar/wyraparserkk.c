@@ -36,6 +36,7 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
         if (&cta->baseAdaptor == ctx->adaptor) {
             wyraSpeicherBaeumeAnschliessen(cta->arboretum);
             wyraSpeicherBildTokenAnschliessen(ctx->adaptor->tokenFactory);
+            wyraSpeicherAdapterBeschleunigen(ctx->adaptor);
         }
     }
     ctx->includeTokens = antlr3VectorNew(0);

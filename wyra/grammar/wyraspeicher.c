@@ -10,6 +10,8 @@
  * back at once, and the next check of the thread reuses the same pages. */
 #include "wyraspeicher.h"
 
+#include "wyrastapel.h"
+
 #include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -319,10 +321,10 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
                            int *wieder)
 {
     int frisch = 0;
-    void *e = stapel->peek(stapel);
+    void *e = stapel->top;   /* the runtime's peek */
     *wieder = e != NULL;
     if (e != NULL) {
-        stapel->pop(stapel);
+        wyraStapelPop(stapel);
         return e;
     }
     if (liste == NULL || liste->halter != factory)
@@ -335,20 +337,31 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
 static __thread ANTLR3_COMMON_TREE baumVorlage;
 static __thread int baumVorlageBereit;
 
-static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+static void baumVorlageAnlegen(void)
 {
-    WsSpeicher *s = speicher(0);
-    int wieder = 0;
-    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
-        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
-    if (tree == NULL || wieder)
-        return (pANTLR3_BASE_TREE)tree;
     if (!baumVorlageBereit) {
         memset(&baumVorlage, 0, sizeof baumVorlage);
         antlr3SetCTAPI(&baumVorlage);
         baumVorlageBereit = 1;
     }
+}
+
+static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+{
+    WsSpeicher *s;
+    int wieder = 0;
+    void *frei = factory->nilStack->top;   /* the runtime's peek */
+    if (frei != NULL) {
+        wyraStapelPop(factory->nilStack);
+        return (pANTLR3_BASE_TREE)frei;
+    }
+    s = speicher(0);
+    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
+    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
+        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
+    if (tree == NULL || wieder)
+        return (pANTLR3_BASE_TREE)tree;
+    baumVorlageAnlegen();
     memcpy(tree, &baumVorlage, sizeof *tree);
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
@@ -421,6 +434,134 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
     factory->close = baumClose;
     factory->vFactory->newVector = listeNeu;
     factory->vFactory->close = listenClose;
+}
+
+/* ---- the tree operations of an adaptor ------------------------------------------------------ */
+
+/* Every rule of the parser and of the walker starts with a nil node, adds its parts to it and
+ * ends by turning a nil node with one child into that child, the nil node going back to the
+ * factory. Through the runtime each of these steps is a chain of calls through the nodes'
+ * operation tables. For the common tree nodes of the hooked factory the steps below do the
+ * same directly; any other node goes the runtime's way. */
+
+/* The runtime's operations of a common tree node (from the node template) and of the
+ * adaptor, as found when it was hooked. */
+static void *(*laufzeitRulePostProcessing)(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *root);
+static void (*laufzeitAddChild)(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, void *child);
+static void *(*laufzeitCreate)(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN payload);
+static pANTLR3_BASE_TREE (*laufzeitNewFromToken)(pANTLR3_ARBORETUM factory, pANTLR3_COMMON_TOKEN token);
+
+/* Two operations of the runtime's common tree node, which sets all of them in one go: a node
+ * that has both has the common tree's operations throughout. Read once for all threads. */
+static ANTLR3_BOOLEAN (*gewoehnlichIsNil)(pANTLR3_BASE_TREE tree);
+static void (*gewoehnlichReuse)(pANTLR3_BASE_TREE tree);
+static pthread_once_t gewoehnlichEinmal = PTHREAD_ONCE_INIT;
+
+static void gewoehnlichLesen(void)
+{
+    ANTLR3_COMMON_TREE t;
+    memset(&t, 0, sizeof t);
+    antlr3SetCTAPI(&t);
+    gewoehnlichIsNil = t.baseTree.isNilNode;
+    gewoehnlichReuse = t.baseTree.reuse;
+}
+
+/* A node whose operations are the runtime's common tree operations. */
+static inline int gewoehnlich(pANTLR3_BASE_TREE t)
+{
+    return t->isNilNode == gewoehnlichIsNil && t->reuse == gewoehnlichReuse;
+}
+
+static void *erzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN payload)
+{
+    pANTLR3_ARBORETUM factory = ((pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super)->arboretum;
+    pANTLR3_BASE_TREE t;
+    if (factory->newTree != baumNeu || factory->newFromToken != laufzeitNewFromToken)
+        return laufzeitCreate(adaptor, payload);
+    t = baumNeu(factory);
+    if (t == NULL)
+        return NULL;
+    ((pANTLR3_COMMON_TREE)t->super)->token = payload;
+    return t;
+}
+
+/* ^(nil x) becomes x; the nil node goes back to the factory (the runtime's reuse). */
+static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
+{
+    pANTLR3_BASE_TREE root = (pANTLR3_BASE_TREE)wurzel, kind;
+    pANTLR3_COMMON_TREE c;
+    pANTLR3_VECTOR kinder;
+    ANTLR3_UINT32 i;
+    if (root == NULL || !gewoehnlich(root))
+        return laufzeitRulePostProcessing(adaptor, wurzel);
+    c = (pANTLR3_COMMON_TREE)root->super;
+    if (c->token != NULL)
+        return root;
+    kinder = root->children;
+    if (kinder == NULL || kinder->count == 0)
+        return NULL;
+    if (kinder->count > 1)
+        return root;
+    kind = (pANTLR3_BASE_TREE)kinder->elements[0].element;
+    if (kind == NULL || !gewoehnlich(kind))
+        return laufzeitRulePostProcessing(adaptor, wurzel);
+    ((pANTLR3_COMMON_TREE)kind->super)->parent = NULL;
+    ((pANTLR3_COMMON_TREE)kind->super)->childIndex = -1;
+    if (c->factory != NULL) {
+        for (i = 0; i < kinder->count; ++i) {
+            if (kinder->elements[i].freeptr != NULL)
+                kinder->elements[i].freeptr(kinder->elements[i].element);
+            kinder->elements[i].freeptr = NULL;
+            kinder->elements[i].element = NULL;
+        }
+        kinder->count = 0;
+        wyraStapelPush(c->factory->nilStack, root, NULL);
+    }
+    return kind;
+}
+
+/* A child that is a node of its own is appended; a nil child (a list) is left to the runtime. */
+static void kindAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *baum, void *kindZeiger)
+{
+    pANTLR3_BASE_TREE t = (pANTLR3_BASE_TREE)baum, kind = (pANTLR3_BASE_TREE)kindZeiger;
+    pANTLR3_VECTOR kinder;
+    if (t == NULL || kind == NULL)
+        return;
+    if (!gewoehnlich(t) || !gewoehnlich(kind)
+        || ((pANTLR3_COMMON_TREE)kind->super)->token == NULL) {
+        laufzeitAddChild(adaptor, baum, kindZeiger);
+        return;
+    }
+    if (t->children == NULL)
+        t->createChildrenList(t);
+    kinder = t->children;
+    if (kinder == NULL || kinder->count >= kinder->elementsSize) {
+        laufzeitAddChild(adaptor, baum, kindZeiger);
+        return;
+    }
+    kinder->elements[kinder->count].element = kind;
+    kinder->elements[kinder->count].freeptr = (void(ANTLR3_CDECL *)(void *))kind->free;
+    kinder->count++;
+}
+
+void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    pANTLR3_COMMON_TREE_ADAPTOR cta;
+    if (adaptor == NULL || adaptor->super == NULL)
+        return;
+    cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
+    /* Only over the hooked factory, whose nodes are made from the template. */
+    if (&cta->baseAdaptor != adaptor || cta->arboretum == NULL || cta->arboretum->newTree != baumNeu
+        || adaptor->create == erzeugen)
+        return;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    laufzeitCreate = adaptor->create;
+    laufzeitRulePostProcessing = adaptor->rulePostProcessing;
+    laufzeitAddChild = adaptor->addChild;
+    laufzeitNewFromToken = cta->arboretum->newFromToken;
+    adaptor->create = erzeugen;
+    adaptor->rulePostProcessing = nachbearbeiten;
+    adaptor->addChild = kindAnfuegen;
 }
 
 /* ---- long lists: the token stream's tokens, the node stream's nodes -------------------------- */

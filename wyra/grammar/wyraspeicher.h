@@ -29,6 +29,12 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory);
 void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste);
 
+/* Lets the tree adaptor over such a factory make nodes, add children and finish a rule's tree
+ * directly for the factory's common tree nodes (as the runtime does it, without its chains of
+ * calls). Call after wyraSpeicherBaeumeAnschliessen; nothing happens when the adaptor's factory
+ * is not hooked. */
+void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+
 /* The same for the list of nodes of a common tree node stream, while it is still empty. */
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
