@@ -42,6 +42,11 @@ options {
     pANTLR3_COMMON_TREE_NODE_STREAM schnellStrom;
     ANTLR3_UINT32 (*baumTyp)(pANTLR3_BASE_TREE tree);
     ANTLR3_UINT32 (*tokenTyp)(pANTLR3_COMMON_TOKEN token);
+    /* The rule calls on the stack as the rules count them, and LT(1) last read directly. */
+    ANTLR3_UINT32 tiefe;
+    ANTLR3_MARKER vornP;
+    ANTLR3_UINT32 vornTyp;
+    pANTLR3_BASE_TREE vornKnoten;
     /* Deepest rule nesting allowed; once passed, the walk runs out at the end of input. */
     ANTLR3_UINT32 maxTiefe;
     ANTLR3_BOOLEAN zuTief;

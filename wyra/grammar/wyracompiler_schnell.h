@@ -42,33 +42,51 @@ static inline ANTLR3_UINT32 wcs_typ(pWyraCompiler ctx, pANTLR3_BASE_TREE t)
 }
 
 /* LT(k) for k >= 1 where the wrap would answer with the buffer's node and nothing else, or
- * null; for k == 1 *typ gets the node's type. */
-static inline pANTLR3_BASE_TREE wcs_vorn(pWyraCompiler ctx, ANTLR3_INT32 k, ANTLR3_UINT32 *typ)
+ * null; for k == 1 *typ gets the node's type. The nesting guard is read from the walker's own
+ * count of the rule calls on the stack (kept by FOLLOWPUSH and FOLLOWPOP below; never less
+ * than the stack's size, so where it says "too deep" the wrap decides). LT(1) of the last
+ * position asked is remembered: a decision asks it several times. */
+static pANTLR3_BASE_TREE wcs_vornLesen(pWyraCompiler ctx, ANTLR3_INT32 k, ANTLR3_UINT32 *typ)
 {
     pANTLR3_COMMON_TREE_NODE_STREAM c = ctx->schnellStrom;
-    pANTLR3_STACK folge;
     pANTLR3_BASE_TREE t;
     ANTLR3_UINT64 stelle;
-    if (c == NULL || c->p < 0 || c->nodes == NULL || ctx->zuTief)
+    if (c == NULL || c->p < 0 || ctx->zuTief || ctx->tiefe >= ctx->maxTiefe)
         return NULL;
-    folge = ctx->pTreeParser->rec->state->following;
-    if (folge == NULL || folge->vector == NULL || folge->vector->count >= ctx->maxTiefe)
+    if (c->nodes == NULL)
         return NULL;
     stelle = (ANTLR3_UINT64)c->p + (ANTLR3_UINT64)k - 1;
     if (stelle >= c->nodes->count) {
         t = &c->EOF_NODE.baseTree;
         *typ = wcs_typ(ctx, t);
-        return t;
-    }
-    t = (pANTLR3_BASE_TREE)c->nodes->elements[stelle].element;
-    if (t == NULL)
-        return NULL;
-    if (k == 1) {
+    } else {
+        t = (pANTLR3_BASE_TREE)c->nodes->elements[stelle].element;
+        if (t == NULL)
+            return NULL;
+        if (k != 1)
+            return t;
         *typ = wcs_typ(ctx, t);
         if (*typ == ANTLR3_TOKEN_INVALID)   /* an error node: the wrap passes over it */
             return NULL;
     }
+    if (k == 1) {
+        ctx->vornP = c->p;
+        ctx->vornTyp = *typ;
+        ctx->vornKnoten = t;
+    }
     return t;
+}
+
+/* The remembered LT(1) inline, the rest out of line. vornP starts at -2, which no position
+ * (nor the unfilled stream's -1) equals. */
+static inline pANTLR3_BASE_TREE wcs_vorn(pWyraCompiler ctx, ANTLR3_INT32 k, ANTLR3_UINT32 *typ)
+{
+    pANTLR3_COMMON_TREE_NODE_STREAM c = ctx->schnellStrom;
+    if (k == 1 && c != NULL && c->p == ctx->vornP && !ctx->zuTief && ctx->tiefe < ctx->maxTiefe) {
+        *typ = ctx->vornTyp;
+        return ctx->vornKnoten;
+    }
+    return wcs_vornLesen(ctx, k, typ);
 }
 
 static inline pANTLR3_BASE_TREE wcs_LT(pWyraCompiler ctx, ANTLR3_INT32 k)
@@ -136,7 +154,12 @@ static inline void *wcs_match(pWyraCompiler ctx, ANTLR3_UINT32 ttype, pANTLR3_BI
 #define LA(n) wcs_LA(ctx, n)
 #define LT(n) wcs_LT(ctx, n)
 #define MATCHT(t, fs) wcs_match(ctx, t, fs)
-#define FOLLOWPUSH(x) wyraStapelPush(FOLLOWSTACK, (void *)(&(x)), NULL)
-#define FOLLOWPOP() wyraStapelPop(FOLLOWSTACK)
+#define FOLLOWPUSH(x) (ctx->tiefe++, wyraStapelPush(FOLLOWSTACK, (void *)(&(x)), NULL))
+#define FOLLOWPOP() \
+    do { \
+        if (ctx->tiefe > 0) \
+            ctx->tiefe--; \
+        wyraStapelPop(FOLLOWSTACK); \
+    } while (0)
 
 #endif
