@@ -349,20 +349,36 @@ static void baumVorlageAnlegen(void)
 static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
 {
     WsSpeicher *s;
-    int wieder = 0;
+    pANTLR3_COMMON_TREE tree;
+    int frisch = 0;
+    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
     void *frei = factory->nilStack->top;   /* the runtime's peek */
     if (frei != NULL) {
         wyraStapelPop(factory->nilStack);
         return (pANTLR3_BASE_TREE)frei;
     }
     s = speicher(0);
-    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
-        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
-    if (tree == NULL || wieder)
-        return (pANTLR3_BASE_TREE)tree;
-    baumVorlageAnlegen();
-    memcpy(tree, &baumVorlage, sizeof *tree);
+    if (s == NULL || s->baeume.halter != factory)
+        return NULL;
+    tree = (pANTLR3_COMMON_TREE)naechstes(&s->baeume, &frisch);
+    if (tree == NULL)
+        return NULL;
+    if (frisch) {
+        baumVorlageAnlegen();
+        memcpy(tree, &baumVorlage, sizeof *tree);
+    } else {
+        /* A node of an earlier check: its operations stand (nothing changes them), its data
+         * is set back to what the template holds. */
+        tree->super = NULL;
+        tree->startIndex = 0;
+        tree->stopIndex = 0;
+        tree->token = NULL;
+        tree->parent = NULL;
+        tree->childIndex = -1;
+        tree->baseTree.u = NULL;
+        tree->baseTree.children = NULL;
+        tree->baseTree.savedIndex = 0;
+    }
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
