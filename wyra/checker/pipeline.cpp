@@ -58,6 +58,7 @@ void stufenFreigeben(Quelldatei *q)
             q->knotenStrom->adaptor = q->knotenStromAdapter;
             q->knotenStromAdapter = nullptr;
         }
+        wyraSpeicherKnotenListeLoesen(q->knotenStrom->nodes);
         q->knotenStrom->free(q->knotenStrom);
         q->knotenStrom = nullptr;
     }
@@ -218,6 +219,8 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
     q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(baum, 10);
     if (!q->knotenStrom)
         return keinSpeicher(q, __LINE__);
+    // The list of nodes keeps its array between the checks of this thread.
+    wyraSpeicherKnotenListeAnschliessen(q->knotenStrom->nodes);
 
     // A parse that was given up leaves nothing to walk.
     if (!walker || q->parser->abgebrochen) {

@@ -37,6 +37,16 @@ options {
     const WyraCompilerDeklAktionen *deklAktionen;
     /* The node stream's own look-ahead, which the walker's wraps. */
     pANTLR3_BASE_TREE (*laufzeitLT)(pANTLR3_TREE_NODE_STREAM tns, ANTLR3_INT32 k);
+    /* The stream that the rules read directly (wyracompiler_schnell.h) once the wrap is in
+     * place, and the runtime's type operations of its nodes and tokens. */
+    pANTLR3_COMMON_TREE_NODE_STREAM schnellStrom;
+    ANTLR3_UINT32 (*baumTyp)(pANTLR3_BASE_TREE tree);
+    ANTLR3_UINT32 (*tokenTyp)(pANTLR3_COMMON_TOKEN token);
+    /* The rule calls on the stack as the rules count them, and LT(1) last read directly. */
+    ANTLR3_UINT32 tiefe;
+    ANTLR3_MARKER vornP;
+    ANTLR3_UINT32 vornTyp;
+    pANTLR3_BASE_TREE vornKnoten;
     /* Deepest rule nesting allowed; once passed, the walk runs out at the end of input. */
     ANTLR3_UINT32 maxTiefe;
     ANTLR3_BOOLEAN zuTief;
@@ -48,6 +58,9 @@ options {
 }
 
 @treeparser::members {
+/* The rules' look-ahead, match and rule-call stack as inline code. */
+#include "wyracompiler_schnell.h"
+
 void WyraCompilerFreePublic(pWyraCompiler ctx)
 {
     WyraCompilerFree(ctx);

@@ -130,6 +130,12 @@ void wc_knotenstrom_einrichten(pWyraCompiler ctx)
         ctx->laufzeitLT = tns->_LT;
         tns->_LT = walkerLT;
     }
+    /* The rules read the buffer directly where the wrap would answer with it alone. */
+    ctx->schnellStrom = tns->ctns;
+    ctx->baumTyp = tns->ctns->EOF_NODE.baseTree.getType;
+    ctx->tokenTyp = tns->ctns->EOF_NODE.token != NULL ? tns->ctns->EOF_NODE.token->getType : NULL;
+    ctx->tiefe = 0;
+    ctx->vornP = -2;
 }
 
 pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)

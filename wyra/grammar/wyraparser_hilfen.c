@@ -2,6 +2,7 @@
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
 #include "wyraspeicher.h"
+#include "wyrastapel.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -109,7 +110,7 @@ static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3
         folge->rahmen[folge->rahmenAnzahl].start = 0;
     }
     folge->rahmenAnzahl++;   /* counted also without room, so pushes and pops stay paired */
-    return folge->laufzeitPush(stack, element, freeptr);
+    return wyraStapelPushMit(stack, element, freeptr, folge->laufzeitPush);
 }
 
 /* After a call: a rule that failed while speculating is memoized as failed at its start. */
@@ -124,7 +125,7 @@ static void *folgePop(pANTLR3_STACK stack)
             && !folge->ctx->abgebrochen)
             rec->memoize(rec, folge->rahmen[oben].regel, folge->rahmen[oben].start);
     }
-    return folge->laufzeitPop(stack);
+    return wyraStapelPopMit(stack, folge->laufzeitPop);
 }
 
 /* ---- rule memo ------------------------------------------------------------------------------ */
@@ -352,13 +353,34 @@ static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
     return ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->type;
 }
 
+/* The runtime's LT of a common token stream, for what the quick one leaves to it. */
+static pANTLR3_COMMON_TOKEN (*laufzeitLT)(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k);
+
+/* LT(1) read from the stream's token list: every rule and every match asks for it. As in the
+ * runtime, the token at the position is the current one (the stream keeps the position on a
+ * token of its channel). Before the list is filled, at its end (where the runtime marks its
+ * end-of-file token with the position) and for any other k the runtime answers. */
+static pANTLR3_COMMON_TOKEN schnellesLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ts->super;
+    if (k != 1 || cts == NULL || cts->p < 0 || cts->tokens == NULL
+        || (ANTLR3_UINT32)cts->p >= ts->istream->cachedSize || (ANTLR3_UINT32)cts->p >= cts->tokens->count)
+        return laufzeitLT(ts, k);
+    return (pANTLR3_COMMON_TOKEN)cts->tokens->elements[cts->p].element;
+}
+
 static void schnellesLAEinrichten(pWyraParser ctx)
 {
-    pANTLR3_INT_STREAM is = ctx->pParser->tstream != NULL ? ctx->pParser->tstream->istream : NULL;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
+    pANTLR3_INT_STREAM is = ts != NULL ? ts->istream : NULL;
     if (is == NULL || is->_LA == schnellesLA || is->_LA == NULL)
         return;
     laufzeitLA = is->_LA;
     is->_LA = schnellesLA;
+    if (ts->_LT != NULL && ts->_LT != schnellesLT) {
+        laufzeitLT = ts->_LT;
+        ts->_LT = schnellesLT;
+    }
 }
 
 void wp_parser_einrichten(pWyraParser ctx)

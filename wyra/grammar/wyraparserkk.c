@@ -29,11 +29,15 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
         WyraParserFreePublic(ctx);
         return NULL;
     }
-    /* The tree nodes come from the blocks the thread keeps between checks. */
+    /* The tree nodes and the tokens of imaginary nodes come from the blocks the thread keeps
+     * between checks. */
     if (ctx->adaptor->super != NULL) {
         pANTLR3_COMMON_TREE_ADAPTOR cta = (pANTLR3_COMMON_TREE_ADAPTOR)ctx->adaptor->super;
-        if (&cta->baseAdaptor == ctx->adaptor)
+        if (&cta->baseAdaptor == ctx->adaptor) {
             wyraSpeicherBaeumeAnschliessen(cta->arboretum);
+            wyraSpeicherBildTokenAnschliessen(ctx->adaptor->tokenFactory);
+            wyraSpeicherAdapterBeschleunigen(ctx->adaptor);
+        }
     }
     ctx->includeTokens = antlr3VectorNew(0);
     if (ctx->includeTokens == NULL) {

@@ -10,6 +10,8 @@
  * back at once, and the next check of the thread reuses the same pages. */
 #include "wyraspeicher.h"
 
+#include "wyrastapel.h"
+
 #include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -40,15 +42,24 @@ typedef struct WsMemoRegel {
     ANTLR3_UINT32 lauf;
 } WsMemoRegel;
 
+/* The element array of a long list (malloc'd: the list grows it with realloc), the number of
+ * elements it holds, and the list that uses it. */
+typedef struct WsListenFeld {
+    pANTLR3_VECTOR_ELEMENT feld;
+    ANTLR3_UINT32 groesse;
+    pANTLR3_VECTOR halter;
+} WsListenFeld;
+
 typedef struct WsSpeicher {
     WsBlockliste token;
+    /* The tokens of imaginary nodes that a tree adaptor makes (the parser's, which the walker
+     * uses as well). */
+    WsBlockliste bildToken;
     WsBlockliste baeume;
     WsBlockliste listen;
-    /* The element array of a token stream's list of all tokens (malloc'd: the list grows it
-     * with realloc), the number of elements it holds, and the list that uses it. */
-    pANTLR3_VECTOR_ELEMENT tokenFeld;
-    ANTLR3_UINT32 tokenFeldGroesse;
-    pANTLR3_VECTOR tokenFeldHalter;
+    /* A token stream's list of all tokens and a tree node stream's list of nodes. */
+    WsListenFeld tokenListe;
+    WsListenFeld knotenListe;
     /* The rule memo: one entry set per rule index, the parse that uses it and its number. */
     WsMemoRegel *memo;
     ANTLR3_UINT32 memoRegeln;
@@ -97,10 +108,13 @@ static void speicherEnde(void *p)
         return;
     listenZurueckgeben(&s->listen);
     blocklisteLeeren(&s->token);
+    blocklisteLeeren(&s->bildToken);
     blocklisteLeeren(&s->baeume);
     blocklisteLeeren(&s->listen);
-    if (s->tokenFeldHalter == NULL)
-        free(s->tokenFeld);
+    if (s->tokenListe.halter == NULL)
+        free(s->tokenListe.feld);
+    if (s->knotenListe.halter == NULL)
+        free(s->knotenListe.feld);
     memoLeeren(s);
     free(s);
 }
@@ -130,6 +144,8 @@ static WsSpeicher *speicher(int anlegen)
             return NULL;
         s->token.groesse = sizeof(ANTLR3_COMMON_TOKEN);
         s->token.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TOKEN));
+        s->bildToken.groesse = sizeof(ANTLR3_COMMON_TOKEN);
+        s->bildToken.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TOKEN));
         s->baeume.groesse = sizeof(ANTLR3_COMMON_TREE);
         s->baeume.proBlock = (ANTLR3_UINT32)(WS_BLOCK / sizeof(ANTLR3_COMMON_TREE));
         s->listen.groesse = sizeof(ANTLR3_VECTOR);
@@ -196,16 +212,47 @@ static void *element(WsBlockliste *liste, ANTLR3_UINT64 i)
 
 /* ---- tokens -------------------------------------------------------------------------------- */
 
+/* The block list that `factory` holds, or null. */
+static WsBlockliste *tokenBloecke(WsSpeicher *s, pANTLR3_TOKEN_FACTORY factory)
+{
+    if (s == NULL)
+        return NULL;
+    if (s->token.halter == factory)
+        return &s->token;
+    if (s->bildToken.halter == factory)
+        return &s->bildToken;
+    return NULL;
+}
+
+/* A token as the runtime's factory hands out a new one from a fresh pool: zeroed, with its
+ * operations and no input. Copied whole into every token that an adaptor makes, since the
+ * adaptor sets only type and text (or copies a few fields) and leaves the rest as found. */
+static __thread ANTLR3_COMMON_TOKEN tokenVorlage;
+static __thread int tokenVorlageBereit;
+
 static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
 {
     WsSpeicher *s = speicher(0);
+    WsBlockliste *bloecke = tokenBloecke(s, factory);
     pANTLR3_COMMON_TOKEN token;
     int frisch = 0;
-    if (s == NULL || s->token.halter != factory)
+    if (bloecke == NULL)
         return NULL;
-    token = (pANTLR3_COMMON_TOKEN)naechstes(&s->token, &frisch);
+    token = (pANTLR3_COMMON_TOKEN)naechstes(bloecke, &frisch);
     if (token == NULL)
         return NULL;
+    if (bloecke == &s->bildToken) {
+        if (!tokenVorlageBereit) {
+            memset(&tokenVorlage, 0, sizeof tokenVorlage);
+            antlr3SetTokenAPI(&tokenVorlage);
+            tokenVorlage.factoryMade = ANTLR3_TRUE;
+            tokenVorlageBereit = 1;
+        }
+        memcpy(token, &tokenVorlage, sizeof *token);
+        token->input = factory->input;
+        token->strFactory = factory->input != NULL ? factory->input->strFactory : NULL;
+        return token;
+    }
     if (frisch) {
         memset(token, 0, sizeof(*token));
         antlr3SetTokenAPI(token);
@@ -221,35 +268,49 @@ static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
 
 static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && s->token.halter == factory)
-        s->token.benutzt = 0;
+    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    if (bloecke != NULL)
+        bloecke->benutzt = 0;
 }
 
 static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && s->token.halter == factory) {
-        s->token.benutzt = 0;
-        s->token.halter = NULL;
+    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    if (bloecke != NULL) {
+        bloecke->benutzt = 0;
+        bloecke->halter = NULL;
     }
     laufzeitTokenClose(factory);
 }
 
-void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+static void tokenBloeckeAnschliessen(pANTLR3_TOKEN_FACTORY factory, int bild)
 {
     WsSpeicher *s;
+    WsBlockliste *bloecke;
     if (factory == NULL || factory->newToken == tokenNeu)
         return;
     s = speicher(1);
-    if (s == NULL || s->token.halter != NULL)
+    if (s == NULL)
         return;
-    s->token.halter = factory;
-    s->token.benutzt = 0;
+    bloecke = bild ? &s->bildToken : &s->token;
+    if (bloecke->halter != NULL)
+        return;
+    bloecke->halter = factory;
+    bloecke->benutzt = 0;
     laufzeitTokenClose = factory->close;
     factory->newToken = tokenNeu;
     factory->reset = tokenReset;
     factory->close = tokenClose;
+}
+
+void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+{
+    tokenBloeckeAnschliessen(factory, 0);
+}
+
+void wyraSpeicherBildTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
+{
+    tokenBloeckeAnschliessen(factory, 1);
 }
 
 /* ---- tree nodes and child lists ---------------------------------------------------------- */
@@ -260,10 +321,10 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
                            int *wieder)
 {
     int frisch = 0;
-    void *e = stapel->peek(stapel);
+    void *e = stapel->top;   /* the runtime's peek */
     *wieder = e != NULL;
     if (e != NULL) {
-        stapel->pop(stapel);
+        wyraStapelPop(stapel);
         return e;
     }
     if (liste == NULL || liste->halter != factory)
@@ -276,21 +337,48 @@ static void *wiederOderNeu(pANTLR3_STACK stapel, WsBlockliste *liste, const void
 static __thread ANTLR3_COMMON_TREE baumVorlage;
 static __thread int baumVorlageBereit;
 
-static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+static void baumVorlageAnlegen(void)
 {
-    WsSpeicher *s = speicher(0);
-    int wieder = 0;
-    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    pANTLR3_COMMON_TREE tree = (pANTLR3_COMMON_TREE)wiederOderNeu(
-        factory->nilStack, s != NULL ? &s->baeume : NULL, factory, &wieder);
-    if (tree == NULL || wieder)
-        return (pANTLR3_BASE_TREE)tree;
     if (!baumVorlageBereit) {
         memset(&baumVorlage, 0, sizeof baumVorlage);
         antlr3SetCTAPI(&baumVorlage);
         baumVorlageBereit = 1;
     }
-    memcpy(tree, &baumVorlage, sizeof *tree);
+}
+
+static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+{
+    WsSpeicher *s;
+    pANTLR3_COMMON_TREE tree;
+    int frisch = 0;
+    /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
+    void *frei = factory->nilStack->top;   /* the runtime's peek */
+    if (frei != NULL) {
+        wyraStapelPop(factory->nilStack);
+        return (pANTLR3_BASE_TREE)frei;
+    }
+    s = speicher(0);
+    if (s == NULL || s->baeume.halter != factory)
+        return NULL;
+    tree = (pANTLR3_COMMON_TREE)naechstes(&s->baeume, &frisch);
+    if (tree == NULL)
+        return NULL;
+    if (frisch) {
+        baumVorlageAnlegen();
+        memcpy(tree, &baumVorlage, sizeof *tree);
+    } else {
+        /* A node of an earlier check: its operations stand (nothing changes them), its data
+         * is set back to what the template holds. */
+        tree->super = NULL;
+        tree->startIndex = 0;
+        tree->stopIndex = 0;
+        tree->token = NULL;
+        tree->parent = NULL;
+        tree->childIndex = -1;
+        tree->baseTree.u = NULL;
+        tree->baseTree.children = NULL;
+        tree->baseTree.savedIndex = 0;
+    }
     tree->factory = factory;
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
@@ -364,7 +452,166 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
     factory->vFactory->close = listenClose;
 }
 
-/* ---- the token stream's list of tokens ----------------------------------------------------- */
+/* ---- the tree operations of an adaptor ------------------------------------------------------ */
+
+/* Every rule of the parser and of the walker starts with a nil node, adds its parts to it and
+ * ends by turning a nil node with one child into that child, the nil node going back to the
+ * factory. Through the runtime each of these steps is a chain of calls through the nodes'
+ * operation tables. For the common tree nodes of the hooked factory the steps below do the
+ * same directly; any other node goes the runtime's way. */
+
+/* The runtime's operations of a common tree node (from the node template) and of the
+ * adaptor, as found when it was hooked. */
+static void *(*laufzeitRulePostProcessing)(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *root);
+static void (*laufzeitAddChild)(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, void *child);
+static void *(*laufzeitCreate)(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN payload);
+static pANTLR3_BASE_TREE (*laufzeitNewFromToken)(pANTLR3_ARBORETUM factory, pANTLR3_COMMON_TOKEN token);
+
+/* Two operations of the runtime's common tree node, which sets all of them in one go: a node
+ * that has both has the common tree's operations throughout. Read once for all threads. */
+static ANTLR3_BOOLEAN (*gewoehnlichIsNil)(pANTLR3_BASE_TREE tree);
+static void (*gewoehnlichReuse)(pANTLR3_BASE_TREE tree);
+static pthread_once_t gewoehnlichEinmal = PTHREAD_ONCE_INIT;
+
+static void gewoehnlichLesen(void)
+{
+    ANTLR3_COMMON_TREE t;
+    memset(&t, 0, sizeof t);
+    antlr3SetCTAPI(&t);
+    gewoehnlichIsNil = t.baseTree.isNilNode;
+    gewoehnlichReuse = t.baseTree.reuse;
+}
+
+/* A node whose operations are the runtime's common tree operations. */
+static inline int gewoehnlich(pANTLR3_BASE_TREE t)
+{
+    return t->isNilNode == gewoehnlichIsNil && t->reuse == gewoehnlichReuse;
+}
+
+static void *erzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN payload)
+{
+    pANTLR3_ARBORETUM factory = ((pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super)->arboretum;
+    pANTLR3_BASE_TREE t;
+    if (factory->newTree != baumNeu || factory->newFromToken != laufzeitNewFromToken)
+        return laufzeitCreate(adaptor, payload);
+    t = baumNeu(factory);
+    if (t == NULL)
+        return NULL;
+    ((pANTLR3_COMMON_TREE)t->super)->token = payload;
+    return t;
+}
+
+/* ^(nil x) becomes x; the nil node goes back to the factory (the runtime's reuse). */
+static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
+{
+    pANTLR3_BASE_TREE root = (pANTLR3_BASE_TREE)wurzel, kind;
+    pANTLR3_COMMON_TREE c;
+    pANTLR3_VECTOR kinder;
+    ANTLR3_UINT32 i;
+    if (root == NULL || !gewoehnlich(root))
+        return laufzeitRulePostProcessing(adaptor, wurzel);
+    c = (pANTLR3_COMMON_TREE)root->super;
+    if (c->token != NULL)
+        return root;
+    kinder = root->children;
+    if (kinder == NULL || kinder->count == 0)
+        return NULL;
+    if (kinder->count > 1)
+        return root;
+    kind = (pANTLR3_BASE_TREE)kinder->elements[0].element;
+    if (kind == NULL || !gewoehnlich(kind))
+        return laufzeitRulePostProcessing(adaptor, wurzel);
+    ((pANTLR3_COMMON_TREE)kind->super)->parent = NULL;
+    ((pANTLR3_COMMON_TREE)kind->super)->childIndex = -1;
+    if (c->factory != NULL) {
+        for (i = 0; i < kinder->count; ++i) {
+            if (kinder->elements[i].freeptr != NULL)
+                kinder->elements[i].freeptr(kinder->elements[i].element);
+            kinder->elements[i].freeptr = NULL;
+            kinder->elements[i].element = NULL;
+        }
+        kinder->count = 0;
+        wyraStapelPush(c->factory->nilStack, root, NULL);
+    }
+    return kind;
+}
+
+/* A child that is a node of its own is appended; a nil child (a list) is left to the runtime. */
+static void kindAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *baum, void *kindZeiger)
+{
+    pANTLR3_BASE_TREE t = (pANTLR3_BASE_TREE)baum, kind = (pANTLR3_BASE_TREE)kindZeiger;
+    pANTLR3_VECTOR kinder;
+    if (t == NULL || kind == NULL)
+        return;
+    if (!gewoehnlich(t) || !gewoehnlich(kind)
+        || ((pANTLR3_COMMON_TREE)kind->super)->token == NULL) {
+        laufzeitAddChild(adaptor, baum, kindZeiger);
+        return;
+    }
+    if (t->children == NULL)
+        t->createChildrenList(t);
+    kinder = t->children;
+    if (kinder == NULL || kinder->count >= kinder->elementsSize) {
+        laufzeitAddChild(adaptor, baum, kindZeiger);
+        return;
+    }
+    kinder->elements[kinder->count].element = kind;
+    kinder->elements[kinder->count].freeptr = (void(ANTLR3_CDECL *)(void *))kind->free;
+    kinder->count++;
+}
+
+void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    pANTLR3_COMMON_TREE_ADAPTOR cta;
+    if (adaptor == NULL || adaptor->super == NULL)
+        return;
+    cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
+    /* Only over the hooked factory, whose nodes are made from the template. */
+    if (&cta->baseAdaptor != adaptor || cta->arboretum == NULL || cta->arboretum->newTree != baumNeu
+        || adaptor->create == erzeugen)
+        return;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    laufzeitCreate = adaptor->create;
+    laufzeitRulePostProcessing = adaptor->rulePostProcessing;
+    laufzeitAddChild = adaptor->addChild;
+    laufzeitNewFromToken = cta->arboretum->newFromToken;
+    adaptor->create = erzeugen;
+    adaptor->rulePostProcessing = nachbearbeiten;
+    adaptor->addChild = kindAnfuegen;
+}
+
+/* ---- long lists: the token stream's tokens, the node stream's nodes -------------------------- */
+
+static void listeAnschliessen(WsListenFeld *kept, pANTLR3_VECTOR liste)
+{
+    if (kept->halter != NULL)
+        return;
+    kept->halter = liste;
+    if (kept->feld != NULL && kept->groesse > liste->elementsSize) {
+        if (liste->elements != liste->internal)
+            free(liste->elements);   /* the runtime's first array, still empty */
+        liste->elements = kept->feld;
+        liste->elementsSize = kept->groesse;
+        kept->feld = NULL;
+    }
+}
+
+static void listeLoesen(WsListenFeld *kept, pANTLR3_VECTOR liste)
+{
+    if (kept->halter != liste)
+        return;
+    kept->halter = NULL;
+    if (liste->elements == NULL || liste->elements == liste->internal)
+        return;
+    /* The elements belong to others (the token factory, the tree); the list only points at
+     * them. */
+    free(kept->feld);
+    kept->feld = liste->elements;
+    kept->groesse = liste->elementsSize;
+    liste->elements = liste->internal;
+    liste->elementsSize = ANTLR3_VECTOR_INTERNAL_SIZE;
+    liste->count = 0;
+}
 
 void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste)
 {
@@ -372,31 +619,32 @@ void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste)
     if (liste == NULL || liste->count != 0 || liste->elements != liste->internal)
         return;
     s = speicher(1);
-    if (s == NULL || s->tokenFeldHalter != NULL)
-        return;
-    s->tokenFeldHalter = liste;
-    if (s->tokenFeld != NULL && s->tokenFeldGroesse > liste->elementsSize) {
-        liste->elements = s->tokenFeld;
-        liste->elementsSize = s->tokenFeldGroesse;
-        s->tokenFeld = NULL;
-    }
+    if (s != NULL)
+        listeAnschliessen(&s->tokenListe, liste);
 }
 
 void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste)
 {
     WsSpeicher *s = speicher(0);
-    if (liste == NULL || s == NULL || s->tokenFeldHalter != liste)
+    if (liste != NULL && s != NULL)
+        listeLoesen(&s->tokenListe, liste);
+}
+
+void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s;
+    if (liste == NULL || liste->count != 0 || liste->factoryMade)
         return;
-    s->tokenFeldHalter = NULL;
-    if (liste->elements == NULL || liste->elements == liste->internal)
-        return;
-    /* The tokens belong to the token factory; the list only points at them. */
-    free(s->tokenFeld);
-    s->tokenFeld = liste->elements;
-    s->tokenFeldGroesse = liste->elementsSize;
-    liste->elements = liste->internal;
-    liste->elementsSize = ANTLR3_VECTOR_INTERNAL_SIZE;
-    liste->count = 0;
+    s = speicher(1);
+    if (s != NULL)
+        listeAnschliessen(&s->knotenListe, liste);
+}
+
+void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste)
+{
+    WsSpeicher *s = speicher(0);
+    if (liste != NULL && s != NULL)
+        listeLoesen(&s->knotenListe, liste);
 }
 
 /* ---- the rule memo ------------------------------------------------------------------------- */
@@ -468,9 +716,11 @@ size_t wyraSpeicherGehalten(void)
         return 0;
     for (i = 0; i < s->memoRegeln; ++i)
         memo += (size_t)s->memo[i].platz * sizeof(ANTLR3_UINT16);
-    return (size_t)(s->token.anzahlBloecke + s->baeume.anzahlBloecke + s->listen.anzahlBloecke)
+    return (size_t)(s->token.anzahlBloecke + s->bildToken.anzahlBloecke + s->baeume.anzahlBloecke
+                    + s->listen.anzahlBloecke)
                * WS_BLOCK
-           + (size_t)s->tokenFeldGroesse * sizeof(ANTLR3_VECTOR_ELEMENT) + memo;
+           + (size_t)(s->tokenListe.groesse + s->knotenListe.groesse) * sizeof(ANTLR3_VECTOR_ELEMENT)
+           + memo;
 }
 
 void wyraSpeicherFreigeben(void)
@@ -480,14 +730,21 @@ void wyraSpeicherFreigeben(void)
         return;
     if (s->token.halter == NULL)
         blocklisteLeeren(&s->token);
+    if (s->bildToken.halter == NULL)
+        blocklisteLeeren(&s->bildToken);
     if (s->baeume.halter == NULL)
         blocklisteLeeren(&s->baeume);
     if (s->listen.halter == NULL)
         blocklisteLeeren(&s->listen);
-    if (s->tokenFeldHalter == NULL) {
-        free(s->tokenFeld);
-        s->tokenFeld = NULL;
-        s->tokenFeldGroesse = 0;
+    if (s->tokenListe.halter == NULL) {
+        free(s->tokenListe.feld);
+        s->tokenListe.feld = NULL;
+        s->tokenListe.groesse = 0;
+    }
+    if (s->knotenListe.halter == NULL) {
+        free(s->knotenListe.feld);
+        s->knotenListe.feld = NULL;
+        s->knotenListe.groesse = 0;
     }
     if (s->memoHalter == NULL)
         memoLeeren(s);

@@ -16,6 +16,10 @@ extern "C" {
  * as with the runtime's factory; closing gives the blocks back in one step. */
 void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory);
 
+/* The same for the tokens of the imaginary nodes a tree adaptor makes (its own token factory).
+ * Each such token is handed out as the runtime's factory hands out a new one. */
+void wyraSpeicherBildTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory);
+
 /* The same for the tree nodes and child lists of a tree adaptor's node factory. */
 void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory);
 
@@ -24,6 +28,16 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory);
  * released with wyraSpeicherTokenListeLoesen, which takes the array back and empties it. */
 void wyraSpeicherTokenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste);
+
+/* Lets the tree adaptor over such a factory make nodes, add children and finish a rule's tree
+ * directly for the factory's common tree nodes (as the runtime does it, without its chains of
+ * calls). Call after wyraSpeicherBaeumeAnschliessen; nothing happens when the adaptor's factory
+ * is not hooked. */
+void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+
+/* The same for the list of nodes of a common tree node stream, while it is still empty. */
+void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
+void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
 
 /* The rule memo of one parse: for every rule a 16-bit entry per token position, kept by the
  * thread between parses so that a check does not allocate and touch fresh memory for it.
@@ -35,7 +49,8 @@ int wyraSpeicherMemoAnschliessen(const void *halter);
 ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen);
 void wyraSpeicherMemoLoesen(const void *halter);
 
-/* What the thread keeps, in bytes (blocks of tokens, nodes and lists, the rule memo). */
+/* What the thread keeps, in bytes (blocks of tokens, nodes and lists, list arrays, the rule
+ * memo). */
 size_t wyraSpeicherGehalten(void);
 
 /* Frees the blocks the thread keeps, when no factory holds them; the thread's next check
