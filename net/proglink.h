@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRecursiveMutex>
 #include <QString>
+#include <memory>
 
 class QObject;
 class Gobj;
@@ -15,6 +16,7 @@ struct kcwlayoutTyp;
 struct FeditData;
 struct FicoEditData;
 struct FlistData;
+struct FmenuLists;
 struct FtreeData;
 struct WinData;
 struct kcrbhwinfoTyp;
@@ -78,14 +80,21 @@ public:
     // The tree found last; the controller forgets it when it deletes that tree.
     virtual FtreeData *lastFtree() const { return nullptr; }
     virtual void setLastFtree(FtreeData * /*tree*/) {}
-    // The source editor and the icon editor with an event number, or null.
-    virtual FeditData *fedit(qint32 /*evnr*/) const { return nullptr; }
-    virtual FicoEditData *ficoEdit(qint32 /*evnr*/) const { return nullptr; }
+    // The data side of the source editor and of the icon editor with an event
+    // number, or null; the caller shares it, so it stays whole after its editor closes.
+    virtual std::shared_ptr<FeditData> fedit(qint32 /*evnr*/) const { return {}; }
+    virtual std::shared_ptr<FicoEditData> ficoEdit(qint32 /*evnr*/) const { return {}; }
     // The active field editor edits this field.
     virtual bool isEdited(const Gobj * /*field*/) const { return false; }
     // The field to focus when the windows are shown next (window, layout and
     // sub-number), with its flag.
     virtual void setFocusRequest(qint32 /*win*/, qint32 /*lay*/, qint32 /*sub*/, bool /*flag*/) {}
+    // The program's tool menu and context menus; null without. The caller holds winLock().
+    virtual FmenuLists *menuLists() { return nullptr; }
+    // Lists a tree the connection made (already in the controller's thread), owned by
+    // the controller from now on; its index in the tree list, or -1 when nothing took
+    // it (the caller then deletes it).
+    virtual int appendFtree(FtreeData * /*tree*/) { return -1; }
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

@@ -111,8 +111,8 @@ public:
     // after texts 105, 110, 284 and 400.
     FlistData *findFlist(qint32 evnr);
     FtreeData *findFtree(qint32 evnr);
-    FeditData *getFedit(qint32 evnr);
-    FicoEditData *getFicoEdit(qint32 evnr);
+    std::shared_ptr<FeditData> getFedit(qint32 evnr);
+    std::shared_ptr<FicoEditData> getFicoEdit(qint32 evnr);
     // Forgets the list found last (its list closes).
     void clearFlistCache() { lastFlist = nullptr; }
     const AktTarget &target() const { return akt; }
@@ -212,6 +212,16 @@ private:
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);
     void fktListRow(kchcmdTyp *hcmd);
+    // The other function windows: menus, trees, editors and their functions.
+    void fktMenu(kchcmdTyp *hcmd);
+    void fktTree(kchcmdTyp *hcmd);
+    void fktEdit(kchcmdTyp *hcmd);
+    void fktEditFkt(kchcmdTyp *hcmd);
+    void fktIcoEdit(kchcmdTyp *hcmd);
+    void fktIcoEditFkt(kchcmdTyp *hcmd);
+    // Hands ev to the controller: waiting until it is handled, or posted; without a
+    // controller ev is deleted.
+    void deliverFkt(QEvent *ev, HandOff *handOff);
     // A button: placed in its layout, or a title-bar button of its window; the
     // controller makes the widget while this thread waits.
     void graKnopf(kchcmdTyp *hcmd);

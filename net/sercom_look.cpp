@@ -285,19 +285,19 @@ FtreeData *Sercom::findFtree(qint32 evnr)
     return nullptr;
 }
 
-FeditData *Sercom::getFedit(qint32 evnr)
+std::shared_ptr<FeditData> Sercom::getFedit(qint32 evnr)
 {
     // asked of the controller every time: a user may close an editor between two
     // records, which no cache of the connection would hear of
-    if (FeditData *e = r4prog ? r4prog->fedit(evnr) : nullptr)
+    if (std::shared_ptr<FeditData> e = r4prog ? r4prog->fedit(evnr) : nullptr)
         return e;
     showMsg(284, QStringLiteral("evnr:") + num(evnr));
     return nullptr;
 }
 
-FicoEditData *Sercom::getFicoEdit(qint32 evnr)
+std::shared_ptr<FicoEditData> Sercom::getFicoEdit(qint32 evnr)
 {
-    if (FicoEditData *e = r4prog ? r4prog->ficoEdit(evnr) : nullptr)
+    if (std::shared_ptr<FicoEditData> e = r4prog ? r4prog->ficoEdit(evnr) : nullptr)
         return e;
     showMsg(400, QStringLiteral("evnr:") + num(evnr));
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/hwinfo.h"
 #include "net/proglink.h"
+#include "net/records/fmenulists.h"
 #include "net/records/kcfclasses.h"
 #include "net/wire/kcw.h"
 #include "program/opaqueptr.h"
@@ -135,8 +136,10 @@ public:
     QList<FtreeData *> ftrees() const override;
     FtreeData *lastFtree() const override;
     void setLastFtree(FtreeData *tree) override;
-    FeditData *fedit(qint32 evnr) const override;
-    FicoEditData *ficoEdit(qint32 evnr) const override;
+    std::shared_ptr<FeditData> fedit(qint32 evnr) const override;
+    std::shared_ptr<FicoEditData> ficoEdit(qint32 evnr) const override;
+    FmenuLists *menuLists() override { return &menus; }
+    int appendFtree(FtreeData *tree) override;
     bool isEdited(const Gobj *field) const override;
     void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override;
     // GUI thread: the field the active field editor is over (null: none), as the
@@ -154,11 +157,17 @@ public:
     // under which the connection's lookups read them.
     void addFlist(FlistData *list);
     void addFtree(FtreeData *tree);
-    void setFedit(qint32 evnr, FeditData *editor);      // null removes
-    void setFicoEdit(qint32 evnr, FicoEditData *editor);
+    // The controller shares an editor's data side with the editor; null removes.
+    void setFedit(qint32 evnr, std::shared_ptr<FeditData> editor);
+    void setFicoEdit(qint32 evnr, std::shared_ptr<FicoEditData> editor);
     // A list definition (1027) or rows displayed (1028) from the connection, which
     // waits meanwhile. The list window comes later: a list is kept as its row store.
     bool doFlist(EventObject *ev);
+    // A tree created (listed by the connection already), updated (the tree takes the
+    // event's record) or closed (removed and deleted with its model); 1024.
+    bool doFtree(EventObject *ev);
+    // A message record of the server (1021): title and text in the message dialog.
+    void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -386,6 +395,7 @@ public:
     // last; guarded by funcMutex, which is never held across a hand-off.
     QList<FlistData *> flistList;
     QList<FtreeData *> ftreeList;
+    FmenuLists menus;                     // the server's menus; under winMutex
     FtreeData *lastTree = nullptr;
     QList<Fshow *> fshowList;             // shown files; they belong to their windows
 private:
@@ -429,10 +439,10 @@ public:
     int cursorAkt = 0;
     int cursorEnd = 0;
     QMap<QString, FicoEdit *> ficoMap;
-    // Source and icon editors by event number, for the connection; not owned (an
-    // editor belongs to its window and leaves the map when it closes); funcMutex.
-    QMap<qint32, FeditData *> feditNrMap;
-    QMap<qint32, FicoEditData *> ficoNrMap;
+    // The data sides of the source and icon editors by event number, for the
+    // connection; shared with the editor, which leaves the map when it closes; funcMutex.
+    QMap<qint32, std::shared_ptr<FeditData>> feditNrMap;
+    QMap<qint32, std::shared_ptr<FicoEditData>> ficoNrMap;
     FicoEdit *aktFico = nullptr;
     QElapsedTimer keyTimer;
 private:

@@ -32,6 +32,7 @@ constexpr int layoutType = 1051;        // EventObject: window index; the connec
 constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
 constexpr int listType = 1027;          // EventObject: -1 or list index; definition (owned); the list
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
+constexpr int treeType = 1024;          // EventObject: tree index; record (owned but on create); the tree
 constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
 constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
@@ -338,6 +339,11 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     case listType:
     case listRowsType:
         return doFlist(static_cast<EventObject *>(ev));
+    case treeType:
+        return doFtree(static_cast<EventObject *>(ev));
+    case R4Ev::Fmelde:
+        showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
+        return true;
     case knopfType:
         return knopfEvent(static_cast<EventObject *>(ev));
     case titelKnopfType:

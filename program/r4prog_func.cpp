@@ -9,6 +9,8 @@
 #include "net/records/flistdata.h"
 #include "net/records/ftreedata.h"
 #include "net/records/kcflist.h"
+#include "net/records/kcfwin.h"
+#include "net/records/r4ftree.h"
 
 #include <QMutexLocker>
 #include <memory>
@@ -37,16 +39,26 @@ void R4prog::setLastFtree(FtreeData *tree)
     lastTree = ftreeList.contains(tree) ? tree : nullptr;
 }
 
-FeditData *R4prog::fedit(qint32 evnr) const
+std::shared_ptr<FeditData> R4prog::fedit(qint32 evnr) const
 {
     QMutexLocker lock(&funcMutex);
     return feditNrMap.value(evnr);
 }
 
-FicoEditData *R4prog::ficoEdit(qint32 evnr) const
+std::shared_ptr<FicoEditData> R4prog::ficoEdit(qint32 evnr) const
 {
     QMutexLocker lock(&funcMutex);
     return ficoNrMap.value(evnr);
+}
+
+int R4prog::appendFtree(FtreeData *tree)
+{
+    if (!tree)
+        return -1;
+    QMutexLocker lock(&funcMutex);
+    ftreeList.append(tree);
+    tree->index = ftreeList.size() - 1;
+    return tree->index;
 }
 
 void R4prog::addFlist(FlistData *list)
@@ -64,25 +76,29 @@ void R4prog::addFtree(FtreeData *tree)
 namespace {
 // Enters an editor under its number, or removes the number for null.
 template <class T>
-void setByNumber(QMap<qint32, T *> &map, qint32 evnr, T *editor)
+void setByNumber(QMap<qint32, std::shared_ptr<T>> &map, qint32 evnr, std::shared_ptr<T> editor)
 {
     if (editor)
-        map.insert(evnr, editor);
+        map.insert(evnr, std::move(editor));
     else
         map.remove(evnr);
 }
 } // namespace
 
-void R4prog::setFedit(qint32 evnr, FeditData *editor)
+void R4prog::setFedit(qint32 evnr, std::shared_ptr<FeditData> editor)
 {
+    std::shared_ptr<FeditData> old;   // released after the lock: it may be the last reference
     QMutexLocker lock(&funcMutex);
-    setByNumber(feditNrMap, evnr, editor);
+    old = feditNrMap.value(evnr);
+    setByNumber(feditNrMap, evnr, std::move(editor));
 }
 
-void R4prog::setFicoEdit(qint32 evnr, FicoEditData *editor)
+void R4prog::setFicoEdit(qint32 evnr, std::shared_ptr<FicoEditData> editor)
 {
+    std::shared_ptr<FicoEditData> old;
     QMutexLocker lock(&funcMutex);
-    setByNumber(ficoNrMap, evnr, editor);
+    old = ficoNrMap.value(evnr);
+    setByNumber(ficoNrMap, evnr, std::move(editor));
 }
 
 bool R4prog::isEdited(const Gobj *field) const
@@ -174,4 +190,42 @@ bool R4prog::doFlist(EventObject *ev)
     default:
         return true;   // hiding and the rest concern the list window
     }
+}
+
+bool R4prog::doFtree(EventObject *ev)
+{
+    auto *tree = static_cast<FtreeData *>(ev->second);
+    QMutexLocker lock(&funcMutex);
+    const int at = ftreeList.indexOf(tree);
+    auto *holder = dynamic_cast<R4Ftree *>(tree);
+    if (at < 0 || !holder) {
+        DwoPrt::write(QStringLiteral("R4prog: tree %1 is gone").arg(ev->number), 'F');
+        return false;
+    }
+    if (!ev->ownsFirst())
+        return true;   // created: the tree window comes with the tree view
+    std::unique_ptr<KcftreeClass> rec(static_cast<KcftreeClass *>(ev->takeFirst()));
+    if (KcfwinPart::isClose(rec->windowFkt())) {
+        // the connection waits in this hand-off and has marked the tree closing
+        ftreeList.removeAt(at);
+        for (int i = at; i < ftreeList.size(); ++i)
+            ftreeList.at(i)->index = i;
+        if (lastTree == tree)
+            lastTree = nullptr;
+        lock.unlock();
+        delete holder;   // with its model and record
+        return true;
+    }
+    holder->setRecord(rec.release());   // the old record released
+    return true;
+}
+
+void R4prog::showFmelde(KcfmeldeClass *rec)
+{
+    std::unique_ptr<KcfmeldeClass> owned(rec);
+    // a popup without text only hides an open popup: nothing to show
+    if (!rec || (rec->byte9 == 0 && rec->text.isEmpty()))
+        return;
+    // the popup and the dialog's kinds come with the message windows
+    showMsg(0, rec->text, 0, 0, 0, rec->title);
 }

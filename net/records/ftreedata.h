@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 
 struct FtreeData {
     FtreeData() = default;
@@ -13,5 +14,7 @@ struct FtreeData {
 
     qint32 evnr = 0;          // the tree's number (its window's event number)
     qint32 index = -1;        // its place in the program's tree list, set by the lookup
-    quint8 closing = 0;       // set when the tree closes; a closing tree is not found
+    // set by the connection when the tree closes, read by both threads; a closing
+    // tree is not found
+    std::atomic<quint8> closing{0};
 };

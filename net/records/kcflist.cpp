@@ -5,14 +5,6 @@
 
 #include <cstring>
 
-namespace {
-// Offsets within the window part.
-constexpr quint32 wwinFkt = 5;
-constexpr quint32 wwinKnopfCount = 13;
-constexpr quint32 wwinTitle = 72;
-constexpr quint32 wwinTitleLen = 128;
-} // namespace
-
 KcflistClass::KcflistClass(const uchar *rec, quint32 len)
 {
     const RecordBytes r(rec, len, sizeof(kcflistTyp));
@@ -41,17 +33,12 @@ KcflistClass::KcflistClass(const uchar *rec, quint32 len)
         colTitle[c] = r.text(offsetof(kcflistTyp, colTitle) + i * 32, 32, true);
         colText[c] = r.text(offsetof(kcflistTyp, colText) + i * 128, 128, true);
     }
-    r.bytes(offsetof(kcflistTyp, wwin), wwin, sizeof wwin);
-    winEvnr = r.i32(offsetof(kcflistTyp, wwin));
-    wfkt = wwin[wwinFkt];
-    knopfN = qMin(int(wwin[wwinKnopfCount]), KCF_LIST_KNOPFE);
-    winTitle = r.text(offsetof(kcflistTyp, wwin) + wwinTitle, wwinTitleLen, true);
-    for (int k = 0; k < knopfN; ++k)
-        r.bytes(offsetof(kcflistTyp, wkno) + quint32(k) * 200, wkno[k], 200);
-}
-
-void KcflistClass::setWindowFkt(quint8 fkt)
-{
-    wfkt = fkt;
-    wwin[wwinFkt] = fkt;
+    kc_wwinTyp part;
+    r.bytes(offsetof(kcflistTyp, wwin), reinterpret_cast<quint8 *>(&part), sizeof part);
+    wwin = Kc_wwinClass(part);
+    for (int k = 0; k < knopfCount(); ++k) {
+        kc_wknoTyp kno;
+        r.bytes(offsetof(kcflistTyp, wkno) + quint32(k) * sizeof kno, reinterpret_cast<quint8 *>(&kno), sizeof kno);
+        wkno[k] = Kc_wknoClass(kno);
+    }
 }

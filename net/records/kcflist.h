@@ -1,6 +1,7 @@
 // kcflist.h: KcflistClass, the definition of a server list (kcflist, f 8).
 #pragma once
 
+#include "net/records/kcwclasses.h"
 #include "net/wire/kcflist.h"
 
 #include <QString>
@@ -13,13 +14,13 @@ public:
 
     // The window part: the list's number, its window function (1 or 6 create, 2 or 7
     // close, 4 hide, 5 update, 8 re-initialise, 22 re-sort) and its title.
-    qint32 listNumber() const { return winEvnr; }
-    quint8 windowFkt() const { return wfkt; }
-    void setWindowFkt(quint8 fkt);
-    QString title() const { return winTitle; }
-    void setTitle(const QString &title) { winTitle = title; }
+    qint32 listNumber() const { return wwin.evnr; }
+    quint8 windowFkt() const { return wwin.fkt; }
+    void setWindowFkt(quint8 fkt) { wwin.fkt = fkt; }
+    QString title() const { return wwin.title; }
+    void setTitle(const QString &title) { wwin.title = title; }
     // Title-bar buttons converted: the window part's count, at most twelve.
-    int knopfCount() const { return knopfN; }
+    int knopfCount() const { return wwin.knoCount; }
     // The column count and the icon count, at most 48 each.
     int colCount() const { return cols; }
     int iconCount() const { return icons; }
@@ -40,16 +41,12 @@ public:
     quint8 colByte2432[KCF_LIST_COLS] = {};
     QString colTitle[KCF_LIST_COLS];
     QString colText[KCF_LIST_COLS];
-    // The window part and the title-bar buttons as received, for the window that
-    // will show the list.
-    quint8 wwin[680] = {};
-    quint8 wkno[KCF_LIST_KNOPFE][200] = {};
+    // The window part and the title-bar buttons for the window that will show the
+    // list: the first knopfCount() buttons, the others empty.
+    Kc_wwinClass wwin;
+    Kc_wknoClass wkno[KCF_LIST_KNOPFE];
 
 private:
-    qint32 winEvnr = 0;
-    quint8 wfkt = 0;
-    QString winTitle;
-    int knopfN = 0;
     int cols = 0;
     int icons = 0;
 };

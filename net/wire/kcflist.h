@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/wire/kch.h"
+#include "net/wire/kcw.h"
 
 #pragma pack(push, 1)
 // kcflist (f 8): a list's definition, 13,240 bytes.
@@ -25,8 +26,8 @@ struct kcflistTyp {
     quint8  colByte2432[48];
     char    colTitle[48][32];
     char    colText[48][128];
-    quint8  wwin[680];             // the window part: the list number, window function, title
-    quint8  wkno[12][200];         // title-bar buttons
+    kc_wwinTyp wwin;               // the window part: the list number, window function, title
+    kc_wknoTyp wkno[12];           // title-bar buttons
 };
 
 // kcflistfkt (f 9): one row or row function; the row's cells follow the header.

@@ -270,7 +270,8 @@ TEST(KcflistClassTest, ColumnsUpToTheirCountTypesBelowZeroTakenAsX)
     KcflistClass copy;
     copy = def;
     EXPECT_EQ(copy.windowFkt(), 8);
-    EXPECT_EQ(copy.wwin[5], 8);
+    EXPECT_EQ(copy.wwin.fkt, 8);
+    EXPECT_EQ(copy.wwin.title, QStringLiteral("Kunden"));
     EXPECT_EQ(copy.colTitle[1], QStringLiteral("Name"));
 }
 
@@ -283,12 +284,21 @@ TEST(KcflistClassTest, CountsAboveTheirSlotsAreCappedAndAShortRecordIsZeroFilled
     for (int c = 0; c < 48; ++c)
         putU8(rec, 2288 + c, 'N');
     putU8(rec, 10840 + 11 * 200, 0x0e);
+    putUtf8(rec, 10840 + 11 * 200 + 8, 32, QStringLiteral("Zurück"));
     KcflistClass full(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
     EXPECT_EQ(full.colCount(), 48);
     EXPECT_EQ(full.iconCount(), 48);
     EXPECT_EQ(full.knopfCount(), 12);
     EXPECT_EQ(full.colType[47], 'N');
-    EXPECT_EQ(full.wkno[11][0], 0x0e);
+    EXPECT_EQ(full.wkno[11].flags, 0x0e);
+    EXPECT_EQ(full.wkno[11].text1, QStringLiteral("Zurück"));
+
+    // only the first n buttons are converted, n the window part's count
+    putU8(rec, 10160 + 13, 11);
+    KcflistClass eleven(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+    EXPECT_EQ(eleven.knopfCount(), 11);
+    EXPECT_EQ(eleven.wkno[11].flags, 0);
+    EXPECT_TRUE(eleven.wkno[11].text1.isEmpty());
 
     // cut inside the column types: the rest reads as zeros, taken as 'X'
     KcflistClass cut(reinterpret_cast<const uchar *>(rec.constData()), 2300);

@@ -337,23 +337,21 @@ TEST_F(LookupTest, ClosingTreeIsSkippedAndTheLaterOneOfItsNumberFound)
 
 TEST_F(LookupTest, EditorsAreFoundByNumberAndMissesReported)
 {
-    FeditData ed;
-    ed.evnr = 30;
-    FicoEditData ico;
-    ico.evnr = 31;
+    auto ed = std::make_shared<FeditData>(30);
+    auto ico = std::make_shared<FicoEditData>(31);
     {
         QMutexLocker lock(&prog.mutex);
-        prog.editors.insert(30, &ed);
-        prog.icoEditors.insert(31, &ico);
+        prog.editors.insert(30, ed);
+        prog.icoEditors.insert(31, ico);
     }
-    FeditData *e = nullptr;
-    FicoEditData *i = nullptr;
+    std::shared_ptr<FeditData> e;
+    std::shared_ptr<FicoEditData> i;
     inThread([&] {
         e = com->getFedit(30);
         i = com->getFicoEdit(31);
     });
-    EXPECT_EQ(e, &ed);
-    EXPECT_EQ(i, &ico);
+    EXPECT_EQ(e, ed);
+    EXPECT_EQ(i, ico);
 
     // closed by the user between two records: not found any more
     {

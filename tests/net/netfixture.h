@@ -169,12 +169,12 @@ public:
         QMutexLocker lock(&mutex);
         lastTree = tree;
     }
-    FeditData *fedit(qint32 evnr) const override
+    std::shared_ptr<FeditData> fedit(qint32 evnr) const override
     {
         QMutexLocker lock(&mutex);
         return editors.value(evnr);
     }
-    FicoEditData *ficoEdit(qint32 evnr) const override
+    std::shared_ptr<FicoEditData> ficoEdit(qint32 evnr) const override
     {
         QMutexLocker lock(&mutex);
         return icoEditors.value(evnr);
@@ -199,8 +199,8 @@ public:
     QList<FlistData *> lists;
     QList<FtreeData *> trees;
     FtreeData *lastTree = nullptr;
-    QMap<qint32, FeditData *> editors;
-    QMap<qint32, FicoEditData *> icoEditors;
+    QMap<qint32, std::shared_ptr<FeditData>> editors;
+    QMap<qint32, std::shared_ptr<FicoEditData>> icoEditors;
     const Gobj *edited = nullptr;
     Focus focus;
     int focusCount = 0;

@@ -26,14 +26,14 @@ TEST_F(FuncLookupTest, TreesAndEditorsGivenToTheControllerAreFoundByTheConnectio
     open->evnr = 5;
     prog->addFtree(closing);
     prog->addFtree(open);
-    FeditData ed;
-    FicoEditData ico;
-    prog->setFedit(7, &ed);
-    prog->setFicoEdit(8, &ico);
+    auto ed = std::make_shared<FeditData>(7);
+    auto ico = std::make_shared<FicoEditData>(8);
+    prog->setFedit(7, ed);
+    prog->setFicoEdit(8, ico);
 
     FtreeData *tree = nullptr;
-    FeditData *e = nullptr;
-    FicoEditData *i = nullptr;
+    std::shared_ptr<FeditData> e;
+    std::shared_ptr<FicoEditData> i;
     inThread([&] {
         tree = com->findFtree(5);
         e = com->getFedit(7);
@@ -42,8 +42,8 @@ TEST_F(FuncLookupTest, TreesAndEditorsGivenToTheControllerAreFoundByTheConnectio
     EXPECT_EQ(tree, open);
     EXPECT_EQ(open->index, 1);
     EXPECT_EQ(prog->lastFtree(), open);
-    EXPECT_EQ(e, &ed);
-    EXPECT_EQ(i, &ico);
+    EXPECT_EQ(e, ed);
+    EXPECT_EQ(i, ico);
 
     // an editor that closed is gone for the connection at once
     prog->setFedit(7, nullptr);

@@ -546,4 +546,188 @@ QByteArray kcfcmd(qint32 flags, quint32 len)
     return rec;
 }
 
+namespace {
+// A text in the encoding a record's text flag names: UTF-8 for 1, else Latin-1.
+void putByFlag(QByteArray &rec, quint8 utf8, int offset, int width, const QString &text)
+{
+    if (utf8 == 1)
+        putUtf8(rec, offset, width, text);
+    else
+        putText(rec, offset, width, text);
+}
+} // namespace
+
+QByteArray cut(const QByteArray &rec, quint32 len)
+{
+    QByteArray out = rec.left(int(len));
+    if (out.size() >= 4)
+        putU32(out, 0, len);
+    return out;
+}
+
+void putWinPart(QByteArray &rec, int offset, const WinPart &w)
+{
+    putU32(rec, offset, quint32(w.evnr));
+    putU8(rec, offset + 5, w.fkt);
+    putU8(rec, offset + 13, w.knoCount);
+    putUtf8(rec, offset + 72, 128, w.title);
+}
+
+void putKnopfSlot(QByteArray &rec, int offset, int k, quint8 flags, const QString &text1)
+{
+    putU8(rec, offset + 200 * k, flags);
+    putUtf8(rec, offset + 200 * k + 8, 32, text1);
+}
+
+QByteArray kcfausw(qint32 number, quint8 count, const QString &title, const QStringList &choices,
+                   const QString &message)
+{
+    QByteArray rec = record('f', 1, 1344, 1);
+    putU32(rec, 8, quint32(number));
+    putU8(rec, 13, count);
+    putUtf8(rec, 16, 64, title);
+    for (int i = 0; i < choices.size() && i < 10; ++i) {
+        putUtf8(rec, 112 + 32 * i, 32, choices.at(i));
+        putUtf8(rec, 448 + 64 * i, 64, choices.at(i) + QStringLiteral(" tip"));
+    }
+    putUtf8(rec, 1088, 256, message);
+    return rec;
+}
+
+QByteArray kcfmelde(quint8 byte9, const QString &title, const QString &text, quint8 byte10)
+{
+    QByteArray rec = record('f', 3, 1104, 0);
+    putU8(rec, 9, byte9);
+    putU8(rec, 10, byte10);
+    putUtf8(rec, 16, 64, title);
+    putUtf8(rec, 80, 1024, text);
+    return rec;
+}
+
+QByteArray kcfmenu(quint8 fkt, quint8 kind, qint32 winEvnr, qint32 entry, const QString &label, const QString &tip)
+{
+    QByteArray rec = record('f', 4, 624, 0);
+    putU8(rec, 8, fkt);
+    putU8(rec, 9, kind);
+    putU32(rec, 20, quint32(winEvnr));
+    putU32(rec, 24, quint32(entry));
+    putUtf8(rec, 80, 32, label);
+    putUtf8(rec, 112, 512, tip);
+    return rec;
+}
+
+QByteArray kcftree(const WinPart &w, const QString &root)
+{
+    QByteArray rec = record('f', 5, 3424, 0);
+    putU8(rec, 9, '/');
+    putUtf8(rec, 88, 256, root);
+    putWinPart(rec, 344, w);
+    return rec;
+}
+
+QByteArray kcfwebv(const WinPart &w, const QString &url)
+{
+    QByteArray rec = record('f', 6, 4128, 0);
+    putUtf8(rec, 24, 1024, url);
+    putWinPart(rec, 1048, w);
+    return rec;
+}
+
+QByteArray kcfdialog(qint32 number, quint8 utf8, const QString &title, const QStringList &buttons,
+                     const QStringList &labels, const QStringList &values)
+{
+    QByteArray rec = record('f', 7, 5448, utf8);
+    auto put = [&](int offset, int width, const QString &t) { putByFlag(rec, utf8, offset, width, t); };
+    putU32(rec, 8, quint32(number));
+    putU8(rec, 18, quint8(buttons.size()));
+    putU8(rec, 19, quint8(labels.size()));
+    put(24, 64, title);
+    for (int i = 0; i < buttons.size() && i < 3; ++i)
+        put(88 + 32 * i, 32, buttons.at(i));
+    for (int i = 0; i < labels.size() && i < 16; ++i)
+        put(328 + 64 * i, 64, labels.at(i));
+    for (int i = 0; i < values.size() && i < 16; ++i)
+        put(1352 + 256 * i, 256, values.at(i));
+    return rec;
+}
+
+QByteArray kcfvlist(quint8 utf8, const QString &text)
+{
+    QByteArray rec = record('f', 12, 16384, utf8);
+    putByFlag(rec, utf8, 24, 16360, text);
+    return rec;
+}
+
+QByteArray kcfedit(const WinPart &w, const QString &name, const QString &path)
+{
+    QByteArray rec = record('f', 11, 4032, 0);
+    putUtf8(rec, 312, 128, name);
+    putUtf8(rec, 440, 256, path);
+    putUtf8(rec, 696, 256, path);
+    putWinPart(rec, 952, w);
+    return rec;
+}
+
+QByteArray kcfeditfkt(qint32 number, quint8 code, qint32 line, const QString &text)
+{
+    QByteArray rec = record('f', 13, 276, 0);
+    putU32(rec, 8, quint32(number));
+    putU8(rec, 12, code);
+    putU32(rec, 16, quint32(line));
+    putUtf8(rec, 20, 256, text);
+    return rec;
+}
+
+QByteArray kcficoedit(const WinPart &w, const QString &name, const QString &path)
+{
+    QByteArray rec = record('f', 14, 3400, 0);
+    putUtf8(rec, 32, 32, name);
+    putUtf8(rec, 64, 256, path);
+    putWinPart(rec, 320, w);
+    return rec;
+}
+
+QByteArray kcficoeditfk(qint32 number, quint8 fkt, const QString &text)
+{
+    QByteArray rec = record('f', 15, 272, 0);
+    putU32(rec, 8, quint32(number));
+    putU8(rec, 12, fkt);
+    putUtf8(rec, 16, 256, text);
+    return rec;
+}
+
+QByteArray kcfsound(const QString &name)
+{
+    QByteArray rec = record('f', 18, 272, 0);
+    putUtf8(rec, 16, 256, name);
+    return rec;
+}
+
+QByteArray kcfshow(const WinPart &w, const QString &path)
+{
+    QByteArray rec = record('f', 16, 3616, 0);
+    putUtf8(rec, 24, 256, path);
+    putWinPart(rec, 536, w);
+    return rec;
+}
+
+QByteArray kcfcall(quint8 code, quint8 utf8, const QString &text1, const QString &text2)
+{
+    QByteArray rec = record('f', 19, 1296, utf8);
+    putU8(rec, 12, code);
+    putByFlag(rec, utf8, 16, 256, text1);
+    putByFlag(rec, utf8, 272, 1024, text2);
+    return rec;
+}
+
+QByteArray kcfmedv(const WinPart &w, const QString &url, const QString &info1, const QString &info2)
+{
+    QByteArray rec = record('f', 20, 5704, 0);
+    putUtf8(rec, 64, 2048, url);
+    putUtf8(rec, 2112, 256, info1);
+    putUtf8(rec, 2368, 256, info2);
+    putWinPart(rec, 2624, w);
+    return rec;
+}
+
 } // namespace TestRec

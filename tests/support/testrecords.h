@@ -209,4 +209,63 @@ QByteArray kcflist(qint32 evnr, quint8 wfkt, const QList<ListCol> &cols, const Q
 QByteArray kcflistfkt(qint32 evnr, quint8 showFkt, quint8 rowFkt, qint32 rowId, const QByteArray &cells = QByteArray(),
                       quint8 marked = 0);
 
+// --- group f: function windows. Records are built at their full size; cut() makes a
+// short one. The window-opening records carry the header text flag 0 and UTF-8 texts.
+
+// A record cut to len bytes, its length field set to len.
+QByteArray cut(const QByteArray &rec, quint32 len);
+
+// The 680-byte window part: window number at 0, function at 5, button count at 13,
+// title at 72 (128 bytes).
+struct WinPart {
+    qint32 evnr = 0;
+    quint8 fkt = 1;
+    quint8 knoCount = 0;
+    QString title;
+};
+void putWinPart(QByteArray &rec, int offset, const WinPart &w);
+// Title-bar button slot k of the 200-byte slots from offset: flags at 0, first text at 8.
+void putKnopfSlot(QByteArray &rec, int offset, int k, quint8 flags, const QString &text1);
+
+// kcfausw (f 1, 1344): number at 8, count at 13, title at 16, choice labels from 112
+// (32 each), long texts from 448 (64 each), message at 1088.
+QByteArray kcfausw(qint32 number, quint8 count, const QString &title, const QStringList &choices,
+                   const QString &message = QString());
+// kcfmelde (f 3, 1104): bytes 8 to 11, title at 16, text at 80.
+QByteArray kcfmelde(quint8 byte9, const QString &title, const QString &text, quint8 byte10 = 0);
+// kcfmenu (f 4, 624): function at 8, kind at 9, window number at 20, entry number at
+// 24, label at 80, tool tip at 112.
+QByteArray kcfmenu(quint8 fkt, quint8 kind, qint32 winEvnr, qint32 entry, const QString &label = QString(),
+                   const QString &tip = QString());
+// kcftree (f 5, 3424): separator at 9, root path at 88, window part at 344, buttons at 1024.
+QByteArray kcftree(const WinPart &w, const QString &root = QString());
+// kcfwebv (f 6, 4128): address at 24, window part at 1048, buttons at 1728.
+QByteArray kcfwebv(const WinPart &w, const QString &url = QString());
+// kcfdialog (f 7, 5448): number at 8, counts at 18 (buttons) and 19 (fields), title at
+// 24, buttons at 88 (32 each), labels at 328 (64 each), values at 1352 (256 each); the
+// texts in UTF-8 with text flag 1, else Latin-1.
+QByteArray kcfdialog(qint32 number, quint8 utf8, const QString &title, const QStringList &buttons,
+                     const QStringList &labels = {}, const QStringList &values = {});
+// kcfvlist (f 12, 16384): the list text at 24, by the text flag.
+QByteArray kcfvlist(quint8 utf8, const QString &text);
+// kcfedit (f 11, 4032): name at 312, path at 440, upload path at 696, window part at
+// 952, buttons at 1632.
+QByteArray kcfedit(const WinPart &w, const QString &name = QString(), const QString &path = QString());
+// kcfeditfkt (f 13, 276): editor number at 8, code at 12, line at 16, text at 20.
+QByteArray kcfeditfkt(qint32 number, quint8 code, qint32 line = 0, const QString &text = QString());
+// kcficoedit (f 14, 3400): icon name at 32, server path at 64, window part at 320,
+// buttons at 1000.
+QByteArray kcficoedit(const WinPart &w, const QString &name = QString(), const QString &path = QString());
+// kcficoeditfk (f 15, 272) and kcfsound (f 18, 272): number at 8, function at 12, text at 16.
+QByteArray kcficoeditfk(qint32 number, quint8 fkt, const QString &text = QString());
+QByteArray kcfsound(const QString &name);
+// kcfshow (f 16, 3616): flags at 9, server path at 24, window part at 536, buttons at 1216.
+QByteArray kcfshow(const WinPart &w, const QString &path = QString());
+// kcfcall (f 19, 1296): code at 12, texts at 16 (256) and 272 (1024), by the text flag.
+QByteArray kcfcall(quint8 code, quint8 utf8, const QString &text1, const QString &text2 = QString());
+// kcfmedv (f 20, 5704): address at 64, information texts at 2112 and 2368, window part
+// at 2624, buttons at 3304.
+QByteArray kcfmedv(const WinPart &w, const QString &url = QString(), const QString &info1 = QString(),
+                   const QString &info2 = QString());
+
 } // namespace TestRec
