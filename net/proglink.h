@@ -86,6 +86,9 @@ public:
     // The field to focus when the windows are shown next (window, layout and
     // sub-number), with its flag.
     virtual void setFocusRequest(qint32 /*win*/, qint32 /*lay*/, qint32 /*sub*/, bool /*flag*/) {}
+    // The window with this number has a title bar that takes fields of that number
+    // (its local search). The caller holds winLock().
+    virtual bool hasTitelFor(qint32 /*winEvnr*/) const { return false; }
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

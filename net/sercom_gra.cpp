@@ -67,6 +67,12 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 12:
         graFeldtx(hcmd);
         return;
+    case 11:
+        graFeld(hcmd);
+        return;
+    case 5:
+        graRegler(hcmd);
+        return;
     case 25:
         graCmdElem(hcmd);
         return;
