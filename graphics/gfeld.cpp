@@ -47,6 +47,9 @@ Gfeld::Gfeld(const uchar *rec, quint32 len, R4prog *program) : KcgfeldClass(rec,
 
 Gfeld::~Gfeld()
 {
+    // the widgets read the field: they go with it (deleted in the GUI thread)
+    delete infoWidget.data();
+    delete reglerWidget.data();
     delete fm;
     delete infoRecord;
 }

@@ -15,6 +15,11 @@ Gregler::Gregler(const uchar *rec, quint32 len, R4prog *program) : KcgreglerClas
     init();
 }
 
+Gregler::~Gregler()
+{
+    delete widget.data();
+}
+
 void Gregler::init()
 {
     const Conv *conv = prog ? prog->getConv() : nullptr;

@@ -17,6 +17,8 @@ class Gregler : public KcgreglerClass {
     Q_OBJECT
 public:
     Gregler(const uchar *rec, quint32 len, R4prog *program);
+    // The widget reads the slider: it goes with it (deleted in the GUI thread).
+    ~Gregler() override;
 
     // Pixel geometry from the position block's millimetres (y with the across factor).
     void init() override;

@@ -89,6 +89,11 @@ public:
     // The window with this number has a title bar that takes fields of that number
     // (its local search). The caller holds winLock().
     virtual bool hasTitelFor(qint32 /*winEvnr*/) const { return false; }
+    // Objects that left their layout in the connection thread (a grid cell emptied
+    // for a new object). Their widgets live in the GUI thread and still read them, so
+    // the controller deletes widget and object there, later. This default, for a link
+    // without GUI, deletes them at once.
+    virtual void disposeGobjs(const QList<Gobj *> &objects);
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

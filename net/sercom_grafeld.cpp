@@ -125,3 +125,8 @@ void Sercom::graRegler(kchcmdTyp *hcmd)
     if (now && r4prog && r4prog->linkObject())
         postGraphic(r4prog->linkObject(), reglerType, 0, now, &akt);
 }
+
+void ProgLink::disposeGobjs(const QList<Gobj *> &objects)
+{
+    qDeleteAll(objects);
+}

@@ -140,6 +140,7 @@ public:
     bool isEdited(const Gobj *field) const override;
     void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override;
     bool hasTitelFor(qint32 winEvnr) const override;
+    void disposeGobjs(const QList<Gobj *> &objects) override;
     // GUI thread: the field the active field editor is over (null: none), as the
     // editor says when it opens or closes.
     void setEditedField(const Gobj *field);

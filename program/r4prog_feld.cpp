@@ -10,6 +10,8 @@
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include <QWidget>
+
 bool R4prog::hasTitelFor(qint32 winEvnr) const
 {
     QMutexLocker lock(&winMutex);
@@ -17,6 +19,26 @@ bool R4prog::hasTitelFor(qint32 winEvnr) const
         if (w && w->evnr == winEvnr && w->titelWidget)
             return true;
     return false;
+}
+
+void R4prog::disposeGobjs(const QList<Gobj *> &objects)
+{
+    if (objects.isEmpty())
+        return;
+    // queued: widget and object go together in the GUI thread, the widget first
+    QMetaObject::invokeMethod(
+        this,
+        [objects] {
+            for (Gobj *o : objects) {
+                if (auto *w = qobject_cast<QWidget *>(o->element)) {
+                    w->setParent(nullptr);
+                    delete w;
+                }
+                o->element = nullptr;
+                delete o;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool R4prog::feldEvent(EventObject *ev, int type)
