@@ -99,6 +99,11 @@ void Glayout::setFeldKnopfPos(Gfeld *field)
 {
     if (!field)
         return;
+    if (program && program->aktEdit && program->aktEdit->getGfeld() == field)
+        program->aktEdit = nullptr;   // the editor is laid over the field anew
+    // most fields have no widget: their guarded pointers need not be looked at
+    if (!field->infoRecord && field->style != 3)
+        return;
     if (QWidget *k = field->infoKnopf()) {
         const QPoint to(int(field->x + field->valueX + field->frameRight),
                         int(field->y + field->frameTop));
@@ -114,8 +119,6 @@ void Glayout::setFeldKnopfPos(Gfeld *field)
         r->move(int(field->x + field->valueX + field->extraOff), int(field->y + field->frameTop));
         r->setVisible(!field->hidden && !(isUserHidden(field) && !customizeMode));
     }
-    if (program && program->aktEdit && program->aktEdit->getGfeld() == field)
-        program->aktEdit = nullptr;   // the editor is laid over the field anew
 }
 
 void Glayout::setReglerPos(Gobj *slider)
