@@ -14,7 +14,7 @@ QDialog *ColSelMaker::newColSel(const QColor &start, const QString &title, R4pro
 
 QColor ColSelMaker::selectedColor(QDialog *chooser)
 {
-    auto *c = qobject_cast<ColSel *>(chooser);
+    auto *c = dynamic_cast<ColSel *>(chooser);
     return c ? c->selectedColor() : QColor();
 }
 

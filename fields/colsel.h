@@ -7,8 +7,8 @@
 
 class R4prog;
 
+// No meta-object of its own: the dialog adds no signals or slots.
 class ColSel : public QColorDialog {
-    Q_OBJECT
 public:
     ColSel(QColor start, QString title, R4prog *prog, QWidget *parent);
 };

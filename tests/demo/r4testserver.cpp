@@ -9,6 +9,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+// demo_fields.cpp: a small form of fields (records for window win, nested in a layout).
+QList<QByteArray> demoFields(qint32 win, qint32 parentLayout);
+
 namespace {
 
 QTextStream &out()
@@ -85,6 +88,7 @@ QList<QByteArray> demoWindow()
     const char *captions[] = {"New", "Open", "Save", "Close"};
     for (int i = 0; i < 4; ++i)
         recs.append(TestRec::kcgknopfIn(i + 1, w.evnr, 5, QString::fromLatin1(captions[i])));
+    recs.append(demoFields(w.evnr, 3));
     recs.append(TestRec::kcfcmd(0x01));   // end of the block: lay out and show
     return recs;
 }
