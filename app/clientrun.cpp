@@ -13,6 +13,7 @@
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
+#include "fields/colsel.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
 #include "mainwin/login.h"
@@ -230,6 +231,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     // the shapes, through these
     registerLayoutCreator();
     registerShapeCreators();
+    registerColSelCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -19,6 +19,7 @@
 
 class Conv;
 class Gdraw;
+class Gfeld;
 class Gobj;
 class Guhr;
 class KKScrollArea;
@@ -439,6 +440,29 @@ private:
     QList<Gobj *> passObjects;         // the object list as the running pass sees it
     QList<QString> shownMsgs;
     QString shownMsgRecord;
+public:
+
+    // --- fields and sliders in the passes (glayout_feld.cpp)
+public:
+    void layoutFeldPosMax(Gobj *child, int index);
+    void positionSave(Gfeld *field);
+    void positionRestore(Gfeld *field);
+    // Moves the info button and slider widget of a field to its value.
+    void setFeldKnopfPos(Gfeld *field);
+    // The widget of a slider object takes the object's rectangle.
+    void setReglerPos(Gobj *slider);
+    static Gfeld *feldOf(Gobj *obj);
+    // A field the user hid in the customize mode (left out unless in that mode).
+    static bool isUserHidden(Gobj *obj);
+    double feldColX = 0;               // running x of attached fields in label columns
+private:
+    // A field takes back its first geometry and widens its label to fieldLabelMin;
+    // true when it starts a new line.
+    bool feldRestore(Gfeld *field);
+    // The widgets of a field or slider follow show.
+    void feldVisible(Gobj *obj, bool show);
+    // Places an attached field right of the nearest visible field before it.
+    void placeAttached(Gfeld *field, int index);
 public:
 
     // (end of the passes)

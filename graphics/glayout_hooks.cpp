@@ -4,6 +4,8 @@
 // handled" until its part arrives; the part then fills in its hook here.
 #include "graphics/glayout.h"
 
+#include "graphics/gfeld.h"
+
 bool Glayout::programKeyEvent(QKeyEvent *)
 {
     return false;
@@ -18,9 +20,15 @@ void Glayout::runSizePass()
     laySize(parentLayout, window);
 }
 
-bool Glayout::kindToggleFieldHidden(Gobj *, bool *)
+bool Glayout::kindToggleFieldHidden(Gobj *field, bool *hiddenNow)
 {
-    return false;
+    Gfeld *f = feldOf(field);
+    if (!f)
+        return false;
+    const bool h = f->toggleUserHidden();
+    if (hiddenNow)
+        *hiddenNow = h;
+    return true;
 }
 
 bool Glayout::kindTextListHit(Gobj *, double, kceeventTyp *, bool *)

@@ -5,6 +5,7 @@
 
 #include "core/basedata.h"
 #include "core/conv.h"
+#include "graphics/gfeld.h"
 #include "graphics/glayoutgeom.h"
 #include "net/records/gobj.h"
 #include "net/records/kcgclasses.h"
@@ -87,11 +88,13 @@ void Glayout::layBase(Glayout *parent, R4winClass *win)
             Gobj *child = list[i];
             if (needsInit)
                 child->init();
-            if (child->hidden) {
+            positionSave(feldOf(child));
+            if (child->hidden || (!customizeMode && isUserHidden(child))) {
                 if (child->kind == GobjKind::Knopf) {
                     if (QWidget *w = widgetOf(child))
                         w->hide();
                 }
+                feldVisible(child, false);
                 continue;
             }
             if (isFlowHor(type)) {
@@ -281,6 +284,18 @@ void Glayout::layBaseHor(Gobj *child, int)
     contentWidth += child->width;
     child->x = cursorX;
     child->y = cursorY;
+    if (Gfeld *f = feldOf(child)) {
+        // in the first pass every field's label part counts for column 0
+        f->row = rowCount;
+        f->col = colCount;
+        if (!(f->flags10 & KCG_FELD_ATTACHED))
+            columnWidths[0] = std::max(columnWidths[0], f->valueX);
+        if (f->flags11 & KCG_FELD_BRACKET) {
+            fieldValueMax = std::max(fieldValueMax, f->valueW);
+            fieldLabelMin = std::max(fieldLabelMin, f->labelW);
+        }
+        contentWidth = std::max(contentWidth, f->width);
+    }
     cursorX = contentWidth;
     ++colCount;
     maxCols = std::max(maxCols, colCount);
@@ -290,6 +305,10 @@ void Glayout::layBaseVer(Gobj *child, int index)
 {
     if (leaveSpacer(child))
         return;
+    if (Gfeld *f = feldOf(child); f && (f->flags11 & KCG_FELD_BRACKET)) {
+        fieldValueMax = std::max(fieldValueMax, f->valueW);
+        fieldLabelMin = std::max(fieldLabelMin, f->labelW);
+    }
     const double oldWidth = contentWidth;
     contentWidth = std::max(contentWidth, child->width);
     contentHeight += child->height;
@@ -300,6 +319,7 @@ void Glayout::layBaseVer(Gobj *child, int index)
     }
     child->x = cursorX;
     child->y = cursorY;
+    layoutFeldPosMax(child, index);
     cursorY = contentHeight + originY;
     ++rowCount;
     maxRows = std::max(maxRows, rowCount);
@@ -368,6 +388,8 @@ void Glayout::setElemVisible(bool show)
         } else if (obj->kind == GobjKind::Knopf) {
             if (QWidget *w = widgetOf(obj))
                 w->setVisible(show);
+        } else {
+            feldVisible(obj, show);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "graphics/glayout.h"
 
 #include "core/conv.h"
+#include "graphics/gfeld.h"
 #include "graphics/glayoutgeom.h"
 #include "net/records/gobj.h"
 #include "net/records/kcgclasses.h"
@@ -45,6 +46,7 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
     }
     passState = 2;
     layoutInit(parent, win);
+    feldColX = 0;
     std::copy(std::begin(savedColumnWidths), std::end(savedColumnWidths), std::begin(columnWidths));
     if (topLayout && topLayout != this)
         std::copy(std::begin(topLayout->savedColumnWidths), std::end(topLayout->savedColumnWidths),
@@ -61,7 +63,7 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
             Gobj *child = passObjects[i];
             if (needsInit)
                 child->init();
-            if (child->hidden)
+            if (child->hidden || (!customizeMode && isUserHidden(child)))
                 continue;
             if (child->kind == kindChart && child->gpos) {
                 // a chart without a size of its own fills its layout
@@ -155,7 +157,9 @@ void Glayout::laySizeHor(Gobj *child, int index)
 {
     if (leaveSpacer(child))
         return;
-    if (asksKnopfPlace(child, index) && laySizeKnopf(child, index)) {
+    Gfeld *field = feldOf(child);
+    const bool newLine = field && feldRestore(field);
+    if (!field && asksKnopfPlace(child, index) && laySizeKnopf(child, index)) {
         // the button sits beside its field and takes no place in the flow
         originX -= spacingH;
         cursorX = originX + contentWidth;
@@ -167,7 +171,7 @@ void Glayout::laySizeHor(Gobj *child, int index)
     if (layoutType() == Laytyp::HOZ && index > 0) {
         const int n = record ? record->cols : 0;
         const bool full = n == 0 && contentWidth > availWidth - originX - offsetInParentX;
-        if (full || colCount == n) {
+        if (full || newLine || colCount == n) {
             extentWidth = std::max(extentWidth, cursorX);
             contentWidth = child->width;
             cursorX = originX = lineStartX;
@@ -179,6 +183,13 @@ void Glayout::laySizeHor(Gobj *child, int index)
             originY += spacingV;
             ++rowCount;
             maxRows = std::max(maxRows, rowCount);
+        }
+    }
+    if (field) {
+        layoutFeldPosMax(field, index);
+        if ((field->flags11 & KCG_FELD_BRACKET) && record && (record->labelAlign & 0x02) && colCount > 0) {
+            originX += fieldValueMax - field->valueW;
+            cursorX += fieldValueMax - field->valueW;
         }
     }
 
@@ -194,6 +205,8 @@ void Glayout::laySizeHor(Gobj *child, int index)
         child->y = p.y();
         cursorX = contentWidth;
     }
+    setFeldKnopfPos(field);
+    setReglerPos(child);
     ++colCount;
     maxCols = std::max(maxCols, colCount);
 }
@@ -202,7 +215,17 @@ void Glayout::laySizeVer(Gobj *child, int index)
 {
     if (leaveSpacer(child))
         return;
-    if (asksKnopfPlace(child, index) && laySizeKnopf(child, index)) {
+    Gfeld *field = feldOf(child);
+    if (field) {
+        feldRestore(field);
+        if (index > 0 && (field->flags10 & KCG_FELD_ATTACHED)) {
+            placeAttached(field, index);
+            ++rowCount;
+            maxRows = std::max(maxRows, rowCount);
+            return;
+        }
+    }
+    if (!field && asksKnopfPlace(child, index) && laySizeKnopf(child, index)) {
         originY -= spacingV;
         cursorY -= spacingV;
         return;
@@ -226,9 +249,12 @@ void Glayout::laySizeVer(Gobj *child, int index)
         child->y = p.y();
     }
     if (takesRoom) {
+        layoutFeldPosMax(field, index);
         contentWidth = std::max(contentWidth, cursorX + child->width);
         cursorY = contentHeight + originY;
     }
+    setFeldKnopfPos(field);
+    setReglerPos(child);
     ++rowCount;
     maxRows = std::max(maxRows, rowCount);
 }
@@ -314,6 +340,13 @@ void Glayout::placeCellObjects()
             obj->init();
             if (sizedByBlock(obj))
                 initGpos(obj, QSizeF(cell->width, cell->height));
+            if (obj->kind == 5) {   // a slider: its widget in the cell
+                initGpos(obj, QSizeF(cell->width, cell->height));
+                obj->x += cell->x;
+                obj->y += cell->y;
+                setReglerPos(obj);
+                continue;
+            }
             if (obj->kind != GobjKind::Knopf)
                 continue;
             initGpos(obj, QSizeF(cell->width, cell->height));

@@ -3,6 +3,7 @@
 #include "graphics/layoutcreator.h"
 
 #include "graphics/glayout.h"
+#include "graphics/gfeldcreators.h"
 #include "graphics/knopfcreator.h"
 #include "graphics/windowcreator.h"
 #include "net/layoutobject.h"
@@ -74,6 +75,7 @@ void registerLayoutCreator()
     LayoutObject::setFinder([](GlayoutData *layout) -> QObject * { return widget(layout); });
     // the buttons live in the layouts: one registration for both
     registerKnopfCreator();
+    registerGfeldCreators();
     // the frame of the windows that hold the layouts
     registerWindowCreator();
 }

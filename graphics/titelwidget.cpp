@@ -2,6 +2,7 @@
 #include "graphics/titelwidget.h"
 
 #include "graphics/gknopf.h"
+#include "graphics/glayout.h"
 #include "net/records/kcgknopf.h"
 #include "net/records/kcwclasses.h"
 
@@ -53,6 +54,18 @@ void TitelWidget::addKnopf(Gknopf *button, int localEvent, QObject *receiver)
     button->setLocal(localEvent, receiver);
     box->insertWidget(rightPos, button, 1000);
     buttons.append(button);
+    updateGeometry();
+}
+
+void TitelWidget::addGfeld(Gfeld *, Glayout *layout)
+{
+    if (!layout)
+        return;
+    fieldLayout = layout;
+    layout->setParent(this);
+    box->insertWidget(rightPos, layout, 0);
+    ++rightPos;
+    layout->show();
     updateGeometry();
 }
 

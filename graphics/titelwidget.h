@@ -6,7 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+class Gfeld;
 class Gknopf;
+class Glayout;
 class KcgknopfClass;
 class QHBoxLayout;
 class QLabel;
@@ -40,6 +42,10 @@ public:
     // Adds button right of the title text (a later one lands left of it); its press is
     // posted to receiver as an event of type localEvent (0: sent to the server).
     void addKnopf(Gknopf *button, int localEvent, QObject *receiver);
+    // Puts a field's own layout (the local search) into the bar, right of the title.
+    void addGfeld(Gfeld *field, Glayout *layout);
+    Glayout *feldLayout() const { return fieldLayout; }
+
     // The bar's buttons in creation order.
     const QList<Gknopf *> &knoepfe() const { return buttons; }
     // The record of the button with this sub-number; null when the bar has none.
@@ -63,4 +69,5 @@ private:
     QList<Gknopf *> buttons;   // children of the bar
     int leftPos = 0;           // row index of the next left-hand button
     int rightPos = 1;          // row index of the next right-hand button: just after the label
+    Glayout *fieldLayout = nullptr;   // the search field's layout, a child of the bar
 };

@@ -95,6 +95,14 @@ public:
     // the controller from now on; its index in the tree list, or -1 when nothing took
     // it (the caller then deletes it).
     virtual int appendFtree(FtreeData * /*tree*/) { return -1; }
+    // The window with this number has a title bar that takes fields of that number
+    // (its local search). The caller holds winLock().
+    virtual bool hasTitelFor(qint32 /*winEvnr*/) const { return false; }
+    // Objects that left their layout in the connection thread (a grid cell emptied
+    // for a new object). Their widgets live in the GUI thread and still read them, so
+    // the controller deletes widget and object there, later. This default, for a link
+    // without GUI, deletes them at once.
+    virtual void disposeGobjs(const QList<Gobj *> &objects);
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

@@ -225,6 +225,10 @@ private:
     // A button: placed in its layout, or a title-bar button of its window; the
     // controller makes the widget while this thread waits.
     void graKnopf(kchcmdTyp *hcmd);
+    // A field: added to its layout (or a title bar's field); the controller makes its
+    // widgets afterwards. A slider: added, then its widget made while this thread waits.
+    void graFeld(kchcmdTyp *hcmd);
+    void graRegler(kchcmdTyp *hcmd);
     // Logs once per kind that the connection does not build this kind yet.
     void graNotYet(kchcmdTyp *hcmd);
     // The current window and layout still exist where the target says.

@@ -67,6 +67,12 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 12:
         graFeldtx(hcmd);
         return;
+    case 11:
+        graFeld(hcmd);
+        return;
+    case 5:
+        graRegler(hcmd);
+        return;
     case 25:
         graCmdElem(hcmd);
         return;
@@ -315,9 +321,15 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
     GlayoutCell *c = lay->cells.at(cell);
     Gobj *now = obj;
     if (obj->gpos->cellMode == 2) {
-        // the object replaces the whole content of its cell
+        // the object replaces the whole content of its cell; what leaves may have a
+        // widget in the GUI thread, which deletes both (last first)
+        QList<Gobj *> gone;
         while (!c->objects.isEmpty())
-            delete c->objects.takeLast();
+            gone.append(c->objects.takeLast());
+        if (r4prog)
+            r4prog->disposeGobjs(gone);
+        else
+            qDeleteAll(gone);
         c->objects.append(obj);
     } else if (update) {
         now = updateGobj(&c->objects, obj);

@@ -6,6 +6,8 @@ FieldCreator *fieldCreator = nullptr;
 LayoutCreator *layoutCreator = nullptr;
 KnopfCreator *knopfCreator = nullptr;
 WindowCreator *windowCreator = nullptr;
+ColSelCreator *colSelCreator = nullptr;
+GfeldCreator *gfeldCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -23,3 +25,11 @@ KnopfCreator *Creators::knopfe() { return knopfCreator; }
 void Creators::setWindows(WindowCreator *creator) { windowCreator = creator; }
 
 WindowCreator *Creators::windows() { return windowCreator; }
+
+void Creators::setColSel(ColSelCreator *creator) { colSelCreator = creator; }
+
+ColSelCreator *Creators::colSel() { return colSelCreator; }
+
+void Creators::setGfelder(GfeldCreator *creator) { gfeldCreator = creator; }
+
+GfeldCreator *Creators::gfelder() { return gfeldCreator; }

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+class QColor;
+class QDialog;
 class QString;
 class QWidget;
 class Kc_wknoClass;
@@ -18,6 +20,8 @@ class R4winClass;
 class CheckEdit;
 class KcglayoutClass;
 class KcgknopfClass;
+class Gobj;
+class QObject;
 class LineEdit;
 class TextEdit;
 struct GlayoutData;
@@ -105,6 +109,32 @@ public:
     virtual void takeCursor(GlayoutData *layout, KcwcurClass *rec) = 0;
 };
 
+// graphics/: the widgets of fields and sliders and the fields' pickers. GUI thread.
+class GfeldCreator {
+public:
+    virtual ~GfeldCreator() = default;
+    // The slider and info button widgets of a field (kind 11) that lacks them, and
+    // their visibility with the field's; its layout is marked for layout.
+    virtual void fieldWidgets(Gobj *field, R4prog *prog) = 0;
+    // The widget of a slider object (kind 5) in layout, when it has none.
+    virtual void reglerWidget(Gobj *slider, R4prog *prog, GlayoutData *layout) = 0;
+    // The colour (type 1064) or date (1065) picker of field.
+    virtual void pick(QObject *field, int type) = 0;
+    // A title-bar field: a layout of its own in the window's title bar, holding the
+    // field; returns the layout (null when the field is none).
+    virtual GlayoutData *titleField(Gobj *field, R4prog *prog, R4winClass *win) = 0;
+};
+
+// fields/: the colour chooser that the colour fields open. GUI thread.
+class ColSelCreator {
+public:
+    virtual ~ColSelCreator() = default;
+    // A modal chooser starting at start with title; the caller owns it and runs exec().
+    virtual QDialog *newColSel(const QColor &start, const QString &title, R4prog *prog, QWidget *parent) = 0;
+    // The colour chosen in an accepted chooser made by newColSel.
+    virtual QColor selectedColor(QDialog *chooser) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -116,4 +146,8 @@ void setKnopfe(KnopfCreator *creator);
 KnopfCreator *knopfe();
 void setWindows(WindowCreator *creator);
 WindowCreator *windows();
+void setGfelder(GfeldCreator *creator);
+GfeldCreator *gfelder();
+void setColSel(ColSelCreator *creator);
+ColSelCreator *colSel();
 }

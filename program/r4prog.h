@@ -142,6 +142,8 @@ public:
     int appendFtree(FtreeData *tree) override;
     bool isEdited(const Gobj *field) const override;
     void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override;
+    bool hasTitelFor(qint32 winEvnr) const override;
+    void disposeGobjs(const QList<Gobj *> &objects) override;
     // GUI thread: the field the active field editor is over (null: none), as the
     // editor says when it opens or closes.
     void setEditedField(const Gobj *field);
@@ -479,6 +481,9 @@ private:
     bool graphicCommand(EventObject *ev);
     bool knopfEvent(EventObject *ev);
     bool titelKnopfEvent(EventObject *ev);
+    // Fields and sliders: 1049 slider widget, 1052 field widgets, 1058 title-bar
+    // field, 1064/1065 a field's colour or date picker.
+    bool feldEvent(EventObject *ev, int type);
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
     bool windowEvent(QEvent *ev, int type);
     void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);

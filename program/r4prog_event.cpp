@@ -348,6 +348,12 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return knopfEvent(static_cast<EventObject *>(ev));
     case titelKnopfType:
         return titelKnopfEvent(static_cast<EventObject *>(ev));
+    case 1049:   // slider, field widgets, title-bar field, a field's pickers
+    case 1052:
+    case 1058:
+    case 1064:
+    case 1065:
+        return feldEvent(static_cast<EventObject *>(ev), row.type);
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();

@@ -50,4 +50,6 @@ struct GlayoutData {
     quint8 hasChart = 0;                    // a chart was added
     QMap<qint32, int> fieldIndex;           // field sub-number -> index in objects
     bool fieldIndexStale = true;            // rebuild fieldIndex before the next lookup
+    quint8 hasFelder = 0;                   // a field joined the layout
+    double feldPosMax = 0;                  // widest value box of fields with a button (pixels)
 };

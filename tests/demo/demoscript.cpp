@@ -299,6 +299,7 @@ QList<QByteArray> window()
 
     // further demo content goes here, one call per topic:
     //     recs << demoTopic(winNr, Top);
+    recs << demoFields(winNr, Top);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }

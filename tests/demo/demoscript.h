@@ -72,3 +72,6 @@ bool isEndRequest(const QByteArray &rec);
 QList<QByteArray> endReply();
 
 } // namespace Demo
+
+// Each topic's demo content, records for window win nested in layout parentLayout.
+QList<QByteArray> demoFields(qint32 win, qint32 parentLayout);

@@ -727,6 +727,59 @@ QByteArray kcfmedv(const WinPart &w, const QString &url, const QString &info1, c
     putUtf8(rec, 2112, 256, info1);
     putUtf8(rec, 2368, 256, info2);
     putWinPart(rec, 2624, w);
+QByteArray kcgfeld(const Feld &f, quint32 len)
+{
+    QByteArray rec = record('g', 11, 832, 1);
+    putU8(rec, 8, f.update);
+    putU8(rec, 9, f.style);
+    putU8(rec, 10, f.flags10);
+    putU8(rec, 11, f.flags11);
+    putU8(rec, 12, f.access);
+    putU8(rec, 14, f.infoButton);
+    putU8(rec, 16, quint8(f.font));
+    putU8(rec, 20, f.lines);
+    putU8(rec, 22, f.visibleWidth);
+    putU8(rec, 23, f.visibility);
+    putUtf8(rec, 27, 15, f.shortName);
+    putU8(rec, 43, f.extraWidth);
+    putU32(rec, 184, 1);
+    putU32(rec, 188, f.valueLen);
+    putU8(rec, 192, quint8(f.storeType));
+    putU32(rec, 196, 1);
+    putU32(rec, 200, f.valueLen);
+    putU8(rec, 204, quint8(f.valueType));
+    putU8(rec, 205, quint8(f.decimals));
+    putGpos(rec, 208, f.g);
+    putDouble(rec, 264, f.low);
+    putDouble(rec, 272, f.high);
+    putUtf8(rec, 281, 19, f.structName);
+    putUtf8(rec, 300, 64, f.fieldName);
+    putUtf8(rec, 364, 64, f.label);
+    putUtf8(rec, 428, 404, f.description);
+    if (len < quint32(rec.size())) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
+QByteArray kcgregler(const Regler &r, quint32 len)
+{
+    QByteArray rec = record('g', 5, 352, 1);
+    putU8(rec, 8, r.flags);
+    putU8(rec, 10, r.textLen);
+    putU8(rec, 11, quint8(r.textType));
+    putU8(rec, 12, quint8(r.decimals));
+    putU8(rec, 13, r.update);
+    putDouble(rec, 16, r.low);
+    putDouble(rec, 24, r.value);
+    putDouble(rec, 32, r.high);
+    putGpos(rec, 40, r.g);
+    putUtf8(rec, 96, 256, r.toolText);
+    if (len < quint32(rec.size())) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
     return rec;
 }
 

@@ -267,5 +267,32 @@ QByteArray kcfcall(quint8 code, quint8 utf8, const QString &text1, const QString
 // at 2624, buttons at 3304.
 QByteArray kcfmedv(const WinPart &w, const QString &url = QString(), const QString &info1 = QString(),
                    const QString &info2 = QString());
+// kcgfeld (g 11, 832 bytes, texts UTF-8): one input/output field. The value's text
+// descriptor at 196 (length 200, type 204, decimals 205), the storage type at 192,
+// the position block at 208, slider bounds at 264 and 272, names and label from 281.
+struct Feld {
+    quint8 update = 0, style = 0, flags10 = 0, flags11 = 0, access = 0, infoButton = 0;
+    qint8 font = 0;
+    quint8 lines = 0, visibleWidth = 0, visibility = 0, extraWidth = 0;
+    quint32 valueLen = 10;
+    char valueType = 'X', storeType = 'X';
+    qint8 decimals = 0;
+    Gpos g;
+    double low = 0, high = 0;
+    QString shortName, structName, fieldName, label, description;
+};
+QByteArray kcgfeld(const Feld &f, quint32 len = 832);
+
+// kcgregler (g 5, 352 bytes): a slider: flags 8, text length, type and decimals 10..12,
+// update 13, lowest, current and highest value at 16, 24, 32, position block at 40.
+struct Regler {
+    quint8 flags = 0, textLen = 0, update = 0;
+    char textType = 0;
+    qint8 decimals = 0;
+    double low = 0, value = 0, high = 0;
+    Gpos g;
+    QString toolText;
+};
+QByteArray kcgregler(const Regler &r, quint32 len = 352);
 
 } // namespace TestRec
