@@ -4,6 +4,8 @@
 // handled" until its part arrives; the part then fills in its hook here.
 #include "graphics/glayout.h"
 
+#include "graphics/gchart.h"
+
 bool Glayout::programKeyEvent(QKeyEvent *)
 {
     return false;
@@ -33,13 +35,16 @@ bool Glayout::kindMltextMark(Gobj *, double, double, kceeventTyp *, bool *)
     return false;
 }
 
-QString Glayout::kindChartToolText(Gobj *, double, double)
+QString Glayout::kindChartToolText(Gobj *chart, double x, double y)
 {
-    return QString();
+    auto *c = dynamic_cast<Gchart *>(chart);
+    return c ? c->getTooltext(x, y) : QString();
 }
 
-void Glayout::kindChartReportPending(Gobj *)
+void Glayout::kindChartReportPending(Gobj *chart)
 {
+    if (auto *c = dynamic_cast<Gchart *>(chart))
+        c->setReportPending();
 }
 
 bool Glayout::kindTextContains(Gobj *, const QString &, Qt::CaseSensitivity)
