@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -294,19 +295,31 @@ void Gchart::getWmax(skalTyp &sk, const Kc_gchartClass &scale, const QFontMetric
     }
 }
 
-chartzeileTyp &Gchart::rowFor(quint8 index, bool clearValues, bool clearTexts)
+chartzeileTyp *Gchart::rowFor(quint8 index, quint8 flags, bool values)
 {
+    // a record without bit 1 or 2 carries nothing
+    if (!(flags & CHART_ROW_VALID))
+        return nullptr;
     if (index < rows.size()) {
         chartzeileTyp &row = rows[index];
-        if (clearValues)
-            row.werte.clear();
-        if (clearTexts)
-            row.texte.clear();
-        return row;
+        if (flags & CHART_ROW_CLEAR) {
+            if (values)
+                row.werte.clear();
+            else
+                row.texte.clear();
+        }
+        return &row;
     }
     // an index beyond the end appends: rows never have gaps
     rows.append(chartzeileTyp());
-    return rows.last();
+    return &rows.last();
+}
+
+void Gchart::rowGrown(chartzeileTyp &row, int entries)
+{
+    if (row.rects.size() < entries)
+        row.rects.resize(entries);
+    updateHeight();
 }
 
 void Gchart::updateHeight()
@@ -316,47 +329,35 @@ void Gchart::updateHeight()
 
 void Gchart::addWert(KcgchartwClass *rec)
 {
+    const std::unique_ptr<KcgchartwClass> owned(rec);
     if (!rec)
         return;
-    if (!(rec->flags & CHART_ROW_VALID)) {
-        delete rec;
+    QMutexLocker lock(&mutex);
+    chartzeileTyp *row = rowFor(rec->zeile, rec->flags, true);
+    if (!row)
         return;
+    if (skal[0].flags & SKAL_ROW_NAMES)
+        row->name = rec->name;
+    row->werte.reserve(row->werte.size() + rec->werte.size());
+    for (ChartWert w : qAsConst(rec->werte)) {
+        const qint8 s = qint8(w.serie);
+        w.serie = quint8(s >= 1 && s <= anzSerien ? s - 1 : 0);
+        row->werte.append(w);
     }
-    {
-        QMutexLocker lock(&mutex);
-        chartzeileTyp &row = rowFor(rec->zeile, rec->flags & CHART_ROW_CLEAR, false);
-        if (skal[0].flags & SKAL_ROW_NAMES)
-            row.name = rec->name;
-        row.werte.reserve(row.werte.size() + rec->werte.size());
-        for (ChartWert w : qAsConst(rec->werte)) {
-            const qint8 s = qint8(w.serie);
-            w.serie = quint8(s >= 1 && s <= anzSerien ? s - 1 : 0);
-            row.werte.append(w);
-        }
-        if (row.rects.size() < row.werte.size())
-            row.rects.resize(row.werte.size());
-        updateHeight();
-    }
-    delete rec;
+    rowGrown(*row, row->werte.size());
 }
 
 void Gchart::addText(KcgcharttClass *rec)
 {
+    const std::unique_ptr<KcgcharttClass> owned(rec);
     if (!rec)
         return;
-    if (!(rec->flags & CHART_ROW_VALID)) {
-        delete rec;
+    QMutexLocker lock(&mutex);
+    chartzeileTyp *row = rowFor(rec->zeile, rec->flags, false);
+    if (!row)
         return;
-    }
-    {
-        QMutexLocker lock(&mutex);
-        chartzeileTyp &row = rowFor(rec->zeile, false, rec->flags & CHART_ROW_CLEAR);
-        row.texte += rec->texte;
-        if (row.rects.size() < row.texte.size())
-            row.rects.resize(row.texte.size());
-        updateHeight();
-    }
-    delete rec;
+    row->texte += rec->texte;
+    rowGrown(*row, row->texte.size());
 }
 
 void Gchart::sendLaybr()

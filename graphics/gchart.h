@@ -133,8 +133,12 @@ private:
     void paintLines(QPainter &p, double x, double y, double w, double h, int hSteps, double hStep, int vSteps,
                     double vStep);
     void paintFransen(QPainter &p, const QColor &fill, double h, const QPointF &at, const QTransform &t);
-    // A row appended or found by index, under the mutex.
-    chartzeileTyp &rowFor(quint8 index, bool clearValues, bool clearTexts);
+    // Under the mutex: the row a values or labels record names, found by index (bit 0
+    // of flags clears its values or labels) or appended; null for a record whose flags
+    // carry nothing.
+    chartzeileTyp *rowFor(quint8 index, quint8 flags, bool values);
+    // A row now holds entries values or labels: rectangles for them, the new height.
+    void rowGrown(chartzeileTyp &row, int entries);
     void updateHeight();
 
     std::atomic<bool> reportPending{true};

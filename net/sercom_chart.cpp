@@ -17,18 +17,14 @@ void Sercom::graChartRow(kchcmdTyp *hcmd)
     const auto *raw = reinterpret_cast<const uchar *>(hcmd);
     std::unique_ptr<KcgchartwClass> wert;
     std::unique_ptr<KcgcharttClass> text;
-    quint32 win, lay, sub;
-    if (values) {
+    if (values)
         wert = std::make_unique<KcgchartwClass>(raw, hcmd->len);
-        win = wert->parevnr;
-        lay = wert->parlayevnr;
-        sub = wert->evsub;
-    } else {
+    else
         text = std::make_unique<KcgcharttClass>(raw, hcmd->len);
-        win = text->parevnr;
-        lay = text->parlayevnr;
-        sub = text->evsub;
-    }
+    const KcgchartRowClass &head = values ? static_cast<const KcgchartRowClass &>(*wert) : *text;
+    const quint32 win = head.parevnr;
+    const quint32 lay = head.parlayevnr;
+    const quint32 sub = head.evsub;
     // the chart is looked up by a key of its own kind that names it
     KcgchartClass key(nullptr, 0);
     key.posBlock.evsub = qint32(sub);

@@ -95,34 +95,32 @@ public:
     ChartSerie serie[kcgchartMaxSerien];
 };
 
-// Values of one row. At most 200 entries are kept.
-class KcgchartwClass {
+// What a values and a labels record share: the chart they name and their row.
+class KcgchartRowClass {
 public:
-    KcgchartwClass(const uchar *rec, quint32 len);
-
     kchcmdTyp hdr;
     quint32 parevnr = 0;
     quint32 parlayevnr = 0;
-    quint32 evsub = 0;
-    QString name;             // UTF-8 whatever the text flag says
+    quint32 evsub = 0;        // the chart's sub-number
     quint8 flags = 0;
     quint8 zeile = 0;
-    quint16 anz = 0;          // as received
+    quint16 anz = 0;          // entries as received
+};
+
+// Values of one row. At most 200 entries are kept.
+class KcgchartwClass : public KcgchartRowClass {
+public:
+    KcgchartwClass(const uchar *rec, quint32 len);
+
+    QString name;             // UTF-8 whatever the text flag says
     QVector<ChartWert> werte;
 };
 
 // Labels of one row, converted by the text flag. At most 48 are kept.
-class KcgcharttClass {
+class KcgcharttClass : public KcgchartRowClass {
 public:
     KcgcharttClass(const uchar *rec, quint32 len);
 
-    kchcmdTyp hdr;
-    quint32 parevnr = 0;
-    quint32 parlayevnr = 0;
-    quint32 evsub = 0;
-    quint8 flags = 0;
-    quint8 zeile = 0;
-    quint16 anz = 0;          // as received
     QVector<ChartText> texte;
 };
 

@@ -388,8 +388,9 @@ TEST_P(ChartHostileTest, NonFiniteAndHugeDataPaintWithoutHarm)
     for (int s = 0; s < 2; ++s) {
         EXPECT_TRUE(std::isfinite(c->skal[s].min) && std::isfinite(c->skal[s].max)) << s;
         // the pie takes its maximum as sent; the other kinds divide by the range
-        if (def.art != 2)
+        if (def.art != 2) {
             EXPECT_TRUE(c->skal[s].max - c->skal[s].min > 0 && std::isfinite(c->skal[s].max - c->skal[s].min)) << s;
+        }
     }
     EXPECT_DOUBLE_EQ(c->width, 0);
     const double odd[] = {nan, inf, -inf, 1e308, -1e308, 0, 5, 1e-300};
