@@ -14,6 +14,7 @@
 #include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "fields/colsel.h"
+#include "graphics/gchart.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
 #include "mainwin/login.h"
@@ -232,6 +233,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerLayoutCreator();
     registerShapeCreators();
     registerColSelCreator();
+    registerChartCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "graphics/glayout.h"
 
 #include "graphics/gfeld.h"
+#include "graphics/gchart.h"
 
 bool Glayout::programKeyEvent(QKeyEvent *)
 {
@@ -41,13 +42,16 @@ bool Glayout::kindMltextMark(Gobj *, double, double, kceeventTyp *, bool *)
     return false;
 }
 
-QString Glayout::kindChartToolText(Gobj *, double, double)
+QString Glayout::kindChartToolText(Gobj *chart, double x, double y)
 {
-    return QString();
+    auto *c = dynamic_cast<Gchart *>(chart);
+    return c ? c->getTooltext(x, y) : QString();
 }
 
-void Glayout::kindChartReportPending(Gobj *)
+void Glayout::kindChartReportPending(Gobj *chart)
 {
+    if (auto *c = dynamic_cast<Gchart *>(chart))
+        c->setReportPending();
 }
 
 bool Glayout::kindTextContains(Gobj *, const QString &, Qt::CaseSensitivity)

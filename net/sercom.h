@@ -209,6 +209,8 @@ private:
     void graLayout(kchcmdTyp *hcmd);
     void graObject(kchcmdTyp *hcmd);
     void graFeldtx(kchcmdTyp *hcmd);
+    // A chart's row of values (18) or labels (20), handed to the chart it names.
+    void graChartRow(kchcmdTyp *hcmd);
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);
     void fktListRow(kchcmdTyp *hcmd);

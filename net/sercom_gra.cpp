@@ -76,6 +76,10 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 25:
         graCmdElem(hcmd);
         return;
+    case 18:   // chart values
+    case 20:   // chart labels
+        graChartRow(hcmd);
+        return;
     case 4:    // rectangle
     case 6:    // frame
     case 10:   // text

@@ -300,6 +300,7 @@ QList<QByteArray> window()
     // further demo content goes here, one call per topic:
     //     recs << demoTopic(winNr, Top);
     recs << demoFields(winNr, Top);
+    recs << demoChart(winNr, Top, 21);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }

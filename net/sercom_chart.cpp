@@ -1,0 +1,50 @@
+// sercom_chart.cpp: the rows of values and labels that arrive for a chart after its
+// definition, handed to the chart they name.
+#include "net/sercom.h"
+
+#include "net/records/kcgchart.h"
+
+#include <memory>
+
+namespace {
+constexpr qint32 chartCellBase = 1000000;
+QString num(qint64 n) { return QString::number(n); }
+} // namespace
+
+void Sercom::graChartRow(kchcmdTyp *hcmd)
+{
+    const bool values = hcmd->cmd == 18;
+    const auto *raw = reinterpret_cast<const uchar *>(hcmd);
+    std::unique_ptr<KcgchartwClass> wert;
+    std::unique_ptr<KcgcharttClass> text;
+    if (values)
+        wert = std::make_unique<KcgchartwClass>(raw, hcmd->len);
+    else
+        text = std::make_unique<KcgcharttClass>(raw, hcmd->len);
+    const KcgchartRowClass &head = values ? static_cast<const KcgchartRowClass &>(*wert) : *text;
+    const quint32 win = head.parevnr;
+    const quint32 lay = head.parlayevnr;
+    const quint32 sub = head.evsub;
+    // the chart is looked up by a key of its own kind that names it
+    KcgchartClass key(nullptr, 0);
+    key.posBlock.evsub = qint32(sub);
+    key.posBlock.parevnr = qint32(win);
+    key.posBlock.parlayevnr = qint32(lay);
+    key.posBlock.parevsub = qint32(sub) - chartCellBase;
+    if (getWinGlayout(&key))
+        return;
+    Gobj *found = findAktGobj(&key);
+    if (!found)
+        return;
+    auto *chart = found->kind == gobjKindChart ? dynamic_cast<KcgchartClass *>(found) : nullptr;
+    if (!chart) {
+        showMsg(values ? 726 : 727, QStringLiteral("parevnr:") + num(win) + QStringLiteral("parlayevnr:") + num(lay)
+                                        + QStringLiteral("evsub:     ") + num(sub));
+        return;
+    }
+    // the chart owns the record from here on
+    if (values)
+        chart->addWert(wert.release());
+    else
+        chart->addText(text.release());
+}
