@@ -14,6 +14,7 @@
 #include "core/ptx.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
+#include "graphics/textcreators.h"
 #include "mainwin/login.h"
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
@@ -236,6 +237,7 @@ int main(int argc, char **argv)
     // the shapes, through these
     registerLayoutCreator();
     registerShapeCreators();
+    registerTextCreators();
 
     auto app = std::make_unique<QApplication>(argc, argv);
     // the head-less print server has no window to close: SIGTERM and SIGINT end it

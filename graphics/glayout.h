@@ -20,6 +20,7 @@
 class Conv;
 class Gdraw;
 class Gobj;
+class Gtlist;
 class Guhr;
 class KKScrollArea;
 class Kc_bereichClass;
@@ -419,6 +420,9 @@ private:
     bool ownGroSize(quint8 mode, double roomW, double roomH, bool gridFont, double &w, double &h);
     void endAbs();
     void endLih();
+    // A list that fills its width: the columns (from the last) and the rows' font
+    // take up or give back the difference to the room offered.
+    void fitListWidth(const QList<Gtlist *> &rows);
     void endGri();
     void endGra();
     // Cells of one pitch row by row, with their skip counts; returns the rows used.

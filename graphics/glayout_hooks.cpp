@@ -1,7 +1,7 @@
 // glayout_hooks.cpp: what the layout asks of parts that are not in the build yet: the
 // program's key handling and field editors, the size pass, and the object kinds that
-// carry fields, text lists, texts, multi-line texts and charts. Each answers "not
-// handled" until its part arrives; the part then fills in its hook here.
+// carry fields and charts. Each answers "not handled" until its part arrives; the
+// part then fills in its hook here (the text kinds: glayout_texthooks.cpp).
 #include "graphics/glayout.h"
 
 bool Glayout::programKeyEvent(QKeyEvent *)
@@ -23,16 +23,6 @@ bool Glayout::kindToggleFieldHidden(Gobj *, bool *)
     return false;
 }
 
-bool Glayout::kindTextListHit(Gobj *, double, kceeventTyp *, bool *)
-{
-    return false;
-}
-
-bool Glayout::kindMltextMark(Gobj *, double, double, kceeventTyp *, bool *)
-{
-    return false;
-}
-
 QString Glayout::kindChartToolText(Gobj *, double, double)
 {
     return QString();
@@ -40,36 +30,4 @@ QString Glayout::kindChartToolText(Gobj *, double, double)
 
 void Glayout::kindChartReportPending(Gobj *)
 {
-}
-
-bool Glayout::kindTextContains(Gobj *, const QString &, Qt::CaseSensitivity)
-{
-    return false;
-}
-
-void Glayout::kindTextSetSearch(Gobj *, const QString *, int)
-{
-}
-
-void Glayout::kindTextSetFound(Gobj *, bool)
-{
-}
-
-double Glayout::kindMltextLineHeight(Gobj *)
-{
-    return 0;
-}
-
-void Glayout::kindMltextSetSearch(Gobj *, const QString *, int)
-{
-}
-
-int Glayout::kindMltextFind(Gobj *, int, int)
-{
-    return -1;
-}
-
-int Glayout::kindMltextMatchCount(Gobj *)
-{
-    return 0;
 }

@@ -208,6 +208,8 @@ private:
     void graCmdElem(kchcmdTyp *hcmd);
     void graLayout(kchcmdTyp *hcmd);
     void graObject(kchcmdTyp *hcmd);
+    // A clock: placed, told its layout, and announced so that the layout repaints it.
+    void graUhr(kchcmdTyp *hcmd);
     void graFeldtx(kchcmdTyp *hcmd);
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);

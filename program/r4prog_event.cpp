@@ -33,6 +33,7 @@ constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the co
 constexpr int listType = 1027;          // EventObject: -1 or list index; definition (owned); the list
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
 constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
+constexpr int uhrType = 1055;           // EventObject: window index; clock; its layout
 constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
@@ -340,6 +341,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return doFlist(static_cast<EventObject *>(ev));
     case knopfType:
         return knopfEvent(static_cast<EventObject *>(ev));
+    case uhrType:
+        return guhrEvent(static_cast<EventObject *>(ev));
     case titelKnopfType:
         return titelKnopfEvent(static_cast<EventObject *>(ev));
     case modDesType:   // the connection installed a new model record before posting
