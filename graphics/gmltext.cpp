@@ -69,14 +69,27 @@ void Gmltext::init()
         f.setPixelSize(int(std::ceil(conv->mm2pixV(posBlock.height))));
     font = f;
     QMutexLocker lock(&mutex);
-    fontKey = f.toString();
+    fontSpec.family = f.family();
+    fontSpec.pixelSize = f.pixelSize();
+    fontSpec.pointSize = f.pointSizeF();
+    fontSpec.weight = f.weight();
+    fontSpec.italic = f.italic();
+    fontSpec.stretch = f.stretch();
+    fontSpec.underline = f.underline();
     initSize();
 }
 
 QFont Gmltext::measureFont() const
 {
-    QFont f;
-    f.fromString(fontKey);
+    QFont f(fontSpec.family);
+    if (fontSpec.pixelSize > 0)
+        f.setPixelSize(fontSpec.pixelSize);
+    else if (fontSpec.pointSize > 0)
+        f.setPointSizeF(fontSpec.pointSize);
+    f.setWeight(fontSpec.weight);
+    f.setItalic(fontSpec.italic);
+    f.setStretch(fontSpec.stretch);
+    f.setUnderline(fontSpec.underline);
     return f;
 }
 

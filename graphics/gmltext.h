@@ -69,13 +69,23 @@ private:
     int lengthOf(const Line *line) const;   // bytes, or characters for UTF-8
     QString decode(const Line *line) const;
     void noteWidest(int index);
-    // A font measuring may use in any thread: a fresh one from fontKey.
+    // A font measuring may use in any thread: a fresh one from fontSpec.
     QFont measureFont() const;
 
     mutable QMutex mutex;
     QFont font;                    // GUI thread: what paint draws with
     bool ownFont = false;          // the record's height gave it its own pixel size
-    QString fontKey;               // the font as text, for measuring in the connection thread
+    // What makes the font, for measuring in the connection thread with a font of its
+    // own (fonts that share their data must not be used in two threads at once).
+    struct FontSpec {
+        QString family;
+        int pixelSize = -1;
+        qreal pointSize = -1;
+        int weight = QFont::Normal;
+        bool italic = false;
+        int stretch = 0;
+        bool underline = false;
+    } fontSpec;
     Line **lines = nullptr;
     int count = 0;
     int capacity = 128;            // lines

@@ -87,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, GmltextBlocks,
                   true}),
     [](const ::testing::TestParamInfo<BlockCase> &i) { return std::string(i.param.name); });
 
+TEST_F(GmltextTest, MeasuresInTheFontItPaintsWithAlsoWithoutAFamily)
+{
+    fon.familie[13] = QString();   // font -14: the default family
+    auto t = text();
+    add(*t, "short\nthe widest line here\nmid line\n");
+    const QFontMetricsF fm(*prog->getFont(-14));
+    EXPECT_DOUBLE_EQ(t->width, fm.horizontalAdvance(QStringLiteral("the widest line here")));
+    EXPECT_DOUBLE_EQ(t->getLineHeight(), std::max(fm.height(), fm.lineSpacing()));
+}
+
 TEST_F(GmltextTest, ReplaceLeavesOnlyItsOwnLinesAndNoMark)
 {
     auto t = text();
