@@ -39,7 +39,7 @@ QList<QByteArray> demoTexts(qint32 win, qint32 customer, qint32 order, qint32 po
     UhrLook analogue;
     UhrLook digital;
     digital.form = 1;
-    recs << kcguhr(in(win, order, 104, 4, 8), analogue, QStringLiteral("Uhr"))
+    recs << kcguhr(in(win, order, 104, 16, 16), analogue, QStringLiteral("Uhr"))
          << kcguhr(in(win, order, 105), digital, QStringLiteral("Jetzt"));
     recs << kcgmltext(in(win, order, 106, 0, 0));
     recs << kcsdataMl(win, quint16(order), 106,
@@ -55,14 +55,16 @@ QList<QByteArray> demoTexts(qint32 win, qint32 customer, qint32 order, qint32 po
         return c;
     };
     TlistLook head;
-    head.flags = 0x04;   // a line under the head
+    head.flags = 0x01 | 0x04;   // cells inset by a blank, a line under the head
+    TlistLook body;
+    body.flags = 0x01;
     recs << kcgtlist(in(win, 120, 1), head,
                      {cell(QStringLiteral("Artikel"), 0, -30), cell(QStringLiteral("Menge"), 2, -30),
                       cell(QStringLiteral("Preis"), 2, -30)});
-    recs << kcgtlist(in(win, 120, 2), TlistLook(),
+    recs << kcgtlist(in(win, 120, 2), body,
                      {cell(QStringLiteral("Schrauben M4"), 0, 0), cell(QStringLiteral("200"), 2, 0),
                       cell(QStringLiteral("12,40"), 2, 0)});
-    recs << kcgtlist(in(win, 120, 3), TlistLook(),
+    recs << kcgtlist(in(win, 120, 3), body,
                      {cell(QStringLiteral("Muttern M4"), 0, 0), cell(QStringLiteral("200"), 2, 0),
                       cell(QStringLiteral("8,10"), 2, 0)});
     return recs;
