@@ -127,7 +127,7 @@ TEST_F(GtextTest, PaintsInItsColourCodeOrRgbOnItsBrush)
     a->x = 5;
     a->y = 5;
     QImage img = paint(*a, 100, 40);
-    EXPECT_GT(countNear(img, img.rect(), code(-100)), 10);
+    EXPECT_GT(countNear(img, img.rect(), code(-100), 30), 10);
     EXPECT_EQ(at(img, 6, 6), code(-20));              // the background fills the text rectangle
     EXPECT_EQ(at(img, 2, 2), QColor(Qt::white));      // and nothing outside it
 
@@ -135,7 +135,7 @@ TEST_F(GtextTest, PaintsInItsColourCodeOrRgbOnItsBrush)
     rgb.rgb[0] = 1;
     auto b = text(mmBlock(2, 0, 0), rgb, QStringLiteral("HHHH"));
     img = paint(*b, 100, 40);
-    EXPECT_GT(countNear(img, img.rect(), QColor(255, 0, 0)), 10);
+    EXPECT_GT(countNear(img, img.rect(), QColor(255, 0, 0), 30), 10);
     EXPECT_EQ(at(img, 1, 1), QColor(Qt::white));      // no brush code: no background
 }
 

@@ -3,6 +3,7 @@
 // e is RGB(e, 255 - e, 7), and objects paint into white images at pixel ratio 1.
 #pragma once
 
+#include "paintfixture.h"
 #include "program/progfixture.h"
 
 #include "core/basedata.h"
@@ -16,6 +17,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Pixel helpers of the painting tests: exact counts, counts within a tolerance (text
+// ink, which antialiasing blends into its background at the glyphs' edges), probes.
+using painttest::at;
+using painttest::count;
+using painttest::countNear;
 
 class TextTest : public ::testing::Test {
 protected:
@@ -61,33 +68,6 @@ protected:
         return img;
     }
 
-    // Pixels of exactly colour c inside r.
-    static int count(const QImage &img, const QRect &r, const QColor &c)
-    {
-        int n = 0;
-        const QRect in = r.intersected(img.rect());
-        for (int y = in.top(); y <= in.bottom(); ++y)
-            for (int x = in.left(); x <= in.right(); ++x)
-                n += QColor::fromRgb(img.pixel(x, y)) == c;
-        return n;
-    }
-
-    // Pixels inside r within tol of colour c in each channel: text ink, which antialiasing
-    // blends into its background at the glyphs' edges.
-    static int countNear(const QImage &img, const QRect &r, const QColor &c, int tol = 30)
-    {
-        int n = 0;
-        const QRect in = r.intersected(img.rect());
-        for (int y = in.top(); y <= in.bottom(); ++y) {
-            for (int x = in.left(); x <= in.right(); ++x) {
-                const QColor p = QColor::fromRgb(img.pixel(x, y));
-                n += qAbs(p.red() - c.red()) <= tol && qAbs(p.green() - c.green()) <= tol
-                     && qAbs(p.blue() - c.blue()) <= tol;
-            }
-        }
-        return n;
-    }
-
     // Columns of img (within rows top..bottom) that hold colour c: runs of them, as
     // [first, last] pairs.
     static QVector<QPair<int, int>> runs(const QImage &img, int top, int bottom, const QColor &c)
@@ -108,7 +88,6 @@ protected:
         return out;
     }
 
-    static QColor at(const QImage &img, int x, int y) { return QColor::fromRgb(img.pixel(x, y)); }
 
     // A position block in millimetres.
     static TestRec::Gpos mmBlock(qint32 sub, double w, double h)
