@@ -17,6 +17,7 @@
 #include "graphics/gchart.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
+#include "graphics/textcreators.h"
 #include "mainwin/login.h"
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
@@ -234,6 +235,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerShapeCreators();
     registerColSelCreator();
     registerChartCreator();
+    registerTextCreators();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -21,6 +21,7 @@ class Conv;
 class Gdraw;
 class Gfeld;
 class Gobj;
+class Gtlist;
 class Guhr;
 class KKScrollArea;
 class Kc_bereichClass;
@@ -420,6 +421,9 @@ private:
     bool ownGroSize(quint8 mode, double roomW, double roomH, bool gridFont, double &w, double &h);
     void endAbs();
     void endLih();
+    // A list that fills its width: the columns (from the last) and the rows' font
+    // take up or give back the difference to the room offered.
+    void fitListWidth(const QList<Gtlist *> &rows);
     void endGri();
     void endGra();
     // Cells of one pitch row by row, with their skip counts; returns the rows used.

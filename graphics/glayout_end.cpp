@@ -2,6 +2,7 @@
 // and stretch, spacers, centring, list columns, tab areas, grid cells, extent, title,
 // widget geometry and minimum size), and the scroll set-up of a window's layouts.
 #include "graphics/glayout.h"
+#include "graphics/gtlist.h"
 
 #include "core/basedata.h"
 #include "core/conv.h"
@@ -404,14 +405,69 @@ void Glayout::endLih()
     if (!listWidths)
         listWidths = new double[listWidthCount]();
     contentWidth = 0;
+    // a copy: listFont points into one of the rows, which all take the value
+    const bool haveFont = listFont != nullptr;
+    const QFont shared = haveFont ? *listFont : QFont();
+    listFont = nullptr;
+    QList<Gtlist *> rows;
     for (Gobj *obj : qAsConst(passObjects)) {
         if (obj->hidden)
             continue;
         obj->x = cursorX;
         obj->y = contentHeight;
         obj->height = listMinHeight;
+        if (auto *row = dynamic_cast<Gtlist *>(obj)) {
+            if (haveFont)
+                row->setListFont(shared);
+            row->initBreiten(listWidths);
+            rows.append(row);
+        }
         contentHeight = std::max(obj->height, contentHeight + listMinHeight);
-        contentWidth = std::max(contentWidth, obj->width);
+    }
+    // a later row may have widened a column: every row takes the final widths
+    for (Gtlist *row : qAsConst(rows))
+        row->initBreiten(listWidths);
+    for (Gobj *obj : qAsConst(passObjects))
+        if (!obj->hidden)
+            contentWidth = std::max(contentWidth, obj->width);
+    if (!rows.isEmpty() && record && record->fillH == 1)
+        fitListWidth(rows);
+}
+
+void Glayout::fitListWidth(const QList<Gtlist *> &rows)
+{
+    extentWidth = 0;
+    const Gtlist *last = rows.last();
+    const int columns = std::max(1, last->cellCount());
+    double rest = availWidth - contentWidth - originX - offsetInParentX;
+    if (rest < 0) {
+        const double step = std::min(-1.0, std::ceil(rest / columns));
+        if (last->font && last->font->pixelSize() > 0) {
+            QFont smaller(*last->font);
+            smaller.setPixelSize(int(std::max(10.0, smaller.pixelSize() + step)));
+            for (Gtlist *row : rows)
+                row->setListFont(smaller);
+        }
+        contentWidth += rest;
+        for (int i = columns - 1; i >= 0 && rest < 0; --i) {
+            const double take = std::max(rest, step);
+            listWidths[i] += take;
+            rest -= take;
+        }
+    } else if (rest > 0) {
+        contentWidth += rest;
+        const double step = std::max(1.0, std::ceil(rest / columns));
+        for (int i = columns - 1; i >= 0 && rest > 0; --i) {
+            const double give = std::min(rest, step);
+            listWidths[i] += give;
+            rest -= give;
+        }
+    }
+    for (Gtlist *row : rows) {
+        double w = 0;
+        for (int i = 0; i < row->cellCount(); ++i)
+            w += listWidths[i];
+        row->width = w;
     }
 }
 

@@ -2,6 +2,7 @@
 // laid out again: every visible child of every layout is sized and placed by its
 // layout's type, then the layout closes with its final placement.
 #include "graphics/glayout.h"
+#include "graphics/gtlist.h"
 
 #include "core/conv.h"
 #include "graphics/gfeld.h"
@@ -270,8 +271,12 @@ void Glayout::laySizeAbs(Gobj *child, int)
 void Glayout::laySizeLih(Gobj *child, int)
 {
     listMinWidth = std::min(listMinWidth, child->width);
-    if (child->height < listMinHeight)
+    if (child->height < listMinHeight) {
         listMinHeight = child->height;
+        // the lowest row's font becomes the font of every row (each keeps a copy)
+        if (auto *row = dynamic_cast<Gtlist *>(child))
+            listFont = row->font;
+    }
     ++rowCount;
 }
 

@@ -38,6 +38,12 @@ void GlayoutCreator::addTabPage(GlayoutData *container, GlayoutData *page)
         widget(container)->addTabPage(widget(page));
 }
 
+void GlayoutCreator::startGuhr(GlayoutData *layout)
+{
+    if (layout)
+        widget(layout)->startGuhr(nullptr);
+}
+
 void GlayoutCreator::hideLayout(GlayoutData *layout)
 {
     if (layout)

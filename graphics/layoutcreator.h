@@ -17,6 +17,7 @@ public:
     void deleteObjects(GlayoutData *layout, R4winClass *win) override;
     void deleteLayout(GlayoutData *layout, R4winClass *win) override;
     void newPasses(GlayoutData *layout) override;
+    void startGuhr(GlayoutData *layout) override;
 };
 
 // Registers the layout creator with the controller and the layout finder with the

@@ -208,6 +208,8 @@ private:
     void graCmdElem(kchcmdTyp *hcmd);
     void graLayout(kchcmdTyp *hcmd);
     void graObject(kchcmdTyp *hcmd);
+    // A clock: placed, told its layout, and announced so that the layout repaints it.
+    void graUhr(kchcmdTyp *hcmd);
     void graFeldtx(kchcmdTyp *hcmd);
     // A chart's row of values (18) or labels (20), handed to the chart it names.
     void graChartRow(kchcmdTyp *hcmd);

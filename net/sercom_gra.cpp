@@ -16,6 +16,7 @@
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcgpos.h"
 #include "net/records/kcgshapes.h"
+#include "net/records/kcgtexts.h"
 #include "net/records/windata.h"
 #include "net/wire/kcg.h"
 #include "net/wire/kcgcmd.h"
@@ -79,6 +80,9 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 18:   // chart values
     case 20:   // chart labels
         graChartRow(hcmd);
+        return;
+    case 19:
+        graUhr(hcmd);
         return;
     case 4:    // rectangle
     case 6:    // frame
@@ -359,4 +363,29 @@ Gobj *Sercom::updateGobj(QList<Gobj *> *list, Gobj *obj)
                      + num(k.parlayevnr) + QStringLiteral(" evsub:") + num(k.evsub));
     delete obj;
     return nullptr;
+}
+
+void Sercom::graUhr(kchcmdTyp *hcmd)
+{
+    constexpr int uhrType = 1055;
+    if (!GobjCreators::hasCreator(hcmd->cmd)) {
+        graNotYet(hcmd);
+        return;
+    }
+    const auto *rec = reinterpret_cast<const uchar *>(hcmd);
+    auto *clock = dynamic_cast<KcguhrClass *>(GobjCreators::create(rec, hcmd->len, r4prog));
+    if (!clock)
+        return;
+    if (getWinGlayout(clock)) {
+        delete clock;
+        return;
+    }
+    GlayoutData *lay = akt.aktLayout;
+    const quint8 mode = clock->update;
+    clock->setParglayout(lay);
+    Gobj *now = addGobj(clock, mode == 1);
+    if (!now || mode == 2)
+        return;   // added with needs-layout only (addGobj marks it), or nothing to announce
+    if (r4prog && r4prog->linkObject())
+        QCoreApplication::postEvent(r4prog->linkObject(), new EventObject(uhrType, akt.aktWinIndex, now, lay));
 }

@@ -63,6 +63,8 @@ public:
     virtual void deleteLayout(GlayoutData *layout, R4winClass *win) = 0;
     // The layout runs its position pass again before the next size pass.
     virtual void newPasses(GlayoutData *layout) = 0;
+    // A clock of the layout has arrived: the layout repaints itself every second.
+    virtual void startGuhr(GlayoutData *layout) = 0;
 };
 
 // graphics/: the button widgets of the server's buttons. GUI thread.

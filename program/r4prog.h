@@ -477,6 +477,8 @@ private:
     void logUnsupported(int type);
     void arrangementReport(int number);
     bool knopfState(EventObject *ev);
+    // A clock arrived: its layout, when it still exists in the window, repaints every second.
+    bool guhrEvent(EventObject *ev);
     bool layoutEvent(EventObject *ev);
     bool graphicCommand(EventObject *ev);
     bool knopfEvent(EventObject *ev);

@@ -34,6 +34,7 @@ constexpr int listType = 1027;          // EventObject: -1 or list index; defini
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
 constexpr int treeType = 1024;          // EventObject: tree index; record (owned but on create); the tree
 constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
+constexpr int uhrType = 1055;           // EventObject: window index; clock; its layout
 constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
 constexpr int modDesType = 1060;   // EventType: new window-design model
@@ -346,6 +347,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case knopfType:
         return knopfEvent(static_cast<EventObject *>(ev));
+    case uhrType:
+        return guhrEvent(static_cast<EventObject *>(ev));
     case titelKnopfType:
         return titelKnopfEvent(static_cast<EventObject *>(ev));
     case 1049:   // slider, field widgets, title-bar field, a field's pickers

@@ -71,6 +71,18 @@ bool R4prog::knopfState(EventObject *ev)
     }
 }
 
+bool R4prog::guhrEvent(EventObject *ev)
+{
+    // posted without waiting: the window or layout may have gone since
+    auto *lay = static_cast<GlayoutData *>(ev->second);
+    WinData *win = winAt(ev->number);
+    LayoutCreator *lc = Creators::layouts();
+    if (!lay || !win || !lc || !win->layouts.contains(lay))
+        return true;
+    lc->startGuhr(lay);
+    return true;
+}
+
 // The window's layout of record rec takes rec (owned) in place of its old record.
 bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec,
                           LayoutCreator *lc)

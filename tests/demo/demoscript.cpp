@@ -299,6 +299,11 @@ QList<QByteArray> window()
 
     // further demo content goes here, one call per topic:
     //     recs << demoTopic(winNr, Top);
+    LayoutLook textRow;
+    textRow.heightMm = 30;
+    recs << layout(1, 22, Top, QString(), textRow) << layout(3, 23, 22, QString(), LayoutLook())
+         << layout(3, 24, 22, QString(), LayoutLook()) << layout(3, 25, 22, QString(), LayoutLook())
+         << demoTexts(winNr, 23, 24, 25);
     recs << demoFields(winNr, Top);
     recs << demoChart(winNr, Top, 21);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show

@@ -76,3 +76,4 @@ QList<QByteArray> endReply();
 // Each topic's demo content, records for window win nested in layout parentLayout.
 QList<QByteArray> demoFields(qint32 win, qint32 parentLayout);
 QList<QByteArray> demoChart(qint32 winNr, qint32 parentLayout, quint32 layoutNr);
+QList<QByteArray> demoTexts(qint32 win, qint32 customer, qint32 order, qint32 positions);

@@ -759,6 +759,63 @@ QByteArray kcgfeld(const Feld &f, quint32 len)
     if (len < quint32(rec.size())) {
         rec.truncate(int(len));
         putU32(rec, 0, len);
+QByteArray kcgtext(const Gpos &g, const TextLook &look, const QString &text, const QString &tip)
+{
+    QByteArray rec = record('g', 10, 2392, 1);
+    putU8(rec, 8, look.alignDefault);
+    putU8(rec, 9, quint8(look.font));
+    putU8(rec, 10, quint8(look.colour));
+    putU8(rec, 11, quint8(look.brush));
+    putU8(rec, 12, look.flags);
+    putU8(rec, 14, look.update);
+    putU8(rec, 15, look.style);
+    for (int i = 0; i < 3; ++i)
+        putFloat(rec, 16 + 4 * i, look.rgb[i]);
+    putGpos(rec, 32, g);
+    putUtf8(rec, 88, 256, tip);
+    putUtf8(rec, 344, 2048, text);
+    return rec;
+}
+
+QByteArray kcgstfeld(const Gpos &g, const StfeldLook &look, const QString &upper, const QString &lower,
+                     const QString &tip)
+{
+    QByteArray rec = record('g', 14, 304, 1);
+    putU8(rec, 8, look.update);
+    putU8(rec, 9, look.flags);
+    putU8(rec, 10, quint8(look.symbol));
+    putU8(rec, 12, quint8(look.colUpper));
+    putU8(rec, 13, quint8(look.colLower));
+    putU8(rec, 14, quint8(look.brush));
+    putU8(rec, 16, quint8(look.sepColour));
+    putU8(rec, 17, quint8(look.fontUpper));
+    putU8(rec, 18, quint8(look.fontLower));
+    putU8(rec, 19, look.state);
+    putFloat(rec, 20, look.rotation);
+    putGpos(rec, 24, g);
+    putUtf8(rec, 80, 32, upper);
+    putUtf8(rec, 112, 64, lower);
+    putUtf8(rec, 176, 128, tip);
+    return rec;
+}
+
+QByteArray kcgtlist(const Gpos &g, const TlistLook &look, const QList<TlistCell> &cells)
+{
+    QByteArray rec = record('g', 13, 8520, 1);
+    putU8(rec, 8, quint8(look.count >= 0 ? look.count : cells.size()));
+    putU8(rec, 9, quint8(look.font));
+    putU8(rec, 10, look.flags);
+    putU8(rec, 13, look.update);
+    putU8(rec, 14, quint8(look.symbol));
+    putU8(rec, 15, look.angle);
+    putGpos(rec, 16, g);
+    for (int i = 0; i < cells.size() && i < 64; ++i) {
+        const int at = 72 + 132 * i;
+        putU8(rec, at + 1, cells[i].flags);
+        putU8(rec, at + 2, cells[i].align);
+        putU8(rec, at + 3, quint8(cells[i].colour));
+        putU8(rec, at + 4, quint8(cells[i].background));
+        putUtf8(rec, at + 5, 127, cells[i].text);
     }
     return rec;
 }
@@ -780,6 +837,37 @@ QByteArray kcgregler(const Regler &r, quint32 len)
         rec.truncate(int(len));
         putU32(rec, 0, len);
     }
+QByteArray kcguhr(const Gpos &g, const UhrLook &look, const QString &label)
+{
+    QByteArray rec = record('g', 19, 136, 1);
+    putU8(rec, 8, look.form);
+    putU8(rec, 9, look.flags);
+    putU8(rec, 11, quint8(look.background));
+    putU8(rec, 12, quint8(look.secondHand));
+    putU8(rec, 13, quint8(look.ticks));
+    putU8(rec, 14, quint8(look.colour14));
+    putU8(rec, 15, quint8(look.face));
+    putU8(rec, 16, quint8(look.hands));
+    putU8(rec, 17, look.frameStyle);
+    putU8(rec, 19, quint8(look.labelFont));
+    putU8(rec, 20, quint8(look.timeFont));
+    putU8(rec, 22, look.update);
+    putDouble(rec, 40, look.frameWidth);
+    putGpos(rec, 48, g);
+    putUtf8(rec, 104, 32, label);
+    return rec;
+}
+
+QByteArray kcsdataMl(qint32 winevnr, quint16 layevnr, qint32 evsub, const QByteArray &text, quint8 flags,
+                     quint8 utf8, bool withNul)
+{
+    QByteArray rec = record('s', 8, quint32(20 + text.size() + (withNul ? 1 : 0)), utf8);
+    putU32(rec, 8, quint32(winevnr));
+    putU32(rec, 12, quint32(evsub));
+    putU16(rec, 16, layevnr);
+    putU8(rec, 18, 11);
+    putU8(rec, 19, flags);
+    rec.replace(20, text.size(), text);
     return rec;
 }
 

@@ -294,5 +294,53 @@ struct Regler {
     QString toolText;
 };
 QByteArray kcgregler(const Regler &r, quint32 len = 352);
+// kcgtext (g 10, 2392 bytes, UTF-8): alignment 8, font 9, colour 10, brush 11, flags 12,
+// update 14, style 15, RGB 16, position block at 32, tool text 88, text 344.
+struct TextLook {
+    quint8 alignDefault = 0, flags = 0, update = 0, style = 0;
+    qint8 font = 0, colour = 0, brush = 0;
+    float rgb[3] = {0, 0, 0};
+};
+QByteArray kcgtext(const Gpos &g, const TextLook &look, const QString &text, const QString &tip = QString());
+
+// kcgstfeld (g 14, 304 bytes, UTF-8): update 8, flags 9, symbol 10, colours 12, 13,
+// brush 14, separator colour 16, fonts 17, 18, state 19, rotation 20, position block at
+// 24, upper text 80, lower text 112, tool text 176.
+struct StfeldLook {
+    quint8 update = 0, flags = 0, state = 0;
+    qint8 symbol = 0, colUpper = 0, colLower = 0, brush = 0, sepColour = 0, fontUpper = 0, fontLower = 0;
+    float rotation = 0;
+};
+QByteArray kcgstfeld(const Gpos &g, const StfeldLook &look, const QString &upper, const QString &lower,
+                     const QString &tip = QString());
+
+// kcgtlist (g 13, 8520 bytes, UTF-8): count 8 (the cells given unless count is set),
+// font 9, flags 10, update 13, symbol 14, angle 15, position block at 16, cells of 132
+// bytes from 72 (flags 1, alignment 2, colour 3, background 4, text 5).
+struct TlistCell {
+    QString text;
+    quint8 flags = 0, align = 0;
+    qint8 colour = 0, background = 0;
+};
+struct TlistLook {
+    quint8 flags = 0, update = 0, angle = 0;
+    qint8 font = 0, symbol = 0;
+    int count = -1;
+};
+QByteArray kcgtlist(const Gpos &g, const TlistLook &look, const QList<TlistCell> &cells);
+
+// kcguhr (g 19, 136 bytes): form 8, flags 9, colour codes 11 to 16, frame style 17,
+// fonts 19, 20, update 22, frame width 40 (mm), position block at 48, label 104 (UTF-8).
+struct UhrLook {
+    quint8 form = 3, flags = 0, frameStyle = 0, update = 0;
+    qint8 background = 0, secondHand = 0, ticks = 0, colour14 = 0, face = 0, hands = 0, labelFont = 0, timeFont = 0;
+    double frameWidth = 0;
+};
+QByteArray kcguhr(const Gpos &g, const UhrLook &look, const QString &label = QString());
+
+// kcsdata (s 8) of sub-kind 11: window 8, sub-number 12, layout 16, flags 19 (bit 0
+// replace), the text from 20 and, unless withNul is false, a closing NUL.
+QByteArray kcsdataMl(qint32 winevnr, quint16 layevnr, qint32 evsub, const QByteArray &text, quint8 flags = 0,
+                     quint8 utf8 = 1, bool withNul = true);
 
 } // namespace TestRec
