@@ -12,6 +12,7 @@
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
+#include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
 #include "mainwin/login.h"
@@ -236,6 +237,7 @@ int main(int argc, char **argv)
     // the shapes, through these
     registerLayoutCreator();
     registerShapeCreators();
+    registerGrafCreator();
 
     auto app = std::make_unique<QApplication>(argc, argv);
     // the head-less print server has no window to close: SIGTERM and SIGINT end it

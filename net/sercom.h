@@ -209,6 +209,10 @@ private:
     void graLayout(kchcmdTyp *hcmd);
     void graObject(kchcmdTyp *hcmd);
     void graFeldtx(kchcmdTyp *hcmd);
+    // A vector graphic: placed, or the existing one of its sub-number continued; it
+    // becomes the last graphic, to which the element records go.
+    void graGraf(kchcmdTyp *hcmd);
+    void graGrafel(kchcmdTyp *hcmd);
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);
     void fktListRow(kchcmdTyp *hcmd);

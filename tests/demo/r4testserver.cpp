@@ -1,6 +1,7 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "demo_graf.h"
 #include "support/testrecords.h"
 #include "support/testserver.h"
 
@@ -85,6 +86,7 @@ QList<QByteArray> demoWindow()
     const char *captions[] = {"New", "Open", "Save", "Close"};
     for (int i = 0; i < 4; ++i)
         recs.append(TestRec::kcgknopfIn(i + 1, w.evnr, 5, QString::fromLatin1(captions[i])));
+    recs.append(demoGraf(w.evnr, 4));
     recs.append(TestRec::kcfcmd(0x01));   // end of the block: lay out and show
     return recs;
 }

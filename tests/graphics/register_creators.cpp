@@ -1,6 +1,7 @@
 // register_creators.cpp: the creators this test executable registers, as main does:
 // the layout creator, the shapes, and the test object standing in for the
 // multi-line text, which the connection then builds from received records.
+#include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
 #include "net/gobjcreators.h"
@@ -26,5 +27,6 @@ void registerCreators()
 {
     registerLayoutCreator();
     registerShapeCreators();
+    registerGrafCreator();
     GobjCreators::registerCreator(29, testObject<29, 72, 16>);    // multi-line text
 }
