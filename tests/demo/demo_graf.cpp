@@ -19,8 +19,8 @@ QByteArray colourEl(quint16 typ, quint32 id, float r, float g, float b, float wi
 
 QByteArray drawPathEl(quint32 id, qint32 path, bool shadow)
 {
-    // shadow 4 pixels right and down, grey 0.25 at 60 %
-    QByteArray rec = kcgrafel(0, pixels, 262, id, {0, 0, 0, 0, 4, 4, 0.6f, 0.25f});
+    // shadow 6 pixels right and down, grey 0.25 at 50 %
+    QByteArray rec = kcgrafel(0, pixels, 262, id, {0, 0, 0, 0, 6, 6, 0.5f, 0.25f});
     putU8(rec, 17, shadow ? 0x01 : 0x00);
     putU32(rec, 20, quint32(path));
     return rec;
@@ -30,18 +30,29 @@ QByteArray drawPathEl(quint32 id, qint32 path, bool shadow)
 
 QList<QByteArray> demoGraf(qint32 winevnr, qint32 layevnr)
 {
+    // a graphic paints in its layout's own coordinates: the layout of its own keeps
+    // it clear of the parent's title bar
+    constexpr quint32 ownLayout = 64;
+    Gpos at;
+    at.parevnr = winevnr;
+    at.parlayevnr = layevnr;
+    at.gro = 19;
+    at.width = 100;
+    at.height = 18;
+    QByteArray layout = kcglayout(5, ownLayout, at, QString());
+    putU8(layout, 8, 0x02);   // the current layout from now on
     Gpos g;
     g.evsub = 1;
     g.parevnr = winevnr;
-    g.parlayevnr = layevnr;
+    g.parlayevnr = qint32(ownLayout);
     g.pos = 13;
     g.gro = 19;
-    g.width = 80;
+    g.width = 100;
     g.height = 18;
-    QList<QByteArray> recs{kcgraf(g, 0, 0x01)};
+    QList<QByteArray> recs{layout, kcgraf(g, 0, 0x01)};
     // background: a pale rounded box
     recs << colourEl(1, 1, 0.96f, 0.95f, 0.85f) << kcgrafel(0, pixels, 4, 2)
-         << kcgrafel(0, boxMm, 257, 3, {0, 0, 80, 18, 12, 12});
+         << kcgrafel(0, boxMm, 257, 3, {0, 0, 100, 18, 12, 12});
     // path 0: mountains
     recs << kcgrafPath(0, 0, 1, {3, 16}, pointsMm) << kcgrafPath(2, 0, 10, {12, 5}, pointsMm)
          << kcgrafPath(2, 0, 10, {18, 11}, pointsMm) << kcgrafPath(2, 0, 10, {26, 2.5f}, pointsMm)
