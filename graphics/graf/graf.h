@@ -71,8 +71,9 @@ private:
     // Applies a checked path command to path, an entry of the list; the caller holds
     // the mutex.
     void applyPathCommand(QPainterPath &path, const GrafElement &el);
-    // Widens the graphic in millimetres to enclose path.
-    void grow(const QPainterPath &path);
+    // Widens the graphic in millimetres to enclose path, whose elements before
+    // index from it encloses already.
+    void grow(const QPainterPath &path, int from);
     // A message from the connection thread, posted to the program.
     void report(int n, const QString &extra) const;
     struct Replay;
@@ -81,6 +82,9 @@ private:
     // The colour of a brush, pen or font element: a model or program colour by its
     // code (with the element's alpha when withAlpha), else from the floats.
     QColor colourOf(const GrafElement &el, bool withAlpha) const;
+    // The path that element index names; null when its entry is empty, and null
+    // after message missing when the list has no such entry. The caller holds the mutex.
+    const QPainterPath *namedPath(int index, int missing);
     // A missing path met while painting: shown once per element until the element
     // list changes. The caller holds the mutex.
     void reportPaint(int index, int n, const GrafElement &el, qint32 pind);

@@ -193,14 +193,9 @@ void Graf::replay(Replay &s, int index)
         replayText(s, el);
         break;
     case KCG_GRAFEL_DRAWPATH: {
-        const qint32 pind = el.i32(KCG_GRAFEL_AT_PIND);
-        if (pind < 0 || size_t(pind) >= paths.size()) {
-            reportPaint(index, 166, el, pind);
-            break;
-        }
-        const QPainterPath *path = paths[size_t(pind)].get();
+        const QPainterPath *path = namedPath(index, 166);
         if (!path)
-            break;   // deleted: draws nothing
+            break;
         p.drawPath(*path);
         if (el.u8(KCG_GRAFEL_AT_STYLE) & 0x01) {
             // the part of the moved path that the path itself does not cover
@@ -249,12 +244,7 @@ void Graf::replay(Replay &s, int index)
         break;
     }
     case KCG_GRAFEL_CLIPPATH: {
-        const qint32 pind = el.i32(KCG_GRAFEL_AT_PIND);
-        if (pind < 0 || size_t(pind) >= paths.size()) {
-            reportPaint(index, 167, el, pind);
-            break;
-        }
-        if (const QPainterPath *path = paths[size_t(pind)].get())
+        if (const QPainterPath *path = namedPath(index, 167))
             p.setClipPath(*path, Qt::ReplaceClip);
         break;
     }
@@ -294,6 +284,17 @@ void Graf::replayText(Replay &s, const GrafElement &el)
     else if (align & 0x40)
         box.moveTop(box.top() - box.height());
     drawTextLine(s.p, s.font, box, textTopLeft, text);
+}
+
+const QPainterPath *Graf::namedPath(int index, int missing)
+{
+    const GrafElement &el = elements.at(index);
+    const qint32 pind = el.i32(KCG_GRAFEL_AT_PIND);
+    if (pind < 0 || size_t(pind) >= paths.size()) {
+        reportPaint(index, missing, el, pind);
+        return nullptr;
+    }
+    return paths[size_t(pind)].get();   // null for a deleted path: nothing to draw or clip
 }
 
 void Graf::reportPaint(int index, int n, const GrafElement &el, qint32 pind)

@@ -104,7 +104,8 @@ void Graf::addPathElement(const GrafElement &el)
     path.setFillRule((flags & KCG_GRAF_WINDING) ? Qt::WindingFill : Qt::OddEvenFill);
     applyPathCommand(path, el);
     pathElements += path.elementCount() - before;
-    grow(path);
+    // a translation moves what was there; anything else only adds to it
+    grow(path, cmd == 30 ? 0 : before);
 }
 
 void Graf::applyPathCommand(QPainterPath &path, const GrafElement &el)
@@ -149,11 +150,27 @@ void Graf::applyPathCommand(QPainterPath &path, const GrafElement &el)
     }
 }
 
-void Graf::grow(const QPainterPath &path)
+void Graf::grow(const QPainterPath &path, int from)
 {
     if (!conv)
         return;
-    const QRectF b = path.boundingRect();
+    // The bounds of the elements from `from` on, joined to the point before them (a
+    // move to a point replaces a move just before it): their right and bottom edges
+    // can only push the path's, so a long path costs no walk over all of it each time.
+    QPainterPath added;
+    const int start = std::max(0, from - 1);
+    for (int k = start; k < path.elementCount(); ++k) {
+        const QPainterPath::Element e = path.elementAt(k);
+        if (k == start || e.isMoveTo()) {
+            added.moveTo(e);
+        } else if (e.isLineTo()) {
+            added.lineTo(e);
+        } else if (e.isCurveTo() && k + 2 < path.elementCount()) {
+            added.cubicTo(e, path.elementAt(k + 1), path.elementAt(k + 2));
+            k += 2;
+        }
+    }
+    const QRectF b = added.boundingRect();
     // no larger than a layout can place
     const double w = std::min(conv->pix2mmH(b.x() + b.width()), conv->pix2mmH(QWIDGETSIZE_MAX));
     const double h = std::min(conv->pix2mmV(b.y() + b.height()), conv->pix2mmV(QWIDGETSIZE_MAX));

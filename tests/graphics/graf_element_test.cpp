@@ -390,6 +390,32 @@ TEST_F(GrafTest, PathBoundsWidenTheGraphicNeverNarrowIt)
     EXPECT_DOUBLE_EQ(g->posBlock.width, conv->pix2mmH(120));
 }
 
+TEST_F(GrafTest, ContinuedPathGrowsByTheBoundsOfWhatIsAdded)
+{
+    auto g = graf();
+    const Conv *conv = prog->getConv();
+    add(*g, kcgrafPath(0, 0, 1, {0, 0}));
+    add(*g, kcgrafPath(2, 0, 10, {10, 10}));
+    EXPECT_DOUBLE_EQ(g->posBlock.width, conv->pix2mmH(10));
+    // a curve reaches half way to its control point, not the control point itself
+    add(*g, kcgrafPath(2, 0, 12, {400, 0, 0, 40}));
+    QPainterPath whole;
+    whole.moveTo(0, 0);
+    whole.lineTo(10, 10);
+    whole.quadTo(400, 0, 0, 40);
+    EXPECT_NEAR(g->posBlock.width, conv->pix2mmH(whole.boundingRect().right()), 1e-6);
+    EXPECT_LT(g->posBlock.width, conv->pix2mmH(210));
+    EXPECT_DOUBLE_EQ(g->posBlock.height, conv->pix2mmV(40));
+    // a move after a move replaces it: the second point counts
+    add(*g, kcgrafPath(2, 0, 1, {300, 5}));
+    add(*g, kcgrafPath(2, 0, 1, {320, 50}));
+    EXPECT_DOUBLE_EQ(g->posBlock.width, conv->pix2mmH(320));
+    EXPECT_DOUBLE_EQ(g->posBlock.height, conv->pix2mmV(50));
+    // a translation moves all that is there
+    add(*g, kcgrafPath(2, 0, 30, {0, 0, 0, 100}));
+    EXPECT_DOUBLE_EQ(g->posBlock.height, conv->pix2mmV(150));
+}
+
 TEST_F(GrafTest, GrowthStopsAtWhatALayoutCanPlace)
 {
     auto g = graf();
