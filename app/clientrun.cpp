@@ -15,6 +15,7 @@
 #include "core/ptx.h"
 #include "fields/colsel.h"
 #include "graphics/gchart.h"
+#include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
 #include "graphics/textcreators.h"
@@ -236,6 +237,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerColSelCreator();
     registerChartCreator();
     registerTextCreators();
+    registerGrafCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -24,11 +24,13 @@ bool isFlowVer(int t) { return t == Laytyp::VER || t == Laytyp::VEZ; }
 
 constexpr qint8 kindChart = 17;
 
-// Rectangles, frames and lines have no size of their own: their position block gives it,
-// also in a flow and in a grid cell, where the other painted objects size themselves.
+// Rectangles, frames, lines and vector graphics have no size of their own: their position
+// block gives it, also in a flow and in a grid cell, where the other painted objects size
+// themselves.
 bool sizedByBlock(const Gobj *o)
 {
-    return o->kind == gobjKindRect || o->kind == gobjKindRahm || o->kind == gobjKindLinie;
+    return o->kind == gobjKindRect || o->kind == gobjKindRahm || o->kind == gobjKindLinie
+           || o->kind == gobjKindGraf;
 }
 
 } // namespace

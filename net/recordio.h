@@ -45,6 +45,12 @@ inline float getF32le(const uchar *p)
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
+inline void putF32le(uchar *p, float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToLittleEndian<quint32>(bits, p);
+}
 inline double getF64le(const uchar *p)
 {
     const quint64 bits = qFromLittleEndian<quint64>(p);

@@ -6,6 +6,7 @@
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/netlog.h"
+#include "net/progmsg.h"
 #include "net/proglink.h"
 #include "net/records/kcaclasses.h"
 #include "net/records/kcbclasses.h"
@@ -378,14 +379,5 @@ QString Sercom::socketText() const
 
 void Sercom::showMsg(int n, const QString &extra)
 {
-    netLog(n, extra, 'F');
-    if (!r4prog || !r4prog->linkObject())
-        return;
-    const Ptx *ptx = base ? base->ptxDwo : nullptr;
-    const QString title = ptx ? ptx->getTx(n) : QString::number(n);
-    QString text = ptx ? ptx->getLtx(n, 0) : QStringLiteral("(%1)").arg(n);
-    text += extra;
-    if (r4prog->hasProgram())
-        text = r4prog->programName() + QStringLiteral(": ") + text;
-    QCoreApplication::postEvent(r4prog->linkObject(), new EventShowMsg(title, text));
+    postProgMsg(r4prog, base ? base->ptxDwo : nullptr, n, extra);
 }

@@ -213,6 +213,10 @@ private:
     void graFeldtx(kchcmdTyp *hcmd);
     // A chart's row of values (18) or labels (20), handed to the chart it names.
     void graChartRow(kchcmdTyp *hcmd);
+    // A vector graphic: placed, or the existing one of its sub-number continued; it
+    // becomes the last graphic, to which the element records go.
+    void graGraf(kchcmdTyp *hcmd);
+    void graGrafel(kchcmdTyp *hcmd);
     // Server lists: a definition, a row record.
     void fktList(kchcmdTyp *hcmd);
     void fktListRow(kchcmdTyp *hcmd);

@@ -15,6 +15,7 @@
 #include "net/records/kcgknopf.h"
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcgpos.h"
+#include "net/records/kcgraf.h"
 #include "net/records/kcgshapes.h"
 #include "net/records/kcgtexts.h"
 #include "net/records/windata.h"
@@ -83,6 +84,12 @@ void Sercom::processGra(kchcmdTyp *hcmd)
         return;
     case 19:
         graUhr(hcmd);
+        return;
+    case 27:
+        graGraf(hcmd);
+        return;
+    case 28:
+        graGrafel(hcmd);
         return;
     case 4:    // rectangle
     case 6:    // frame
@@ -363,6 +370,56 @@ Gobj *Sercom::updateGobj(QList<Gobj *> *list, Gobj *obj)
                      + num(k.parlayevnr) + QStringLiteral(" evsub:") + num(k.evsub));
     delete obj;
     return nullptr;
+}
+
+void Sercom::graGraf(kchcmdTyp *hcmd)
+{
+    akt.aktGraf = nullptr;
+    if (!GobjCreators::hasCreator(gobjKindGraf)) {
+        graNotYet(hcmd);
+        return;
+    }
+    const auto *rec = reinterpret_cast<const uchar *>(hcmd);
+    std::unique_ptr<Gobj> obj(GobjCreators::create(rec, hcmd->len, r4prog));
+    auto *graf = dynamic_cast<KcgrafClass *>(obj.get());
+    if (!graf || getWinGlayout(graf))
+        return;
+    if (graf->fkt == KCG_GRAF_CONTINUE) {
+        // the new object only names the graphic whose list goes on
+        Gobj *found = findAktGobj(graf);
+        if (found && found->kind == gobjKindGraf)
+            akt.aktGraf = found;
+        return;
+    }
+    graf->layout = akt.aktLayout;
+    Gobj *now = addGobj(obj.release(), graf->fkt == KCG_GRAF_UPDATE);
+    if (now && now->kind == gobjKindGraf)
+        akt.aktGraf = now;
+}
+
+void Sercom::graGrafel(kchcmdTyp *hcmd)
+{
+    const auto *rec = reinterpret_cast<const uchar *>(hcmd);
+    // the last graphic is used only while its layout still lists it: a command of the
+    // controller may have deleted the layout's objects since
+    if (akt.aktGraf && targetValid() && akt.aktLayout) {
+        GlayoutData *lay = akt.aktLayout;
+        QMutexLocker lock(&lay->mutex);
+        bool listed = lay->objects.contains(akt.aktGraf);
+        for (int i = 0; !listed && i < lay->cells.size(); ++i)
+            listed = lay->cells.at(i) && lay->cells.at(i)->objects.contains(akt.aktGraf);
+        auto *graf = listed ? dynamic_cast<KcgrafClass *>(akt.aktGraf) : nullptr;
+        if (graf) {
+            // under the layout's mutex: the graphic stays while it takes the element
+            graf->addElement(rec, hcmd->len);
+            return;
+        }
+    }
+    akt.aktGraf = nullptr;
+    const RecordBytes r(rec, hcmd->len, sizeof(kcgrafelTyp));
+    showMsg(169, QStringLiteral("Fkt:") + num(r.u8(offsetof(kcgrafelTyp, fkt))) + QStringLiteral("Stru:")
+                     + num(r.u8(offsetof(kcgrafelTyp, stru))) + QStringLiteral("Id:")
+                     + num(r.u32(offsetof(kcgrafelTyp, id))));
 }
 
 void Sercom::graUhr(kchcmdTyp *hcmd)

@@ -184,7 +184,11 @@ public:
     void setColor();
     // Fonts: negative numbers are model fonts, others program fonts; owned here.
     QFont *getFont(int number);
-    void initModFont(QFont *font, int row);
+    // A font of the same number built afresh from the model and the program colour
+    // record, for the connection thread, which must not touch the fonts built here.
+    // Without a program colour record a program font number gives model font -1.
+    QFont fontCopy(int number) const;
+    void initModFont(QFont *font, int row) const;
     void initProFont(QFont *font, int index);
     // The icon of a request's name: the client's own icon of that name, else one in
     // the work directory's "ico" folder, else the placeholder; never null. A name that

@@ -240,7 +240,24 @@ QFont *R4prog::getFont(int number)
     return modFonts[row];
 }
 
-void R4prog::initModFont(QFont *font, int row)
+QFont R4prog::fontCopy(int number) const
+{
+    if (number >= 0) {
+        if (const auto pf = getProgfab()) {
+            const int slot = number <= 1 ? 0 : number <= 10 ? number - 1 : 10;
+            QFont f(pf->fontFamilie);
+            initProFontFrom(&f, slot, *pf);
+            return f;
+        }
+        number = -1;
+    }
+    const int row = number >= -20 ? -number - 1 : 0;
+    QFont f(base->modfon ? base->modfon->familie[row] : QString());
+    initModFont(&f, row);
+    return f;
+}
+
+void R4prog::initModFont(QFont *font, int row) const
 {
     if (!font || row < 0 || row >= modFontCount() || !base->modfon)
         return;

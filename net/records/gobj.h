@@ -70,4 +70,5 @@ constexpr qint8 gobjKindLayout = 9;
 constexpr qint8 gobjKindFeld = 11;
 constexpr qint8 gobjKindChart = 17;
 constexpr qint8 gobjKindLinie = 22;
+constexpr qint8 gobjKindGraf = 27;
 constexpr qint8 gobjKindSpace = 30;

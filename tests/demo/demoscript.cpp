@@ -306,6 +306,7 @@ QList<QByteArray> window()
          << demoTexts(winNr, 23, 24, 25);
     recs << demoFields(winNr, Top);
     recs << demoChart(winNr, Top, 21);
+    recs << demoGraf(winNr, Top);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }

@@ -77,3 +77,4 @@ QList<QByteArray> endReply();
 QList<QByteArray> demoFields(qint32 win, qint32 parentLayout);
 QList<QByteArray> demoChart(qint32 winNr, qint32 parentLayout, quint32 layoutNr);
 QList<QByteArray> demoTexts(qint32 win, qint32 customer, qint32 order, qint32 positions);
+QList<QByteArray> demoGraf(qint32 winevnr, qint32 layevnr);

@@ -420,6 +420,41 @@ QByteArray kcgmltext(const Gpos &g, bool update)
     return rec;
 }
 
+QByteArray kcgraf(const Gpos &g, quint8 fkt, quint8 flags)
+{
+    QByteArray rec = record('g', 27, 72);
+    putU8(rec, 8, fkt);
+    putU8(rec, 9, flags);
+    putGpos(rec, 16, g);
+    return rec;
+}
+
+QByteArray kcgrafel(quint8 fkt, quint8 stru, quint16 typ, quint32 id, const QVector<float> &floats, quint32 len)
+{
+    QByteArray rec = record('g', 28, 72);
+    putU8(rec, 8, fkt);
+    putU8(rec, 9, stru);
+    putU16(rec, 10, typ);
+    putU32(rec, 12, id);
+    for (int i = 0; i < floats.size(); ++i)
+        putFloat(rec, 16 + 4 * i, floats.at(i));
+    if (len < 72) {
+        rec.truncate(int(len));
+        putU32(rec, 0, len);
+    }
+    return rec;
+}
+
+QByteArray kcgrafPath(quint8 fkt, qint32 pind, quint8 cmd, const QVector<float> &xyab, quint8 stru)
+{
+    QByteArray rec = kcgrafel(fkt, stru, 515, 0);
+    putU8(rec, 16, cmd);
+    putU32(rec, 20, quint32(pind));
+    for (int i = 0; i < xyab.size(); ++i)
+        putFloat(rec, 24 + 4 * i, xyab.at(i));
+    return rec;
+}
+
 QByteArray kcgfeldtx(quint8 mode, quint32 parevnr, quint32 parlayevnr, quint32 evsub, const QString &value,
                      const QString &text)
 {

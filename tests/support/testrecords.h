@@ -162,6 +162,19 @@ QByteArray kcgspace(const Gpos &g, quint8 mode, float weight);
 // kcgmltext (g 29, 72 bytes): a multi-line text with its position block at 16.
 QByteArray kcgmltext(const Gpos &g, bool update = false);
 
+// kcgraf (g 27, 72 bytes): a vector graphic; function 8 (1 update, 2 continue the
+// graphic of that sub-number), flags 9 (1 winding fill, 2 no antialiasing), position
+// block at 16.
+QByteArray kcgraf(const Gpos &g, quint8 fkt = 0, quint8 flags = 0);
+
+// kcgrafel (g 28, 72 bytes unless len is given): function 8, structure 9, type 10
+// (u16), id 12 (u32); floats from offset 16 on as given, in order.
+QByteArray kcgrafel(quint8 fkt, quint8 stru, quint16 typ, quint32 id, const QVector<float> &floats = {},
+                    quint32 len = 72);
+// A path element (type 515): path function 8, structure 9, command 16, path index 20
+// (i32) and x1, y1, x2, y2, a, b from 24 on as given.
+QByteArray kcgrafPath(quint8 fkt, qint32 pind, quint8 cmd, const QVector<float> &xyab = {}, quint8 stru = 2);
+
 // kcgsym (g 8, 104 bytes): code, mode, opacity, rotation, line and fill colour (RGB 0..1)
 // and the position block at 48.
 QByteArray kcgsym(quint8 code, quint8 mode, float opacity, float rotation, const float line[3],
