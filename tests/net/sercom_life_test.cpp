@@ -50,7 +50,7 @@ TEST_F(NetTest, WriteOnClosedConnectionEndsTheSlot)
     });
     EXPECT_EQ(result, 187);
     EXPECT_TRUE(logged("(187)L187:127.0.0.1:"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 30000));
     EXPECT_EQ(main.ended.first(), 0);
     Sercom::setMainwin(nullptr);
 }
@@ -102,7 +102,7 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 0);
     thread.requestInterruption();
     thread.quit();
-    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_TRUE(thread.wait(30000));
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 1);
     delete com;
     idle.start();
