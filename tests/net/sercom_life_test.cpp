@@ -37,17 +37,33 @@ kchcmdTyp *newRecord(quint32 len)
     return h;
 }
 
+// The connection's thread sees the server's close only once it has handled it, which
+// a loaded machine may put off for a while; until then a write still succeeds. Writes
+// one record at a time (idle: with the socket error reported already) until one
+// fails, and gives that write's result and the bytes left after it.
+int writeUntilRefused(Sercom *com, bool idle, quint32 *left)
+{
+    int result = 0;
+    const bool refused = QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(com, [&] {
+            if (idle)
+                com->setState(1);
+            com->sendCmd(newRecord(16), false, true);
+            result = com->sendPack();
+            *left = com->getSendLen();
+        }, Qt::BlockingQueuedConnection);
+        return result != 0;
+    }, 30000);
+    return refused ? result : 0;
+}
+
 TEST_F(NetTest, WriteOnClosedConnectionEndsTheSlot)
 {
     MainCatcher main;
     Sercom::setMainwin(&main);
     server.closeClient();
-    QTest::qWait(200);
-    int result = 0;
-    inThread([&] {
-        com->sendCmd(newRecord(16), false, true);
-        result = com->sendPack();
-    });
+    quint32 left = 1;
+    const int result = writeUntilRefused(com, false, &left);
     EXPECT_EQ(result, 187);
     EXPECT_TRUE(logged("(187)L187:127.0.0.1:"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 30000));
@@ -60,15 +76,9 @@ TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
     MainCatcher main;
     Sercom::setMainwin(&main);
     server.closeClient();
-    QTest::qWait(200);
-    int result = 0;
     quint32 left = 1;
-    inThread([&] {
-        com->setState(1);     // the socket error was reported already
-        com->sendCmd(newRecord(16), false, true);
-        result = com->sendPack();
-        left = com->getSendLen();
-    });
+    // the socket error was reported already
+    const int result = writeUntilRefused(com, true, &left);
     EXPECT_EQ(result, 187);
     EXPECT_EQ(left, 0u);
     QTest::qWait(50);
