@@ -90,6 +90,7 @@ TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
 TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
 {
     LogTap::instance();
+    DwoPrt::setPrtTyp('D');   // the trace shows when the record has been read
     TestServer server;
     ASSERT_TRUE(server.listen());
     // the controller's thread never runs, as when the GUI is stuck or gone
@@ -106,8 +107,10 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     ASSERT_TRUE(server.waitForClient());
     const qint64 mark = LogTap::instance().mark();
     server.sendRecords({record('w', 1, 3128)}, 0);
+    // read, however long a loaded machine takes for it; then the connection waits for
+    // the freeze, so the record is not handled yet
+    EXPECT_TRUE(LogTap::instance().waitFor(mark, QStringLiteral("recv0:")));
     QTest::qWait(300);
-    // the connection waits for the freeze, so the record is not handled yet
     // (a change of a window that does not exist: message 113 once handled)
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 0);
     thread.requestInterruption();
@@ -119,6 +122,7 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     prog->deleteLater();
     idle.quit();
     idle.wait();
+    DwoPrt::setPrtTyp('F');
 }
 
 TEST(KcbprogClassTest, ShortRecordIsZeroFilled)
