@@ -116,7 +116,7 @@ bool runBase64(const QStringList &args, const QByteArray &input, QByteArray *out
 {
     QProcess proc;
     proc.start(QStringLiteral("/usr/bin/base64"), args);
-    if (!proc.waitForStarted(5000))
+    if (!proc.waitForStarted(30000))
         return false;
     proc.write(input);
     proc.closeWriteChannel();

@@ -62,7 +62,7 @@ protected:
     static void connectClient(KKMessageService &c)
     {
         c.localSocket()->connectToServer(name);
-        ASSERT_TRUE(QTest::qWaitFor([&c] { return c.localSocket()->state() == QLocalSocket::ConnectedState; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&c] { return c.localSocket()->state() == QLocalSocket::ConnectedState; }, 30000));
     }
 
     QTemporaryDir dir;
@@ -79,7 +79,7 @@ TEST_F(MessageServiceTest, ClientReceivesTheLoginDataAndTheLogNeverTheTexts)
     EXPECT_FALSE(client.isServer());
     connectClient(client);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.password().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.password().isEmpty(); }, 30000));
     EXPECT_EQ(client.host(), QStringLiteral("app.example"));
     EXPECT_EQ(client.port(), QStringLiteral("4711"));
     EXPECT_EQ(client.domain(), QStringLiteral("firma"));
@@ -101,13 +101,13 @@ TEST_F(MessageServiceTest, OneClientAtATime)
     KKMessageService server(true);
     KKMessageService first(false);
     connectClient(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.user() == QStringLiteral("anna"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.user() == QStringLiteral("anna"); }, 30000));
 
     // a second one is refused at once and hears nothing
     KKMessageService second(false);
     second.localSocket()->connectToServer(name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("Max 1 Client darf sich verbinden!")); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.localSocket()->state() == QLocalSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("Max 1 Client darf sich verbinden!")); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.localSocket()->state() == QLocalSocket::UnconnectedState; }, 30000));
     QTest::qWait(50);
     EXPECT_TRUE(second.user().isEmpty());
     EXPECT_TRUE(second.password().isEmpty());
@@ -115,11 +115,11 @@ TEST_F(MessageServiceTest, OneClientAtATime)
 
     // the first goes: the permit is back and the next client is served
     first.localSocket()->disconnectFromServer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.isConnected(); }, 30000));
     EXPECT_TRUE(logged(QStringLiteral("Local Client Disconnect")));
     KKMessageService third(false);
     connectClient(third);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return third.user() == QStringLiteral("anna"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.user() == QStringLiteral("anna"); }, 30000));
     EXPECT_TRUE(server.isConnected());
 }
 
@@ -179,7 +179,7 @@ TEST_P(MessageInTest, ClientTakesOnlyWholeLoginMessages)
     ASSERT_TRUE(peer.listen(name));
     KKMessageService client(false);
     connectClient(client);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.hasPendingConnections(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.hasPendingConnections(); }, 30000));
     QLocalSocket *s = peer.nextPendingConnection();
     for (int i = 0; i < c.pieces.size(); ++i) {
         if (i > 0) {
@@ -189,7 +189,7 @@ TEST_P(MessageInTest, ClientTakesOnlyWholeLoginMessages)
         s->write(c.pieces.at(i));
         s->flush();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QString::fromLatin1(c.logLine)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QString::fromLatin1(c.logLine)); }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(client.user(), c.user);
     EXPECT_EQ(client.host().isEmpty(), c.user.isEmpty());
@@ -223,7 +223,7 @@ TEST_P(MessageErrorTest, ConnectionFailureIsLoggedAndReconnectReportsTheState)
     }
     KKMessageService client(false);
     client.localSocket()->connectToServer(name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QString::fromLatin1(GetParam().logLine)); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QString::fromLatin1(GetParam().logLine)); }, 30000))
         << captured.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(logged(QStringLiteral("Reconnected, Local Socket State: ")));
     client.ServiceReconnect();

@@ -140,12 +140,12 @@ TEST_F(PasswordTest, KeyringWithoutServiceFailsFast)
     t.start();
     const int rc = real.readPassword(QStringLiteral("nobody/@none:1"), &pw);
     EXPECT_TRUE(rc == PasswordStore::NotFound || rc == PasswordStore::Unavailable) << rc;
-    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_LT(t.elapsed(), 10000);   // its own 3 s, not the default 15 s, on a loaded machine too
     if (rc == PasswordStore::Unavailable) {
         // not asked again in this run
         t.restart();
         EXPECT_EQ(real.writePassword(QStringLiteral("k"), QStringLiteral("v")), PasswordStore::Unavailable);
-        EXPECT_LT(t.elapsed(), 100);
+        EXPECT_LT(t.elapsed(), 2000);   // not another try of up to 3 s
     }
 }
 

@@ -73,7 +73,7 @@ TEST_F(FileReaderTest, FirstChunkThenScrollingToTheEndReadsOnUntilTheSize)
     EXPECT_EQ(r.readPosition(), 10000);
     EXPECT_EQ(r.toPlainText(), all.left(10000));
     // the view stays at the end, so the rest follows
-    ASSERT_TRUE(QTest::qWaitFor([&r] { return r.readPosition() == 12000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&r] { return r.readPosition() == 12000; }, 30000));
     EXPECT_EQ(r.toPlainText(), all);
     EXPECT_EQ(bar->value(), bar->maximum());
 }
@@ -87,7 +87,7 @@ TEST_F(FileReaderTest, AppendedTextAppearsAtTheEnd)
     ASSERT_EQ(r.toPlainText(), numberedLines(3));
 
     write(QStringLiteral("I 12:00:00,000000000 neue Zeile äöü\n"), QIODevice::WriteOnly | QIODevice::Append);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText() == fileText(); }, 5000)) << r.toPlainText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText() == fileText(); }, 30000)) << r.toPlainText().toStdString();
     EXPECT_TRUE(r.toPlainText().endsWith(QStringLiteral("neue Zeile äöü\n")));
 }
 
@@ -102,7 +102,7 @@ TEST_F(FileReaderTest, FileReplacedByAShorterOneIsReadAgainFromTheStart)
 
     const QString after = numberedLines(5, QStringLiteral("neu"));
     write(after);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText() == before + after; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText() == before + after; }, 30000))
         << r.toPlainText().right(600).toStdString();
     EXPECT_EQ(r.readPosition(), 500);
     EXPECT_EQ(r.sizeAtLastRead(), 500);
@@ -119,7 +119,7 @@ TEST_F(FileReaderTest, ChangeWithoutGrowthShowsNothingTwice)
     QTest::qWait(200);
     EXPECT_EQ(r.toPlainText(), numberedLines(3));
     write(QStringLiteral("dazu\n"), QIODevice::WriteOnly | QIODevice::Append);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText().endsWith(QStringLiteral("dazu\n")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.toPlainText().endsWith(QStringLiteral("dazu\n")); }, 30000));
     QTest::qWait(100);
     EXPECT_EQ(r.toPlainText(), fileText());
 }

@@ -74,7 +74,7 @@ TEST_F(ScannerTest, StartWithoutListSendsScannerZeroThenStop)
     QTest::mouseClick(button("Scan starten"), Qt::LeftButton);
     EXPECT_FALSE(button("Scan starten")->isEnabled());
     EXPECT_TRUE(button("Scan beenden")->isEnabled());
-    ASSERT_TRUE(got.wait(5000));
+    ASSERT_TRUE(got.wait(30000));
     ASSERT_EQ(fake->requests.size(), 1);
     EXPECT_TRUE(fake->badHeaders.isEmpty());
     EXPECT_EQ(fake->requests[0], scanBody(0, 0, lowWinId(panel.get())));
@@ -82,7 +82,7 @@ TEST_F(ScannerTest, StartWithoutListSendsScannerZeroThenStop)
     QTest::mouseClick(button("Scan beenden"), Qt::LeftButton);
     EXPECT_TRUE(button("Scan starten")->isEnabled());
     EXPECT_FALSE(button("Scan beenden")->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->requests.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->requests.size() == 2; }, 30000));
     EXPECT_EQ(fake->requests[1], scanBody(0, 1, lowWinId(panel.get())));
 }
 
@@ -91,10 +91,10 @@ TEST_F(ScannerTest, RequestNamesTheChosenScanner)
     auto fake = connectFake();
     ASSERT_TRUE(fake);
     ASSERT_TRUE(fake->send(FakeScanner::scannerList({"A", "B", "C"}, true)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 3; }, 30000));
     box()->setCurrentIndex(2);
     QTest::mouseClick(button("Scan starten"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->requests.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->requests.size() == 1; }, 30000));
     EXPECT_EQ(fake->requests[0], scanBody(2, 0, lowWinId(panel.get())));
 }
 
@@ -105,11 +105,11 @@ TEST_F(ScannerTest, RequestsGoToTheFirstProgramThenToTheOther)
     auto second = connectFake();
     ASSERT_TRUE(second);
     QTest::mouseClick(button("Scan starten"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->requests.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->requests.size() == 1; }, 30000));
     first->disconnectFrom();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->getLink().connectionList().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->getLink().connectionList().size() == 1; }, 30000));
     QTest::mouseClick(button("Scan beenden"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->requests.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->requests.size() == 1; }, 30000));
     EXPECT_EQ(second->requests[0], scanBody(0, 1, lowWinId(panel.get())));
     EXPECT_EQ(first->requests.size(), 1);
 }
@@ -134,7 +134,7 @@ TEST_F(ScannerTest, DestructionEndsTheProcessesItStarted)
         GTEST_SKIP() << "no sleep program";
     QProcess child;
     child.start(sleepExe, {QStringLiteral("60")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(30000));
     panel->processes.append(&child);
     panel.reset();
     EXPECT_EQ(child.state(), QProcess::NotRunning);
@@ -250,7 +250,7 @@ TEST_F(InitR4TwainTest, MissingWhenLoggedInPostsTheDownloadRequest)
     logIn();
     panel->initR4Twain();
     EXPECT_NE(findMessage(missing), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.records.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.records.size() == 1; }, 30000));
     EXPECT_EQ(catcher.receivers[0], nullptr);
 
     QByteArray want(584, '\0');

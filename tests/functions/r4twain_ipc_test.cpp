@@ -66,7 +66,7 @@ TEST_F(ScannerTest, ANewListReplacesTheOld)
     auto fake = connectFake();
     ASSERT_TRUE(fake);
     ASSERT_TRUE(fake->send(FakeScanner::scannerList(names(5), true)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 5; }, 30000));
     ASSERT_TRUE(fake->send(FakeScanner::scannerList({QStringLiteral("Neu")}, true) + FakeScanner::info(0, "x")));
     ASSERT_TRUE(waitLogLines(2));
     QCoreApplication::processEvents();
@@ -136,7 +136,7 @@ TEST_F(ScannerTest, BodyInTwoPartsIsHandledAfterTheSecond)
     DebugLines debug;
     const QByteArray msg = FakeScanner::info(0, "geteilt");
     ASSERT_TRUE(fake->send(msg.left(11)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debug.count(QStringLiteral("Zu wenig Bytes vorhanden")) == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debug.count(QStringLiteral("Zu wenig Bytes vorhanden")) == 1; }, 30000));
     EXPECT_EQ(panel->getLogLines().size(), 1);
     ASSERT_TRUE(fake->send(msg.mid(11)));
     ASSERT_TRUE(waitLogLines(2));
@@ -154,7 +154,7 @@ TEST_F(ScannerTest, HeaderInTwoPartsWaitsForAllEightBytes)
     QLocalSocket *accepted = panel->getLink().connectionList().value(0);
     ASSERT_TRUE(accepted);
     // the link has seen the five bytes and left them unread
-    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted->bytesAvailable() == 5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted->bytesAvailable() == 5; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(accepted->bytesAvailable(), 5);
     EXPECT_TRUE(accepted->property("Header_t").toByteArray().isEmpty());
@@ -198,7 +198,7 @@ TEST_P(ScannerBadLengthTest, ClosesThatConnectionOnly)
     ASSERT_TRUE(bad);
     ASSERT_EQ(panel->getLink().connectionList().size(), 2);
     ASSERT_TRUE(bad->send(FakeScanner::header(4, GetParam().length) + QByteArray(16, 'z')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bad->socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bad->socket.state() == QLocalSocket::UnconnectedState; }, 30000));
     EXPECT_EQ(panel->getLink().connectionList().size(), 1);
     ASSERT_TRUE(good->send(FakeScanner::info(0, "weiter")));
     ASSERT_TRUE(waitLogLines(2));
@@ -248,7 +248,7 @@ TEST_F(ScannerTest, DestructionClosesTheConnections)
     ASSERT_TRUE(fake);
     const QString path = panel->getLink().fullServerName();
     panel.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake->socket.state() == QLocalSocket::UnconnectedState; }, 30000));
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 

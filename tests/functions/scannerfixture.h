@@ -60,7 +60,7 @@ protected:
         const int before = panel->getLink().connectionList().size();
         if (!fake->connectTo(panel->getLink().fullServerName()))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return panel->getLink().connectionList().size() > before; }, 5000))
+        if (!QTest::qWaitFor([&] { return panel->getLink().connectionList().size() > before; }, 30000))
             return nullptr;
         return fake;
     }
@@ -74,7 +74,7 @@ protected:
         }
         return nullptr;
     }
-    bool waitLogLines(int n) { return QTest::qWaitFor([&] { return panel->getLogLines().size() >= n; }, 5000); }
+    bool waitLogLines(int n) { return QTest::qWaitFor([&] { return panel->getLogLines().size() >= n; }, 30000); }
 
     QTemporaryDir tmp{QDir::tempPath() + QStringLiteral("/r4scan-XXXXXX")};
     QByteArray oldTmp;

@@ -70,7 +70,7 @@ protected:
         mark = ProgLog::instance().mark();
         win = giveWindow(winNr);
         send({kcglayoutIn(Laytyp::VER, layNr, winNr, 0, 0x02, QStringLiteral("top"))});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !win->layouts.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !win->layouts.isEmpty(); }, 30000));
         win->widget->show();
     }
 
@@ -99,7 +99,7 @@ protected:
             for (const kceeventTyp &e : all)
                 n += e.evtyp == markerKind;
             return n == markers;
-        }, 5000));
+        }, 30000));
         QList<kceeventTyp> out;
         for (int i = seen; i < all.size(); ++i)
             if (all[i].evtyp != markerKind)
@@ -290,7 +290,7 @@ TEST_F(KnopfNetTest, KeysReportOnlyWithFocus)
 
     QApplication::setActiveWindow(win->widget);
     k->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return k->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k->hasFocus(); }, 30000));
     QTest::keyClick(k, Qt::Key_Shift);   // a modifier alone is consumed
     QTest::keyClick(k, Qt::Key_Space);
     const QList<kceeventTyp> evs = newReports();

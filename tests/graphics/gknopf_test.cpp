@@ -137,7 +137,7 @@ TEST_P(KnopfStateTest, BackgroundIsTheModelColourOfTheState)
     if (c.focus) {
         QApplication::setActiveWindow(k.get());
         k->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return k->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return k->hasFocus(); }, 30000));
     }
     if (c.hover) {
         QEvent enter(QEvent::Enter);

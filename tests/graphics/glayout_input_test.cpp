@@ -172,7 +172,7 @@ protected:
     QString tipAt(Glayout *lay, QPoint pos)
     {
         QToolTip::hideText();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
         QHelpEvent help(QEvent::ToolTip, pos, lay->mapToGlobal(pos));
         EXPECT_TRUE(lay->event(&help));
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -187,7 +187,9 @@ TEST_F(GlayoutToolTip, AtTheOriginTheTipHides)
     EXPECT_EQ(tipAt(lay, QPoint(5, 5)), QStringLiteral("Kunde"));
     QHelpEvent help(QEvent::ToolTip, QPoint(0, 0), lay->mapToGlobal(QPoint(0, 0)));
     EXPECT_TRUE(lay->event(&help));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    // generous for a slow machine, yet short of the ten seconds after which the tip
+    // would hide by itself
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 8000));
 }
 
 TEST_F(GlayoutToolTip, LastObjectWithToolTextHiddenOnesIncluded)

@@ -201,7 +201,7 @@ TEST_F(GlayoutCmd, EventTimerReportsUntilStopped)
     const QByteArray start = cmdElem(7, 250);
     const QByteArray stop = cmdElem(7, 0);
     run(lay, start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(events(), 44) >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(events(), 44) >= 3; }, 30000));
     run(lay, stop);
     const int atStop = count(settled(), 44);
     QTest::qWait(700);

@@ -42,6 +42,11 @@ TEST(GlayoutThreads, AppendingWhileTheGuiHitTestsAndTearsDown)
             lay.needsLayout = 1;
             ++n;
             appended.store(n);
+            lock.unlock();
+            // as a connection between records: a writer that takes the mutex back at
+            // once holds it nearly all the time and, on a loaded machine, starves the GUI
+            if (n % 16 == 0)
+                QThread::usleep(50);
         }
     });
     writer->start();

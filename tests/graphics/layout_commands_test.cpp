@@ -63,7 +63,7 @@ protected:
               kcglayoutIn(Laytyp::TBH, 4, winNr, 1, 0x02, QStringLiteral("tabs")),
               kcglayoutIn(Laytyp::TBN, 5, winNr, 4, 0, QStringLiteral("page one")),
               kcglayoutIn(Laytyp::TBN, 6, winNr, 4, 0, QStringLiteral("page two"))});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return win->layouts.size() == 6; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return win->layouts.size() == 6; }, 30000));
     }
 
     // The kinds of layout entries in a layout's objects, by their layout numbers.
@@ -135,13 +135,13 @@ TEST_F(GraNetTest, UpdateOfAnUnknownLayoutIsReportedAndReleased)
           kcglayoutIn(Laytyp::HOR, 99, winNr, 1, 0x04, QStringLiteral("ghost")),
           kcglayoutIn(Laytyp::HOR, 2, winNr, 1, 0, QStringLiteral("after"))});
     // the connection read on after the refused update
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win->layouts.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win->layouts.size() == 2; }, 30000));
     EXPECT_EQ(logged(QStringLiteral("(173)")), 1);
     EXPECT_EQ(logged(QStringLiteral("layevnr:99ghost")), 1);
 
     // a known layout takes the new record, also as its parent's entry
     send({kcglayoutIn(Laytyp::HOR, 2, winNr, 1, 0x04, QStringLiteral("renamed"))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lay(2)->record->title == QLatin1String("renamed"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lay(2)->record->title == QLatin1String("renamed"); }, 30000));
     settle();
     EXPECT_EQ(nestedNumbers(lay(1)), QList<qint32>({2}));
     {
@@ -305,10 +305,12 @@ TEST_F(GraNetTest, CommandElementTimerReportsUntilStopped)
             n += (e.evfkt == 44 && e.evsub == 2 && e.evnr == quint32(winNr)) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timerReports() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerReports() >= 3; }, 30000));
     send({kcgcmdelem(7, winNr, 2, 0)});
     settle();
-    QTest::qWait(60);   // a report posted before the stop may still arrive
+    // a report posted before the stop may still be on its way: a marker sent after the
+    // stop arrives behind it, however slow the machine
+    settled();
     const int stopped = timerReports();
     QTest::qWait(200);
     EXPECT_EQ(timerReports(), stopped);
@@ -448,7 +450,7 @@ TEST_F(GraNetTest, LookupMissesAreReportedWithTheirTexts)
         found = com->findAktGobj(key.get());
     }, Qt::BlockingQueuedConnection);
     EXPECT_EQ(found, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fromConnection(QStringLiteral("(159)")) == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fromConnection(QStringLiteral("(159)")) == 1; }, 30000));
     EXPECT_EQ(fromConnection(QStringLiteral("evsub:33")), 1);
 }
 
@@ -479,7 +481,7 @@ TEST_F(GraNetTest, MultiLineTextIsFoundAndRemembered)
     EXPECT_EQ(otherSub, nullptr);
     EXPECT_EQ(otherLayout, nullptr);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return fromConnection(QStringLiteral("parlayevnr:9 parevnr:100 sdata for kcgmltext")) == 1; }, 2000));
+        [&] { return fromConnection(QStringLiteral("parlayevnr:9 parevnr:100 sdata for kcgmltext")) == 1; }, 30000));
     EXPECT_EQ(fromConnection(QStringLiteral("sdata for gmltext evnr:100 layevnr:1 evsub:6")), 1);
 
     // a graphic command that deletes the layout's objects also forgets the text found

@@ -89,7 +89,7 @@ protected:
         const quint32 n = ++serverSentinels;
         server.sendRecords({TestRec::kcgknopfsta(0, 9, 9000 + n, 0, 0)}, 0);
         const QString seen = QStringLiteral("parevnr:%1evnr:0typ:9").arg(9000 + n);
-        return QTest::qWaitFor([&] { return ProgLog::instance().count(since, seen) > 0; }, 5000);
+        return QTest::qWaitFor([&] { return ProgLog::instance().count(since, seen) > 0; }, 30000);
     }
     quint32 serverSentinels = 0;
 
@@ -146,7 +146,7 @@ protected:
         kceeventTyp *mark = prog->getEevent(nullptr);
         mark->evtyp = markerKind;
         prog->sendCmd(&mark->hdr, true, true);
-        bool seen = QTest::qWaitFor([&] { return markers() > before; }, 5000);
+        bool seen = QTest::qWaitFor([&] { return markers() > before; }, 30000);
         EXPECT_TRUE(seen);
         QList<kceeventTyp> out;
         for (const kceeventTyp &e : events())

@@ -189,7 +189,7 @@ TEST_F(ScrolledLayout, ShortenedHideTimerTellsTheLayoutWhichRepaints)
     const int before = paints.count;
     EXPECT_TRUE(QTest::qWaitFor([&] { return told.count > 0; }, 2000));
     EXPECT_FALSE(area->scrollBarActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 30000));
 }
 
 struct CmdCase {

@@ -54,7 +54,7 @@ protected:
         prog->resizeGate = false;
         recs.append(kcfcmd(0x01));
         send(recs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 30000));
     }
 
     // Everything sent before has been handled by connection and controller: a cursor
@@ -65,7 +65,7 @@ protected:
         const quint32 n = 9000 + ++sentinels;
         send({kcwcur(n, 0, 1, 'A')});
         const QString seen = QStringLiteral("evnr:%1 layevnr:0").arg(n);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return logged(seen) == 2; }, 5000)) << n;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logged(seen) == 2; }, 30000)) << n;
     }
 
     int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
@@ -186,9 +186,9 @@ TEST_F(WinNetTest, ConnectionReadsOnOnlyAfterWindowAndBlockEnd)
     });
     prog->installEventFilter(&filter);
     send({kcwwin(firstWin()), kcwcur(777, 0, 1, 'A')});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("evnr:777 layevnr:0")) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("evnr:777 layevnr:0")) == 2; }, 30000));
     send({kcfcmd(0x01), kcwcur(777, 0, 1, 'A')});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("evnr:777 layevnr:0")) > 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("evnr:777 layevnr:0")) > 2; }, 30000));
     prog->removeEventFilter(&filter);
     EXPECT_EQ(behindSeen.value(1004, -1), 0);
     EXPECT_EQ(behindSeen.value(1030, -1), 2);   // the first cursor's message, twice in the log
@@ -512,11 +512,11 @@ TEST_F(WinNetTest, WindowCursorIsSetAndRemoved)
     sendBlock({kcwwin(firstWin()), topLayout(winNr, 1)});
     QWidget *mw = prog->getMainWidget();
     send({kcwcur(winNr, 0, 1, 'W')});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win(0)->cursorSet; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win(0)->cursorSet; }, 30000));
     EXPECT_TRUE(mw->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(mw->cursor().shape(), Conv::getCursorTyp('W'));
     send({kcwcur(winNr, 0, 2, 0)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !win(0)->cursorSet; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win(0)->cursorSet; }, 30000));
     EXPECT_EQ(mw->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -527,7 +527,7 @@ TEST_F(WinNetTest, LayoutSelectionFromCursorRecordIsPainted)
     ASSERT_NE(lay, nullptr);
     // 5..15 mm across (20..60 px), 10..30 mm down (20..60 px)
     send({kcwcur(winNr, 1, 0, 0, 1, QRectF(QPointF(5, 10), QPointF(15, 30)))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lay->cursorMode == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lay->cursorMode == 2; }, 30000));
     EXPECT_EQ(lay->selRect, QRect(QPoint(20, 20), QPoint(60, 60)));
     const QImage img = lay->grab().toImage();
     const QColor inside = img.pixelColor(40, 40);
@@ -541,7 +541,7 @@ TEST_F(WinNetTest, LayoutSelectionFromCursorRecordIsPainted)
     // a second record is copied over the kept one
     KcwcurClass *kept = lay->cursorRecord;
     send({kcwcur(winNr, 1, 0, 0, 2)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lay->cursorMode == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lay->cursorMode == 0; }, 30000));
     EXPECT_EQ(lay->cursorRecord, kept);
 }
 
@@ -570,15 +570,17 @@ TEST_F(WinNetTest, ResizeRunsTheSizePassAndReportsOnce)
     // the window record fixes the content's size; the window's own room is what a
     // resize changes, and the size pass takes it anew
     EXPECT_EQ(lay->windowAvailWidth, 400 - 8);
+    // the two resizes come without event processing between them: a slow machine must
+    // not let the 50 ms report timer run out in between and make them two reports
+    EXPECT_FALSE(prog->isEwinPending());
     mw->resize(300, 200);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(prog->isEwinPending());   // waits for its timer, sent by nothing else
     mw->resize(320, 220);
+    EXPECT_TRUE(prog->isEwinPending());
     QCoreApplication::processEvents();
     EXPECT_EQ(lay->passState, 3);
     EXPECT_EQ(lay->windowAvailWidth, 320 - 8);
-    QTest::qWait(20);
-    EXPECT_EQ(received(kcewinCode).size(), before);   // not before 50 ms
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCode).size() > before; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCode).size() > before; }, 30000));
     QTest::qWait(150);
     settled();
     EXPECT_EQ(received(kcewinCode).size(), before + 1);

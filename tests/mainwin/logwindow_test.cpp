@@ -114,7 +114,7 @@ TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
     EXPECT_EQ(r->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 
     // the whole log, up to its latest line (Qt's own warnings reach the log as well)
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 30000))
         << lastLine(r->toPlainText()).toStdString();
     EXPECT_TRUE(r->toPlainText().contains(QStringLiteral("Zeile 299 des Protokolls")));
     EXPECT_EQ(r->readPosition(), QFileInfo(path).size());
@@ -129,7 +129,7 @@ TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
 
     // new log lines appear at the end, and the view stays there
     DwoPrt::write(QStringLiteral("eine neue Zeile"), 'F');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 30000));
     EXPECT_TRUE(lastLine(r->toPlainText()).endsWith(QStringLiteral("eine neue Zeile")));
     QTest::qWait(50);
     EXPECT_TRUE(showsEnd(r));
@@ -170,7 +170,7 @@ TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
     // of its own after it)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return w->reader()->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen"));
-    }, 5000)) << lastLine(w->reader()->toPlainText()).toStdString();
+    }, 30000)) << lastLine(w->reader()->toPlainText()).toStdString();
     EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + baseData.prtPfad);
 }
 

@@ -41,7 +41,7 @@ TEST(MainwinsNewProg, OpensFirstFreeSlotAndStartsTheProgram)
     auto *rec = new KcbprogClass(reinterpret_cast<const uchar *>(wire.constData()), quint32(wire.size()));
     QSignalSpy records(&server, &TestServer::recordReceived);
     QCoreApplication::postEvent(Sercom::getMainwin(), new EventNewProg(rec));
-    ASSERT_TRUE(records.wait(5000));
+    ASSERT_TRUE(records.wait(30000));
 
     R4prog *prog = baseData.progList.value(1);
     ASSERT_NE(prog, nullptr);

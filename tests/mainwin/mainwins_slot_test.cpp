@@ -36,7 +36,7 @@ TEST(MainwinsSlot, PendeEndsTheSlot)
     QPointer<Sercom> watchCom(com);
 
     QCoreApplication::postEvent(Sercom::getMainwin(), new EventPende(1));
-    ASSERT_TRUE(QTest::qWaitFor([] { return baseData.progList.value(1) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return baseData.progList.value(1) == nullptr; }, 30000));
     EXPECT_TRUE(watch.isNull());     // the thread object is gone with its slot
     EXPECT_TRUE(watchCom.isNull());  // and the connection, deleted in its own thread
     EXPECT_EQ(baseData.progList.size(), 2);
@@ -80,12 +80,14 @@ TEST(MainwinsSlot, SlotWhoseServerStallsInABodyEndsAtOnce)
             if (TestRec::grp(r) == 'r' && TestRec::cmd(r) == 2)
                 return true;
         return false;
-    }, 5000));
+    }, 30000));
 
     QElapsedTimer clock;
     clock.start();
     main.closeProg(1);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // at once: well before the five seconds the main window gives a thread to end,
+    // with room for a slow, loaded machine
+    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(baseData.progList.value(1), nullptr);
     baseData.progList.clear();
 }

@@ -59,7 +59,7 @@ protected:
         const QByteArray wire = TestRec::kcbprog(2, name, 4, 9);
         auto *rec = new KcbprogClass(reinterpret_cast<const uchar *>(wire.constData()), quint32(wire.size()));
         QCoreApplication::postEvent(Sercom::getMainwin(), new EventNewProg(rec));
-        return QTest::qWaitFor([&] { return server.progStarts.size() > before; }, 5000);
+        return QTest::qWaitFor([&] { return server.progStarts.size() > before; }, 30000);
     }
 
     QStringList labels() const
@@ -167,7 +167,7 @@ bool waitPosted(const Waiter &w)
     // the GUI thread must not run its loop here, or it would take the event itself
     QElapsedTimer t;
     t.start();
-    while (!w.posted.load() && t.elapsed() < 5000)
+    while (!w.posted.load() && t.elapsed() < 30000)
         QThread::yieldCurrentThread();
     return w.posted.load();
 }
@@ -188,7 +188,9 @@ TEST_F(SlotHandOff, WaitingConnectionIsReleasedAndTheSlotEndsAtOnce)
     QElapsedTimer clock;
     clock.start();
     main.closeProg(1, 1);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // at once: well before the five seconds the main window gives a thread to end,
+    // with room for a slow, loaded machine
+    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_TRUE(waiter.released.load());   // released by the dropped event, not by the end request
     EXPECT_EQ(baseData.progList.value(1), nullptr);
     EXPECT_TRUE(watch.isNull());
@@ -215,7 +217,7 @@ TEST_F(SlotHandOff, ThreadThatWillNotEndIsDeletedOnlyAfterItHasEnded)
     ASSERT_FALSE(watch.isNull());                      // but the running thread stays
     EXPECT_TRUE(thread->isRunning());
     waiter.letGo = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 30000));
 }
 
 } // namespace

@@ -22,23 +22,39 @@ protected:
             return;
         base = tmp.path() + QStringLiteral("/kk");
         ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/PRT")));
-        port = freePort();
+        usePort(freePort());
+    }
+
+    void usePort(quint16 p)
+    {
+        port = p;
         ASSERT_NE(port, 0);
         log = base + QStringLiteral("/PRT/r4dwo.") + QString::number(port);
     }
 
     void startServer()
     {
-        start({QStringLiteral("-d"), QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
-        ASSERT_TRUE(waitLog(log, QStringLiteral("r4dwo Print Server bereit")))
-            << proc.readAll().toStdString();
+        // the port was free a moment ago; a test running at the same time may have taken
+        // it since (the client refuses it with message 227): then another free one
+        for (int attempt = 0;; ++attempt) {
+            start({QStringLiteral("-d"), QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return countIn(log, QStringLiteral("r4dwo Print Server bereit")) > 0
+                       || proc.state() == QProcess::NotRunning;
+            }, 30000)) << proc.readAll().toStdString();
+            if (proc.state() != QProcess::NotRunning || countIn(log, QStringLiteral("(227)")) == 0 || attempt == 2)
+                break;
+            proc.waitForFinished(30000);
+            usePort(freePort());
+        }
+        ASSERT_TRUE(waitLog(log, QStringLiteral("r4dwo Print Server bereit"))) << proc.readAll().toStdString();
     }
 
     QTcpSocket *connectPeer()
     {
         auto sock = std::make_unique<QTcpSocket>();
         sock->connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(sock->waitForConnected(5000));
+        EXPECT_TRUE(sock->waitForConnected(30000));
         peers.push_back(std::move(sock));
         return peers.back().get();
     }
@@ -107,13 +123,13 @@ TEST_F(PrintServerProcess, ProgramRequestGetsItsReply)
     prog[61] = 5;                                   // program slot
     std::memcpy(prog.data() + 64, "druck", 5);      // program name
     peer->write(packet(prog));
-    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    ASSERT_TRUE(peer->waitForBytesWritten(30000));
     QByteArray got;
     const bool full = QTest::qWaitFor([&] {
         peer->waitForReadyRead(50);
         got += peer->readAll();
         return got.size() >= 12 + 268;
-    }, 5000);
+    }, 30000);
     ASSERT_TRUE(full) << got.size() << " bytes came back";
     const auto *p = reinterpret_cast<const uchar *>(got.constData());
     EXPECT_EQ(p[8] & 3, 0) << "a print client gets plain packets";
@@ -136,10 +152,10 @@ TEST_F(PrintServerProcess, ProgramEndedByThePeerFreesTheSlotAndTheServerRuns)
     std::memcpy(prog.data() + 64, "druck", 5);
     // the end of the only program (b3): the slot goes, the print server stays
     peer->write(packet(prog) + packet(record('b', 3, 336)));
-    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    ASSERT_TRUE(peer->waitForBytesWritten(30000));
     ASSERT_TRUE(waitLog(log, QStringLiteral("clislot:0 druck")));
     // the ended slot's connection is closed with it
-    ASSERT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(5000));
+    ASSERT_TRUE(peer->state() == QAbstractSocket::UnconnectedState || peer->waitForDisconnected(30000));
     connectPeer();
     ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server: neue Verbindung in slot 0"), 2))
         << readLines(log).join(QLatin1Char('\n')).toStdString();
@@ -156,13 +172,13 @@ TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 
     // the hardware record is asked for (b2) and comes back as reply r3
     peer->write(packet(record('b', 2, 8)));
-    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+    ASSERT_TRUE(peer->waitForBytesWritten(30000));
     QByteArray got;
     const bool full = QTest::qWaitFor([&] {
         peer->waitForReadyRead(50);
         got += peer->readAll();
         return got.size() >= 12 + 160;
-    }, 5000);
+    }, 30000);
     if (got.isEmpty() && countIn(log, QStringLiteral("kcbhwinfo not implemented Packet")) > 0)
         GTEST_SKIP() << "this build's connection does not answer kcbhwinfo yet";
     ASSERT_TRUE(full) << got.size() << " bytes came back";
@@ -179,8 +195,10 @@ TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 
 TEST_F(PrintServerProcess, TakenPortEndsWithCodeOne)
 {
+    // a port this test holds itself: no other test can take it meanwhile
     QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    usePort(holder.serverPort());
     start({QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
     ASSERT_TRUE(proc.waitForFinished(15000));
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);

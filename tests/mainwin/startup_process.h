@@ -36,7 +36,7 @@ protected:
     {
         if (proc.state() != QProcess::NotRunning) {
             proc.kill();
-            proc.waitForFinished(5000);
+            proc.waitForFinished(30000);
         }
     }
 
@@ -54,7 +54,7 @@ protected:
         proc.setWorkingDirectory(tmp.path());
         proc.setProcessChannelMode(QProcess::MergedChannels);
         proc.start(binary(), args);
-        ASSERT_TRUE(proc.waitForStarted(5000));
+        ASSERT_TRUE(proc.waitForStarted(30000));
     }
 
     // Ends the client as a service manager would (SIGTERM) and waits for it.
@@ -90,12 +90,12 @@ protected:
         return n;
     }
 
-    bool waitLog(const QString &path, const QString &part, int count = 1, int ms = 10000)
+    bool waitLog(const QString &path, const QString &part, int count = 1, int ms = 30000)
     {
         return QTest::qWaitFor([&] { return countIn(path, part) >= count; }, ms);
     }
 
-    bool waitClientLog(const QString &part, int ms = 10000)
+    bool waitClientLog(const QString &part, int ms = 30000)
     {
         return QTest::qWaitFor([&] { return countIn(clientLog(), part) >= 1; }, ms);
     }

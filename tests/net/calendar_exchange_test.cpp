@@ -103,7 +103,7 @@ protected:
                     out.append(r);
             }
             return !out.isEmpty() && (getU8(out.last(), 8) == 5 || getU8(out.last(), 8) == 6);
-        }, 5000));
+        }, 30000));
         return out;
     }
 
@@ -187,7 +187,7 @@ TEST_F(CalendarTest, EventBeforeAnyHeaderIsReportedAndNotAdded)
 {
     openCalendar({});
     sendAndSettle({kcricalve(2, QStringLiteral("Termin"), "20270115", "090000", "20270115", "100000")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     EXPECT_EQ(prog.texts.first(), QStringLiteral("(725)L725:Termin 20270115"));
     EXPECT_TRUE(logged("(725)L725:Termin 20270115"));
     EXPECT_TRUE(stored().isEmpty());
@@ -217,7 +217,7 @@ TEST_F(CalendarTest, RefusedEventGivesTheMessage)
     openCalendar({});
     // a header, then an event of only its header: no dates, which the calendar refuses
     sendAndSettle({kcricalvc(QStringLiteral("Work")), kcricalve(0, QString(), "", "", "", "", "", "", 8)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     EXPECT_EQ(prog.texts.first(), QStringLiteral("(725)L725:Error in addEvent"));
     EXPECT_TRUE(stored().isEmpty());
 }

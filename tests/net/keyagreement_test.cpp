@@ -18,7 +18,7 @@ TEST(KeyAgreement, ServerAndClientDeriveTheSameKey)
     ASSERT_TRUE(server.listen());
     QTcpSocket sock;
     sock.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-    ASSERT_TRUE(sock.waitForConnected(3000));
+    ASSERT_TRUE(sock.waitForConnected(30000));
     ASSERT_TRUE(server.waitForClient());
 
     diffieS ds{};
@@ -45,7 +45,7 @@ TEST(KeyAgreement, ServerAndClientDeriveTheSameKey)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         reply += sock.readAll();
         return reply.size() >= 12 + 64;
-    }, 5000));
+    }, 30000));
     ASSERT_EQ(TestRec::getU32(reply, 0), 64u);       // plain packet of one kcasinit
     EXPECT_EQ(TestRec::getU8(reply, 8), 0);
     const QByteArray rec = reply.mid(12);
@@ -94,7 +94,7 @@ TEST(TestServerClients, EachConnectionKeepsItsOwnStream)
     EXPECT_EQ(TestRec::cmd(server.records.at(1)), 1);
     EXPECT_EQ(server.recordClients.at(1), 0);
     server.sendRecords({TestRec::record('s', 1, 16)}, 0, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.bytesAvailable() >= 28; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.bytesAvailable() >= 28; }, 30000));
     EXPECT_EQ(second.bytesAvailable(), 0);
 }
 

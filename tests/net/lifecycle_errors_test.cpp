@@ -41,7 +41,7 @@ protected:
         ASSERT_GE(pe, 0);
         EXPECT_EQ(server.packets.at(pe).flags, 3);
         EXPECT_TRUE(logged("(899)L899:ANNA prog:auftrag host:r4testserver"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 3; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 3; }, 30000));
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(LifecycleTest, DroppedConnectionAsksAndResumes)
     ASSERT_TRUE(loginWithProgram());
     const int from = server.records.size();
     server.closeClient(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 30000));
     const KcfauswClass &q = *prog().questions.front();
     EXPECT_EQ(prog().questionNumbers.first(), reconnectQuestionNr);
     EXPECT_EQ(q.number, reconnectQuestionNr);
@@ -70,7 +70,7 @@ TEST_F(LifecycleTest, DroppedConnectionAsksAndResumes)
     expectResume(1, from);
     // the first packet after the question closes it
     server.sendReply({record('h', 1, 16)}, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prog().questionDone == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prog().questionDone == 1; }, 30000));
 }
 
 TEST_F(LifecycleTest, BrokenPacketHeaderEndsLikeANetworkError)
@@ -79,7 +79,7 @@ TEST_F(LifecycleTest, BrokenPacketHeaderEndsLikeANetworkError)
     const int from = server.records.size();
     // a body length beyond the largest packet: no boundary can be found behind it
     server.sendRaw(TestServer::header(0x20001, 16, 0) + QByteArray(32, 'x'), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 30000));
     EXPECT_TRUE(logged("(33)L33:127.0.0.1:"));
     EXPECT_TRUE(prog().questions.front()->message.startsWith("L30:"));
     ASSERT_TRUE(server.waitForClient(2));
@@ -103,12 +103,12 @@ TEST_P(ClosedPortTest, LoginAgainstClosedPort)
     baseData.login.autologin = GetParam().autologin;
     rig->post(new EventType(R4Ev::Login, 0));
     ASSERT_TRUE(logged("(27)L27:127.0.0.1:" + QString::number(closedPort)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 1; }, 30000));
     if (GetParam().autologin) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog().showLogin == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog().showLogin == 1; }, 30000));
         EXPECT_TRUE(prog().questions.empty());
     } else {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog().questions.empty(); }, 30000));
         const KcfauswClass &q = *prog().questions.front();
         EXPECT_EQ(q.choice[0], "T904");
         EXPECT_EQ(q.choice[1], "T905");
@@ -136,7 +136,7 @@ TEST_F(LifecycleTest, SuspendThenResume)
     const int ev = waitRecordIndex('e', 2, 0, from);
     ASSERT_GE(ev, 0);
     EXPECT_EQ(getU8(server.records.at(ev), 18), 8);   // evfkt: suspended
-    ASSERT_TRUE(gone.count() > 0 || gone.wait(5000));
+    ASSERT_TRUE(gone.count() > 0 || gone.wait(30000));
     EXPECT_EQ(com()->getState(), 4);
 
     // records sent while suspended are dropped
@@ -165,12 +165,12 @@ TEST_F(LifecycleTest, RemoteCloseAfterProgramEndAsksNothing)
 {
     ASSERT_TRUE(loginWithProgram());
     server.sendReply({kcbende(1, QStringLiteral("Ende"), QStringLiteral("Programm beendet"))}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 30000));
     EXPECT_EQ(main.ended.first(), 0);
     EXPECT_TRUE(baseData.progEndeAngefordert);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("Ende"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("Ende"); }, 30000));
     server.closeClient(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com()->getState() == 1; }, 30000));
     bool closing = false;
     rig->inThread([&] { closing = com()->isClosing(); });
     EXPECT_TRUE(closing);
@@ -185,7 +185,7 @@ TEST_F(LifecycleTest, EndingControllerEndsSlotOnRemoteClose)
     prog().ending = true;
     server.closeClient(0);
     // wait for the slot's end itself: a late program-start event also reaches the catcher
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 30000));
     EXPECT_EQ(main.ended.first(), 0);
     EXPECT_TRUE(prog().questions.empty());
     EXPECT_EQ(loggedCount("(30)"), 0);

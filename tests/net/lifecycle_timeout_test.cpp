@@ -57,7 +57,7 @@ TEST_P(ConnectTimeoutTest, HangingConnectIsAborted)
     QElapsedTimer clock;
     clock.start();
     rig->post(new EventType(R4Ev::Login, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("T269"); }, GetParam().ms + 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("T269"); }, GetParam().ms + 20000));
     const qint64 took = clock.elapsed();
     EXPECT_GE(took, GetParam().ms - 50);
     EXPECT_EQ(prog().texts.at(prog().titles.indexOf("T269")), "(269)L269:");

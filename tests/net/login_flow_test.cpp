@@ -97,7 +97,7 @@ TEST_F(LoginTest, RefusedLoginReportsTheResultAndDisconnects)
     server.setRefuseResult(4);
     QSignalSpy gone(&server, &TestServer::clientDisconnected);
     EXPECT_EQ(login(), 4);
-    ASSERT_TRUE(gone.count() > 0 || gone.wait(5000));
+    ASSERT_TRUE(gone.count() > 0 || gone.wait(30000));
     EXPECT_TRUE(server.progStarts.isEmpty());
     const auto reply = baseData.loginReply();
     ASSERT_NE(reply, nullptr);
@@ -134,7 +134,7 @@ TEST_F(LoginTest, OnServerHostWithoutDirectoriesTellsTheUser)
     baseData.serverBasis.clear();
     baseData.aufServerHost = true;
     ASSERT_EQ(login(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("T886"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog().titles.contains("T886"); }, 30000));
     EXPECT_FALSE(baseData.aufServerHost);
 }
 
@@ -184,7 +184,7 @@ TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
     EXPECT_EQ(getU8(reply, 10), 5);
     EXPECT_TRUE(prog().hasProgram());
     EXPECT_EQ(prog().programName(), "auftrag");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.started > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.started > 0; }, 30000));
     EXPECT_EQ(main.started, 1);
 }
 

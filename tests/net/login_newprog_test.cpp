@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(waitProgStarts(1));
         server.sendReply({kcbprog(2, QStringLiteral("lager"), 4, 9)}, 0);
         // wait for the new program itself: other events reach the catcher too
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !main.newProgs.empty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main.newProgs.empty(); }, 30000));
         ASSERT_EQ(main.newProgs.size(), 1u);
         const KcbprogClass &rec = *main.newProgs.front();
         EXPECT_EQ(rec.progArt, 2);

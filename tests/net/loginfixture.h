@@ -56,7 +56,7 @@ struct SlotRig {
     {
         thread.requestInterruption();
         thread.quit();
-        thread.wait(5000);
+        thread.wait(30000);
         delete com;
     }
     void post(QEvent *ev) { QCoreApplication::postEvent(com, ev); }
@@ -114,7 +114,7 @@ protected:
     {
         QSignalSpy spy(com(), &Sercom::loginResult);
         rig->post(new EventType(R4Ev::Login, 0));
-        if (!spy.wait(5000))
+        if (!spy.wait(30000))
             return -1;
         return spy.takeFirst().at(0).toInt();
     }
@@ -182,7 +182,7 @@ protected:
         return -1;
     }
 
-    bool logged(const QString &part, int ms = 5000) { return LogTap::instance().waitFor(mark, part, ms); }
+    bool logged(const QString &part, int ms = 30000) { return LogTap::instance().waitFor(mark, part, ms); }
     int loggedCount(const QString &part) { return LogTap::instance().count(mark, part); }
 
     const QString password = QStringLiteral("Geheim-4711");

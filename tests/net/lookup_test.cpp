@@ -86,7 +86,7 @@ protected:
                 if (prog.texts.at(i).contains(QStringLiteral("parevnr:999 gfeldtx")))
                     return true;
             return false;
-        }, 5000));
+        }, 30000));
     }
 
     // Messages other than the sentinel's since index from.
@@ -300,7 +300,7 @@ TEST_F(LookupTest, ListIsFoundByNumberWithItsPlaceAndCachedWhileListed)
     const int from = prog.texts.size();
     inThread([&] { found = com->findFlist(13); });
     EXPECT_EQ(found, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() > from; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() > from; }, 30000));
     EXPECT_EQ(prog.texts.last(), QStringLiteral("(105)L105:evnr:13"));
 }
 
@@ -327,7 +327,7 @@ TEST_F(LookupTest, ClosingTreeIsSkippedAndTheLaterOneOfItsNumberFound)
     inThread([&] { found = com->findFtree(20); });
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(prog.lastFtree(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() > from; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() > from; }, 30000));
     EXPECT_EQ(prog.texts.last(), QStringLiteral("(110)L110:evnr:20"));
 
     inThread([&] { found = com->findFtree(21); });
@@ -365,7 +365,7 @@ TEST_F(LookupTest, EditorsAreFoundByNumberAndMissesReported)
     });
     EXPECT_EQ(e, nullptr);
     EXPECT_EQ(i, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() >= from + 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() >= from + 2; }, 30000));
     EXPECT_EQ(prog.texts.at(from), QStringLiteral("(284)L284:evnr:30"));
     EXPECT_EQ(prog.texts.at(from + 1), QStringLiteral("(400)L400:evnr:30"));
 }

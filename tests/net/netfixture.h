@@ -59,7 +59,7 @@ public:
             n += l.contains(part) ? 1 : 0;
         return n;
     }
-    bool waitFor(qint64 from, const QString &part, int ms = 5000) const
+    bool waitFor(qint64 from, const QString &part, int ms = 30000) const
     {
         return QTest::qWaitFor([&] { return count(from, part) > 0; }, ms);
     }
@@ -298,7 +298,7 @@ protected:
     {
         thread.requestInterruption();
         thread.quit();
-        ASSERT_TRUE(thread.wait(5000));
+        ASSERT_TRUE(thread.wait(30000));
         delete com;
         DwoPrt::setPrtTyp('F');
     }
@@ -310,7 +310,7 @@ protected:
         QMetaObject::invokeMethod(com, f, Qt::BlockingQueuedConnection);
     }
 
-    bool logged(const QString &part, int ms = 5000) { return LogTap::instance().waitFor(mark, part, ms); }
+    bool logged(const QString &part, int ms = 30000) { return LogTap::instance().waitFor(mark, part, ms); }
     int loggedCount(const QString &part) { return LogTap::instance().count(mark, part); }
     QStringList logLines() { return LogTap::instance().linesSince(mark); }
 

@@ -85,7 +85,7 @@ protected:
                 continue;
             s.thread->requestInterruption();
             s.thread->quit();
-            EXPECT_TRUE(s.thread->wait(5000));
+            EXPECT_TRUE(s.thread->wait(30000));
             delete s.com;
             delete s.thread;
         }
@@ -96,12 +96,12 @@ protected:
     {
         auto sock = std::make_unique<QTcpSocket>();
         sock->connectToHost(QHostAddress::LocalHost, server->serverPort());
-        EXPECT_TRUE(sock->waitForConnected(3000));
+        EXPECT_TRUE(sock->waitForConnected(30000));
         peers.push_back(std::move(sock));
         return peers.back().get();
     }
 
-    bool waitSlots(int n) { return QTest::qWaitFor([&] { return int(host->made.size()) >= n; }, 5000); }
+    bool waitSlots(int n) { return QTest::qWaitFor([&] { return int(host->made.size()) >= n; }, 30000); }
     bool logged(const QString &part) { return LogTap::instance().waitFor(mark, part); }
 
     std::unique_ptr<basedataTyp> bd;
@@ -185,7 +185,7 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     ASSERT_TRUE(waitSlots(1));
     ASSERT_TRUE(logged(QStringLiteral("Neuer Client verbunden: 127.0.0.1:")));
     Sercom *com = host->made[0].com;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return com->getState() == 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com->getState() == 3; }, 30000));
     EXPECT_FALSE(com->isZip());
     EXPECT_FALSE(com->isCrypt());
 
@@ -202,11 +202,11 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     qToLittleEndian<quint32>(8, head + 4);
     peer->write(reinterpret_cast<const char *>(head), 12);
     peer->write(reinterpret_cast<const char *>(rec), 8);
-    ASSERT_TRUE(peer->waitForBytesWritten(2000));
+    ASSERT_TRUE(peer->waitForBytesWritten(30000));
     EXPECT_TRUE(logged(QStringLiteral("kcstree not implemented Packet")));
 
     peer->disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainCatcher.ended.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainCatcher.ended.isEmpty(); }, 30000));
     EXPECT_EQ(mainCatcher.ended, QList<int>{0});
     EXPECT_TRUE(logged(QStringLiteral("Client getrennt: 127.0.0.1:")));
 }
@@ -217,8 +217,8 @@ TEST_F(PrintServerTest, WithoutHostConnectionsAreClosed)
     ASSERT_TRUE(bare.listenLocal(0));
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, bare.serverPort());
-    ASSERT_TRUE(s.waitForConnected(3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    ASSERT_TRUE(s.waitForConnected(30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 30000));
     EXPECT_TRUE(bd->progList.isEmpty());
 }
 

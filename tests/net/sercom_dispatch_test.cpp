@@ -72,16 +72,16 @@ TEST_P(FrameTest, Outcome)
     case Outcome::ProgramEnds:
         ASSERT_TRUE(logged(" Die erhaltenen Daten überschreiten die max. Datenstrukur "
                            "(Erlaubt:16384 <-> Tatsächlich:16385) -> ABBRUCH"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prog.progEndeCount == 1; }, 2000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prog.progEndeCount == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
         EXPECT_TRUE(prog.texts.first().startsWith("(0)L0: Die erhaltenen Daten")) << prog.texts.first().toStdString();
         EXPECT_EQ(loggedCount("not implemented Packet"), 0);
         break;
     case Outcome::ConnectionEnds:
         ASSERT_TRUE(logged(" Ungültige Datensatzlänge"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
         EXPECT_TRUE(prog.texts.first().startsWith("(0)L0: Ungültige Datensatzlänge"));
-        EXPECT_TRUE(closed.count() > 0 || closed.wait(5000));
+        EXPECT_TRUE(closed.count() > 0 || closed.wait(30000));
         break;
     }
 }
@@ -93,7 +93,7 @@ TEST_F(NetTest, UnknownGroupShowsMessage)
 {
     server.sendRecords({record('x', 5, 16), record('e', 2, 16), record('s', 1, 16)}, 0);
     ASSERT_TRUE(logged("kcsreply not implemented Packet"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() == 2; }, 30000));
     EXPECT_EQ(prog.texts.at(0), "(32)L32:cmgr:x cmd:5");
     EXPECT_EQ(prog.texts.at(1), "(32)L32:cmgr:e cmd:2");
     EXPECT_EQ(prog.titles.at(0), "T32");
@@ -114,7 +114,7 @@ TEST_F(NetTest, GroupHIsSkippedSilently)
 TEST_F(NetTest, UnknownCommandOfKnownGroupIsLogged)
 {
     server.sendRecords({record('g', 31, 16), record('g', 0, 16)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 2; }, 30000));
     EXPECT_TRUE(prog.texts.isEmpty());
 }
 
@@ -221,12 +221,12 @@ TEST_F(NetTest, BulkUpdateFreezesPaintingThroughHandOff)
     // a graphic command that selects nothing is only frozen for; the change of an unknown
     // window behind it is reported (113)
     server.sendRecords({record('w', 1, 3128), kcgknopf(1), record('g', 1, 16), record('w', 1, 3128)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 2; }, 30000));
     EXPECT_EQ(prog.freezeCount, 3);      // before kcwwin, kcgcmd and kcwwin, not before kcgknopf
     EXPECT_NE(prog.freezeFirst, nullptr);
     prog.painting = false;
     server.sendRecords({record('w', 1, 3128)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("evnr:0 fkt:0") == 3; }, 30000));
     EXPECT_EQ(prog.freezeCount, 3);
 }
 
@@ -234,10 +234,10 @@ TEST_F(NetTest, DataAfterReconnectQuestionClosesIt)
 {
     prog.question = true;
     server.sendRecords({record('s', 1, 16)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.questionDone == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.questionDone == 1; }, 30000));
     EXPECT_FALSE(prog.question.load());
     server.sendRecords({record('s', 1, 16)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented") == 2; }, 30000));
     EXPECT_EQ(prog.questionDone, 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(NetTest, MessageCarriesProgramName)
 {
     prog.name = QStringLiteral("auftrag");
     inThread([this] { com->showMsg(188, QStringLiteral(" extra")); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     EXPECT_EQ(prog.texts.first(), "auftrag: (188)L188: extra");
     EXPECT_TRUE(logged("(188)L188: extra"));
 }

@@ -37,20 +37,36 @@ kchcmdTyp *newRecord(quint32 len)
     return h;
 }
 
+// The connection's thread sees the server's close only once it has handled it, which
+// a loaded machine may put off for a while; until then a write still succeeds. Writes
+// one record at a time (idle: with the socket error reported already) until one
+// fails, and gives that write's result and the bytes left after it.
+int writeUntilRefused(Sercom *com, bool idle, quint32 *left)
+{
+    int result = 0;
+    const bool refused = QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(com, [&] {
+            if (idle)
+                com->setState(1);
+            com->sendCmd(newRecord(16), false, true);
+            result = com->sendPack();
+            *left = com->getSendLen();
+        }, Qt::BlockingQueuedConnection);
+        return result != 0;
+    }, 30000);
+    return refused ? result : 0;
+}
+
 TEST_F(NetTest, WriteOnClosedConnectionEndsTheSlot)
 {
     MainCatcher main;
     Sercom::setMainwin(&main);
     server.closeClient();
-    QTest::qWait(200);
-    int result = 0;
-    inThread([&] {
-        com->sendCmd(newRecord(16), false, true);
-        result = com->sendPack();
-    });
+    quint32 left = 1;
+    const int result = writeUntilRefused(com, false, &left);
     EXPECT_EQ(result, 187);
     EXPECT_TRUE(logged("(187)L187:127.0.0.1:"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.ended.isEmpty(); }, 30000));
     EXPECT_EQ(main.ended.first(), 0);
     Sercom::setMainwin(nullptr);
 }
@@ -60,15 +76,9 @@ TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
     MainCatcher main;
     Sercom::setMainwin(&main);
     server.closeClient();
-    QTest::qWait(200);
-    int result = 0;
     quint32 left = 1;
-    inThread([&] {
-        com->setState(1);     // the socket error was reported already
-        com->sendCmd(newRecord(16), false, true);
-        result = com->sendPack();
-        left = com->getSendLen();
-    });
+    // the socket error was reported already
+    const int result = writeUntilRefused(com, true, &left);
     EXPECT_EQ(result, 187);
     EXPECT_EQ(left, 0u);
     QTest::qWait(50);
@@ -80,6 +90,7 @@ TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
 TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
 {
     LogTap::instance();
+    DwoPrt::setPrtTyp('D');   // the trace shows when the record has been read
     TestServer server;
     ASSERT_TRUE(server.listen());
     // the controller's thread never runs, as when the GUI is stuck or gone
@@ -96,19 +107,22 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     ASSERT_TRUE(server.waitForClient());
     const qint64 mark = LogTap::instance().mark();
     server.sendRecords({record('w', 1, 3128)}, 0);
+    // read, however long a loaded machine takes for it; then the connection waits for
+    // the freeze, so the record is not handled yet
+    EXPECT_TRUE(LogTap::instance().waitFor(mark, QStringLiteral("recv0:")));
     QTest::qWait(300);
-    // the connection waits for the freeze, so the record is not handled yet
     // (a change of a window that does not exist: message 113 once handled)
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 0);
     thread.requestInterruption();
     thread.quit();
-    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_TRUE(thread.wait(30000));
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 1);
     delete com;
     idle.start();
     prog->deleteLater();
     idle.quit();
     idle.wait();
+    DwoPrt::setPrtTyp('F');
 }
 
 TEST(KcbprogClassTest, ShortRecordIsZeroFilled)

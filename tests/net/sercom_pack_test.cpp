@@ -62,7 +62,7 @@ TEST_F(NetTest, LargestBodyIsAccepted)
     const QByteArray pkt = server.packetOf(recs, 0);
     ASSERT_EQ(pkt.size(), 12 + 0x20000);
     server.sendRaw(pkt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented Packet") == 8; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented Packet") == 8; }, 30000));
     EXPECT_EQ(loggedCount("(33)"), 0);
 }
 
@@ -73,8 +73,8 @@ TEST_F(NetTest, BodyOneByteTooLongIsRefused)
     ASSERT_TRUE(logged("(33)L33:127.0.0.1:"));
     EXPECT_TRUE(logged("Lenc:131073"));
     // the stream has no known boundary any more: the connection ends
-    EXPECT_TRUE(closed.wait(5000) || closed.count() > 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() >= 1; }, 2000));
+    EXPECT_TRUE(closed.wait(30000) || closed.count() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() >= 1; }, 30000));
     EXPECT_TRUE(prog.texts.first().startsWith("(33)L33:"));
     EXPECT_EQ(prog.titles.first(), "T33");
 }

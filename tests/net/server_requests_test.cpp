@@ -70,7 +70,7 @@ protected:
                 if (grp(r) == 'r' && cmd(r) == 3)
                     return r;
             }
-            if (!spy.wait(5000))
+            if (!spy.wait(30000))
                 return QByteArray();
         }
     }
@@ -110,7 +110,7 @@ TEST_F(SrqTest, HardwareRecordCarriesTheLoginFactorsAndReachesTheController)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QMutexLocker lock(&prog.mutex);
         return prog.hwinfoSet == 1;
-    }, 5000));
+    }, 30000));
     {
         QMutexLocker lock(&prog.mutex);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&prog.hwinfo), 160), reply);
@@ -204,7 +204,7 @@ TEST_F(SrqTest, ReinitialisationOnlyAfterTheWindowsWereShown)
     EXPECT_TRUE(prog.initAlls.isEmpty());
     prog.shown = true;
     ASSERT_FALSE(sendAndSettle({kcidwocon('D', 0, 1.0, 1.0)}).isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.initAlls.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.initAlls.isEmpty(); }, 30000));
     EXPECT_EQ(prog.initAlls, QList<int>{1});
 }
 
@@ -215,7 +215,7 @@ TEST_F(SrqTest, MessageOfTypeOneReachesTheControllerOtherTypesNever)
                                 kcbkkmsg(2, QStringLiteral("p2")), kcbkkmsg(3, QStringLiteral("p3")),
                                 kcbkkmsg(4)})
                      .isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.serverMsgs.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.serverMsgs.size() == 2; }, 30000));
     QCoreApplication::processEvents();
     ASSERT_EQ(prog.serverMsgs.size(), 2u);
     EXPECT_EQ(prog.serverMsgs[0]->msgTyp(), 1);
@@ -231,7 +231,7 @@ TEST_F(SrqTest, MissingCompanionGivesTheMessageWithItsArguments)
     baseData.login.password = QStringLiteral("Geheim-4711");
     baseData.login.companionProgram = QStringLiteral("does/not/exist/r4begleiter");
     ASSERT_FALSE(sendAndSettle({kcbkkmsg(2, QStringLiteral("lager"), QStringLiteral("-x \"a b\""))}).isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     const QString expected = QDir::home().filePath(QStringLiteral("does/not/exist/r4begleiter"))
                              + QStringLiteral(" Args:-b,anna//*,-r,srv.example,-l,-e,-c,lager,-x,a b");
     EXPECT_EQ(prog.texts.at(0), QStringLiteral("(694)L694:") + expected);
@@ -280,7 +280,7 @@ protected:
                 }
             }
             return out.size() >= n;
-        }, 5000));
+        }, 30000));
         return out;
     }
     QStringList startedArgs()

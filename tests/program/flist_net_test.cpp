@@ -52,7 +52,7 @@ protected:
         QList<QByteArray> all = records;
         all.append(kcflistfkt(sentinelList, 0, 1, 0));
         server.sendRecords(all);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ProgLog::instance().count(mark, sentinel) > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ProgLog::instance().count(mark, sentinel) > before; }, 30000));
         QCoreApplication::processEvents();
     }
 

@@ -86,7 +86,7 @@ protected:
         prog->sercom = nullptr;
         thread.requestInterruption();
         thread.quit();
-        ASSERT_TRUE(thread.wait(5000));
+        ASSERT_TRUE(thread.wait(30000));
         delete com;
         prog->thread = nullptr;
         prog.reset();

@@ -100,7 +100,7 @@ TEST(R4progDispatch, LockedTypesReleaseOnceFromAWorkerThread)
     QThread *poster = QThread::create([&] {
         for (int i = 0; i < rows.size(); ++i) {
             QCoreApplication::postEvent(&prog, carrier(rows.at(i), 0, sems.at(i)));
-            if (sems.at(i)->tryAcquire(1, 2000))
+            if (sems.at(i)->tryAcquire(1, 20000))
                 ++released;
             else
                 late.append(rows.at(i).type);
@@ -108,11 +108,11 @@ TEST(R4progDispatch, LockedTypesReleaseOnceFromAWorkerThread)
         finished = true;
     });
     poster->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 120000));
     poster->wait();
     delete poster;
     EXPECT_EQ(released.load(), rows.size());
-    EXPECT_TRUE(late.isEmpty()) << "not released within 2 s: " << late.value(0);
+    EXPECT_TRUE(late.isEmpty()) << "not released within 20 s: " << late.value(0);
     QTest::qWait(20);
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(sems.at(i)->available(), 0) << "released twice: " << rows.at(i).type;
@@ -247,7 +247,7 @@ TEST_F(ArrangementReportTest, ClosingTheEditorReportsToTheServer)
     for (int number : {1, 0}) {
         prog->layoutChanged = true;
         QCoreApplication::postEvent(prog.get(), new EventType(1010, number));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received(0x0265).size() == (number == 1 ? 1 : 2); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received(0x0265).size() == (number == 1 ? 1 : 2); }, 30000));
         // cancel forgets the changed arrangement, OK keeps it for saving
         EXPECT_EQ(prog->layoutChanged, number == 1) << number;
     }

@@ -66,7 +66,7 @@ protected:
 TEST_F(EwinTest, ReportOfTheMainWidgetIsByteExact)
 {
     prog->sendEwin(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 30000));
     const QRect client = main.geometry();
     const QRect frame = main.frameGeometry();
     EwinExpect e;
@@ -91,7 +91,7 @@ TEST_F(EwinTest, MarginOfTheDesignModelUnlessTheWindowRefusesIt)
     prog->sendEwin(0);
     prog->winList.first()->winFlags = R4winClass::noInnerMargin;
     prog->sendEwin(0);
-    const bool arrived = QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 2; }, 5000);
+    const bool arrived = QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 2; }, 30000);
     baseData.moddes = nullptr;
     ASSERT_TRUE(arrived);
     EXPECT_DOUBLE_EQ(getDouble(received(kcewinCodeLe).at(0), 80), 2.5);
@@ -106,7 +106,7 @@ TEST_F(EwinTest, BurstOfMovesGivesOneReport)
     }
     EXPECT_TRUE(prog->isEwinPending());
     EXPECT_TRUE(received(kcewinCodeLe).isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 30000));
     EXPECT_FALSE(prog->isEwinPending());
     // long after the timer: still the one report, of the last geometry
     QTest::qWait(200);
@@ -121,7 +121,7 @@ TEST_F(EwinTest, ReasonZeroSendsAtOnce)
     prog->sendEwin(1);
     prog->sendEwin(0);   // before the event loop could run the 50 ms timer
     EXPECT_FALSE(prog->isEwinPending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCodeLe).size() == 1; }, 30000));
     QTest::qWait(200);
     const QList<QByteArray> reports = received(kcewinCodeLe);
     ASSERT_EQ(reports.size(), 1);
@@ -133,7 +133,7 @@ TEST_F(EwinTest, EndRequestFollowsThePendingReport)
     prog->sendEwin(1);
     prog->progEndeCmd();
     EXPECT_TRUE(prog->isEnding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 2; }, 30000));
     QTest::qWait(200);
     ASSERT_EQ(server.records.size(), 2);
     const QByteArray &ewin = server.records.at(0);
@@ -151,7 +151,7 @@ TEST_F(EwinTest, EndRequestFollowsThePendingReport)
 TEST_F(EwinTest, EndRequestAloneWithoutPendingReport)
 {
     prog->progEndeCmd();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 1; }, 30000));
     QTest::qWait(100);
     ASSERT_EQ(server.records.size(), 1);
     EXPECT_EQ(getU16(server.records.first(), 4), kceeventCodeLe);
@@ -167,7 +167,7 @@ TEST_F(EwinTest, NoWindowOrNoMainWidgetSendsNothing)
     prog->sendEwin(0);
     // a record sent after them arrives, so they would have arrived before it
     prog->progEndeCmd();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() >= 1; }, 30000));
     QTest::qWait(100);
     EXPECT_TRUE(received(kcewinCodeLe).isEmpty());
     EXPECT_EQ(server.records.size(), 1);

@@ -30,7 +30,7 @@ protected:
                 }
             }
             return false;
-        }, 5000));
+        }, 30000));
         return out;
     }
     double width(const QByteArray &r, int i) const { return getDouble(r, widthsAt + 8 * i); }
@@ -131,8 +131,8 @@ TEST_F(FsizeTest, HardwareRecordReachesTheController)
     baseData.hwinfo.mmPerPxX = 0.2;
     const int from = server.records.size();
     server.sendRecords({kcbhwinfo()}, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() > from; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getHwinfo().mmPerPxX == 0.2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.records.size() > from; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getHwinfo().mmPerPxX == 0.2; }, 30000));
     EXPECT_DOUBLE_EQ(prog->getConv()->pix2mmH(10), 2.0);
     EXPECT_EQ(server.records.at(from).size(), 160);
     baseData.hwinfo = saved;

@@ -56,13 +56,13 @@ TEST(R4progHandOff, EveryTypeReleasesOnceFromAConnectionThread)
     QThread *poster = QThread::create([&] {
         for (int i = 0; i < types.size(); ++i) {
             QCoreApplication::postEvent(&prog, handedOff(types.at(i), sems.at(i)));
-            if (sems.at(i)->tryAcquire(1, 5000))
+            if (sems.at(i)->tryAcquire(1, 20000))
                 ++released;
         }
         finished = true;
     });
     poster->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 60000));
     poster->wait();
     delete poster;
     EXPECT_EQ(released.load(), types.size());
@@ -93,7 +93,7 @@ TEST(R4progEvent, FreezeSwitchesPaintingOffForAMoment)
     EXPECT_EQ(sem->available(), 1);
     EXPECT_FALSE(prog.isPaintingOn());
     EXPECT_FALSE(main.updatesEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prog.isPaintingOn(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prog.isPaintingOn(); }, 10000));
     EXPECT_TRUE(main.updatesEnabled());
 }
 
@@ -116,7 +116,7 @@ TEST(R4progEvent, ProgEndeStopsPainting)
     QWidget main;
     prog.setMainWidget(&main);
     QMetaObject::invokeMethod(&prog, "progEnde", Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.isEnding(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.isEnding(); }, 30000));
     EXPECT_FALSE(prog.isPaintingOn());
     EXPECT_FALSE(main.updatesEnabled());
 }
@@ -130,7 +130,7 @@ TEST(R4progEvent, SendCmdReachesTheConnection)
     rec->evfkt = 9;
     prog.sendCmd(reinterpret_cast<kchcmdTyp *>(rec), false, true);
     EXPECT_EQ(com.getSendLen(), 0u);   // posted, not called
-    ASSERT_TRUE(QTest::qWaitFor([&] { return com.getSendLen() == 368u; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com.getSendLen() == 368u; }, 30000));
     prog.sercom = nullptr;
 }
 

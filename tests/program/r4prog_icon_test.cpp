@@ -57,13 +57,17 @@ TEST_F(IconTest, ClientIconIsFoundAndKept)
 
 TEST_F(IconTest, WorkDirectoryIconIsFoundAndUnknownOnesArePlaceholders)
 {
-    EXPECT_EQ(get(QStringLiteral("kunde")), R4prog::iconPlaceholder());
+    // the icon cache lives as long as the process: a name of this run's own, so a
+    // repeated run does not find the icon an earlier run cached
+    static int run = 0;
+    const QString name = QStringLiteral("kunde%1").arg(++run);
+    EXPECT_EQ(get(name), R4prog::iconPlaceholder());
     ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("ico")));
     QImage green(16, 16, QImage::Format_ARGB32);
     green.fill(QColor(0, 200, 0));
-    ASSERT_TRUE(green.save(work.path() + QStringLiteral("/ico/kunde.png")));
+    ASSERT_TRUE(green.save(work.path() + QStringLiteral("/ico/") + name + QStringLiteral(".png")));
     // looked for again: a missing icon is not remembered as missing
-    QIcon *kunde = get(QStringLiteral("kunde"));
+    QIcon *kunde = get(name);
     ASSERT_NE(kunde, R4prog::iconPlaceholder());
     EXPECT_EQ(middle(kunde), QColor(0, 200, 0));
 }

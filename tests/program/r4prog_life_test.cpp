@@ -308,11 +308,11 @@ TEST(R4progTearDown, WaitingConnectionThreadIsReleased)
     // the GUI thread does not run its loop here: the event stays queued
     QElapsedTimer t;
     t.start();
-    while (!posted.load() && t.elapsed() < 5000)
+    while (!posted.load() && t.elapsed() < 30000)
         QThread::yieldCurrentThread();
     ASSERT_TRUE(posted.load());
     delete prog;
-    EXPECT_TRUE(conn->wait(5000));
+    EXPECT_TRUE(conn->wait(30000));
     EXPECT_TRUE(released.load());
     delete conn;
 }

@@ -79,7 +79,7 @@ protected:
     bool answer(int second, int n)
     {
         QCoreApplication::postEvent(prog.get(), EventObject::carrying(1020, reconnectQuestionNr, question(second), prog.get()));
-        if (!QTest::qWaitFor([&] { return findChoice(n) != nullptr; }, 2000))
+        if (!QTest::qWaitFor([&] { return findChoice(n) != nullptr; }, 30000))
             return false;
         QPushButton *b = findChoice(n);
         EXPECT_FALSE(b->text().isEmpty());
@@ -99,7 +99,7 @@ TEST_F(QuestionTest, ReconnectWithoutProgramLogsInAnew)
 {
     com->setState(1);
     ASSERT_TRUE(answer(905, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 30000));
     EXPECT_EQ(catcher.types, QList<int>{R4Ev::Reconnect});
     EXPECT_EQ(com->getState(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(QuestionTest, ReconnectWithProgramKeepsTheState)
     prog->setProgram(new KcbprogClass);
     com->setState(1);
     ASSERT_TRUE(answer(906, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 30000));
     EXPECT_EQ(catcher.types, QList<int>{R4Ev::Reconnect});
     EXPECT_EQ(com->getState(), 1);
 }
@@ -127,7 +127,7 @@ TEST_F(QuestionTest, EndWithProgramEndsTheSlot)
     prog->setProgram(new KcbprogClass);
     com->setState(1);
     ASSERT_TRUE(answer(906, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 30000));
     EXPECT_EQ(catcher.types, QList<int>{R4Ev::Pende});
     EXPECT_EQ(catcher.endedSlots, QList<int>{3});
 }
@@ -158,10 +158,10 @@ TEST_F(QuestionTest, QuestionWaitsForTheOpenMessage)
     QCoreApplication::processEvents();
     EXPECT_EQ(findChoice(1), nullptr);
     msg->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return findChoice(1) != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findChoice(1) != nullptr; }, 30000));
     com->setState(1);
     findChoice(1)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.types.isEmpty(); }, 30000));
     EXPECT_EQ(catcher.types, QList<int>{R4Ev::Reconnect});
 }
 

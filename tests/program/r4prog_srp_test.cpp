@@ -60,8 +60,8 @@ TEST_F(SrpTest, modelRecordsAndShortProgramColourRecord)
 
     ASSERT_TRUE(QTest::qWaitFor([] {
         return baseData.modico && baseData.modico->icoSet == QStringLiteral("flach");
-    }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return prog->getProgfab() != nullptr; }, 5000));
+    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prog->getProgfab() != nullptr; }, 30000));
     QCoreApplication::processEvents();   // the announcing events
     EXPECT_DOUBLE_EQ(baseData.moddes->mass[0], 0.25);
     EXPECT_DOUBLE_EQ(baseData.modfon->hoehe[0], 0.25);

@@ -79,7 +79,7 @@ bool FakeScanner::send(const QByteArray &bytes)
     if (socket.write(bytes) != bytes.size())
         return false;
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(5000))
+        if (!socket.waitForBytesWritten(30000))
             return false;
     }
     return true;

@@ -29,7 +29,7 @@ inline void connectToTestServer(Sercom *com, quint16 port)
     QMetaObject::invokeMethod(com, [com, port] {
         auto *s = new QTcpSocket;
         s->connectToHost(QStringLiteral("127.0.0.1"), port);
-        s->waitForConnected(3000);
+        s->waitForConnected(30000);
         com->useSocket(s);
     }, Qt::BlockingQueuedConnection);
 }

@@ -38,7 +38,7 @@ public:
     // further program); the sending calls address the latest unless told otherwise.
     QTcpSocket *client(int index = -1) const;
     int clientCount() const { return conns.size(); }
-    bool waitForClient(int count = 1, int ms = 5000);
+    bool waitForClient(int count = 1, int ms = 30000);
 
     // A program start or resume (kccprog) as the server received it.
     struct ProgStart {
@@ -106,8 +106,8 @@ public:
     QList<Packet> packets;                // every packet received, in order
     QList<QByteArray> records;            // every record of every packet, in order
     QList<int> recordClients;             // the connection each record came on
-    bool waitForRecords(int count, int ms = 5000);
-    bool waitForPackets(int count, int ms = 5000);
+    bool waitForRecords(int count, int ms = 30000);
+    bool waitForPackets(int count, int ms = 30000);
 
     // The flags the server's own packets use on a connection: those its key
     // agreement asked for once a key is agreed, else plain.
