@@ -4,6 +4,7 @@
 #include "layoutfixture.h"
 
 #include "core/conv.h"
+#include "core/dwoprt.h"
 #include "graphics/gfeld.h"
 #include "graphics/gknopf.h"
 #include "graphics/titelwidget.h"
@@ -310,6 +311,30 @@ TEST_F(FeldNetTest, ColourPickerWithoutItsNeighboursDoesNothing)
     EXPECT_TRUE(chooser.shownTitle.isEmpty());
     EXPECT_TRUE(newReports().isEmpty());
     EXPECT_GT(ProgLog::instance().count(mark, QStringLiteral("keine Farbfelder zu kunde.feld13")), 0);
+}
+
+TEST_F(FeldNetTest, PasswordValueReachesNoLogLineInDebugMode)
+{
+    const char before = DwoPrt::getPrtTyp();
+    DwoPrt::setPrtTyp('D');
+    Feld f = feld(9, QStringLiteral("Kennwort"));
+    f.access = 4;
+    f.style = 3;   // a slider field logs its focus line on every step
+    f.extraWidth = 20;
+    f.high = 100;
+    f.valueType = 'H';
+    f.valueLen = 6;
+    send({kcgfeld(f), kcgfeldtx(0, winNr, layNr, 9, QStringLiteral("Geheim42"))});
+    settle();
+    layOut(top());
+    Gfeld *g = fields(top()).value(0);
+    ASSERT_NE(g, nullptr);
+    g->sendGfeld(2, true);
+    const QList<kceeventTyp> evs = newReports();
+    DwoPrt::setPrtTyp(before);
+    ASSERT_EQ(evs.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(evs[0].text), QStringLiteral("Geheim42"));   // the server gets it
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("Geheim42")), 0);
 }
 
 } // namespace
