@@ -173,8 +173,9 @@ void checkDemoWindow(const QString &workDir)
     const QPoint inner(topRect.center().x(), (lastChild.bottom() + topRect.bottom() - int(top->frameWidth)) / 2);
     ASSERT_GT(inner.y(), lastChild.bottom());
     EXPECT_TRUE(colourNear(at(inner), Demo::modelColour(-Demo::topBrush - 1), 2));
-    // the frame line on the left side, half its width in, where no child covers it
-    const QPoint onFrame(topRect.left() + int(top->frameWidth / 2), inner.y());
+    // the frame line on the right side, half its width in, where no child covers it
+    // (children start on the left edge)
+    const QPoint onFrame(topRect.right() - int(top->frameWidth / 2), inner.y());
     EXPECT_TRUE(colourNear(at(onFrame), Demo::modelColour(Demo::frameColourEntry), 2));
 
     for (const Demo::ProbeRect &p : Demo::probeRects) {

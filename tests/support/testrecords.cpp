@@ -762,6 +762,9 @@ QByteArray kcfmedv(const WinPart &w, const QString &url, const QString &info1, c
     putUtf8(rec, 2112, 256, info1);
     putUtf8(rec, 2368, 256, info2);
     putWinPart(rec, 2624, w);
+    return rec;
+}
+
 QByteArray kcgfeld(const Feld &f, quint32 len)
 {
     QByteArray rec = record('g', 11, 832, 1);
@@ -794,6 +797,10 @@ QByteArray kcgfeld(const Feld &f, quint32 len)
     if (len < quint32(rec.size())) {
         rec.truncate(int(len));
         putU32(rec, 0, len);
+    }
+    return rec;
+}
+
 QByteArray kcgtext(const Gpos &g, const TextLook &look, const QString &text, const QString &tip)
 {
     QByteArray rec = record('g', 10, 2392, 1);
@@ -872,6 +879,9 @@ QByteArray kcgregler(const Regler &r, quint32 len)
         rec.truncate(int(len));
         putU32(rec, 0, len);
     }
+    return rec;
+}
+
 QByteArray kcguhr(const Gpos &g, const UhrLook &look, const QString &label)
 {
     QByteArray rec = record('g', 19, 136, 1);
