@@ -50,22 +50,9 @@ struct Form {
     Glayout *top = nullptr;
 };
 
-// Widgets need an application; the folder's benchmark main may not make one.
-void ensureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "bench_graphics";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);   // lives for the whole run
-}
-
 void BM_FormLaySize(benchmark::State &state)
 {
-    ensureApp();
+    ensureBenchApplication();
     Form form(int(state.range(0)));
     for (auto _ : state) {
         form.top->laySize(nullptr, &form.win);

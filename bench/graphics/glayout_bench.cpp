@@ -55,22 +55,9 @@ struct Tree {
     Glayout *top = nullptr;
 };
 
-// Widgets need an application; the folder's benchmark main may not make one.
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "bench_graphics";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);   // lives for the whole run
-}
-
 void BM_LaySize(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     Tree tree(int(state.range(0)));
     for (auto _ : state) {
         tree.top->laySize(nullptr, &tree.win);
