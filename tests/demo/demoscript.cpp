@@ -2,6 +2,10 @@
 // with layouts, shapes, a selection and buttons, and the answer to the end request.
 #include "demo/demoscript.h"
 
+#include "demo/demo_chart.h"
+#include "demo/demo_graf.h"
+#include "demo/demo_texts.h"
+
 #include "support/testrecords.h"
 
 #include <QFile>

@@ -73,8 +73,6 @@ QList<QByteArray> endReply();
 
 } // namespace Demo
 
-// Each topic's demo content, records for window win nested in layout parentLayout.
+// The form of fields (demo_fields.cpp), records for window win nested in layout
+// parentLayout; the other topics declare theirs in their own headers.
 QList<QByteArray> demoFields(qint32 win, qint32 parentLayout);
-QList<QByteArray> demoChart(qint32 winNr, qint32 parentLayout, quint32 layoutNr);
-QList<QByteArray> demoTexts(qint32 win, qint32 customer, qint32 order, qint32 positions);
-QList<QByteArray> demoGraf(qint32 winevnr, qint32 layevnr);
