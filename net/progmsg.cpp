@@ -14,9 +14,11 @@ void postProgMsg(ProgLink *link, const Ptx *ptx, int n, const QString &extra)
     if (!link || !link->linkObject())
         return;
     const QString title = ptx ? ptx->getTx(n) : QString::number(n);
-    QString text = ptx ? ptx->getLtx(n, 0) : QStringLiteral("(%1)").arg(n);
+    QString text = numberedText(ptx, n);
     text += extra;
     if (link->hasProgram())
         text = link->programName() + QStringLiteral(": ") + text;
     QCoreApplication::postEvent(link->linkObject(), new EventShowMsg(title, text));
 }
+
+QString numberedText(const Ptx *ptx, int n) { return ptx ? ptx->getLtx(n, 0) : QStringLiteral("(%1)").arg(n); }

@@ -11,3 +11,5 @@ class Ptx;
 // extra as text). ptx null: the number stands for the texts. Safe from any thread;
 // without a controller only the log line is written.
 void postProgMsg(ProgLink *link, const Ptx *ptx, int n, const QString &extra);
+// Long text n in its numbered form "(n)text"; "(n)" alone without a table.
+QString numberedText(const Ptx *ptx, int n);

@@ -3,8 +3,10 @@
 #include "net/sercom.h"
 
 #include "core/basedata.h"
+#include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
+#include "net/filelist.h"
 #include "net/netlog.h"
 #include "net/progmsg.h"
 #include "net/proglink.h"
@@ -30,12 +32,19 @@ Sercom::Sercom(int slot, ProgLink *prog, basedataTyp *base) : base(base), r4prog
 {
     std::memset(recBuf, 0, sizeof(recBuf));
     initPacking();
+    // made in the GUI thread, which owns the model records; later icon records this
+    // connection receives replace the name
+    if (base && base->modico)
+        icoSet = base->modico->name;
 }
 
 Sercom::~Sercom()
 {
     delete reconnectTimer;
     reconnectTimer = nullptr;
+    // partial downloads are removed with their transfers
+    icoDownload.reset();
+    fileList.clear();
     disconnect();
     closeSocket();
 }
@@ -72,8 +81,7 @@ bool Sercom::event(QEvent *ev)
         return true;
     }
     case R4Ev::File:
-        // the transfer queue is not built yet: the request is dropped with its event
-        netLog('D', QStringLiteral("Sercom: file transfer request ignored"));
+        queueFile(static_cast<EventFile *>(ev));
         return true;
     case R4Ev::KeepAlive:
         setKeepAliveInterval();

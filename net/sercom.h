@@ -16,10 +16,13 @@
 #include <QString>
 #include <atomic>
 #include <bitset>
+#include <deque>
 #include <memory>
 
 class QTcpSocket;
 class QTimer;
+class EventFile;
+struct FileList;
 struct libdeflate_compressor;
 struct libdeflate_decompressor;
 class Gobj;
@@ -133,6 +136,15 @@ public:
     quint32 getSendLen() const { return sendLen; }
     const QString &getTraceText() const { return traceText; }
 
+    // File transfers (connection thread). The queue's first entry is the current
+    // transfer; the icon download runs beside the queue.
+    int queuedTransfers() const { return int(fileList.size()); }
+    bool hasIconDownload() const { return bool(icoDownload); }
+    // The pause between a model icon record and the list of cached icons; a test
+    // shortens it. Icon checks started and not yet run.
+    void setIconCheckInterval(int ms) { icoCheckMs = ms; }
+    int pendingIconChecks() const { return icoCheckTimers.size(); }
+
 signals:
     // The login's result: 0 logged in, else the server's refusal as it came.
     void loginResult(int retc);
@@ -149,6 +161,8 @@ public slots:
     // Sends kccprog for the slot's program: 1 resume, 3 a new program.
     void sendCprog(char stflags);
     void readPack();
+    // Lists the icons of the work directory's "ico" folder to the server (kccicolist).
+    void onIconCheckTimer();
 
 private:
     void bindSocket(int mode);
@@ -198,6 +212,35 @@ private:
     void processRep(kchcmdTyp *hcmd);
     void processSrp(kchcmdTyp *hcmd);
     void processWin(kchcmdTyp *hcmd);
+    // File transfer: a request of the GUI (1201) joins the queue.
+    void queueFile(EventFile *ev);
+    // The transfer window for a transfer that starts, when it is big enough or asked for.
+    void startProgress(FileList *fl);
+    // Uploads the open file of fl, the queue's first transfer, and ends the transfer.
+    void sendFile(FileList *fl);
+    // The queue's first transfer has ended: it goes, and the next request is sent.
+    void finishTransfer();
+    void sendFirstRequest();
+    // A chunk of the current transfer (kcdfile) and of the icon download (kcddata).
+    void datFile(kchcmdTyp *hcmd);
+    void datData(kchcmdTyp *hcmd);
+    // Posts 1082 (bytes done) or 1081 (end) while the transfer window is on.
+    void postProgress(int type, qint64 bytes);
+    // The log line of a finished transfer: text n, bytes, seconds and speed.
+    void speedLine(int n, qint64 bytes, const FileList &fl);
+    // Sends kceerror (error number 1) with detail and text.
+    void sendError(quint32 detail, const QString &text);
+    // Replies of group s to the client's requests.
+    void srpReply(kchcmdTyp *hcmd);
+    void srpIcon(kchcmdTyp *hcmd);
+    void srpFile(kchcmdTyp *hcmd);
+    void srpEdit(kchcmdTyp *hcmd);
+    // After a model icon record: the icon check, when this run does one.
+    void srpModico(const QString &setName);
+    // Starts one icon check after the interval (GUI thread's decision, this thread).
+    void startIconCheck();
+    // Stops and drops the icon checks not yet run (the program ends).
+    void stopIconChecks();
     // Window commands and the end of a command block.
     void winWin(kchcmdTyp *hcmd);
     void winLayout(kchcmdTyp *hcmd);
@@ -303,6 +346,13 @@ private:
     std::unique_ptr<KcricalvcClass> icalHeader;   // the current calendar header, none at first
     // The list found last; used only while the controller still lists it.
     FlistData *lastFlist = nullptr;
+
+    std::deque<std::unique_ptr<FileList>> fileList;   // transfers; the first is current
+    std::unique_ptr<FileList> icoDownload;            // the one icon download, or none
+    bool progressOn = false;             // a transfer window is shown for the current transfer
+    QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired
+    int icoCheckMs = 10000;
+    QString icoSet;                      // icon-set name: the first text of the last icon record
 
     static QPointer<QObject> mainwinTarget;
 };

@@ -1,8 +1,37 @@
-// sercom_crq.cpp: handler of command group c (client requests of the server).
+// sercom_crq.cpp: handler of command group c (client requests of the server): the
+// server's file-transfer requests.
 #include "net/sercom.h"
 
-// The records of this group are not handled yet: each is logged and skipped.
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/ptx.h"
+#include "net/filelist.h"
+#include "net/progmsg.h"
+#include "net/recordio.h"
+
+#include <QDir>
+
 void Sercom::processCrq(kchcmdTyp *hcmd)
 {
-    wrongPacket('n', hcmd);
+    if (hcmd->cmd != 5) {
+        wrongPacket('w', hcmd);
+        return;
+    }
+    kccfileTyp rec;
+    copyRecord(rec, recBuf, hcmd->len);
+    if (rec.direction == kccfileDownload && (rec.options & kccfileMkdir)) {
+        // a full local path named by a server program is the feature
+        const QString path = expandHome(
+            Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath)));
+        if (!path.isEmpty() && QDir().mkpath(path)) {
+            sendOwnEevent(rec.evtyp, rec.evfkt, rec.evnr, qint32(rec.evsub));
+        } else {
+            sendError(0, numberedText(base ? base->ptxDwo : nullptr, 263) + path);
+        }
+        return;
+    }
+    // the server's own transfer waits in the queue, but the server hears at once
+    auto fl = std::make_unique<FileList>(rec);
+    sendCmd(&fl->record.hdr, true, false);
+    fileList.push_back(std::move(fl));
 }

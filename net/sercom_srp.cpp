@@ -1,5 +1,6 @@
 // sercom_srp.cpp: handler of command group s (server replies and data): the model
-// records and the program colour record.
+// records and the program colour record; the answers to the client's requests are in
+// sercom_srpfile.cpp.
 #include "net/sercom.h"
 
 #include "core/basedata.h"
@@ -57,6 +58,18 @@ void Sercom::processSrp(kchcmdTyp *hcmd)
     }
     int announce = 0;
     switch (hcmd->cmd) {
+    case 1:
+        srpReply(hcmd);
+        return;
+    case 6:
+        srpIcon(hcmd);
+        return;
+    case 10:
+        srpFile(hcmd);
+        return;
+    case 11:
+        srpEdit(hcmd);
+        return;
     case 2:
         installModel(base, &basedataTyp::moddes, convertModel<KcsmoddesClass, kcsmoddesTyp>(hcmd));
         announce = 1060;
@@ -82,11 +95,19 @@ void Sercom::processSrp(kchcmdTyp *hcmd)
     case 12:
         installModel(base, &basedataTyp::modkey, convertModel<KcsmodkeyClass, kcsmodkeyTyp>(hcmd));
         break;
-    case 13:
-        installModel(base, &basedataTyp::modico, convertModel<KcsmodicoClass, kcsmodicoTyp>(hcmd));
+    case 13: {
+        auto rec = convertModel<KcsmodicoClass, kcsmodicoTyp>(hcmd);
+        const QString setName = rec->name;
+        installModel(base, &basedataTyp::modico, std::move(rec));
+        srpModico(setName);
         break;
-    default:
+    }
+    case 7:
+    case 8:
         wrongPacket('n', hcmd);
+        return;
+    default:
+        wrongPacket('w', hcmd);
         return;
     }
     if (announce && r4prog && r4prog->linkObject())

@@ -101,6 +101,7 @@ void Sercom::processKcbprog(kchcmdTyp *hcmd)
 void Sercom::processKcbende(kchcmdTyp *hcmd)
 {
     const KcbendeClass rec(recBuf, hcmd->len);
+    stopIconChecks();
     if (rec.showMsg != 0 && r4prog && r4prog->linkObject())
         QCoreApplication::postEvent(r4prog->linkObject(), new EventShowMsg(rec.text1, rec.text2));
     closing = true;

@@ -137,6 +137,16 @@ public:
     virtual QColor selectedColor(QDialog *chooser) = 0;
 };
 
+// fields/: the transfer indicator of a program, made on its first transfer. GUI thread.
+class ProgressCreator {
+public:
+    virtual ~ProgressCreator() = default;
+    // A new indicator for prog over parent (the program's main widget; may be null).
+    // It takes the transfer events 1080, 1081 and 1082 from the controller by sendEvent.
+    // Owned by the controller, which deletes it when it is still there.
+    virtual QWidget *newProgress(R4prog *prog, QWidget *parent) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -152,4 +162,6 @@ void setGfelder(GfeldCreator *creator);
 GfeldCreator *gfelder();
 void setColSel(ColSelCreator *creator);
 ColSelCreator *colSel();
+void setProgress(ProgressCreator *creator);
+ProgressCreator *progress();
 }

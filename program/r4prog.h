@@ -32,6 +32,7 @@ class Conv;
 class Dialog;
 class DialogOverlay;
 class EventComSendCmd;
+class EventFile;
 class EventObject;
 class Fedit;
 class FeldEdit;
@@ -194,6 +195,9 @@ public:
     // the work directory's "ico" folder, else the placeholder; never null. A name that
     // is no plain file name gets the placeholder. GUI thread.
     QIcon *getIcon(R4IconParms *parms);
+    // An icon file has arrived (event 1201 of kind 101): the cached icon of its name
+    // is loaded anew from the file and the program repaints.
+    void updateIcon(EventFile *ev);
     static QIcon *iconPlaceholder();
     // Width and radius in pixels of a frame kind 0..7; any other kind gives zeros.
     void getModRahm(int kind, double &width, char &style, double &radius) const;
@@ -432,7 +436,7 @@ public:
     QString printName;
     QString printPath;
 private:
-    OpaquePtr<Progress> progress;         // transfer indicator
+    QPointer<QWidget> progress;           // transfer indicator, made on the first transfer; owned
 public:
     QMap<QString, Fedit *> feditMap;      // source editors by file
     Fedit *aktFedit = nullptr;

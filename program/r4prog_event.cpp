@@ -10,6 +10,7 @@
 #include "net/records/kceevent.h"
 #include "net/records/kcfclasses.h"
 #include "net/sercom.h"
+#include "program/creators.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,8 +106,8 @@ constexpr Row eventTable[] = {
     {1074, Carrier::Object, Lock::None},           // answer of a question: number; event record
     {1076, Carrier::Object, Lock::None},           // popup message of the server
     {1080, Carrier::Object, Lock::HandOff},        // file transfer starts
-    {1081, Carrier::Object, Lock::None},           // transfer progress
-    {1082, Carrier::Object, Lock::None},           // transfer end
+    {1081, Carrier::Object, Lock::None},           // transfer end
+    {1082, Carrier::Object, Lock::None},           // transfer progress: bytes done
     {1091, Carrier::Object, Lock::None},           // clipboard: mode; text
     {1093, Carrier::Plain, Lock::None},            // more-menu button
     {1096, Carrier::Object, Lock::HandOff},        // font metrics for the connection: 0; job
@@ -409,6 +410,27 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
+    case R4Ev::TransferStart:
+        // the connection waits until the indicator has taken the transfer
+        if (!progress && baseData.psPort == 0)
+            if (ProgressCreator *maker = Creators::progress())
+                progress = maker->newProgress(this, mainWidget.load());
+        if (progress)
+            QCoreApplication::sendEvent(progress, ev);
+        return true;
+    case R4Ev::TransferEnd:
+    case R4Ev::TransferBytes:
+        if (progress)
+            QCoreApplication::sendEvent(progress, ev);
+        return true;
+    case R4Ev::File: {
+        auto *file = static_cast<EventFile *>(ev);
+        if (file->record.evfkt == 101) {
+            updateIcon(file);
+            return true;
+        }
+        break;   // pictures, sounds, shown files and installers belong to later parts
+    }
     case 1004:   // window command, window cursor, end of a command block
     case 1005:
     case 1030:

@@ -3,19 +3,16 @@
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
+#include "core/conv.h"
 #include "core/dwoprt.h"
+#include "net/events/events.h"
+#include "net/filelist.h"
 #include "program/r4icon.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
-// A name from the server must stay one file name inside the icon folder.
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
-}
 
 QString existingFile(const QString &path)
 {
@@ -37,7 +34,7 @@ QIcon *R4prog::getIcon(R4IconParms *parms)
     if (!parms)
         return iconPlaceholder();
     const QString &name = parms->name;
-    if (!isPlainName(name)) {
+    if (!isPlainFileName(name)) {
         DwoPrt::write(QStringLiteral("R4prog: icon name refused: ") + name, 'F');
         return iconPlaceholder();
     }
@@ -58,4 +55,23 @@ QIcon *R4prog::getIcon(R4IconParms *parms)
     base->icoList.append(entry);
     base->icoMap.insert(name, base->icoList.size() - 1);
     return &entry->icon;
+}
+
+void R4prog::updateIcon(EventFile *ev)
+{
+    if (!ev)
+        return;
+    const QString local = Conv::getKkString(reinterpret_cast<const uchar *>(ev->record.localPath),
+                                            sizeof(ev->record.localPath));
+    const QString name = QFileInfo(local).fileName().section(QLatin1Char('.'), 0, 0);
+    const auto found = base->icoMap.constFind(name);
+    if (found == base->icoMap.constEnd())
+        return;   // nobody has asked for it yet: the next request finds the file
+    IcoCacheEntry *entry = base->icoList.value(*found);
+    if (!entry || existingFile(local).isEmpty())
+        return;
+    entry->icon = QIcon(local);
+    entry->localPath = local;
+    if (QWidget *w = mainWidget.load())
+        w->update();
 }

@@ -27,8 +27,12 @@ enum : int {
     QuestionDone = 1018, // plain QEvent: data arrived again after a reconnect question
     Question = 1020,     // EventObject: selection dialog
     Fmelde = 1021,       // EventFmelde
+    EditList = 1039,     // EventObject: 0; a KcseditClass (owned); the editor's FeditData
     InitAll = 1042,      // EventObject: new login settings, lay the windows out anew (number 1)
     ServerMsg = 1076,    // EventObject: 0; a KcbkkmsgClass (owned) to show
+    TransferStart = 1080,   // EventObject: 0; a ProgressInfo (owned); hand-off
+    TransferEnd = 1081,     // EventObject: 0
+    TransferBytes = 1082,   // EventObject: bytes done so far
     MeasureFont = 1096,  // EventObject: 0; an FsizeJob (owned) measured in the GUI thread; hand-off
     ComSendCmd = 1200,   // EventComSendCmd
     File = 1201,         // EventFile

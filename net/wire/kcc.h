@@ -1,4 +1,4 @@
-// kcc.h: client requests of group c (program start, file transfer).
+// kcc.h: client requests of group c (program start, file transfer, the icon cache list).
 #pragma once
 
 #include "net/wire/kch.h"
@@ -32,6 +32,21 @@ struct kccfileTyp {
     quint8  gap304[24];
     char    localPath[256];
 };
+
+// One entry of kccicolist: an icon file of the local cache.
+struct kccicoentryTyp {
+    char   name[32];        // base name (up to the first '.'), NUL-terminated, zero-filled
+    qint64 mtime;           // last change, microseconds since uzeit 0
+};
+
+// kccicolist (c 8, 0x0863): the icons the client holds, at most 408 per record.
+struct kccicolistTyp {
+    kchcmdTyp hdr;          // len = 32 + 40 * count
+    char    icoSet[16];     // icon-set name, NUL-terminated
+    qint32  count;
+    quint32 zero;
+    kccicoentryTyp entry[408];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(kccprogTyp) == 616, "kccprogTyp size");
@@ -43,3 +58,15 @@ static_assert(offsetof(kccfileTyp, evnr) == 12, "kccfileTyp layout");
 static_assert(offsetof(kccfileTyp, evsub) == 20, "kccfileTyp layout");
 static_assert(offsetof(kccfileTyp, serverPath) == 48, "kccfileTyp layout");
 static_assert(offsetof(kccfileTyp, localPath) == 328, "kccfileTyp layout");
+static_assert(sizeof(kccicoentryTyp) == 40, "kccicoentryTyp size");
+static_assert(sizeof(kccicolistTyp) == 16352, "kccicolistTyp size");
+static_assert(offsetof(kccicolistTyp, icoSet) == 8, "kccicolistTyp layout");
+static_assert(offsetof(kccicolistTyp, count) == 24, "kccicolistTyp layout");
+static_assert(offsetof(kccicolistTyp, entry) == 32, "kccicolistTyp layout");
+
+constexpr quint16 kccfileCode = 0x0563;
+constexpr quint16 kccicolistCode = 0x0863;
+constexpr int kccicolistMax = 408;            // entries of a full record
+constexpr quint8 kccfileDownload = 2;         // direction: server to client
+constexpr quint8 kccfileMkdir = 4;            // option: make a directory instead (download only)
+constexpr quint8 kccfileShowAlways = 8;       // option: the transfer window whatever the size

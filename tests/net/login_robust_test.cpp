@@ -48,14 +48,14 @@ TEST_F(LoginTest, BodyAfterALongPauseIsNoNetworkError)
 {
     ASSERT_TRUE(loginWithProgram(3));
     // the body's wait ends several times without data: it only waits again
-    QByteArray rec = record('s', 1, 2000);
+    QByteArray rec = record('s', 14, 2000);
     QRandomGenerator rng(17);
     for (int i = 8; i < rec.size(); ++i)
         rec[i] = char(rng.generate());
     const QByteArray pkt = server.packet(rec, server.sendFlags(0));
     ASSERT_GT(pkt.size(), 1000);
     server.sendSplit(pkt, {100}, 450, 0);
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     EXPECT_EQ(loggedCount("(34)"), 0);
     EXPECT_EQ(loggedCount("(30)"), 0);
     EXPECT_TRUE(prog().texts.isEmpty());

@@ -7,6 +7,7 @@
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
+#include "net/events/progressinfo.h"
 #include "net/proglink.h"
 #include "net/records/feditdata.h"
 #include "net/records/flistdata.h"
@@ -14,6 +15,7 @@
 #include "net/records/windata.h"
 #include "net/records/kcbclasses.h"
 #include "net/records/kcfclasses.h"
+#include "net/records/kcsclasses.h"
 #include "net/records/kcsprofab.h"
 #include "net/sercom.h"
 #include "support/sercomlink.h"
@@ -246,6 +248,28 @@ public:
             initAlls.append(static_cast<EventObject *>(ev)->number);
             return true;
         }
+        if (t == R4Ev::TransferStart) {
+            auto *o = static_cast<EventObject *>(ev);
+            starts.emplace_back(static_cast<ProgressInfo *>(o->takeFirst()));
+            progressLog.append({t, o->number});
+            o->handOff.release();
+            return true;
+        }
+        if (t == R4Ev::TransferBytes || t == R4Ev::TransferEnd) {
+            progressLog.append({t, static_cast<EventObject *>(ev)->number});
+            return true;
+        }
+        if (t == R4Ev::File) {
+            auto *f = static_cast<EventFile *>(ev);
+            arrivals.append({f->record, QByteArray(reinterpret_cast<const char *>(f->reply), sizeof(f->reply))});
+            return true;
+        }
+        if (t == R4Ev::EditList) {
+            auto *o = static_cast<EventObject *>(ev);
+            editLists.emplace_back(static_cast<KcseditClass *>(o->takeFirst()));
+            editTargets.append(o->second);
+            return true;
+        }
         return QObject::event(ev);
     }
 
@@ -271,6 +295,16 @@ public:
     int hwinfoSet = 0;                            // guarded by mutex
     std::vector<std::unique_ptr<KcbkkmsgClass>> serverMsgs;
     QList<int> initAlls;
+    // transfer window events in order: type and number; the records of the starts
+    QList<QPair<int, int>> progressLog;
+    std::vector<std::unique_ptr<ProgressInfo>> starts;
+    struct Arrival {
+        kccfileTyp record;
+        QByteArray reply;
+    };
+    QList<Arrival> arrivals;                      // EventFile: transfers that ended
+    std::vector<std::unique_ptr<KcseditClass>> editLists;
+    QList<void *> editTargets;
 };
 
 // A Sercom of slot 0 in its own thread, its socket connected to the scripted server,

@@ -28,20 +28,20 @@ QByteArray withLen(QByteArray rec, quint32 len)
 }
 
 const FrameCase frameCases[] = {
-    {"maxLength", record('s', 1, 0x4000), Outcome::Handled},
-    {"oneTooLong", record('s', 1, 0x4001), Outcome::ProgramEnds},
+    {"maxLength", record('s', 14, 0x4000), Outcome::Handled},
+    {"oneTooLong", record('s', 14, 0x4001), Outcome::ProgramEnds},
     {"shortIsPassedOn", record('g', 15, 20), Outcome::Handled},
     // a length below the header's own size would make the walk stand still or go astray
-    {"lengthBelowHeader", withLen(record('s', 1, 40), 4) + record('s', 1, 40), Outcome::ConnectionEnds},
+    {"lengthBelowHeader", withLen(record('s', 14, 40), 4) + record('s', 14, 40), Outcome::ConnectionEnds},
     // a length of 0 ends the walk: the record before it counts, the one behind does not
-    {"lengthZeroEndsTheWalk", record('s', 1, 40) + withLen(record('s', 7, 40), 0) + record('s', 8, 40),
+    {"lengthZeroEndsTheWalk", record('s', 14, 40) + withLen(record('s', 7, 40), 0) + record('s', 8, 40),
      Outcome::WalkEnds},
     // zero padding too short for a length field reads as length 0 as well
-    {"shortZeroPadding", record('s', 1, 40) + QByteArray(3, '\0'), Outcome::WalkEnds},
+    {"shortZeroPadding", record('s', 14, 40) + QByteArray(3, '\0'), Outcome::WalkEnds},
     // a length that runs past the packet would read behind its data
-    {"runsPastPacket", withLen(record('s', 1, 40), 41), Outcome::ConnectionEnds},
-    {"headerCutOff", record('s', 1, 40) + withLen(QByteArray(5, 's'), 9), Outcome::ConnectionEnds},
-    {"lengthFieldCutOff", record('s', 1, 40) + QByteArray("\x05\x00", 2), Outcome::ConnectionEnds},
+    {"runsPastPacket", withLen(record('s', 14, 40), 41), Outcome::ConnectionEnds},
+    {"headerCutOff", record('s', 14, 40) + withLen(QByteArray(5, 's'), 9), Outcome::ConnectionEnds},
+    {"lengthFieldCutOff", record('s', 14, 40) + QByteArray("\x05\x00", 2), Outcome::ConnectionEnds},
 };
 
 class FrameTest : public NetTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -53,19 +53,19 @@ TEST_P(FrameTest, Outcome)
     server.sendRaw(server.packet(c.body, 0));
     switch (c.outcome) {
     case Outcome::Handled:
-        EXPECT_TRUE(logged(" not implemented Packet"));
+        EXPECT_TRUE(logged(" Packet"));
         EXPECT_EQ(loggedCount("Datensatz"), 0);
         EXPECT_EQ(loggedCount("Datenstrukur"), 0);
         EXPECT_EQ(prog.progEndeCount, 0);
         break;
     case Outcome::WalkEnds:
-        ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+        ASSERT_TRUE(logged("unknown wrong Packet"));
         EXPECT_EQ(loggedCount("kcstree"), 0);
         EXPECT_EQ(loggedCount("kcsdata"), 0);
         EXPECT_EQ(loggedCount("Datensatz"), 0);
         // the connection stays, and the next packet is read from its start
-        server.sendRecords({record('s', 6, 40)}, 0);
-        EXPECT_TRUE(logged("kcsicon not implemented Packet"));
+        server.sendRecords({record('s', 14, 40)}, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 2; }, 30000));
         EXPECT_EQ(closed.count(), 0);
         EXPECT_TRUE(prog.texts.isEmpty());
         break;
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Dispatch, FrameTest, ::testing::ValuesIn(frameCases),
 
 TEST_F(NetTest, UnknownGroupShowsMessage)
 {
-    server.sendRecords({record('x', 5, 16), record('e', 2, 16), record('s', 1, 16)}, 0);
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    server.sendRecords({record('x', 5, 16), record('e', 2, 16), record('s', 14, 16)}, 0);
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() == 2; }, 30000));
     EXPECT_EQ(prog.texts.at(0), "(32)L32:cmgr:x cmd:5");
     EXPECT_EQ(prog.texts.at(1), "(32)L32:cmgr:e cmd:2");
@@ -103,12 +103,12 @@ TEST_F(NetTest, UnknownGroupShowsMessage)
 
 TEST_F(NetTest, GroupHIsSkippedSilently)
 {
-    server.sendRecords({record('h', 1, 24), record('s', 1, 16)}, 0);
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    server.sendRecords({record('h', 1, 24), record('s', 14, 16)}, 0);
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     QTest::qWait(50);
     EXPECT_TRUE(prog.texts.isEmpty());
     for (const QString &l : logLines())
-        EXPECT_FALSE(l.startsWith('F') && !l.contains("kcsreply")) << l.toStdString();
+        EXPECT_FALSE(l.startsWith('F') && !l.contains("wrong Packet")) << l.toStdString();
 }
 
 TEST_F(NetTest, UnknownCommandOfKnownGroupIsLogged)
@@ -123,16 +123,16 @@ TEST_F(NetTest, TraceFoldsRepeatedRecords)
     QList<QByteArray> recs;
     for (int i = 0; i < 10; ++i)
         recs.append(kcgknopf(quint32(i)));
-    recs.append(record('s', 1, 40));
+    recs.append(record('s', 14, 40));
     server.sendRecords(recs, 3);
-    ASSERT_TRUE(logged("recv0:kcsreply lenc 40"));
+    ASSERT_TRUE(logged("recv0:unknown lenc 40"));
     QStringList trace;
     for (const QString &l : logLines()) {
         const QString msg = l.mid(21);
         if (l.startsWith('D') && (msg.startsWith("recv") || msg.startsWith("reeq")))
             trace.append(msg);
     }
-    EXPECT_EQ(trace, QStringList({"recv0:kcgknopf lenc 784", "reeq0:10", "recv0:kcsreply lenc 40"}));
+    EXPECT_EQ(trace, QStringList({"recv0:kcgknopf lenc 784", "reeq0:10", "recv0:unknown lenc 40"}));
 }
 
 TEST_F(NetTest, TraceOfSendingHidesEventRecords)
@@ -233,11 +233,11 @@ TEST_F(NetTest, BulkUpdateFreezesPaintingThroughHandOff)
 TEST_F(NetTest, DataAfterReconnectQuestionClosesIt)
 {
     prog.question = true;
-    server.sendRecords({record('s', 1, 16)}, 0);
+    server.sendRecords({record('s', 14, 16)}, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog.questionDone == 1; }, 30000));
     EXPECT_FALSE(prog.question.load());
-    server.sendRecords({record('s', 1, 16)}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented") == 2; }, 30000));
+    server.sendRecords({record('s', 14, 16)}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 2; }, 30000));
     EXPECT_EQ(prog.questionDone, 1);
 }
 
@@ -306,15 +306,15 @@ TEST_F(NetTest, ReceiptEndsARunOfSentRecords)
         }
     });
     ASSERT_TRUE(server.waitForRecords(3));
-    server.sendRecords({TestRec::record('s', 1, 16)}, 0);
-    ASSERT_TRUE(logged("recv0:kcsreply lenc 16"));
+    server.sendRecords({TestRec::record('s', 14, 16)}, 0);
+    ASSERT_TRUE(logged("recv0:unknown lenc 16"));
     QStringList trace;
     for (const QString &l : logLines()) {
         const QString msg = l.mid(21);
         if (l.startsWith('D') && (msg.startsWith("send") || msg.startsWith("seeq") || msg.startsWith("recv")))
             trace.append(msg);
     }
-    EXPECT_EQ(trace, QStringList({"send0:kccprog lenc 616", "seeq0:3", "recv0:kcsreply lenc 16"}));
+    EXPECT_EQ(trace, QStringList({"send0:kccprog lenc 616", "seeq0:3", "recv0:unknown lenc 16"}));
 }
 
 TEST_F(NetTest, HeaderAloneWaitsForMoreBytes)
@@ -323,8 +323,8 @@ TEST_F(NetTest, HeaderAloneWaitsForMoreBytes)
     server.sendRaw(TestServer::header(0, 0, 0));
     QTest::qWait(100);
     EXPECT_EQ(loggedCount("recv0:"), 0);
-    server.sendRecords({TestRec::record('s', 1, 16)}, 0);
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    server.sendRecords({TestRec::record('s', 14, 16)}, 0);
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     EXPECT_EQ(loggedCount("(111)"), 0);
     EXPECT_EQ(loggedCount("(32)"), 0);
 }

@@ -21,7 +21,7 @@ QByteArray skipped(quint32 n)
 }
 
 // Two different records in one packet body.
-QList<QByteArray> twoRecords() { return {skipped(7), record('s', 1, 40)}; }
+QList<QByteArray> twoRecords() { return {skipped(7), record('s', 14, 40)}; }
 
 TEST_F(NetTest, BodySplitOverSeveralSegmentsIsAssembled)
 {
@@ -44,11 +44,13 @@ class FlagsTest : public NetTest, public ::testing::WithParamInterface<int> {};
 TEST_P(FlagsTest, RecordsArriveWhole)
 {
     server.sendRecords(twoRecords(), quint8(GetParam()));
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     EXPECT_EQ(loggedCount("kcgrectmod wrong Packet"), 1);
     // with flag 2 alone the padding behind the records is no record
     EXPECT_EQ(loggedCount("Datensatz"), 0);
-    EXPECT_EQ(loggedCount("unknown"), 0);
+    // only the second record's trace and log lines name an unknown record
+    EXPECT_EQ(loggedCount("unknown"), 2);
+    EXPECT_EQ(loggedCount("recv0:unknown lenc 40"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, FlagsTest, ::testing::Values(0, 1, 2, 3),
@@ -58,11 +60,11 @@ TEST_F(NetTest, LargestBodyIsAccepted)
 {
     QList<QByteArray> recs;
     for (int i = 0; i < 8; ++i)
-        recs.append(record('s', 1, 0x4000));
+        recs.append(record('s', 14, 0x4000));
     const QByteArray pkt = server.packetOf(recs, 0);
     ASSERT_EQ(pkt.size(), 12 + 0x20000);
     server.sendRaw(pkt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("kcsreply not implemented Packet") == 8; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount("unknown wrong Packet") == 8; }, 30000));
     EXPECT_EQ(loggedCount("(33)"), 0);
 }
 
@@ -101,7 +103,7 @@ TEST_F(NetTest, CryptOnlySendPadsTheBody)
 TEST_F(NetTest, ZipAndCryptSendRoundTrips)
 {
     inThread([this] { com->setSendFlags(true, true); });
-    QByteArray rec = record('s', 1, 3000);
+    QByteArray rec = record('s', 14, 3000);
     for (int i = 8; i < rec.size(); ++i)
         rec[i] = char(i % 7);
     auto *h = static_cast<kchcmdTyp *>(std::malloc(size_t(rec.size())));
@@ -140,7 +142,7 @@ TEST_P(FullBufferTest, NoRecordIsLost)
     QRandomGenerator rng(4711);
     QList<QByteArray> sent;
     for (int i = 0; i < c.count; ++i) {
-        QByteArray rec = record('s', 1, c.recordLen);
+        QByteArray rec = record('s', 14, c.recordLen);
         for (int k = 8; k < rec.size(); ++k)
             rec[k] = char(rng.generate());
         sent.append(rec);
@@ -170,7 +172,7 @@ TEST_P(SendFlagsTest, ServerReadsWhatWasSent)
 {
     const int flags = GetParam();
     inThread([this, flags] { com->setSendFlags(flags & 1, flags & 2); });
-    QList<QByteArray> sent = {skipped(9), record('s', 1, 40)};
+    QList<QByteArray> sent = {skipped(9), record('s', 14, 40)};
     QByteArray text = record('s', 2, 5000);
     for (int i = 8; i < text.size(); ++i)
         text[i] = "Kunde Auftrag 12,50 "[i % 20];
@@ -217,8 +219,8 @@ TEST_P(DamagedStreamTest, GivesTheInflateMessageAndReadsOn)
 {
     const DamagedCase &c = GetParam();
     const QByteArray bad = TestServer::header(quint32(c.body.size()), c.plainLen, 1) + c.body;
-    server.sendRaw(bad + server.packetOf({record('s', 1, 40)}, 1));
-    ASSERT_TRUE(logged("kcsreply not implemented Packet"));
+    server.sendRaw(bad + server.packetOf({record('s', 14, 40)}, 1));
+    ASSERT_TRUE(logged("unknown wrong Packet"));
     EXPECT_TRUE(logged(QStringLiteral("(35)L35:Fehler beim Dekomprimieren[Errcode:%1] der Daten[Gepackt:%2, Entpackt:%3]")
                            .arg(c.errcode).arg(c.body.size()).arg(c.plainLen)));
     EXPECT_EQ(loggedCount("kcgrectmod"), 0);
@@ -234,8 +236,8 @@ TEST_F(NetTest, FailedInflateDropsOnlyItsPacket)
     server.sendRaw(bad + server.packetOf({skipped(2)}, 1));
     ASSERT_TRUE(logged("kcgrectmod wrong Packet"));
     EXPECT_TRUE(logged("(35)L35:Fehler beim Dekomprimieren[Errcode:-3] der Daten[Gepackt:32, Entpackt:784]"));
-    server.sendRecords({record('s', 1, 40)}, 1);
-    EXPECT_TRUE(logged("kcsreply not implemented Packet"));
+    server.sendRecords({record('s', 14, 40)}, 1);
+    EXPECT_TRUE(logged("unknown wrong Packet"));
 }
 
 TEST_F(NetTest, PeerClosingInsideABodyEndsTheRead)

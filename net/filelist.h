@@ -1,0 +1,54 @@
+// filelist.h: one file transfer of a connection: the request, the server's answer, the
+// open local file, who learns of the end, and the stopwatch of the speed line.
+#pragma once
+
+#include "net/wire/kcc.h"
+#include "net/wire/kcs.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <memory>
+
+struct FileList {
+    // A transfer for the request rec with a zeroed reply area; receiver gets the end
+    // (null for transfers the server started). It must outlive the connection (the
+    // program controller) or be deleted only after the connection's thread ended.
+    // A length outside 8..584 becomes 584, so the record never reads past itself.
+    explicit FileList(const kccfileTyp &rec, QObject *receiver = nullptr);
+    // An open file is closed; a download that did not complete is removed, so no cut
+    // file is taken for the whole one.
+    ~FileList();
+    FileList(const FileList &) = delete;
+    FileList &operator=(const FileList &) = delete;
+
+    bool isDownload() const { return record.direction == kccfileDownload; }
+    // The local path of the request (8-bit field), with a leading '~' for the home directory.
+    QString requestPath() const;
+    // Reply-area values by the offsets of ReplyArea.
+    qint64 replyI64(int offset) const;
+    void setReplyI64(int offset, qint64 v);
+    quint32 replyU32(int offset) const;
+    QString replyText(int offset) const;   // 256-byte 8-bit field
+    // Tells the receiver, when there is one, that the transfer ended: EventFile with
+    // the request and the answer. Any thread.
+    void postArrival() const;
+    // The download has all its bytes: the destructor keeps the file.
+    void markComplete() { complete = true; }
+
+    kccfileTyp record;
+    quint8 reply[ReplyArea::Size];
+    std::unique_ptr<QFile> file;   // none until the answer opens it
+    QObject *receiver;
+    bool fromClient = false;       // a request of the GUI, not of the server
+    QElapsedTimer timer;           // invalid until the data begins
+
+private:
+    bool complete = false;
+};
+
+// A path from a transfer record with a leading '~' replaced by the home directory.
+QString expandHome(const QString &path);
+// A name from the server that must stay one file name inside its folder: not empty,
+// ".", ".." or holding '/', '\\' or NUL.
+bool isPlainFileName(const QString &name);

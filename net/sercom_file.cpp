@@ -1,0 +1,187 @@
+// sercom_file.cpp: the file transfers of a connection: the queue, the transfer window
+// events, the upload, the end of a transfer and its speed line.
+#include "net/sercom.h"
+
+#include "base/kkcc.h"
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/ptx.h"
+#include "net/events/events.h"
+#include "net/events/progressinfo.h"
+#include "net/filelist.h"
+#include "net/netlog.h"
+#include "net/progmsg.h"
+#include "net/proglink.h"
+#include "net/wire/kcd.h"
+#include "net/wire/kce.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr qint64 progressMinSize = 0x19000;   // smaller transfers show no window
+constexpr int socketWaitMs = 30000;
+
+
+// A byte count as the log shows it: the 19-character number field of the base library.
+QString byteText(qint64 bytes)
+{
+    kkccfeldTyp field = {1, 19, 'F', 0, {0, 0}};
+    char text[19];
+    int64_t value = bytes;
+    if (kkcc(&kkccB8, &field, reinterpret_cast<unsigned char *>(&value), reinterpret_cast<unsigned char *>(text)) != 0)
+        return QString::number(bytes);
+    return QString::fromLatin1(text, sizeof(text)).trimmed();
+}
+} // namespace
+
+void Sercom::queueFile(EventFile *ev)
+{
+    auto fl = std::make_unique<FileList>(ev->record, ev->receiver);
+    fl->fromClient = true;
+    fileList.push_back(std::move(fl));
+    // one request at a time: the others wait until the transfers before them end
+    if (fileList.size() == 1)
+        sendFirstRequest();
+}
+
+void Sercom::sendFirstRequest()
+{
+    if (!fileList.empty())
+        sendCmd(&fileList.front()->record.hdr, true, false);
+}
+
+void Sercom::finishTransfer()
+{
+    if (fileList.empty())
+        return;
+    fileList.pop_front();
+    sendFirstRequest();
+}
+
+void Sercom::sendError(quint32 detail, const QString &text)
+{
+    auto *rec = static_cast<kceerrorTyp *>(std::calloc(1, sizeof(kceerrorTyp)));   // freed by sendCmd
+    if (!rec)
+        return;
+    rec->hdr.len = sizeof(kceerrorTyp);
+    rec->hdr.grp = 'e';
+    rec->hdr.cmd = 1;
+    rec->errnr = 1;
+    rec->detail = detail;
+    Conv::cpyKKString(text, reinterpret_cast<uchar *>(rec->text), sizeof(rec->text));
+    sendCmd(&rec->hdr, true, true);
+}
+
+void Sercom::startProgress(FileList *fl)
+{
+    progressOn = false;
+    const qint64 size = fl->replyI64(fl->isDownload() ? ReplyArea::ServerSize : ReplyArea::ClientSize);
+    if (!(fl->record.options & kccfileShowAlways) && size < progressMinSize)
+        return;
+    if (!r4prog || !r4prog->linkObject())
+        return;
+    progressOn = true;
+    auto *info = new ProgressInfo;   // carried by the event, then the indicator's
+    info->first = fl->replyText(ReplyArea::ServerPath);
+    info->second = fl->replyText(ReplyArea::ClientPath);
+    info->total = double(size);
+    info->download = fl->isDownload() ? 1 : 0;
+    info->option = base && base->login.progressDetail ? 1 : 0;
+    // the window must exist before the first bytes are reported
+    EventObject *ev = EventObject::carrying(R4Ev::TransferStart, 0, info);
+    postAndWait(r4prog->linkObject(), ev, ev->handOff);
+}
+
+void Sercom::postProgress(int type, qint64 bytes)
+{
+    if (!progressOn || !r4prog || !r4prog->linkObject())
+        return;
+    const int number = bytes > INT_MAX ? INT_MAX : int(bytes);
+    QCoreApplication::postEvent(r4prog->linkObject(), new EventObject(type, number));
+}
+
+void Sercom::speedLine(int n, qint64 bytes, const FileList &fl)
+{
+    const double secs = fl.timer.isValid() ? double(fl.timer.nsecsElapsed()) / 1e9 : 0.0;
+    // a transfer inside the clock's resolution has no speed worth a division by zero
+    const double speed = secs > 0 ? double(bytes) / secs / 1024.0 / 1024.0 : 0.0;
+    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
+                                             sizeof(fl.record.serverPath));
+    const QString local = fl.file ? fl.file->fileName() : fl.requestPath();
+    netLog(n,
+           QStringLiteral(" Bytes:") + byteText(bytes) + QStringLiteral(" sec:") + QString::number(secs, 'g', 6)
+               + QStringLiteral(" speed:") + QString::number(speed, 'g', 6) + QStringLiteral("MB/s lokal:") + local
+               + QStringLiteral(" server:") + server,
+           'I');
+}
+
+void Sercom::sendFile(FileList *fl)
+{
+    fl->timer.start();
+    auto chunk = std::make_unique<kcdfileTyp>();
+    std::memset(static_cast<void *>(chunk.get()), 0, sizeof(kcdfileTyp));
+    chunk->hdr.grp = 'd';
+    chunk->hdr.cmd = 2;
+    chunk->nr1 = fl->replyU32(ReplyArea::Nr1);
+    chunk->nr2 = fl->replyU32(ReplyArea::Nr2);
+    chunk->nr3 = fl->replyU32(ReplyArea::Nr3);
+
+    QFile &file = *fl->file;
+    qint64 total = 0;
+    qint64 posted = 0;
+    bool last = false;
+    QString errText;
+    for (;;) {
+        const qint64 n = file.read(chunk->data, kcdfileMaxData);
+        if (n < 0) {
+            errText = numberedText(base ? base->ptxDwo : nullptr, 224) + QLatin1Char(' ') + file.fileName() + QLatin1Char(' ') + file.errorString();
+            showMsg(0, errText);
+            chunk->flags = kcdError;
+            const int used = Conv::copyKKString(errText, reinterpret_cast<uchar *>(chunk->data), kcdfileMaxData);
+            chunk->dataLen = quint16(used);
+            chunk->hdr.len = kcdfileHead + quint32(used);
+            sendCmd(&chunk->hdr, true, false);
+            break;
+        }
+        total += n;
+        chunk->dataLen = quint16(n);
+        // an empty file goes out as one empty last chunk, so the server learns it ended
+        last = n == 0 || file.atEnd();
+        chunk->flags = last ? kcdLast : 0;
+        chunk->hdr.len = kcdfileHead + quint32(n);
+        sendCmd(&chunk->hdr, last, false);
+        if (progressOn && socket) {
+            if (socket->bytesToWrite() > qint64(packMaxBody))
+                socket->waitForBytesWritten(socketWaitMs);
+            const qint64 done = total - socket->bytesToWrite() - qint64(sendLen);
+            if (done > posted) {
+                posted = done;
+                postProgress(R4Ev::TransferBytes, done);
+            }
+        }
+        if (last)
+            break;
+    }
+    file.close();
+
+    if (last) {
+        speedLine(225, total, *fl);
+        fl->postArrival();
+        if (progressOn) {
+            if (socket && socket->bytesToWrite() > 0)
+                socket->waitForBytesWritten(socketWaitMs);
+            const qint64 done = total - (socket ? socket->bytesToWrite() : 0);
+            if (done > posted)
+                postProgress(R4Ev::TransferBytes, done);
+            postProgress(R4Ev::TransferEnd, 0);
+        }
+    } else {
+        netLog(270, errText, 'F');
+        postProgress(R4Ev::TransferEnd, 0);
+    }
+    progressOn = false;
+    finishTransfer();
+}

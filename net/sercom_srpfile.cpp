@@ -1,0 +1,229 @@
+// sercom_srpfile.cpp: the group-s answers to the client's requests: the reply text,
+// icons, file answers and editor line marks, and the icon check after a model icon record.
+#include "net/sercom.h"
+
+#include "base/kkzeit.h"
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/ptx.h"
+#include "net/events/events.h"
+#include "net/filelist.h"
+#include "net/netlog.h"
+#include "net/progmsg.h"
+#include "net/proglink.h"
+#include "net/recordio.h"
+#include "net/records/feditdata.h"
+#include "net/records/kcsclasses.h"
+#include "net/wire/kcd.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+QString numbered(const basedataTyp *base, int n) { return numberedText(base ? base->ptxDwo : nullptr, n); }
+
+// The settings belong to the GUI thread: the connection changes them there.
+template <class F>
+void inGuiThread(F f)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+    else
+        f();
+}
+} // namespace
+
+void Sercom::srpReply(kchcmdTyp *hcmd)
+{
+    kcsreplyTyp rec;
+    copyRecord(rec, recBuf, hcmd->len);
+    if (rec.show)
+        showMsg(42, Conv::getUtf8String(reinterpret_cast<const uchar *>(rec.text), sizeof(rec.text)));
+}
+
+void Sercom::srpIcon(kchcmdTyp *hcmd)
+{
+    const KcsiconClass rec(recBuf, hcmd->len);
+    if (rec.size != 256)
+        return;
+    switch (rec.art) {
+    case 0:
+        break;
+    case 1:
+        showMsg(279, rec.text);
+        return;
+    case 3:
+        showMsg(280, QString());
+        return;
+    case 4: {
+        const qint32 now = qint32(kkzeit_get_u(nullptr)) - 1;
+        basedataTyp *b = base;
+        if (b)
+            inGuiThread([b, now] {
+                b->login.icoCheckTim = now;
+                b->login.changed = true;
+            });
+        netLog(229, rec.name, 'I');
+        break;
+    }
+    default:
+        return;
+    }
+    if (!base)
+        return;
+    if (!isPlainFileName(rec.name)) {
+        netLog('F', QStringLiteral("kcsicon: icon name refused: ") + rec.name);
+        return;
+    }
+    const QString local = base->basePfad + QStringLiteral("/ico/") + rec.name;
+    const QString server = QStringLiteral("KW/mod/ico/") + icoSet + QStringLiteral(".dir/256/") + rec.name;
+    kccfileTyp req;
+    std::memset(static_cast<void *>(&req), 0, sizeof(req));
+    req.hdr.len = sizeof(req);
+    req.hdr.grp = 'c';
+    req.hdr.cmd = 5;
+    req.direction = kccfileDownload;
+    req.options = 1;
+    req.evfkt = 101;
+    req.evsub = 0xffffffffu;
+    Conv::cpyKKString(server, reinterpret_cast<uchar *>(req.serverPath), sizeof(req.serverPath));
+    Conv::cpyKKString(local, reinterpret_cast<uchar *>(req.localPath), sizeof(req.localPath));
+    // the download before, cut short, goes first: it may be writing the same file
+    icoDownload.reset();
+    auto fl = std::make_unique<FileList>(req, r4prog ? r4prog->linkObject() : nullptr);
+    fl->file = std::make_unique<QFile>(local);
+    if (!fl->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        showMsg(281, local + QLatin1Char(' ') + fl->file->errorString());
+        return;
+    }
+    fl->timer.start();
+    icoDownload = std::move(fl);
+}
+
+void Sercom::srpFile(kchcmdTyp *hcmd)
+{
+    const KcsfileClass ans(recBuf, hcmd->len);
+    if (fileList.empty())
+        return;
+    FileList *fl = fileList.front().get();
+    // the client's own request keeps its own local path; a server's request names it
+    const QString answerPath = expandHome(ans.client.path);
+    const QString path = fl->fromClient ? fl->requestPath() : answerPath;
+    if (fl->fromClient && answerPath != path)
+        netLog('W', QStringLiteral("kcsfile: the answer names the local file ") + answerPath
+                        + QStringLiteral(", the request ") + path + QStringLiteral("; the request's is used"));
+
+    if (ans.answer == 0) {
+        std::memcpy(fl->reply, recBuf, ReplyArea::Size);
+        fl->file = std::make_unique<QFile>(path);
+        if (fl->isDownload()) {
+            if (!fl->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                sendError(8, numbered(base, 102) + path + QLatin1Char(' ') + fl->file->errorString());
+                finishTransfer();
+                return;
+            }
+            startProgress(fl);
+            fl->timer.start();
+            return;   // the data follows in kcdfile records
+        }
+        if (!fl->file->open(QIODevice::ReadOnly)) {
+            const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ')
+                                 + fl->file->errorString();
+            netLog('F', text);
+            auto *chunk = static_cast<kcdfileTyp *>(std::calloc(1, sizeof(kcdfileTyp)));   // freed by sendCmd
+            if (chunk) {
+                chunk->hdr.grp = 'd';
+                chunk->hdr.cmd = 2;
+                chunk->nr1 = ans.parevnr;
+                chunk->nr2 = quint32(ans.nr3);
+                chunk->nr3 = ans.evsub;
+                chunk->flags = kcdError;
+                const int used = Conv::copyKKString(text, reinterpret_cast<uchar *>(chunk->data), kcdfileMaxData);
+                chunk->dataLen = quint16(used);
+                chunk->hdr.len = kcdfileHead + quint32(used);
+                sendCmd(&chunk->hdr, true, true);
+            }
+            finishTransfer();
+            return;
+        }
+        fl->setReplyI64(ReplyArea::ClientSize, fl->file->size());
+        startProgress(fl);
+        sendFile(fl);
+        return;
+    }
+    if (ans.answer == 2) {
+        // created when missing, its contents untouched
+        QFile f(path);
+        if (f.open(QIODevice::Append))
+            f.close();
+        else
+            netLog('F', QStringLiteral("kcsfile: cannot create ") + path + QLatin1Char(' ') + f.errorString());
+        finishTransfer();
+        return;
+    }
+    if (ans.evfkt != 109)
+        showMsg(101, ans.text + QStringLiteral(" Server:") + ans.server.path + QStringLiteral(" Client:")
+                         + ans.client.path + QStringLiteral(" parevnr:") + QString::number(ans.parevnr)
+                         + QStringLiteral(" evfkt:") + QString::number(ans.evfkt) + QStringLiteral(" evtyp:")
+                         + QString::number(ans.evtyp) + QStringLiteral(" evsub:") + QString::number(ans.evsub));
+    finishTransfer();
+}
+
+void Sercom::srpEdit(kchcmdTyp *hcmd)
+{
+    auto rec = std::make_unique<KcseditClass>(recBuf, hcmd->len);
+    std::shared_ptr<FeditData> editor = getFedit(rec->evnr);
+    if (!editor || !r4prog || !r4prog->linkObject())
+        return;
+    FeditData *target = editor.get();
+    rec->editor = std::move(editor);
+    QCoreApplication::postEvent(r4prog->linkObject(), EventObject::carrying(R4Ev::EditList, 0, rec.release(), target));
+}
+
+void Sercom::srpModico(const QString &setName)
+{
+    icoSet = setName;
+    if (!base)
+        return;
+    // the settings are the GUI thread's: it decides, and starts the check here
+    basedataTyp *b = base;
+    QPointer<Sercom> self(this);
+    inGuiThread([b, self] {
+        if (b->updNeu)
+            return;
+        if (b->login.icoCheckTim == 0) {
+            // the first run after a fresh settings file checks nothing
+            b->login.icoCheckTim = 1;
+            b->login.changed = true;
+            return;
+        }
+        if (Sercom *com = self.data())
+            QMetaObject::invokeMethod(com, [com] { com->startIconCheck(); }, Qt::QueuedConnection);
+    });
+}
+
+void Sercom::startIconCheck()
+{
+    // one single-shot timer per icon record; each goes when it has fired
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(icoCheckMs);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        icoCheckTimers.removeOne(timer);
+        timer->deleteLater();
+        onIconCheckTimer();
+    });
+    icoCheckTimers.append(timer);
+    timer->start();
+}
+
+void Sercom::stopIconChecks()
+{
+    for (QTimer *t : qAsConst(icoCheckTimers)) {
+        t->stop();
+        t->deleteLater();
+    }
+    icoCheckTimers.clear();
+}

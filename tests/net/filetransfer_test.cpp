@@ -1,0 +1,345 @@
+// filetransfer_test.cpp: the transfer queue against the scripted server: requests one
+// at a time, downloads with and without the transfer window, uploads in chunks, the
+// server's own requests and the answers of kcsfile.
+#include "transferfixture.h"
+
+#include <QFileInfo>
+
+namespace {
+using namespace TestRec;
+
+FileReq download(quint32 evnr, quint32 evsub, const QString &local, const QString &server = QStringLiteral("/srv/f"))
+{
+    FileReq r;
+    r.direction = 2;
+    r.evnr = evnr;
+    r.evsub = evsub;
+    r.serverPath = server;
+    r.localPath = local;
+    return r;
+}
+
+FileAnswer accepted(qint64 size, const QString &clientPath, const QString &serverPath = QStringLiteral("/srv/f"))
+{
+    FileAnswer a;
+    a.serverSize = size;
+    a.clientPath = clientPath;
+    a.serverPath = serverPath;
+    return a;
+}
+
+TEST_F(TransferTest, SecondRequestWaitsAndBigDownloadReportsProgress)
+{
+    const QByteArray data = pattern(250000, 1);
+    const QString first = workFile("first.bin");
+    request(download(7, 3, first), &prog);
+    request(download(8, 4, workFile("second.bin")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    const QByteArray sent = received('c', 5).first();
+    EXPECT_EQ(getU32(sent, 0), 584u);
+    EXPECT_EQ(getU32(sent, 12), 7u);
+    EXPECT_EQ(getText(sent, 328, 256), first);
+
+    // all but the last chunk: the second request still waits
+    QList<QByteArray> recs = chunks(7, 3, data);
+    const QByteArray last = recs.takeLast();
+    settle(QList<QByteArray>{kcsfile(accepted(data.size(), first))} + recs);
+    EXPECT_EQ(received('c', 5).size(), 1);
+    EXPECT_TRUE(prog.arrivals.isEmpty());
+
+    sendBatched({last});
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+    EXPECT_EQ(getU32(received('c', 5).at(1), 12), 8u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1 && !prog.progressLog.isEmpty()
+                                             && prog.progressLog.last().first == R4Ev::TransferEnd; }, 30000));
+    EXPECT_EQ(readAll(first), data);
+
+    // 1080 first, then growing byte counts up to the size, then 1081
+    ASSERT_GE(prog.progressLog.size(), 3);
+    EXPECT_EQ(prog.progressLog.first().first, R4Ev::TransferStart);
+    int lastBytes = 0;
+    for (int i = 1; i + 1 < prog.progressLog.size(); ++i) {
+        EXPECT_EQ(prog.progressLog.at(i).first, R4Ev::TransferBytes);
+        EXPECT_GT(prog.progressLog.at(i).second, lastBytes);
+        lastBytes = prog.progressLog.at(i).second;
+    }
+    EXPECT_EQ(lastBytes, data.size());
+    ASSERT_EQ(prog.starts.size(), 1u);
+    EXPECT_EQ(prog.starts.front()->total, 250000.0);
+    EXPECT_EQ(prog.starts.front()->download, 1);
+    EXPECT_EQ(prog.starts.front()->first, "/srv/f");
+    EXPECT_EQ(prog.starts.front()->second, first);
+
+    const auto &arrival = prog.arrivals.first();
+    EXPECT_EQ(arrival.record.evnr, 7u);
+    EXPECT_EQ(getI64(arrival.reply, 40), 250000);
+    EXPECT_EQ(getI64(arrival.reply, 320), 250000);
+    EXPECT_TRUE(logged("(271)L271: Bytes:250.000 sec:"));
+}
+
+TEST_F(TransferTest, SmallDownloadShowsNoWindow)
+{
+    const QByteArray data = pattern(10000, 2);
+    const QString path = workFile("small.bin");
+    request(download(9, 1, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords(QList<QByteArray>{kcsfile(accepted(data.size(), path))} + chunks(9, 1, data), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(readAll(path), data);
+    settle();
+    EXPECT_TRUE(prog.progressLog.isEmpty());
+}
+
+TEST_F(TransferTest, ChunkOfAnotherTransferIsIgnored)
+{
+    const QByteArray data = pattern(3000, 3);
+    const QString path = workFile("mine.bin");
+    request(download(7, 2, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    const QList<QByteArray> wrong = {kcsfile(accepted(data.size(), path)), kcdfile(9, 0, 2, "WRONG", 0),
+                                     kcdfile(7, 0, 5, "WRONG", 0)};
+    server.sendRecords(wrong + chunks(7, 2, data), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(readAll(path), data);
+}
+
+TEST_F(TransferTest, ServerErrorRemovesThePartialFile)
+{
+    const QString path = workFile("cut.bin");
+    request(download(7, 1, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    settle({kcsfile(accepted(40000, path)), kcdfile(7, 0, 1, pattern(16360, 4), 0)});
+    EXPECT_TRUE(QFileInfo::exists(path));
+    settle({kcdfile(7, 0, 1, "disk full", 2)});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
+    EXPECT_TRUE(prog.texts.first().startsWith("(34)L34:")) << prog.texts.first().toStdString();
+    EXPECT_TRUE(prog.arrivals.isEmpty());
+}
+
+TEST_F(TransferTest, DeletingTheConnectionRemovesAPartialDownload)
+{
+    const QString path = workFile("left.bin");
+    request(download(7, 1, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    settle({kcsfile(accepted(40000, path)), kcdfile(7, 0, 1, pattern(100, 5), 0)});
+    ASSERT_TRUE(QFileInfo::exists(path));
+    thread.requestInterruption();
+    thread.quit();
+    ASSERT_TRUE(thread.wait(30000));
+    delete com;
+    com = nullptr;
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Uploads: the sizes around one chunk and the empty file.
+struct UploadCase {
+    const char *name;
+    int size;
+    QList<QPair<int, int>> chunks;   // data length and flags of each chunk
+};
+
+const UploadCase uploadCases[] = {
+    {"oneFullChunk", 16360, {{16360, 1}}},
+    {"oneByteMore", 16361, {{16360, 0}, {1, 1}}},
+    // the server must learn that an empty file ended
+    {"emptyFile", 0, {{0, 1}}},
+};
+
+class UploadTest : public TransferTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadTest, Chunks)
+{
+    const UploadCase &c = GetParam();
+    const QByteArray data = pattern(c.size, 6);
+    const QString path = workFile("up.bin");
+    ASSERT_TRUE(writeFile(path, data));
+    FileReq r = download(21, 22, path);
+    r.direction = 1;
+    request(r, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    FileAnswer a = accepted(0, path);
+    a.nr1 = 101;
+    a.nr2 = 102;
+    a.nr3 = 103;
+    server.sendRecords({kcsfile(a)}, 3);
+    ASSERT_TRUE(waitReceived('d', 2, c.chunks.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    const QList<QByteArray> got = received('d', 2);
+    ASSERT_EQ(got.size(), c.chunks.size());
+    QByteArray joined;
+    for (int i = 0; i < got.size(); ++i) {
+        const QByteArray &rec = got.at(i);
+        EXPECT_EQ(getU32(rec, 0), quint32(24 + c.chunks.at(i).first));
+        EXPECT_EQ(getU16(rec, 20), c.chunks.at(i).first);
+        EXPECT_EQ(getU8(rec, 22), c.chunks.at(i).second);
+        EXPECT_EQ(getU32(rec, 8), 101u);
+        EXPECT_EQ(getU32(rec, 12), 102u);
+        EXPECT_EQ(getU32(rec, 16), 103u);
+        joined += rec.mid(24, getU16(rec, 20));
+    }
+    EXPECT_EQ(joined, data);
+    EXPECT_EQ(getI64(prog.arrivals.first().reply, 320), c.size);
+    EXPECT_TRUE(logged("(225)L225: Bytes:"));
+    EXPECT_TRUE(prog.progressLog.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, UploadTest, ::testing::ValuesIn(uploadCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(TransferTest, UploadOfAMissingFileSendsAnErrorChunk)
+{
+    FileReq r = download(21, 22, workFile("missing.bin"));
+    r.direction = 1;
+    request(r, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    FileAnswer a = accepted(0, workFile("missing.bin"));
+    a.nr1 = 5;
+    server.sendRecords({kcsfile(a)}, 3);
+    ASSERT_TRUE(waitReceived('d', 2, 1));
+    const QByteArray rec = received('d', 2).first();
+    EXPECT_EQ(getU8(rec, 22), 2);
+    EXPECT_EQ(getU32(rec, 8), 5u);
+    const QString text = getText(rec, 24, getU16(rec, 20));
+    EXPECT_TRUE(text.startsWith("(223)L223: " + workFile("missing.bin"))) << text.toStdString();
+    EXPECT_EQ(getU32(rec, 0), 24u + getU16(rec, 20));
+}
+
+TEST_F(TransferTest, DirectoryRequestCreatesItUnderHome)
+{
+    FileReq r = download(5, 6, QStringLiteral("~/a/b"));
+    r.options = 4;
+    r.evtyp = 3;
+    r.evfkt = 44;
+    server.sendRecords({kccfile(r)}, 3);
+    ASSERT_TRUE(waitReceived('e', 2, 1));
+    EXPECT_TRUE(QFileInfo(home.filePath("a/b")).isDir());
+    const QByteArray ev = received('e', 2).first();
+    EXPECT_EQ(getU32(ev, 0), 368u);
+    EXPECT_EQ(getU32(ev, 8), 5u);
+    EXPECT_EQ(getU32(ev, 12), 6u);
+    EXPECT_EQ(getU8(ev, 16), 3);
+    EXPECT_EQ(getU8(ev, 18), 44);
+    // nothing joined the queue
+    inThread([&] { EXPECT_EQ(com->queuedTransfers(), 0); });
+}
+
+TEST_F(TransferTest, DirectoryThatCannotBeMadeSendsAnError)
+{
+    ASSERT_TRUE(writeFile(workFile("plain"), "x"));
+    FileReq r = download(5, 6, workFile("plain") + "/sub");
+    r.options = 4;
+    server.sendRecords({kccfile(r)}, 3);
+    ASSERT_TRUE(waitReceived('e', 1, 1));
+    const QByteArray err = received('e', 1).first();
+    EXPECT_EQ(getU32(err, 0), 528u);
+    EXPECT_EQ(getU32(err, 8), 1u);
+    EXPECT_EQ(getText(err, 16, 512).trimmed(), "(263)L263:" + workFile("plain") + "/sub");
+}
+
+TEST_F(TransferTest, ServerRequestIsEchoedAtOnceAndQueued)
+{
+    const QString path = workFile("pushed.bin");
+    request(download(7, 1, workFile("mine.bin")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    const QByteArray pushed = kccfile(download(30, 31, path));
+    server.sendRecords({pushed}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+    EXPECT_EQ(received('c', 5).at(1), pushed);
+    inThread([&] { EXPECT_EQ(com->queuedTransfers(), 2); });
+}
+
+TEST_F(TransferTest, ServerRequestWritesTheAnswersPathWithHomeExpanded)
+{
+    // a server program names the full local path: that is the feature
+    const QByteArray data = pattern(500, 7);
+    server.sendRecords({kccfile(download(30, 31, QStringLiteral("whatever")))}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords(QList<QByteArray>{kcsfile(accepted(data.size(), QStringLiteral("~/pushed.bin")))}
+                           + chunks(30, 31, data),
+                       3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(home.filePath("pushed.bin")) == data; }, 30000));
+    settle();
+    EXPECT_TRUE(prog.arrivals.isEmpty());   // nobody in the client asked for it
+}
+
+TEST_F(TransferTest, AnswerNamingAnotherPathUsesTheRequests)
+{
+    const QByteArray data = pattern(700, 8);
+    const QString mine = workFile("asked.bin");
+    const QString other = workFile("other.bin");
+    request(download(7, 1, mine), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords(QList<QByteArray>{kcsfile(accepted(data.size(), other))} + chunks(7, 1, data), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(readAll(mine), data);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(loggedCount("kcsfile: the answer names the local file " + other), 1);
+}
+
+// Answers that end a request at once: the next request goes out immediately.
+struct AnswerCase {
+    const char *name;
+    qint32 answer;
+    quint8 evfkt;
+    bool message;           // text 101 shown
+    bool createsEmptyFile;
+};
+
+const AnswerCase answerCases[] = {
+    {"refused", 1, 0, true, false},
+    {"refusedQuietly", 1, 109, false, false},
+    {"createOnly", 2, 0, false, true},
+};
+
+class AnswerTest : public TransferTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTest, EndsTheRequest)
+{
+    const AnswerCase &c = GetParam();
+    const QString path = workFile("answer.bin");
+    request(download(7, 1, path), &prog);
+    request(download(8, 1, workFile("next.bin")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    FileAnswer a = accepted(0, path);
+    a.answer = c.answer;
+    a.evfkt = c.evfkt;
+    a.text = QStringLiteral("nope");
+    server.sendRecords({kcsfile(a)}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+    EXPECT_EQ(getU32(received('c', 5).at(1), 12), 8u);
+    settle();
+    EXPECT_EQ(QFileInfo::exists(path), c.createsEmptyFile);
+    if (c.createsEmptyFile) {
+        EXPECT_EQ(QFileInfo(path).size(), 0);
+    }
+    if (c.message) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
+        EXPECT_EQ(prog.texts.first(), "(101)L101:nope Server:/srv/f Client:" + path
+                                          + " parevnr:0 evfkt:0 evtyp:0 evsub:0");
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prog.texts.isEmpty());
+    }
+    EXPECT_TRUE(prog.arrivals.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, AnswerTest, ::testing::ValuesIn(answerCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(TransferTest, UnwritableTargetSendsErrorDetail8)
+{
+    const QString path = workFile("no/such/dir/x.bin");
+    request(download(7, 1, path), &prog);
+    request(download(8, 1, workFile("next.bin")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords({kcsfile(accepted(10, path))}, 3);
+    ASSERT_TRUE(waitReceived('e', 1, 1));
+    const QByteArray err = received('e', 1).first();
+    EXPECT_EQ(getU32(err, 8), 1u);
+    EXPECT_EQ(getU32(err, 12), 8u);
+    EXPECT_TRUE(getText(err, 16, 512).startsWith("(102)L102:" + path + " ")) << getText(err, 16, 512).toStdString();
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+}
+
+} // namespace
