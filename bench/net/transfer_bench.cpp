@@ -137,6 +137,8 @@ void BM_DownloadThroughSercom(benchmark::State &state)
     TestRec::FileAnswer answer;
     answer.serverSize = fileBytes;
     answer.serverPath = QStringLiteral("/srv/big.bin");
+    const QString local = link.dir.filePath(QStringLiteral("down.bin"));
+    answer.clientPath = local;
     const QByteArray answerPacket = link.server.packetOf({TestRec::kcsfile(answer)}, flags);
     QByteArray dataPackets;
     QList<QByteArray> batch;
@@ -148,7 +150,6 @@ void BM_DownloadThroughSercom(benchmark::State &state)
             batch.clear();
         }
     }
-    const QString local = link.dir.filePath(QStringLiteral("down.bin"));
     for (auto _ : state) {
         const int before = link.arrivals.count;
         if (!link.request(2, local)) {
@@ -162,11 +163,9 @@ void BM_DownloadThroughSercom(benchmark::State &state)
         }
         link.clearServer();
     }
-    state.PauseTiming();
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly) || f.readAll() != data)
         state.SkipWithError("the downloaded file differs");
-    state.ResumeTiming();
     state.SetBytesProcessed(state.iterations() * qint64(fileBytes));
 }
 
@@ -186,8 +185,9 @@ void BM_UploadThroughSercom(benchmark::State &state)
             return;
         }
     }
-    const QByteArray answerPacket = link.server.packetOf({TestRec::kcsfile(TestRec::FileAnswer())},
-                                                        link.server.sendFlags(0));
+    TestRec::FileAnswer answer;
+    answer.clientPath = local;
+    const QByteArray answerPacket = link.server.packetOf({TestRec::kcsfile(answer)}, link.server.sendFlags(0));
     qint64 received = 0;
     for (auto _ : state) {
         if (!link.request(1, local)) {
