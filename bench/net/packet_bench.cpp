@@ -1,6 +1,7 @@
 // packet_bench.cpp: the connection's send and receive paths (records -> deflate ->
 // Twofish -> socket and back) against the same steps alone on the same data, with
 // libdeflate (what the connection uses) beside zlib's compress2/uncompress (the reference).
+#include "bench/benchapp.h"
 #include "core/basedata.h"
 #include "net/sercom.h"
 #include "support/testrecords.h"
@@ -28,11 +29,7 @@ TwofishSchedule benchSchedule;   // the same key as the connections' shared sche
 
 void ensureApp()
 {
-    static int argc = 1;
-    static char name[] = "bench_net";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
+    ensureCoreApp();
     static bool keyed = false;
     if (!keyed) {
         Twofish_initialise(nullptr);

@@ -2,6 +2,7 @@
 // connection in its own thread as in the program, the scripted server in this one,
 // packets compressed and enciphered. Compare with the packet layer's own figures in
 // packet_bench.cpp (BM_ReceiveThroughSercom, BM_SendThroughSercom).
+#include "bench/benchapp.h"
 #include "core/basedata.h"
 #include "net/events/events.h"
 #include "net/sercom.h"
@@ -26,15 +27,6 @@ namespace {
 constexpr int fileBytes = 50 * 1000 * 1000;
 constexpr int chunkBytes = 16360;
 constexpr int chunksPerPacket = 7;   // 7 records of 16384 bytes fit a packet body
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_net";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
 
 // Bytes like a file that is already compressed: random, so deflate finds nothing.
 QByteArray fileData()
@@ -125,7 +117,7 @@ struct Link {
 
 void BM_DownloadThroughSercom(benchmark::State &state)
 {
-    ensureApp();
+    ensureCoreApp();
     Link link;
     if (!link.open()) {
         state.SkipWithError("no connection");
@@ -171,7 +163,7 @@ void BM_DownloadThroughSercom(benchmark::State &state)
 
 void BM_UploadThroughSercom(benchmark::State &state)
 {
-    ensureApp();
+    ensureCoreApp();
     Link link;
     if (!link.open()) {
         state.SkipWithError("no connection");

@@ -90,6 +90,22 @@ TEST_F(TransferTest, SmallDownloadShowsNoWindow)
     EXPECT_TRUE(prog.progressLog.isEmpty());
 }
 
+TEST_F(TransferTest, OptionEightShowsTheWindowForASmallFile)
+{
+    const QByteArray data = pattern(10000, 9);
+    const QString path = workFile("shown.bin");
+    FileReq r = download(9, 1, path);
+    r.options = 8;
+    request(r, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords(QList<QByteArray>{kcsfile(accepted(data.size(), path))} + chunks(9, 1, data), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1 && !prog.progressLog.isEmpty()
+                                             && prog.progressLog.last().first == R4Ev::TransferEnd; }, 30000));
+    const QList<QPair<int, int>> want = {{R4Ev::TransferStart, 0}, {R4Ev::TransferBytes, 10000},
+                                         {R4Ev::TransferEnd, 0}};
+    EXPECT_EQ(prog.progressLog, want);
+}
+
 TEST_F(TransferTest, ChunkOfAnotherTransferIsIgnored)
 {
     const QByteArray data = pattern(3000, 3);
