@@ -352,10 +352,18 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
     pANTLR3_COMMON_TREE tree;
     int frisch = 0;
     /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    void *frei = factory->nilStack->top;   /* the runtime's peek */
+    pANTLR3_BASE_TREE frei = (pANTLR3_BASE_TREE)factory->nilStack->top;   /* the runtime's peek */
     if (frei != NULL) {
         wyraStapelPop(factory->nilStack);
-        return (pANTLR3_BASE_TREE)frei;
+        /* A node given back keeps its emptied child list, and most nodes handed out again stay
+         * leaves: the list goes back to the list factory, whose next node with children takes
+         * it, instead of every such leaf holding a list of its own. */
+        if (frei->children != NULL && frei->children->count == 0 && frei->children->factoryMade
+            && factory->vFactory != NULL) {
+            wyraStapelPush(factory->vFactory->freeStack, frei->children, NULL);
+            frei->children = NULL;
+        }
+        return frei;
     }
     s = speicher(0);
     if (s == NULL || s->baeume.halter != factory)
