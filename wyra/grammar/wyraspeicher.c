@@ -35,12 +35,25 @@ typedef struct WsBlockliste {
     void *halter;   /* the factory that uses the blocks, or null */
 } WsBlockliste;
 
-/* The memo entries of one rule, valid for the parse numbered `lauf`. */
-typedef struct WsMemoRegel {
-    ANTLR3_UINT16 *feld;
-    ANTLR3_UINT32 platz;
-    ANTLR3_UINT32 lauf;
-} WsMemoRegel;
+/* The rule memo: an open-addressed table of the outcomes recorded by the running parse. An
+ * entry holds the number of the parse that recorded it (16 bits), the rule (7), the token
+ * position (25) and the outcome (16); an entry of an earlier parse counts as a free slot, so a
+ * new parse starts without clearing the table. A parse records about one outcome per token,
+ * for a few of the rules only: a table of them is a fraction of an entry per rule and
+ * position. */
+#define WS_MEMO_REGEL_BITS 7
+#define WS_MEMO_STELLE_BITS 25
+#define WS_MEMO_SCHLUESSEL_BITS (WS_MEMO_REGEL_BITS + WS_MEMO_STELLE_BITS)
+#define WS_MEMO_ERSTER_PLATZ 4096u
+
+struct WyraSpeicherMemo {
+    ANTLR3_UINT64 *feld;
+    ANTLR3_UINT32 platz;    /* slots, a power of two, or 0 */
+    ANTLR3_UINT32 anzahl;   /* entries of the running parse */
+    ANTLR3_UINT32 lauf;     /* number of the running parse, 1 to 0xFFFF */
+    const void *halter;     /* the parse that uses the table, or null */
+};
+typedef struct WyraSpeicherMemo WsMemo;
 
 /* The element array of a long list (malloc'd: the list grows it with realloc), the number of
  * elements it holds, and the list that uses it. */
@@ -60,11 +73,7 @@ typedef struct WsSpeicher {
     /* A token stream's list of all tokens and a tree node stream's list of nodes. */
     WsListenFeld tokenListe;
     WsListenFeld knotenListe;
-    /* The rule memo: one entry set per rule index, the parse that uses it and its number. */
-    WsMemoRegel *memo;
-    ANTLR3_UINT32 memoRegeln;
-    const void *memoHalter;
-    ANTLR3_UINT32 memoLauf;
+    WsMemo memo;
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
@@ -92,12 +101,9 @@ static void listenZurueckgeben(WsBlockliste *liste);
 
 static void memoLeeren(WsSpeicher *s)
 {
-    ANTLR3_UINT32 i;
-    for (i = 0; i < s->memoRegeln; ++i)
-        free(s->memo[i].feld);
-    free(s->memo);
-    s->memo = NULL;
-    s->memoRegeln = 0;
+    free(s->memo.feld);
+    s->memo.feld = NULL;
+    s->memo.platz = s->memo.anzahl = 0;
 }
 
 static void speicherEnde(void *p)
@@ -346,7 +352,8 @@ static void baumVorlageAnlegen(void)
     }
 }
 
-static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+/* A new node; `fuerListe` tells that it becomes the nil root of a list. */
+static pANTLR3_BASE_TREE baumNeuFuer(pANTLR3_ARBORETUM factory, int fuerListe)
 {
     WsSpeicher *s;
     pANTLR3_COMMON_TREE tree;
@@ -355,11 +362,11 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
     pANTLR3_BASE_TREE frei = (pANTLR3_BASE_TREE)factory->nilStack->top;   /* the runtime's peek */
     if (frei != NULL) {
         wyraStapelPop(factory->nilStack);
-        /* A node given back keeps its emptied child list, and most nodes handed out again stay
-         * leaves: the list goes back to the list factory, whose next node with children takes
-         * it, instead of every such leaf holding a list of its own. */
-        if (frei->children != NULL && frei->children->count == 0 && frei->children->factoryMade
-            && factory->vFactory != NULL) {
+        /* A node given back keeps its emptied child list. A list's root soon fills it again,
+         * but a node of a token mostly stays a leaf: its list goes back to the list factory,
+         * whose next node with children takes it, instead of the leaf holding one of its own. */
+        if (!fuerListe && frei->children != NULL && frei->children->count == 0
+            && frei->children->factoryMade && factory->vFactory != NULL) {
             wyraStapelPush(factory->vFactory->freeStack, frei->children, NULL);
             frei->children = NULL;
         }
@@ -391,6 +398,12 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
     return &tree->baseTree;
+}
+
+/* The factory's newTree, through which the runtime makes the nodes of tokens. */
+static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+{
+    return baumNeuFuer(factory, 0);
 }
 
 static pANTLR3_VECTOR listeNeu(pANTLR3_VECTOR_FACTORY factory)
@@ -502,7 +515,7 @@ static void *erzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN pa
     pANTLR3_BASE_TREE t;
     if (factory->newTree != baumNeu || factory->newFromToken != laufzeitNewFromToken)
         return laufzeitCreate(adaptor, payload);
-    t = baumNeu(factory);
+    t = baumNeuFuer(factory, payload == NULL);
     if (t == NULL)
         return NULL;
     ((pANTLR3_COMMON_TREE)t->super)->token = payload;
@@ -657,60 +670,124 @@ void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste)
 
 /* ---- the rule memo ------------------------------------------------------------------------- */
 
-int wyraSpeicherMemoAnschliessen(const void *halter)
+WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
 {
     WsSpeicher *s;
+    WsMemo *m;
     if (halter == NULL)
-        return 0;
+        return NULL;
     s = speicher(1);
-    if (s == NULL || s->memoHalter != NULL)
-        return 0;
-    s->memoHalter = halter;
-    s->memoLauf += 1;
-    if (s->memoLauf == 0) {   /* wrapped: no entry set may look current */
-        ANTLR3_UINT32 i;
-        for (i = 0; i < s->memoRegeln; ++i)
-            s->memo[i].lauf = 0;
-        s->memoLauf = 1;
+    if (s == NULL || s->memo.halter != NULL)
+        return NULL;
+    m = &s->memo;
+    m->halter = halter;
+    m->anzahl = 0;
+    m->lauf = (m->lauf & 0xFFFFu) + 1;
+    if (m->lauf > 0xFFFFu) {   /* wrapped: no entry may look current */
+        if (m->feld != NULL)
+            memset(m->feld, 0, (size_t)m->platz * sizeof(ANTLR3_UINT64));
+        m->lauf = 1;
     }
+    return m;
+}
+
+static inline int memoDient(const WsMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    return m != NULL && m->halter != NULL && regel < (1u << WS_MEMO_REGEL_BITS)
+           && stelle < (1u << WS_MEMO_STELLE_BITS);
+}
+
+static inline ANTLR3_UINT32 memoSchluessel(ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    return (regel << WS_MEMO_STELLE_BITS) | stelle;
+}
+
+static inline ANTLR3_UINT32 memoHeim(const WsMemo *m, ANTLR3_UINT32 schluessel)
+{
+    return (ANTLR3_UINT32)(((ANTLR3_UINT64)schluessel * 0x9E3779B97F4A7C15ull) >> 32) & (m->platz - 1);
+}
+
+static inline int memoAktuell(const WsMemo *m, ANTLR3_UINT64 eintrag)
+{
+    return (ANTLR3_UINT32)(eintrag >> 48) == m->lauf;
+}
+
+static inline ANTLR3_UINT32 memoEintragSchluessel(ANTLR3_UINT64 eintrag)
+{
+    return (ANTLR3_UINT32)(eintrag >> 16) & (ANTLR3_UINT32)((1ull << WS_MEMO_SCHLUESSEL_BITS) - 1);
+}
+
+int wyraSpeicherMemoLesen(const WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    ANTLR3_UINT32 schluessel, i;
+    if (!memoDient(m, regel, stelle))
+        return -1;
+    if (m->anzahl == 0)
+        return 0;
+    schluessel = memoSchluessel(regel, stelle);
+    /* The entries of one parse are only ever added: the slots from an entry's home to the
+     * entry are all current. */
+    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
+        if (memoEintragSchluessel(m->feld[i]) == schluessel)
+            return (int)(m->feld[i] & 0xFFFFu);
+    }
+    return 0;
+}
+
+static void memoEinfuegen(WsMemo *m, ANTLR3_UINT64 eintrag)
+{
+    const ANTLR3_UINT32 schluessel = memoEintragSchluessel(eintrag);
+    ANTLR3_UINT32 i;
+    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
+        if (memoEintragSchluessel(m->feld[i]) == schluessel)
+            return;   /* the first outcome recorded stays */
+    }
+    m->feld[i] = eintrag;
+    m->anzahl++;
+}
+
+/* Twice the slots, with the entries of the running parse only. 0 when memory is short. */
+static int memoWachsen(WsMemo *m)
+{
+    const ANTLR3_UINT32 altPlatz = m->platz;
+    const ANTLR3_UINT32 platz = altPlatz == 0 ? WS_MEMO_ERSTER_PLATZ : altPlatz * 2;
+    ANTLR3_UINT64 *alt = m->feld, *neu;
+    ANTLR3_UINT32 i;
+    if (platz == 0 || platz > (1u << 30))
+        return 0;
+    neu = (ANTLR3_UINT64 *)calloc(platz, sizeof(ANTLR3_UINT64));
+    if (neu == NULL)
+        return 0;
+    m->feld = neu;
+    m->platz = platz;
+    m->anzahl = 0;
+    for (i = 0; i < altPlatz; ++i) {
+        if (memoAktuell(m, alt[i]))
+            memoEinfuegen(m, alt[i]);
+    }
+    free(alt);
     return 1;
 }
 
-ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen)
+int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
+                              ANTLR3_UINT16 wert)
 {
-    WsSpeicher *s = speicher(0);
-    WsMemoRegel *r;
-    if (s == NULL || halter == NULL || s->memoHalter != halter || positionen == 0)
-        return NULL;
-    if (regel >= s->memoRegeln) {
-        ANTLR3_UINT32 anzahl = regel + 16;
-        WsMemoRegel *mehr = (WsMemoRegel *)realloc(s->memo, anzahl * sizeof(WsMemoRegel));
-        if (mehr == NULL)
-            return NULL;
-        memset(mehr + s->memoRegeln, 0, (anzahl - s->memoRegeln) * sizeof(WsMemoRegel));
-        s->memo = mehr;
-        s->memoRegeln = anzahl;
-    }
-    r = &s->memo[regel];
-    if (r->lauf != s->memoLauf) {
-        if (r->platz < positionen) {
-            free(r->feld);
-            r->feld = (ANTLR3_UINT16 *)malloc((size_t)positionen * sizeof(ANTLR3_UINT16));
-            r->platz = r->feld != NULL ? positionen : 0;
-            if (r->feld == NULL)
-                return NULL;
-        }
-        memset(r->feld, 0, (size_t)positionen * sizeof(ANTLR3_UINT16));
-        r->lauf = s->memoLauf;
-    }
-    return r->feld;
+    if (!memoDient(m, regel, stelle))
+        return -1;
+    if (wert == 0)
+        return 0;
+    /* at most three quarters full, so that a look-up soon finds a free slot */
+    if ((ANTLR3_UINT64)(m->anzahl + 1) * 4 > (ANTLR3_UINT64)m->platz * 3 && !memoWachsen(m))
+        return 0;   /* not recorded: the rule is parsed again there, with the same outcome */
+    memoEinfuegen(m, ((ANTLR3_UINT64)m->lauf << 48)
+                         | ((ANTLR3_UINT64)memoSchluessel(regel, stelle) << 16) | wert);
+    return 0;
 }
 
-void wyraSpeicherMemoLoesen(const void *halter)
+void wyraSpeicherMemoLoesen(WyraSpeicherMemo *m)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && halter != NULL && s->memoHalter == halter)
-        s->memoHalter = NULL;
+    if (m != NULL)
+        m->halter = NULL;
 }
 
 /* ---- the thread's share ---------------------------------------------------------------------- */
@@ -718,12 +795,10 @@ void wyraSpeicherMemoLoesen(const void *halter)
 size_t wyraSpeicherGehalten(void)
 {
     WsSpeicher *s = speicher(0);
-    size_t memo = 0;
-    ANTLR3_UINT32 i;
+    size_t memo;
     if (s == NULL)
         return 0;
-    for (i = 0; i < s->memoRegeln; ++i)
-        memo += (size_t)s->memo[i].platz * sizeof(ANTLR3_UINT16);
+    memo = (size_t)s->memo.platz * sizeof(ANTLR3_UINT64);
     return (size_t)(s->token.anzahlBloecke + s->bildToken.anzahlBloecke + s->baeume.anzahlBloecke
                     + s->listen.anzahlBloecke)
                * WS_BLOCK
@@ -754,6 +829,6 @@ void wyraSpeicherFreigeben(void)
         s->knotenListe.feld = NULL;
         s->knotenListe.groesse = 0;
     }
-    if (s->memoHalter == NULL)
+    if (s->memo.halter == NULL)
         memoLeeren(s);
 }

@@ -39,15 +39,20 @@ void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
 
-/* The rule memo of one parse: for every rule a 16-bit entry per token position, kept by the
- * thread between parses so that a check does not allocate and touch fresh memory for it.
- * wyraSpeicherMemoAnschliessen lets `halter` use it (0 when another parse of the thread holds
- * it); wyraSpeicherMemo gives the rule's entries for `positionen` positions, all 0 at the first
- * request of the parse, or null (not the holder, no memory); wyraSpeicherMemoLoesen gives the
- * memo back. */
-int wyraSpeicherMemoAnschliessen(const void *halter);
-ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen);
-void wyraSpeicherMemoLoesen(const void *halter);
+/* The rule memo of one parse, kept by the thread between parses so that a check neither
+ * allocates nor clears it anew: for a rule and a token position the outcome recorded there
+ * (a non-zero 16-bit value; the first one recorded stays). wyraSpeicherMemoAnschliessen lets
+ * `halter` use it, with no outcome recorded (null when another parse of the thread holds it);
+ * wyraSpeicherMemoLesen gives the outcome or 0, wyraSpeicherMemoSchreiben records one (when
+ * memory is short it records nothing); both answer -1 where the memo does not serve: a null
+ * memo, a rule of 128 and above, a position of 2^25 and above. wyraSpeicherMemoLoesen gives
+ * the memo back. */
+typedef struct WyraSpeicherMemo WyraSpeicherMemo;
+WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter);
+int wyraSpeicherMemoLesen(const WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle);
+int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
+                              ANTLR3_UINT16 wert);
+void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
 
 /* What the thread keeps, in bytes (blocks of tokens, nodes and lists, list arrays, the rule
  * memo). */
