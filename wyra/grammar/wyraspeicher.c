@@ -125,9 +125,12 @@ static void speicherEnde(void *p)
     free(s);
 }
 
+static void vorbereiterBeenden(void);
+
 /* The thread that ends the process runs no key destructor: its blocks go at exit. */
 static void speicherBeimEnde(void)
 {
+    vorbereiterBeenden();
     wyraSpeicherFreigeben();
 }
 
@@ -166,7 +169,7 @@ static WsSpeicher *speicher(int anlegen)
 }
 
 /* A block aligned to its size, so the system can back it by one huge page. */
-static char *blockAnlegen(void)
+static char *blockAbbilden(void)
 {
     char *roh = (char *)mmap(NULL, 2 * WS_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                              -1, 0);
@@ -181,6 +184,121 @@ static char *blockAnlegen(void)
     munmap(block + WS_BLOCK, WS_BLOCK - vorn);
     madvise(block, WS_BLOCK, MADV_HUGEPAGE);
     return block;
+}
+
+/* ---- blocks made ready ahead ------------------------------------------------------------------ */
+
+/* The first check of a large source spends most of its time in the system, which clears every
+ * page of fresh memory when it is first written. While a check runs, a helper thread keeps a
+ * few blocks ready that it has already written to, so that the clearing runs beside the check
+ * instead of inside it. The blocks ready go back to the system when no check runs. */
+#define WS_VORRAT 4
+
+static pthread_mutex_t vorratSperre = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t vorratSignal = PTHREAD_COND_INITIALIZER;
+static char *vorrat[WS_VORRAT];
+static int vorratAnzahl;
+static int pruefungenLaufend;   /* checks that take new blocks */
+static int vorbereiterGestartet;
+static int vorbereiterSoll;     /* 1 while the helper may run, 0 once it is told to end */
+static pthread_t vorbereiter;
+
+/* The pages of a block written once, so that the system backs them now. */
+static void blockBeruehren(char *block)
+{
+    size_t stelle;
+    for (stelle = 0; stelle < WS_BLOCK; stelle += 4096)
+        ((volatile char *)block)[stelle] = 0;
+}
+
+/* Called with the lock held: gives the blocks ready back to the system. */
+static void vorratLeeren(void)
+{
+    while (vorratAnzahl > 0)
+        munmap(vorrat[--vorratAnzahl], WS_BLOCK);
+}
+
+static void *vorbereiten(void *unbenutzt)
+{
+    (void)unbenutzt;
+    pthread_mutex_lock(&vorratSperre);
+    while (vorbereiterSoll) {
+        char *block;
+        if (pruefungenLaufend == 0 || vorratAnzahl >= WS_VORRAT) {
+            if (pruefungenLaufend == 0)
+                vorratLeeren();
+            pthread_cond_wait(&vorratSignal, &vorratSperre);
+            continue;
+        }
+        pthread_mutex_unlock(&vorratSperre);
+        block = blockAbbilden();
+        if (block != NULL)
+            blockBeruehren(block);
+        pthread_mutex_lock(&vorratSperre);
+        if (block == NULL) {
+            /* memory is short: the checks map their own blocks until the next one starts */
+            pthread_cond_wait(&vorratSignal, &vorratSperre);
+            continue;
+        }
+        if (vorbereiterSoll && pruefungenLaufend > 0 && vorratAnzahl < WS_VORRAT)
+            vorrat[vorratAnzahl++] = block;
+        else
+            munmap(block, WS_BLOCK);
+    }
+    vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
+    return NULL;
+}
+
+/* A check starts or ends taking new blocks. */
+static void pruefungBeginnt(void)
+{
+    pthread_mutex_lock(&vorratSperre);
+    pruefungenLaufend++;
+    if (!vorbereiterGestartet) {
+        vorbereiterSoll = 1;
+        vorbereiterGestartet = pthread_create(&vorbereiter, NULL, vorbereiten, NULL) == 0;
+    }
+    pthread_cond_signal(&vorratSignal);
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+static void pruefungEndet(void)
+{
+    pthread_mutex_lock(&vorratSperre);
+    if (pruefungenLaufend > 0)
+        pruefungenLaufend--;
+    pthread_cond_signal(&vorratSignal);
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+static void vorbereiterBeenden(void)
+{
+    int gestartet;
+    pthread_mutex_lock(&vorratSperre);
+    gestartet = vorbereiterGestartet;
+    vorbereiterSoll = 0;
+    pthread_cond_signal(&vorratSignal);
+    pthread_mutex_unlock(&vorratSperre);
+    if (gestartet)
+        pthread_join(vorbereiter, NULL);
+    pthread_mutex_lock(&vorratSperre);
+    vorbereiterGestartet = 0;
+    vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+/* A block ready, or a new one. */
+static char *blockAnlegen(void)
+{
+    char *block = NULL;
+    pthread_mutex_lock(&vorratSperre);
+    if (vorratAnzahl > 0) {
+        block = vorrat[--vorratAnzahl];
+        pthread_cond_signal(&vorratSignal);
+    }
+    pthread_mutex_unlock(&vorratSperre);
+    return block != NULL ? block : blockAbbilden();
 }
 
 /* The next element, from a kept block or a new one; null when memory is short. `frisch` tells
@@ -281,10 +399,13 @@ static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
 
 static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    WsSpeicher *s = speicher(0);
+    WsBlockliste *bloecke = tokenBloecke(s, factory);
     if (bloecke != NULL) {
         bloecke->benutzt = 0;
         bloecke->halter = NULL;
+        if (bloecke == &s->token)   /* the lexer's: the check ends */
+            pruefungEndet();
     }
     laufzeitTokenClose(factory);
 }
@@ -307,6 +428,8 @@ static void tokenBloeckeAnschliessen(pANTLR3_TOKEN_FACTORY factory, int bild)
     factory->newToken = tokenNeu;
     factory->reset = tokenReset;
     factory->close = tokenClose;
+    if (!bild)   /* the lexer's: a check starts */
+        pruefungBeginnt();
 }
 
 void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
@@ -809,6 +932,10 @@ size_t wyraSpeicherGehalten(void)
 void wyraSpeicherFreigeben(void)
 {
     WsSpeicher *s = speicher(0);
+    pthread_mutex_lock(&vorratSperre);
+    if (pruefungenLaufend == 0)
+        vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
     if (s == NULL)
         return;
     if (s->token.halter == NULL)

@@ -13,7 +13,8 @@ extern "C" {
 /* Lets a lexer's token factory hand out the tokens of this thread's kept blocks. Nothing
  * happens when another factory of the thread holds them (a nested include check): that one
  * keeps the runtime's own pools. The tokens stay valid until the factory is closed or reset,
- * as with the runtime's factory; closing gives the blocks back in one step. */
+ * as with the runtime's factory; closing gives the blocks back in one step. From hooking to
+ * closing a check runs: meanwhile a helper thread keeps new blocks ready for it. */
 void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory);
 
 /* The same for the tokens of the imaginary nodes a tree adaptor makes (its own token factory).
@@ -59,7 +60,8 @@ void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
 size_t wyraSpeicherGehalten(void);
 
 /* Frees the blocks the thread keeps, when no factory holds them; the thread's next check
- * allocates anew. The blocks are freed at thread exit in any case. */
+ * allocates anew. The blocks are freed at thread exit in any case. When no check runs, the
+ * blocks that a helper thread keeps ready for the checks go as well. */
 void wyraSpeicherFreigeben(void);
 
 #ifdef __cplusplus
