@@ -337,13 +337,22 @@ static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 /* The runtime's LT of a common token stream, for what the quick one leaves to it. */
 static pANTLR3_COMMON_TOKEN (*laufzeitLT)(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k);
 
-/* LT(1) read from the stream's token list: every rule and every match asks for it. As in the
- * runtime, the token at the position is the current one (the stream keeps the position on a
- * token of its channel). Before the list is filled, at its end (where the runtime marks its
- * end-of-file token with the position) and for any other k the runtime answers. */
+/* LT(1) and LT(-1) read from the stream's token list: every rule and every match asks for
+ * them. As in the runtime, the token at the position is the current one (the stream keeps the
+ * position on a token of its channel). Before the list is filled, at its end (where the runtime
+ * marks its end-of-file token with the position) and for any other k the runtime answers. */
 static pANTLR3_COMMON_TOKEN schnellesLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
 {
     pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ts->super;
+    if (k == -1 && cts != NULL && cts->p > 0 && cts->tokens != NULL
+        && (ANTLR3_UINT32)cts->p <= cts->tokens->count) {
+        /* LT(-1), which every rule asks at its end: the last token of the channel before the
+         * position, or null, as the runtime answers */
+        ANTLR3_INT32 i = cts->p - 1;
+        while (i >= 0 && ((pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element)->channel != cts->channel)
+            i--;
+        return i >= 0 ? (pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element : NULL;
+    }
     if (k != 1 || cts == NULL || cts->p < 0 || cts->tokens == NULL
         || (ANTLR3_UINT32)cts->p >= ts->istream->cachedSize || (ANTLR3_UINT32)cts->p >= cts->tokens->count)
         return laufzeitLT(ts, k);
