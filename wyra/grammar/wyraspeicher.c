@@ -791,6 +791,126 @@ void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste)
         listeLoesen(&s->knotenListe, liste);
 }
 
+/* ---- the node stream's fill ------------------------------------------------------------------ */
+
+/* Appends a node to the stream's list: in place while there is room, else the list's own add. */
+static inline int knotenAnfuegen(pANTLR3_VECTOR liste, pANTLR3_BASE_TREE knoten)
+{
+    if (liste->count < liste->elementsSize) {
+        liste->elements[liste->count].element = knoten;
+        liste->elements[liste->count].freeptr = NULL;
+        liste->count++;
+        return 1;
+    }
+    return liste->add(liste, knoten, NULL) != 0;
+}
+
+static inline int navigationAnfuegen(pANTLR3_COMMON_TREE_NODE_STREAM ctns, ANTLR3_UINT32 typ)
+{
+    if (ctns->uniqueNavigationNodes) {
+        const ANTLR3_UINT32 vorher = ctns->nodes->count;
+        ctns->addNavigationNode(ctns, typ);
+        return ctns->nodes->count > vorher;
+    }
+    return knotenAnfuegen(ctns->nodes,
+                          typ == ANTLR3_TOKEN_DOWN ? &ctns->DOWN.baseTree : &ctns->UP.baseTree);
+}
+
+/* Whether the stream's adaptor sees `t` as a nil node: for the common nodes (the base adaptor
+ * asks the node, a common node answers by its token) read directly. */
+static inline int nilKnoten(pANTLR3_COMMON_TREE_NODE_STREAM ctns, pANTLR3_BASE_TREE t)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil && t->super != NULL)
+        return ((pANTLR3_COMMON_TREE)t->super)->token == NULL;
+    return ctns->adaptor->isNilNode(ctns->adaptor, t) == ANTLR3_TRUE;
+}
+
+/* The children of a node as the runtime's getChildCount and getChild give them. */
+static inline ANTLR3_UINT32 kinderZahl(pANTLR3_BASE_TREE t)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil)
+        return t->children != NULL ? t->children->count : 0;
+    return t->getChildCount(t);
+}
+
+static inline pANTLR3_BASE_TREE kindVon(pANTLR3_COMMON_TREE_NODE_STREAM ctns, pANTLR3_BASE_TREE t,
+                                        ANTLR3_UINT32 i)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil)
+        return t->children != NULL && i < t->children->count
+                   ? (pANTLR3_BASE_TREE)t->children->elements[i].element
+                   : NULL;
+    return (pANTLR3_BASE_TREE)ctns->adaptor->getChild(ctns->adaptor, t, i);
+}
+
+typedef struct WsFuellRahmen {
+    pANTLR3_BASE_TREE knoten;
+    ANTLR3_UINT32 naechstes;
+    ANTLR3_UINT32 anzahl;
+    int nil;
+} WsFuellRahmen;
+
+pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
+                                                 ANTLR3_UINT32 grenze, int *ok)
+{
+    WsFuellRahmen *pfad;
+    ANTLR3_UINT32 tiefe = 0;
+    pANTLR3_BASE_TREE zuTief = NULL;
+    *ok = 0;
+    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0)
+        return NULL;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    pfad = (WsFuellRahmen *)malloc((size_t)(grenze + 1) * sizeof(WsFuellRahmen));
+    if (pfad == NULL)
+        return NULL;
+#define WS_BETRETEN(t)                                                                     \
+    do {                                                                                   \
+        WsFuellRahmen *r = &pfad[tiefe++];                                                 \
+        r->knoten = (t);                                                                   \
+        r->naechstes = 0;                                                                  \
+        r->nil = nilKnoten(ctns, r->knoten);                                               \
+        r->anzahl = kinderZahl(r->knoten);                                                 \
+        if (!r->nil && !knotenAnfuegen(ctns->nodes, r->knoten))                             \
+            goto kein_speicher;                                                            \
+        if (!r->nil && r->anzahl > 0 && !navigationAnfuegen(ctns, ANTLR3_TOKEN_DOWN))      \
+            goto kein_speicher;                                                            \
+    } while (0)
+    /* Depth first, as the runtime fills the stream: a node (not a nil one), DOWN, its
+     * children, UP; a node that lies deeper than `grenze` levels ends the fill. */
+    WS_BETRETEN(ctns->root);
+    while (tiefe > 0) {
+        WsFuellRahmen *oben = &pfad[tiefe - 1];
+        pANTLR3_BASE_TREE kind;
+        if (oben->naechstes >= oben->anzahl) {
+            if (!oben->nil && oben->anzahl > 0 && !navigationAnfuegen(ctns, ANTLR3_TOKEN_UP))
+                goto kein_speicher;
+            tiefe--;
+            continue;
+        }
+        kind = kindVon(ctns, oben->knoten, oben->naechstes++);
+        if (kind == NULL)
+            continue;
+        if (tiefe >= grenze) {
+            zuTief = kind;
+            break;
+        }
+        WS_BETRETEN(kind);
+    }
+#undef WS_BETRETEN
+    free(pfad);
+    if (zuTief != NULL) {
+        ctns->nodes->count = 0;   /* the stream stays unfilled */
+        return zuTief;
+    }
+    ctns->p = 0;   /* filled: the stream starts at its first node */
+    *ok = 1;
+    return NULL;
+kein_speicher:
+    free(pfad);
+    ctns->nodes->count = 0;
+    return NULL;
+}
+
 /* ---- the rule memo ------------------------------------------------------------------------- */
 
 WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)

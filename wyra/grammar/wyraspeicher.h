@@ -40,6 +40,16 @@ void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
 
+/* Fills a common tree node stream that was not read yet from its root, exactly as the runtime
+ * does at the first look-ahead (nodes depth first with DOWN and UP around the children of a
+ * node, nil nodes left out), in one pass that also looks for a node deeper than `grenze`
+ * levels (the root is level 1). Returns the first such node in that order, and leaves the
+ * stream unfilled then; else null. *ok is 1 when the stream is filled, 0 when it is not (a
+ * node too deep, memory short, a stream already read): the runtime then fills it at the first
+ * look-ahead. */
+pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
+                                                 ANTLR3_UINT32 grenze, int *ok);
+
 /* The rule memo of one parse, kept by the thread between parses so that a check neither
  * allocates nor clears it anew: for a rule and a token position the outcome recorded there
  * (a non-zero 16-bit value; the first one recorded stays). wyraSpeicherMemoAnschliessen lets
