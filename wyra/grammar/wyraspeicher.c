@@ -189,18 +189,21 @@ static char *blockAbbilden(void)
 /* ---- blocks made ready ahead ------------------------------------------------------------------ */
 
 /* The first check of a large source spends most of its time in the system, which clears every
- * page of fresh memory when it is first written. While a check runs, a helper thread keeps a
- * few blocks ready that it has already written to, so that the clearing runs beside the check
- * instead of inside it. The blocks ready go back to the system when no check runs. */
+ * page of fresh memory when it is first written. Once a running check needs more blocks than
+ * its thread keeps, a helper thread keeps a few blocks ready that it has already written to, so
+ * that the clearing runs beside the check instead of inside it. The blocks ready go back to the
+ * system when no check runs. Checks that make do with the blocks kept start no helper work. */
 #define WS_VORRAT 4
 
 static pthread_mutex_t vorratSperre = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t vorratSignal = PTHREAD_COND_INITIALIZER;
 static char *vorrat[WS_VORRAT];
 static int vorratAnzahl;
-static int pruefungenLaufend;   /* checks that take new blocks */
+static int pruefungenLaufend;   /* checks running */
+static int bedarf;              /* a running check took a new block */
 static int vorbereiterGestartet;
 static int vorbereiterSoll;     /* 1 while the helper may run, 0 once it is told to end */
+static int vorbereiterVorbei;   /* the process ends: no helper starts any more */
 static pthread_t vorbereiter;
 
 /* The pages of a block written once, so that the system backs them now. */
@@ -224,7 +227,7 @@ static void *vorbereiten(void *unbenutzt)
     pthread_mutex_lock(&vorratSperre);
     while (vorbereiterSoll) {
         char *block;
-        if (pruefungenLaufend == 0 || vorratAnzahl >= WS_VORRAT) {
+        if (pruefungenLaufend == 0 || !bedarf || vorratAnzahl >= WS_VORRAT) {
             if (pruefungenLaufend == 0)
                 vorratLeeren();
             pthread_cond_wait(&vorratSignal, &vorratSperre);
@@ -250,16 +253,11 @@ static void *vorbereiten(void *unbenutzt)
     return NULL;
 }
 
-/* A check starts or ends taking new blocks. */
+/* A check starts or ends. */
 static void pruefungBeginnt(void)
 {
     pthread_mutex_lock(&vorratSperre);
     pruefungenLaufend++;
-    if (!vorbereiterGestartet) {
-        vorbereiterSoll = 1;
-        vorbereiterGestartet = pthread_create(&vorbereiter, NULL, vorbereiten, NULL) == 0;
-    }
-    pthread_cond_signal(&vorratSignal);
     pthread_mutex_unlock(&vorratSperre);
 }
 
@@ -268,7 +266,10 @@ static void pruefungEndet(void)
     pthread_mutex_lock(&vorratSperre);
     if (pruefungenLaufend > 0)
         pruefungenLaufend--;
-    pthread_cond_signal(&vorratSignal);
+    if (pruefungenLaufend == 0) {
+        bedarf = 0;
+        pthread_cond_signal(&vorratSignal);
+    }
     pthread_mutex_unlock(&vorratSperre);
 }
 
@@ -278,6 +279,7 @@ static void vorbereiterBeenden(void)
     pthread_mutex_lock(&vorratSperre);
     gestartet = vorbereiterGestartet;
     vorbereiterSoll = 0;
+    vorbereiterVorbei = 1;
     pthread_cond_signal(&vorratSignal);
     pthread_mutex_unlock(&vorratSperre);
     if (gestartet)
@@ -288,15 +290,21 @@ static void vorbereiterBeenden(void)
     pthread_mutex_unlock(&vorratSperre);
 }
 
-/* A block ready, or a new one. */
+/* A block ready, or a new one; from now on the helper keeps blocks ready. */
 static char *blockAnlegen(void)
 {
     char *block = NULL;
     pthread_mutex_lock(&vorratSperre);
-    if (vorratAnzahl > 0) {
-        block = vorrat[--vorratAnzahl];
-        pthread_cond_signal(&vorratSignal);
+    if (pruefungenLaufend > 0) {
+        bedarf = 1;
+        if (!vorbereiterGestartet && !vorbereiterVorbei) {
+            vorbereiterSoll = 1;
+            vorbereiterGestartet = pthread_create(&vorbereiter, NULL, vorbereiten, NULL) == 0;
+        }
     }
+    if (vorratAnzahl > 0)
+        block = vorrat[--vorratAnzahl];
+    pthread_cond_signal(&vorratSignal);
     pthread_mutex_unlock(&vorratSperre);
     return block != NULL ? block : blockAbbilden();
 }
