@@ -1,8 +1,9 @@
 // check_bench.cpp: lexing and the whole check (lexer, parser and tree walker through compile)
 // of generated Wyra programs of 10 000 to 200 000 lines: lines per second (best of three runs
 // on one thread), the growth of the time from one size to twice that size, and the peak memory
-// per source line. A first run on each size is reported on its own: it fills the memory that
-// the thread keeps for the next checks. Repeated checks of one source: time and memory flat.
+// per source line. A first run on each size is reported on its own (CPU time of the checking
+// thread and wall time): it fills the memory that the thread keeps for the next checks.
+// Repeated checks of one source: time and memory flat.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,12 +90,12 @@ void messen(benchmark::State &state, const char *art, Lauf lauf)
     wyraSpeicherFreigeben();
     const long startKb = statusKb("VmRSS:");
     spitzeZuruecksetzen();
-    const double k0 = cpuSekunden();
+    const double k0 = cpuSekunden(), kw0 = wandSekunden();
     if (!lauf(text)) {
         state.SkipWithError("the generated program did not pass cleanly");
         return;
     }
-    const double kalt = cpuSekunden() - k0;
+    const double kalt = cpuSekunden() - k0, kaltWand = wandSekunden() - kw0;
     long spitzeKb = statusKb("VmHWM:") - startKb;
     for (auto _ : state) {
         const long vorherKb = statusKb("VmRSS:");
@@ -115,6 +116,8 @@ void messen(benchmark::State &state, const char *art, Lauf lauf)
     state.counters["lines/s"] = static_cast<double>(zeilen) / bestCpu;
     state.counters["wall lines/s"] = static_cast<double>(zeilen) / bestWand;
     state.counters["first run lines/s"] = static_cast<double>(zeilen) / kalt;
+    // the system clears fresh pages partly on a helper thread: the time waited is wall time
+    state.counters["first run wall lines/s"] = static_cast<double>(zeilen) / kaltWand;
     state.counters["peak B/line"] = static_cast<double>(spitzeKb) * 1024.0 / static_cast<double>(zeilen);
     const auto halb = bestZeiten().find({art, soll / 2});
     if (halb != bestZeiten().end())

@@ -203,10 +203,25 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
     }
     q->parseBaum = baum;
 
-    // The node stream's fill, the walk and the copies all recurse over the tree.
+    q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(baum, 10);
+    if (!q->knotenStrom)
+        return keinSpeicher(q, __LINE__);
+    // The list of nodes keeps its array between the checks of this thread.
+    wyraSpeicherKnotenListeAnschliessen(q->knotenStrom->nodes);
+
+    // The walk and the copies recurse over the tree: a tree deeper than the walker's limit is
+    // not walked. The stream is filled in the same pass that looks for such a node.
     const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
     if (walker && !q->parser->abgebrochen) {
-        if (pANTLR3_BASE_TREE tief = zuTieferKnoten(baum, WC_MAX_BAUMTIEFE)) {
+        int gefuellt = 0;
+        pANTLR3_BASE_TREE tief =
+            wyraSpeicherKnotenStromFuellen(q->knotenStrom, WC_MAX_BAUMTIEFE, &gefuellt);
+        if (!tief && !gefuellt)
+            tief = zuTieferKnoten(baum, WC_MAX_BAUMTIEFE);
+        if (tief) {
+            wyraSpeicherKnotenListeLoesen(q->knotenStrom->nodes);
+            q->knotenStrom->free(q->knotenStrom);
+            q->knotenStrom = nullptr;
             zuTiefMelden(q, tief);
             q->syntaxBaum = static_cast<pANTLR3_BASE_TREE>(
                 q->parser->adaptor->nilNode(q->parser->adaptor));
@@ -215,12 +230,6 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
             return q->syntaxBaum ? -1 : keinSpeicher(q, __LINE__);
         }
     }
-
-    q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(baum, 10);
-    if (!q->knotenStrom)
-        return keinSpeicher(q, __LINE__);
-    // The list of nodes keeps its array between the checks of this thread.
-    wyraSpeicherKnotenListeAnschliessen(q->knotenStrom->nodes);
 
     // A parse that was given up leaves nothing to walk.
     if (!walker || q->parser->abgebrochen) {

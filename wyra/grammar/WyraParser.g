@@ -51,11 +51,8 @@ options {
     /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
     pANTLR3_BITSET_LIST erwarteteMenge;
     ANTLR3_MARKER mengeIndex;
-    /* The rule memo of the running parse while the thread's memo serves it: the entries of
-     * each rule index, fetched at the rule's first memo look-up, and their count. */
-    ANTLR3_BOOLEAN memoEigen;
-    ANTLR3_MARKER memoPositionen;
-    ANTLR3_UINT16 *memoFelder[WP_MEMO_REGELN];
+    /* The thread's rule memo while it serves the running parse, else null. */
+    struct WyraSpeicherMemo *memo;
     /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
     pANTLR3_BASE_TREE spekulationsNil;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */

@@ -132,29 +132,10 @@ static void *folgePop(pANTLR3_STACK stack)
 
 /* The runtime keeps its memo in a trie of tries, with two small allocations per entry: a large
  * source makes millions of them while the predicates speculate. While the thread's memo serves a
- * parse, one 16-bit entry per rule and token position stands in: 0 not yet parsed there, 1 failed,
- * else the number of tokens matched plus 2. A longer match is not recorded (the rule is then
- * parsed again, with the same outcome). */
+ * parse, it keeps the outcomes: 1 failed, else the number of tokens matched plus 2. A longer
+ * match is not recorded (the rule is then parsed again, with the same outcome). */
 #define WP_MEMO_FEHLGESCHLAGEN 1
 #define WP_MEMO_VERSATZ 2
-
-/* The entries of `regel` and, in *positionen, their count; null when the runtime's memo serves. */
-static ANTLR3_UINT16 *memoFeld(pWyraParser ctx, ANTLR3_MARKER regel, ANTLR3_MARKER *positionen)
-{
-    if (!ctx->memoEigen || regel < 0 || regel >= WP_MEMO_REGELN)
-        return NULL;
-    if (ctx->memoFelder[regel] == NULL) {
-        /* the token stream holds every token once the parse has looked at the first */
-        if (ctx->memoPositionen == 0) {
-            pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
-            ctx->memoPositionen = (ANTLR3_MARKER)is->size(is) + 1;
-        }
-        ctx->memoFelder[regel] = wyraSpeicherMemo(ctx, (ANTLR3_UINT32)regel,
-                                                  (ANTLR3_UINT32)ctx->memoPositionen);
-    }
-    *positionen = ctx->memoPositionen;
-    return ctx->memoFelder[regel];
-}
 
 static WpFolgeStapel *folgeVon(pANTLR3_BASE_RECOGNIZER rec)
 {
@@ -169,8 +150,8 @@ static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER re
     pWyraParser ctx = parserVon(rec);
     WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
     pANTLR3_INT_STREAM is;
-    ANTLR3_MARKER start, positionen = 0;
-    ANTLR3_UINT16 *feld, eintrag;
+    ANTLR3_MARKER start;
+    int eintrag;
     if (folge == NULL)
         return ANTLR3_FALSE;
     is = ctx->pParser->tstream->istream;
@@ -179,12 +160,13 @@ static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER re
         folge->rahmen[folge->rahmenAnzahl - 1].regel = regel;
         folge->rahmen[folge->rahmenAnzahl - 1].start = start;
     }
-    feld = memoFeld(ctx, regel, &positionen);
-    if (feld == NULL)
+    eintrag = regel >= 0 && start >= 0 && start <= 0xFFFFFFFF
+                  ? wyraSpeicherMemoLesen(ctx->memo, (ANTLR3_UINT32)regel, (ANTLR3_UINT32)start)
+                  : -1;
+    if (eintrag < 0)
         return folge->laufzeitSchonGeparst(rec, regel);
-    if (start < 0 || start >= positionen || feld[start] == 0)
+    if (eintrag == 0)
         return ANTLR3_FALSE;
-    eintrag = feld[start];
     if (eintrag == WP_MEMO_FEHLGESCHLAGEN)
         rec->state->failed = ANTLR3_TRUE;
     else
@@ -198,25 +180,24 @@ static void memoize(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MAR
     pWyraParser ctx = parserVon(rec);
     WpFolgeStapel *folge = ctx != NULL ? folgeVon(rec) : NULL;
     pANTLR3_INT_STREAM is;
-    ANTLR3_MARKER positionen = 0, laenge;
-    ANTLR3_UINT16 *feld;
+    ANTLR3_MARKER laenge;
+    ANTLR3_UINT16 wert = 0;
     if (folge == NULL)
         return;
-    feld = memoFeld(ctx, regel, &positionen);
-    if (feld == NULL) {
+    if (ctx->memo == NULL || regel < 0 || start < 0 || start > 0xFFFFFFFF) {
         folge->laufzeitMemoize(rec, regel, start);
         return;
     }
-    if (start < 0 || start >= positionen || feld[start] != 0)
-        return;
     if (rec->state->failed) {
-        feld[start] = WP_MEMO_FEHLGESCHLAGEN;
-        return;
+        wert = WP_MEMO_FEHLGESCHLAGEN;
+    } else {
+        is = ctx->pParser->tstream->istream;
+        laenge = is->index(is) - start;
+        if (laenge >= 0 && laenge + WP_MEMO_VERSATZ <= 0xFFFF)
+            wert = (ANTLR3_UINT16)(laenge + WP_MEMO_VERSATZ);
     }
-    is = ctx->pParser->tstream->istream;
-    laenge = is->index(is) - start;
-    if (laenge >= 0 && laenge + WP_MEMO_VERSATZ <= 0xFFFF)
-        feld[start] = (ANTLR3_UINT16)(laenge + WP_MEMO_VERSATZ);
+    if (wyraSpeicherMemoSchreiben(ctx->memo, (ANTLR3_UINT32)regel, (ANTLR3_UINT32)start, wert) < 0)
+        folge->laufzeitMemoize(rec, regel, start);
 }
 
 static void folgeFree(pANTLR3_STACK stack)
@@ -356,13 +337,22 @@ static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 /* The runtime's LT of a common token stream, for what the quick one leaves to it. */
 static pANTLR3_COMMON_TOKEN (*laufzeitLT)(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k);
 
-/* LT(1) read from the stream's token list: every rule and every match asks for it. As in the
- * runtime, the token at the position is the current one (the stream keeps the position on a
- * token of its channel). Before the list is filled, at its end (where the runtime marks its
- * end-of-file token with the position) and for any other k the runtime answers. */
+/* LT(1) and LT(-1) read from the stream's token list: every rule and every match asks for
+ * them. As in the runtime, the token at the position is the current one (the stream keeps the
+ * position on a token of its channel). Before the list is filled, at its end (where the runtime
+ * marks its end-of-file token with the position) and for any other k the runtime answers. */
 static pANTLR3_COMMON_TOKEN schnellesLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
 {
     pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ts->super;
+    if (k == -1 && cts != NULL && cts->p > 0 && cts->tokens != NULL
+        && (ANTLR3_UINT32)cts->p <= cts->tokens->count) {
+        /* LT(-1), which every rule asks at its end: the last token of the channel before the
+         * position, or null, as the runtime answers */
+        ANTLR3_INT32 i = cts->p - 1;
+        while (i >= 0 && ((pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element)->channel != cts->channel)
+            i--;
+        return i >= 0 ? (pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element : NULL;
+    }
     if (k != 1 || cts == NULL || cts->p < 0 || cts->tokens == NULL
         || (ANTLR3_UINT32)cts->p >= ts->istream->cachedSize || (ANTLR3_UINT32)cts->p >= cts->tokens->count)
         return laufzeitLT(ts, k);
@@ -1004,9 +994,7 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;
     pWyraParser aussen = laufenderParser;
-    ctx->memoEigen = wyraSpeicherMemoAnschliessen(ctx) ? ANTLR3_TRUE : ANTLR3_FALSE;
-    ctx->memoPositionen = 0;
-    memset(ctx->memoFelder, 0, sizeof ctx->memoFelder);
+    ctx->memo = wyraSpeicherMemoAnschliessen(ctx);
     laufenderParser = ctx;
     switch (art) {
     case WP_ART_PROGRAMM:
@@ -1023,9 +1011,9 @@ pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
         break;
     }
     laufenderParser = aussen;
-    if (ctx->memoEigen) {
-        ctx->memoEigen = ANTLR3_FALSE;
-        wyraSpeicherMemoLoesen(ctx);
+    if (ctx->memo != NULL) {
+        wyraSpeicherMemoLoesen(ctx->memo);
+        ctx->memo = NULL;
     }
     if (art < WP_ART_PROGRAMM || art > WP_ART_INCLUDE)
         return NULL;

@@ -33,9 +33,6 @@ struct WyraParser_Ctx_struct;
  * sanitizer builds. */
 #define WP_MAX_TIEFE_STANDARD 1000
 
-/* Rule indexes below this limit use the thread's rule memo; the grammar has fewer rules. */
-#define WP_MEMO_REGELN 128
-
 /* Size hint of the runtime parser. */
 #define WP_GROESSE 1025
 

@@ -35,12 +35,25 @@ typedef struct WsBlockliste {
     void *halter;   /* the factory that uses the blocks, or null */
 } WsBlockliste;
 
-/* The memo entries of one rule, valid for the parse numbered `lauf`. */
-typedef struct WsMemoRegel {
-    ANTLR3_UINT16 *feld;
-    ANTLR3_UINT32 platz;
-    ANTLR3_UINT32 lauf;
-} WsMemoRegel;
+/* The rule memo: an open-addressed table of the outcomes recorded by the running parse. An
+ * entry holds the number of the parse that recorded it (16 bits), the rule (7), the token
+ * position (25) and the outcome (16); an entry of an earlier parse counts as a free slot, so a
+ * new parse starts without clearing the table. A parse records about one outcome per token,
+ * for a few of the rules only: a table of them is a fraction of an entry per rule and
+ * position. */
+#define WS_MEMO_REGEL_BITS 7
+#define WS_MEMO_STELLE_BITS 25
+#define WS_MEMO_SCHLUESSEL_BITS (WS_MEMO_REGEL_BITS + WS_MEMO_STELLE_BITS)
+#define WS_MEMO_ERSTER_PLATZ 4096u
+
+struct WyraSpeicherMemo {
+    ANTLR3_UINT64 *feld;
+    ANTLR3_UINT32 platz;    /* slots, a power of two, or 0 */
+    ANTLR3_UINT32 anzahl;   /* entries of the running parse */
+    ANTLR3_UINT32 lauf;     /* number of the running parse, 1 to 0xFFFF */
+    const void *halter;     /* the parse that uses the table, or null */
+};
+typedef struct WyraSpeicherMemo WsMemo;
 
 /* The element array of a long list (malloc'd: the list grows it with realloc), the number of
  * elements it holds, and the list that uses it. */
@@ -60,11 +73,7 @@ typedef struct WsSpeicher {
     /* A token stream's list of all tokens and a tree node stream's list of nodes. */
     WsListenFeld tokenListe;
     WsListenFeld knotenListe;
-    /* The rule memo: one entry set per rule index, the parse that uses it and its number. */
-    WsMemoRegel *memo;
-    ANTLR3_UINT32 memoRegeln;
-    const void *memoHalter;
-    ANTLR3_UINT32 memoLauf;
+    WsMemo memo;
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
@@ -92,12 +101,9 @@ static void listenZurueckgeben(WsBlockliste *liste);
 
 static void memoLeeren(WsSpeicher *s)
 {
-    ANTLR3_UINT32 i;
-    for (i = 0; i < s->memoRegeln; ++i)
-        free(s->memo[i].feld);
-    free(s->memo);
-    s->memo = NULL;
-    s->memoRegeln = 0;
+    free(s->memo.feld);
+    s->memo.feld = NULL;
+    s->memo.platz = s->memo.anzahl = 0;
 }
 
 static void speicherEnde(void *p)
@@ -119,9 +125,12 @@ static void speicherEnde(void *p)
     free(s);
 }
 
+static void vorbereiterBeenden(void);
+
 /* The thread that ends the process runs no key destructor: its blocks go at exit. */
 static void speicherBeimEnde(void)
 {
+    vorbereiterBeenden();
     wyraSpeicherFreigeben();
 }
 
@@ -160,7 +169,7 @@ static WsSpeicher *speicher(int anlegen)
 }
 
 /* A block aligned to its size, so the system can back it by one huge page. */
-static char *blockAnlegen(void)
+static char *blockAbbilden(void)
 {
     char *roh = (char *)mmap(NULL, 2 * WS_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                              -1, 0);
@@ -175,6 +184,129 @@ static char *blockAnlegen(void)
     munmap(block + WS_BLOCK, WS_BLOCK - vorn);
     madvise(block, WS_BLOCK, MADV_HUGEPAGE);
     return block;
+}
+
+/* ---- blocks made ready ahead ------------------------------------------------------------------ */
+
+/* The first check of a large source spends most of its time in the system, which clears every
+ * page of fresh memory when it is first written. Once a running check needs more blocks than
+ * its thread keeps, a helper thread keeps a few blocks ready that it has already written to, so
+ * that the clearing runs beside the check instead of inside it. The blocks ready go back to the
+ * system when no check runs. Checks that make do with the blocks kept start no helper work. */
+#define WS_VORRAT 4
+
+static pthread_mutex_t vorratSperre = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t vorratSignal = PTHREAD_COND_INITIALIZER;
+static char *vorrat[WS_VORRAT];
+static int vorratAnzahl;
+static int pruefungenLaufend;   /* checks running */
+static int bedarf;              /* a running check took a new block */
+static int vorbereiterGestartet;
+static int vorbereiterSoll;     /* 1 while the helper may run, 0 once it is told to end */
+static int vorbereiterVorbei;   /* the process ends: no helper starts any more */
+static pthread_t vorbereiter;
+
+/* The pages of a block written once, so that the system backs them now. */
+static void blockBeruehren(char *block)
+{
+    size_t stelle;
+    for (stelle = 0; stelle < WS_BLOCK; stelle += 4096)
+        ((volatile char *)block)[stelle] = 0;
+}
+
+/* Called with the lock held: gives the blocks ready back to the system. */
+static void vorratLeeren(void)
+{
+    while (vorratAnzahl > 0)
+        munmap(vorrat[--vorratAnzahl], WS_BLOCK);
+}
+
+static void *vorbereiten(void *unbenutzt)
+{
+    (void)unbenutzt;
+    pthread_mutex_lock(&vorratSperre);
+    while (vorbereiterSoll) {
+        char *block;
+        if (pruefungenLaufend == 0 || !bedarf || vorratAnzahl >= WS_VORRAT) {
+            if (pruefungenLaufend == 0)
+                vorratLeeren();
+            pthread_cond_wait(&vorratSignal, &vorratSperre);
+            continue;
+        }
+        pthread_mutex_unlock(&vorratSperre);
+        block = blockAbbilden();
+        if (block != NULL)
+            blockBeruehren(block);
+        pthread_mutex_lock(&vorratSperre);
+        if (block == NULL) {
+            /* memory is short: the checks map their own blocks until the next one starts */
+            pthread_cond_wait(&vorratSignal, &vorratSperre);
+            continue;
+        }
+        if (vorbereiterSoll && pruefungenLaufend > 0 && vorratAnzahl < WS_VORRAT)
+            vorrat[vorratAnzahl++] = block;
+        else
+            munmap(block, WS_BLOCK);
+    }
+    vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
+    return NULL;
+}
+
+/* A check starts or ends. */
+static void pruefungBeginnt(void)
+{
+    pthread_mutex_lock(&vorratSperre);
+    pruefungenLaufend++;
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+static void pruefungEndet(void)
+{
+    pthread_mutex_lock(&vorratSperre);
+    if (pruefungenLaufend > 0)
+        pruefungenLaufend--;
+    if (pruefungenLaufend == 0) {
+        bedarf = 0;
+        pthread_cond_signal(&vorratSignal);
+    }
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+static void vorbereiterBeenden(void)
+{
+    int gestartet;
+    pthread_mutex_lock(&vorratSperre);
+    gestartet = vorbereiterGestartet;
+    vorbereiterSoll = 0;
+    vorbereiterVorbei = 1;
+    pthread_cond_signal(&vorratSignal);
+    pthread_mutex_unlock(&vorratSperre);
+    if (gestartet)
+        pthread_join(vorbereiter, NULL);
+    pthread_mutex_lock(&vorratSperre);
+    vorbereiterGestartet = 0;
+    vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
+}
+
+/* A block ready, or a new one; from now on the helper keeps blocks ready. */
+static char *blockAnlegen(void)
+{
+    char *block = NULL;
+    pthread_mutex_lock(&vorratSperre);
+    if (pruefungenLaufend > 0) {
+        bedarf = 1;
+        if (!vorbereiterGestartet && !vorbereiterVorbei) {
+            vorbereiterSoll = 1;
+            vorbereiterGestartet = pthread_create(&vorbereiter, NULL, vorbereiten, NULL) == 0;
+        }
+    }
+    if (vorratAnzahl > 0)
+        block = vorrat[--vorratAnzahl];
+    pthread_cond_signal(&vorratSignal);
+    pthread_mutex_unlock(&vorratSperre);
+    return block != NULL ? block : blockAbbilden();
 }
 
 /* The next element, from a kept block or a new one; null when memory is short. `frisch` tells
@@ -275,10 +407,13 @@ static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
 
 static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    WsSpeicher *s = speicher(0);
+    WsBlockliste *bloecke = tokenBloecke(s, factory);
     if (bloecke != NULL) {
         bloecke->benutzt = 0;
         bloecke->halter = NULL;
+        if (bloecke == &s->token)   /* the lexer's: the check ends */
+            pruefungEndet();
     }
     laufzeitTokenClose(factory);
 }
@@ -301,6 +436,8 @@ static void tokenBloeckeAnschliessen(pANTLR3_TOKEN_FACTORY factory, int bild)
     factory->newToken = tokenNeu;
     factory->reset = tokenReset;
     factory->close = tokenClose;
+    if (!bild)   /* the lexer's: a check starts */
+        pruefungBeginnt();
 }
 
 void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory)
@@ -346,16 +483,25 @@ static void baumVorlageAnlegen(void)
     }
 }
 
-static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+/* A new node; `fuerListe` tells that it becomes the nil root of a list. */
+static pANTLR3_BASE_TREE baumNeuFuer(pANTLR3_ARBORETUM factory, int fuerListe)
 {
     WsSpeicher *s;
     pANTLR3_COMMON_TREE tree;
     int frisch = 0;
     /* Nil nodes given back by rewrites come first, as in the runtime's factory. */
-    void *frei = factory->nilStack->top;   /* the runtime's peek */
+    pANTLR3_BASE_TREE frei = (pANTLR3_BASE_TREE)factory->nilStack->top;   /* the runtime's peek */
     if (frei != NULL) {
         wyraStapelPop(factory->nilStack);
-        return (pANTLR3_BASE_TREE)frei;
+        /* A node given back keeps its emptied child list. A list's root soon fills it again,
+         * but a node of a token mostly stays a leaf: its list goes back to the list factory,
+         * whose next node with children takes it, instead of the leaf holding one of its own. */
+        if (!fuerListe && frei->children != NULL && frei->children->count == 0
+            && frei->children->factoryMade && factory->vFactory != NULL) {
+            wyraStapelPush(factory->vFactory->freeStack, frei->children, NULL);
+            frei->children = NULL;
+        }
+        return frei;
     }
     s = speicher(0);
     if (s == NULL || s->baeume.halter != factory)
@@ -383,6 +529,12 @@ static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
     tree->baseTree.strFactory = factory->unTruc.baseTree.strFactory;
     tree->baseTree.super = tree;
     return &tree->baseTree;
+}
+
+/* The factory's newTree, through which the runtime makes the nodes of tokens. */
+static pANTLR3_BASE_TREE baumNeu(pANTLR3_ARBORETUM factory)
+{
+    return baumNeuFuer(factory, 0);
 }
 
 static pANTLR3_VECTOR listeNeu(pANTLR3_VECTOR_FACTORY factory)
@@ -494,7 +646,7 @@ static void *erzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN pa
     pANTLR3_BASE_TREE t;
     if (factory->newTree != baumNeu || factory->newFromToken != laufzeitNewFromToken)
         return laufzeitCreate(adaptor, payload);
-    t = baumNeu(factory);
+    t = baumNeuFuer(factory, payload == NULL);
     if (t == NULL)
         return NULL;
     ((pANTLR3_COMMON_TREE)t->super)->token = payload;
@@ -647,62 +799,246 @@ void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste)
         listeLoesen(&s->knotenListe, liste);
 }
 
+/* ---- the node stream's fill ------------------------------------------------------------------ */
+
+/* Appends a node to the stream's list: in place while there is room, else the list's own add. */
+static inline int knotenAnfuegen(pANTLR3_VECTOR liste, pANTLR3_BASE_TREE knoten)
+{
+    if (liste->count < liste->elementsSize) {
+        liste->elements[liste->count].element = knoten;
+        liste->elements[liste->count].freeptr = NULL;
+        liste->count++;
+        return 1;
+    }
+    return liste->add(liste, knoten, NULL) != 0;
+}
+
+static inline int navigationAnfuegen(pANTLR3_COMMON_TREE_NODE_STREAM ctns, ANTLR3_UINT32 typ)
+{
+    if (ctns->uniqueNavigationNodes) {
+        const ANTLR3_UINT32 vorher = ctns->nodes->count;
+        ctns->addNavigationNode(ctns, typ);
+        return ctns->nodes->count > vorher;
+    }
+    return knotenAnfuegen(ctns->nodes,
+                          typ == ANTLR3_TOKEN_DOWN ? &ctns->DOWN.baseTree : &ctns->UP.baseTree);
+}
+
+/* Whether the stream's adaptor sees `t` as a nil node: for the common nodes (the base adaptor
+ * asks the node, a common node answers by its token) read directly. */
+static inline int nilKnoten(pANTLR3_COMMON_TREE_NODE_STREAM ctns, pANTLR3_BASE_TREE t)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil && t->super != NULL)
+        return ((pANTLR3_COMMON_TREE)t->super)->token == NULL;
+    return ctns->adaptor->isNilNode(ctns->adaptor, t) == ANTLR3_TRUE;
+}
+
+/* The children of a node as the runtime's getChildCount and getChild give them. */
+static inline ANTLR3_UINT32 kinderZahl(pANTLR3_BASE_TREE t)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil)
+        return t->children != NULL ? t->children->count : 0;
+    return t->getChildCount(t);
+}
+
+static inline pANTLR3_BASE_TREE kindVon(pANTLR3_COMMON_TREE_NODE_STREAM ctns, pANTLR3_BASE_TREE t,
+                                        ANTLR3_UINT32 i)
+{
+    if (gewoehnlichIsNil != NULL && t->isNilNode == gewoehnlichIsNil)
+        return t->children != NULL && i < t->children->count
+                   ? (pANTLR3_BASE_TREE)t->children->elements[i].element
+                   : NULL;
+    return (pANTLR3_BASE_TREE)ctns->adaptor->getChild(ctns->adaptor, t, i);
+}
+
+typedef struct WsFuellRahmen {
+    pANTLR3_BASE_TREE knoten;
+    ANTLR3_UINT32 naechstes;
+    ANTLR3_UINT32 anzahl;
+    int nil;
+} WsFuellRahmen;
+
+pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
+                                                 ANTLR3_UINT32 grenze, int *ok)
+{
+    WsFuellRahmen *pfad;
+    ANTLR3_UINT32 tiefe = 0;
+    pANTLR3_BASE_TREE zuTief = NULL;
+    *ok = 0;
+    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0)
+        return NULL;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    pfad = (WsFuellRahmen *)malloc((size_t)(grenze + 1) * sizeof(WsFuellRahmen));
+    if (pfad == NULL)
+        return NULL;
+#define WS_BETRETEN(t)                                                                     \
+    do {                                                                                   \
+        WsFuellRahmen *r = &pfad[tiefe++];                                                 \
+        r->knoten = (t);                                                                   \
+        r->naechstes = 0;                                                                  \
+        r->nil = nilKnoten(ctns, r->knoten);                                               \
+        r->anzahl = kinderZahl(r->knoten);                                                 \
+        if (!r->nil && !knotenAnfuegen(ctns->nodes, r->knoten))                             \
+            goto kein_speicher;                                                            \
+        if (!r->nil && r->anzahl > 0 && !navigationAnfuegen(ctns, ANTLR3_TOKEN_DOWN))      \
+            goto kein_speicher;                                                            \
+    } while (0)
+    /* Depth first, as the runtime fills the stream: a node (not a nil one), DOWN, its
+     * children, UP; a node that lies deeper than `grenze` levels ends the fill. */
+    WS_BETRETEN(ctns->root);
+    while (tiefe > 0) {
+        WsFuellRahmen *oben = &pfad[tiefe - 1];
+        pANTLR3_BASE_TREE kind;
+        if (oben->naechstes >= oben->anzahl) {
+            if (!oben->nil && oben->anzahl > 0 && !navigationAnfuegen(ctns, ANTLR3_TOKEN_UP))
+                goto kein_speicher;
+            tiefe--;
+            continue;
+        }
+        kind = kindVon(ctns, oben->knoten, oben->naechstes++);
+        if (kind == NULL)
+            continue;
+        if (tiefe >= grenze) {
+            zuTief = kind;
+            break;
+        }
+        WS_BETRETEN(kind);
+    }
+#undef WS_BETRETEN
+    free(pfad);
+    if (zuTief != NULL) {
+        ctns->nodes->count = 0;   /* the stream stays unfilled */
+        return zuTief;
+    }
+    ctns->p = 0;   /* filled: the stream starts at its first node */
+    *ok = 1;
+    return NULL;
+kein_speicher:
+    free(pfad);
+    ctns->nodes->count = 0;
+    return NULL;
+}
+
 /* ---- the rule memo ------------------------------------------------------------------------- */
 
-int wyraSpeicherMemoAnschliessen(const void *halter)
+WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
 {
     WsSpeicher *s;
+    WsMemo *m;
     if (halter == NULL)
-        return 0;
+        return NULL;
     s = speicher(1);
-    if (s == NULL || s->memoHalter != NULL)
-        return 0;
-    s->memoHalter = halter;
-    s->memoLauf += 1;
-    if (s->memoLauf == 0) {   /* wrapped: no entry set may look current */
-        ANTLR3_UINT32 i;
-        for (i = 0; i < s->memoRegeln; ++i)
-            s->memo[i].lauf = 0;
-        s->memoLauf = 1;
+    if (s == NULL || s->memo.halter != NULL)
+        return NULL;
+    m = &s->memo;
+    m->halter = halter;
+    m->anzahl = 0;
+    m->lauf = (m->lauf & 0xFFFFu) + 1;
+    if (m->lauf > 0xFFFFu) {   /* wrapped: no entry may look current */
+        if (m->feld != NULL)
+            memset(m->feld, 0, (size_t)m->platz * sizeof(ANTLR3_UINT64));
+        m->lauf = 1;
     }
+    return m;
+}
+
+static inline int memoDient(const WsMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    return m != NULL && m->halter != NULL && regel < (1u << WS_MEMO_REGEL_BITS)
+           && stelle < (1u << WS_MEMO_STELLE_BITS);
+}
+
+static inline ANTLR3_UINT32 memoSchluessel(ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    return (regel << WS_MEMO_STELLE_BITS) | stelle;
+}
+
+static inline ANTLR3_UINT32 memoHeim(const WsMemo *m, ANTLR3_UINT32 schluessel)
+{
+    return (ANTLR3_UINT32)(((ANTLR3_UINT64)schluessel * 0x9E3779B97F4A7C15ull) >> 32) & (m->platz - 1);
+}
+
+static inline int memoAktuell(const WsMemo *m, ANTLR3_UINT64 eintrag)
+{
+    return (ANTLR3_UINT32)(eintrag >> 48) == m->lauf;
+}
+
+static inline ANTLR3_UINT32 memoEintragSchluessel(ANTLR3_UINT64 eintrag)
+{
+    return (ANTLR3_UINT32)(eintrag >> 16) & (ANTLR3_UINT32)((1ull << WS_MEMO_SCHLUESSEL_BITS) - 1);
+}
+
+int wyraSpeicherMemoLesen(const WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+{
+    ANTLR3_UINT32 schluessel, i;
+    if (!memoDient(m, regel, stelle))
+        return -1;
+    if (m->anzahl == 0)
+        return 0;
+    schluessel = memoSchluessel(regel, stelle);
+    /* The entries of one parse are only ever added: the slots from an entry's home to the
+     * entry are all current. */
+    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
+        if (memoEintragSchluessel(m->feld[i]) == schluessel)
+            return (int)(m->feld[i] & 0xFFFFu);
+    }
+    return 0;
+}
+
+static void memoEinfuegen(WsMemo *m, ANTLR3_UINT64 eintrag)
+{
+    const ANTLR3_UINT32 schluessel = memoEintragSchluessel(eintrag);
+    ANTLR3_UINT32 i;
+    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
+        if (memoEintragSchluessel(m->feld[i]) == schluessel)
+            return;   /* the first outcome recorded stays */
+    }
+    m->feld[i] = eintrag;
+    m->anzahl++;
+}
+
+/* Twice the slots, with the entries of the running parse only. 0 when memory is short. */
+static int memoWachsen(WsMemo *m)
+{
+    const ANTLR3_UINT32 altPlatz = m->platz;
+    const ANTLR3_UINT32 platz = altPlatz == 0 ? WS_MEMO_ERSTER_PLATZ : altPlatz * 2;
+    ANTLR3_UINT64 *alt = m->feld, *neu;
+    ANTLR3_UINT32 i;
+    if (platz == 0 || platz > (1u << 30))
+        return 0;
+    neu = (ANTLR3_UINT64 *)calloc(platz, sizeof(ANTLR3_UINT64));
+    if (neu == NULL)
+        return 0;
+    m->feld = neu;
+    m->platz = platz;
+    m->anzahl = 0;
+    for (i = 0; i < altPlatz; ++i) {
+        if (memoAktuell(m, alt[i]))
+            memoEinfuegen(m, alt[i]);
+    }
+    free(alt);
     return 1;
 }
 
-ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen)
+int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
+                              ANTLR3_UINT16 wert)
 {
-    WsSpeicher *s = speicher(0);
-    WsMemoRegel *r;
-    if (s == NULL || halter == NULL || s->memoHalter != halter || positionen == 0)
-        return NULL;
-    if (regel >= s->memoRegeln) {
-        ANTLR3_UINT32 anzahl = regel + 16;
-        WsMemoRegel *mehr = (WsMemoRegel *)realloc(s->memo, anzahl * sizeof(WsMemoRegel));
-        if (mehr == NULL)
-            return NULL;
-        memset(mehr + s->memoRegeln, 0, (anzahl - s->memoRegeln) * sizeof(WsMemoRegel));
-        s->memo = mehr;
-        s->memoRegeln = anzahl;
-    }
-    r = &s->memo[regel];
-    if (r->lauf != s->memoLauf) {
-        if (r->platz < positionen) {
-            free(r->feld);
-            r->feld = (ANTLR3_UINT16 *)malloc((size_t)positionen * sizeof(ANTLR3_UINT16));
-            r->platz = r->feld != NULL ? positionen : 0;
-            if (r->feld == NULL)
-                return NULL;
-        }
-        memset(r->feld, 0, (size_t)positionen * sizeof(ANTLR3_UINT16));
-        r->lauf = s->memoLauf;
-    }
-    return r->feld;
+    if (!memoDient(m, regel, stelle))
+        return -1;
+    if (wert == 0)
+        return 0;
+    /* at most three quarters full, so that a look-up soon finds a free slot */
+    if ((ANTLR3_UINT64)(m->anzahl + 1) * 4 > (ANTLR3_UINT64)m->platz * 3 && !memoWachsen(m))
+        return 0;   /* not recorded: the rule is parsed again there, with the same outcome */
+    memoEinfuegen(m, ((ANTLR3_UINT64)m->lauf << 48)
+                         | ((ANTLR3_UINT64)memoSchluessel(regel, stelle) << 16) | wert);
+    return 0;
 }
 
-void wyraSpeicherMemoLoesen(const void *halter)
+void wyraSpeicherMemoLoesen(WyraSpeicherMemo *m)
 {
-    WsSpeicher *s = speicher(0);
-    if (s != NULL && halter != NULL && s->memoHalter == halter)
-        s->memoHalter = NULL;
+    if (m != NULL)
+        m->halter = NULL;
 }
 
 /* ---- the thread's share ---------------------------------------------------------------------- */
@@ -710,12 +1046,10 @@ void wyraSpeicherMemoLoesen(const void *halter)
 size_t wyraSpeicherGehalten(void)
 {
     WsSpeicher *s = speicher(0);
-    size_t memo = 0;
-    ANTLR3_UINT32 i;
+    size_t memo;
     if (s == NULL)
         return 0;
-    for (i = 0; i < s->memoRegeln; ++i)
-        memo += (size_t)s->memo[i].platz * sizeof(ANTLR3_UINT16);
+    memo = (size_t)s->memo.platz * sizeof(ANTLR3_UINT64);
     return (size_t)(s->token.anzahlBloecke + s->bildToken.anzahlBloecke + s->baeume.anzahlBloecke
                     + s->listen.anzahlBloecke)
                * WS_BLOCK
@@ -726,6 +1060,10 @@ size_t wyraSpeicherGehalten(void)
 void wyraSpeicherFreigeben(void)
 {
     WsSpeicher *s = speicher(0);
+    pthread_mutex_lock(&vorratSperre);
+    if (pruefungenLaufend == 0)
+        vorratLeeren();
+    pthread_mutex_unlock(&vorratSperre);
     if (s == NULL)
         return;
     if (s->token.halter == NULL)
@@ -746,6 +1084,6 @@ void wyraSpeicherFreigeben(void)
         s->knotenListe.feld = NULL;
         s->knotenListe.groesse = 0;
     }
-    if (s->memoHalter == NULL)
+    if (s->memo.halter == NULL)
         memoLeeren(s);
 }

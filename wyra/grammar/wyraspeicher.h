@@ -13,7 +13,8 @@ extern "C" {
 /* Lets a lexer's token factory hand out the tokens of this thread's kept blocks. Nothing
  * happens when another factory of the thread holds them (a nested include check): that one
  * keeps the runtime's own pools. The tokens stay valid until the factory is closed or reset,
- * as with the runtime's factory; closing gives the blocks back in one step. */
+ * as with the runtime's factory; closing gives the blocks back in one step. From hooking to
+ * closing a check runs: meanwhile a helper thread keeps new blocks ready for it. */
 void wyraSpeicherTokenAnschliessen(pANTLR3_TOKEN_FACTORY factory);
 
 /* The same for the tokens of the imaginary nodes a tree adaptor makes (its own token factory).
@@ -39,22 +40,38 @@ void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
 
-/* The rule memo of one parse: for every rule a 16-bit entry per token position, kept by the
- * thread between parses so that a check does not allocate and touch fresh memory for it.
- * wyraSpeicherMemoAnschliessen lets `halter` use it (0 when another parse of the thread holds
- * it); wyraSpeicherMemo gives the rule's entries for `positionen` positions, all 0 at the first
- * request of the parse, or null (not the holder, no memory); wyraSpeicherMemoLoesen gives the
- * memo back. */
-int wyraSpeicherMemoAnschliessen(const void *halter);
-ANTLR3_UINT16 *wyraSpeicherMemo(const void *halter, ANTLR3_UINT32 regel, ANTLR3_UINT32 positionen);
-void wyraSpeicherMemoLoesen(const void *halter);
+/* Fills a common tree node stream that was not read yet from its root, exactly as the runtime
+ * does at the first look-ahead (nodes depth first with DOWN and UP around the children of a
+ * node, nil nodes left out), in one pass that also looks for a node deeper than `grenze`
+ * levels (the root is level 1). Returns the first such node in that order, and leaves the
+ * stream unfilled then; else null. *ok is 1 when the stream is filled, 0 when it is not (a
+ * node too deep, memory short, a stream already read): the runtime then fills it at the first
+ * look-ahead. */
+pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
+                                                 ANTLR3_UINT32 grenze, int *ok);
+
+/* The rule memo of one parse, kept by the thread between parses so that a check neither
+ * allocates nor clears it anew: for a rule and a token position the outcome recorded there
+ * (a non-zero 16-bit value; the first one recorded stays). wyraSpeicherMemoAnschliessen lets
+ * `halter` use it, with no outcome recorded (null when another parse of the thread holds it);
+ * wyraSpeicherMemoLesen gives the outcome or 0, wyraSpeicherMemoSchreiben records one (when
+ * memory is short it records nothing); both answer -1 where the memo does not serve: a null
+ * memo, a rule of 128 and above, a position of 2^25 and above. wyraSpeicherMemoLoesen gives
+ * the memo back. */
+typedef struct WyraSpeicherMemo WyraSpeicherMemo;
+WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter);
+int wyraSpeicherMemoLesen(const WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle);
+int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
+                              ANTLR3_UINT16 wert);
+void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
 
 /* What the thread keeps, in bytes (blocks of tokens, nodes and lists, list arrays, the rule
  * memo). */
 size_t wyraSpeicherGehalten(void);
 
 /* Frees the blocks the thread keeps, when no factory holds them; the thread's next check
- * allocates anew. The blocks are freed at thread exit in any case. */
+ * allocates anew. The blocks are freed at thread exit in any case. When no check runs, the
+ * blocks that a helper thread keeps ready for the checks go as well. */
 void wyraSpeicherFreigeben(void);
 
 #ifdef __cplusplus
