@@ -15,27 +15,9 @@ using namespace TestRec;
 
 constexpr qint32 winNr = 300;
 
-class GrafNetTest : public LayoutNetTest {
+class GrafNetTest : public WindowNetTest {
 protected:
-    void SetUp() override
-    {
-        LayoutNetTest::SetUp();
-        mark = ProgLog::instance().mark();
-        prog->onCheckEnabled();   // painting on
-        win = giveWindow(winNr);
-    }
-
-    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
-    void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
-
-    Glayout *lay(qint32 evnr) const
-    {
-        for (GlayoutData *d : win->layouts)
-            if (d && d->layoutNumber == evnr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
+    GrafNetTest() : WindowNetTest(winNr) {}
 
     QList<Graf *> grafsOf(Glayout *l) const
     {
@@ -83,8 +65,6 @@ protected:
               kcglayoutIn(Laytyp::VER, 3, winNr, 1, 0x00, QStringLiteral("b"))});
     }
 
-    R4winClass *win = nullptr;
-    qint64 mark = 0;
 };
 
 TEST_F(GrafNetTest, GraphicWithElementsShowsInTheWindow)
@@ -108,13 +88,11 @@ TEST_F(GrafNetTest, GraphicWithElementsShowsInTheWindow)
     EXPECT_EQ(g->layout, static_cast<GlayoutData *>(top));
     EXPECT_EQ(logged(QStringLiteral("(16")), 0);
 
-    top->layBase(nullptr, win);
-    top->laySize(nullptr, win);
+    layOut();
     EXPECT_DOUBLE_EQ(g->width, 160);   // 40 mm
-    const QImage img = win->widget->grab().toImage();
-    auto probe = [&](QPoint p) { return QColor::fromRgb(img.pixel(top->mapTo(win->widget, p))); };
-    EXPECT_EQ(probe(QPoint(60, 20)), QColor(Qt::red));
-    EXPECT_EQ(probe(QPoint(25, 80)), QColor(Qt::blue));
+    const QImage img = grab();
+    EXPECT_EQ(probe(img, top, QPointF(60, 20)), QColor(Qt::red));
+    EXPECT_EQ(probe(img, top, QPointF(25, 80)), QColor(Qt::blue));
 }
 
 TEST_F(GrafNetTest, ElementBeforeAnyGraphicGives169)
