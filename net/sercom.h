@@ -107,6 +107,8 @@ public:
     // becomes the field's record (rec left empty) or, for a continuation, its long
     // text is appended and rec stays the caller's. 131 when there is no such field.
     int getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text);
+    // What a field-text miss reports: the record's numbers and the value's length.
+    static QString feldtxMissText(const KcgfeldtxClass &rec);
     // The list, tree, source editor and icon editor with an event number; null
     // after texts 105, 110, 284 and 400.
     FlistData *findFlist(qint32 evnr);

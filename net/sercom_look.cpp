@@ -188,6 +188,15 @@ Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
     return nullptr;
 }
 
+QString Sercom::feldtxMissText(const KcgfeldtxClass &rec)
+{
+    // the value may be a password field's text: the message (and with it the log)
+    // names only its length
+    return QStringLiteral(" gfeldtx parevnr:") + num(qint32(rec.parevnr)) + QStringLiteral(" parleyevnr:")
+           + num(qint32(rec.parlayevnr)) + QStringLiteral(" evsub:") + num(rec.evsub) + QStringLiteral(" len:")
+           + num(rec.langtext.size());
+}
+
 int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
 {
     if (!rec)
@@ -228,8 +237,7 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
         }
     }
     if (!field) {
-        text = QStringLiteral(" gfeldtx parevnr:") + num(rec->parevnr) + QStringLiteral(" parleyevnr:")
-               + num(rec->parlayevnr) + QStringLiteral(" evsub:") + num(rec->evsub) + rec->langtext;
+        text = feldtxMissText(*rec);
         return 131;
     }
     if (r4prog && ((mode & KCG_FELDTX_FOCUS) || r4prog->isEdited(field)))
