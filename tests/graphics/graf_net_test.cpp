@@ -95,6 +95,34 @@ TEST_F(GrafNetTest, GraphicWithElementsShowsInTheWindow)
     EXPECT_EQ(probe(img, top, QPointF(25, 80)), QColor(Qt::blue));
 }
 
+// The connection widens a graphic as its path grows, while the window is laid out
+// again and again; the passes read the block it widens under the layout's mutex and
+// end with the width the last element gave it.
+TEST_F(GrafNetTest, GraphicGrowingWhileTheWindowIsLaidOut)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top")), kcgraf(at(1, 10, 10))});
+    settle();
+    Glayout *top = lay(1);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(grafsOf(top).size(), 1);
+    Graf *g = grafsOf(top).first();
+    QList<QByteArray> path{kcgrafPath(0, 0, 1, {0, 0})};
+    for (int i = 1; i <= 300; ++i)
+        path.append(kcgrafPath(2, 0, 10, {float(40 + i), 5}));
+    send(path);
+    // passes however they interleave with the elements
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            layOut();
+            const std::unique_ptr<QPainterPath> p = g->pathAt(0);
+            return p && p->elementCount() == 301;
+        },
+        30000));
+    settle();
+    layOut();
+    EXPECT_NEAR(g->width, 340, 1e-6);   // the last point's x
+}
+
 TEST_F(GrafNetTest, ElementBeforeAnyGraphicGives169)
 {
     send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
