@@ -296,7 +296,8 @@ private:
     alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
 
     AktTarget akt;                       // the current target of graphic commands
-    // The last multi-line text found and its numbers; a graphic command clears it.
+    // The last multi-line text found and its numbers; a graphic command and a new
+    // choice of window or layout clear it.
     struct MlTextCache {
         qint32 win = 0, lay = 0, sub = 0;
         Gobj *obj = nullptr;
