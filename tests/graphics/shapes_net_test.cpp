@@ -108,6 +108,9 @@ TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
     const QImage img = grab();
     auto centre = [](const Gobj *o) { return QPointF(o->x + o->width / 2, o->y + o->height / 2); };
     EXPECT_EQ(probe(img, row, centre(rect)), red);
+    // the line's square is a part of its own rectangle, not of the row
+    EXPECT_EQ(probe(img, row, centre(line)), blue);
+    EXPECT_NE(probe(img, row, QPointF(line->x + line->width * 0.1, line->y + line->height / 2)), blue);
     // the frame's band on its left side; its inside shows what lies below
     EXPECT_EQ(probe(img, row, QPointF(rahm->x + 1, rahm->y + rahm->height / 2)), green);
     EXPECT_NE(probe(img, row, centre(rahm)), green);
