@@ -48,6 +48,20 @@ protected:
         return n % 2 ? -1 : n / 2;
     }
 
+    // Window layout 1 holding one multi-line text of sub-number 5, handled.
+    void oneMlText(Glayout *&top, Gobj *&text)
+    {
+        send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+        Gpos g;
+        g.evsub = 5;
+        send({kcgmltext(g)});
+        settle();
+        top = lay(1);
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->objects.size(), 1);
+        text = top->objects.first();
+    }
+
     Glayout *lay(qint32 evnr) const
     {
         for (GlayoutData *d : win->layouts)
@@ -458,14 +472,9 @@ TEST_F(GraNetTest, LookupMissesAreReportedWithTheirTexts)
 
 TEST_F(GraNetTest, MultiLineTextIsFoundAndRemembered)
 {
-    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
-    Gpos g;
-    g.evsub = 5;
-    send({kcgmltext(g)});
-    settle();
-    Glayout *top = lay(1);
-    ASSERT_EQ(top->objects.size(), 1);
-    Gobj *text = top->objects.first();
+    Glayout *top = nullptr;
+    Gobj *text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(oneMlText(top, text));
     Gobj *first = nullptr;
     Gobj *again = nullptr;
     Gobj *otherSub = reinterpret_cast<Gobj *>(1);
@@ -509,14 +518,9 @@ public:
 
 TEST_F(GraNetTest, ObjectGivenTheRememberedTextsAddressIsNotTakenForIt)
 {
-    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
-    Gpos g;
-    g.evsub = 5;
-    send({kcgmltext(g)});
-    settle();
-    Glayout *top = lay(1);
-    ASSERT_EQ(top->objects.size(), 1);
-    Gobj *text = top->objects.first();
+    Glayout *top = nullptr;
+    Gobj *text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(oneMlText(top, text));
     ASSERT_NE(dynamic_cast<Gmltext *>(text), nullptr);
     Gobj *first = nullptr;
     QMetaObject::invokeMethod(com, [&] { first = com->getMlText(winNr, 1, 5); }, Qt::BlockingQueuedConnection);
