@@ -161,8 +161,11 @@ void Gchart::init()
     const QColor d = prog ? prog->getModCol(char(colD)) : QColor();
     const double frame = roundPx(mmH(rahmBreite));
     const double w = posBlock.gro == 19 ? roundPx(mmH(posBlock.width)) : 0.0;
-    QFont fa = prog ? *prog->getFont(fontA) : QFont();
-    QFont fb = prog ? *prog->getFont(fontB) : QFont();
+    // The chart is built in the connection thread: the controller's own fonts are
+    // made, cached and reported about in the GUI thread, so fresh copies are built
+    // here. Fonts and their metrics themselves may be used in any thread.
+    const QFont fa = prog ? prog->fontCopy(fontA) : QFont();
+    const QFont fb = prog ? prog->fontCopy(fontB) : QFont();
     const QFontMetricsF fmA(fa);
     const QFontMetricsF fmB(fb);
     const double la = fmA.lineSpacing();

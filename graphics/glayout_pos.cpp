@@ -13,6 +13,7 @@
 #include "program/r4win.h"
 
 #include <QGuiApplication>
+#include <QMutexLocker>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -33,6 +34,15 @@ GposUnits unitsOf(const Glayout &l)
     u.lineHeight = l.lineHeight;
     u.symbolSize = l.symbolSize;
     return u;
+}
+
+// An object's position block as it is now. A vector graphic widens its block in the
+// connection thread while it takes elements, under the mutex of the layout that lists
+// it; the passes read a copy taken under the same mutex.
+Kc_gposClass blockOf(QMutex &listMutex, const Gobj &obj)
+{
+    QMutexLocker lock(&listMutex);
+    return *obj.gpos;
 }
 
 } // namespace
@@ -240,7 +250,7 @@ void Glayout::initGpos(Gobj *obj, const QSizeF &reference)
         rw = extentWidth;
         rh = extentHeight;
     }
-    const Kc_gposClass &g = *obj->gpos;
+    const Kc_gposClass g = blockOf(mutex, *obj);
     const GposUnits u = unitsOf(*this);
     const QPointF p = gposOffset(g, rw, rh, u);
     double w = obj->width;
@@ -273,7 +283,7 @@ QPointF Glayout::setElemGpos(Gobj *obj, int index)
             f.prev = &prev;
         }
     }
-    return flowPos(*obj->gpos, obj->width, obj->height, f, unitsOf(*this));
+    return flowPos(blockOf(mutex, *obj), obj->width, obj->height, f, unitsOf(*this));
 }
 
 void Glayout::layBaseHor(Gobj *child, int)

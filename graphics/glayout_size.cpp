@@ -198,16 +198,16 @@ void Glayout::laySizeHor(Gobj *child, int index)
 
     child->x = cursorX;
     child->y = cursorY;
-    if (child->kind == GobjKind::Layout) {
-        cursorX = contentWidth;
-    } else {
+    if (child->kind != GobjKind::Layout) {
+        // A position counts from the layout's edge, the content from the origin, which
+        // holds the margin and the spacings so far: the extent adds the origin once.
         const QPointF p = setElemGpos(child, index);
-        contentHeight = std::max(contentHeight, p.y() + child->height);
-        contentWidth = std::max(contentWidth, p.x() + child->width);
+        contentHeight = std::max(contentHeight, p.y() + child->height - originY);
+        contentWidth = std::max(contentWidth, p.x() + child->width - originX);
         child->x = p.x();
         child->y = p.y();
-        cursorX = contentWidth;
     }
+    cursorX = originX + contentWidth;
     setFeldKnopfPos(field);
     setReglerPos(child);
     ++colCount;

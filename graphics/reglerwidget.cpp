@@ -138,17 +138,22 @@ void ReglerWidget::setup()
             trackH = length;
             trackX = mh + 0.5;
             trackY = knob / 2 + mv + 0.5;
+            knobH = knob;
             steps = Conv::getSkalAnz('v', length, low, high, &desc, &font);
         } else {
             knob = h - 2 * mv;
             length = std::max(5.0, w - knob);
             trackW = length;
-            trackH = knob;
+            // The track and the knob below it share the height between the margins,
+            // as track and knob share a vertical slider's width: a track as high as
+            // the knob is wide put the knob below the widget.
+            const double room = std::max(0.0, knob);
+            trackH = 2 * std::floor(room / 6);
+            knobH = room - trackH;
             trackX = knob / 2;
-            trackY = 0.5;
+            trackY = mv + 0.5;
             steps = Conv::getSkalAnz('h', length, low, high, &desc, &font);
         }
-        knobH = knob;
         setGeometry(int(slider->x), int(slider->y), int(w), int(h));
     } else if (field) {
         flags = 1;

@@ -58,12 +58,7 @@ private:
         com->setSendFlags(false, false);
         com->useSocket(sock);
         netLog('I', QStringLiteral("Neuer Client verbunden: ") + peer);
-        connect(sock, &QTcpSocket::errorOccurred, this, [sock, peer](QAbstractSocket::SocketError err) {
-            if (err == QAbstractSocket::RemoteHostClosedError)
-                return;   // the disconnect below says it
-            netLog('F', QStringLiteral("Client SocketError: ") + peer + QLatin1Char(' ') + sock->errorString()
-                            + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
-        });
+        // socket errors are logged by the connection, which listens to its socket
         const int s = slot;
         connect(sock, &QTcpSocket::disconnected, this, [s, peer] {
             netLog('I', QStringLiteral("Client getrennt: ") + peer + QStringLiteral(" slot ") + QString::number(s));

@@ -115,6 +115,10 @@ void Sercom::useSocket(QTcpSocket *sock)
     if (!socket)
         return;
     socket->setParent(nullptr);
+    // errors and the close are heard as on the connection's own sockets: a connection
+    // lost after the hand-over is reported instead of waited on for ever
+    connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
+    connect(socket, &QAbstractSocket::disconnected, this, &Sercom::onDisconnected);
     connect(socket, &QTcpSocket::readyRead, this, &Sercom::readPack, Qt::DirectConnection);
     state.store(3);
     // bytes that came before the binding would otherwise wait for the next segment
@@ -215,6 +219,9 @@ void Sercom::onSocketError(QAbstractSocket::SocketError err)
     if (err == QAbstractSocket::SocketTimeoutError && reading && socket->state() == QAbstractSocket::ConnectedState)
         return;
     if (base && base->psPort != 0) {
+        // a print client that goes away ends its slot, which says so
+        if (err == QAbstractSocket::RemoteHostClosedError)
+            return;
         netLog('F', QStringLiteral("Client SocketError: ") + socket->peerAddress().toString() + QLatin1Char(' ')
                         + socket->errorString() + QStringLiteral(" (") + QString::number(int(err)) + QLatin1Char(')'));
         return;

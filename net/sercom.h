@@ -110,6 +110,8 @@ public:
     // becomes the field's record (rec left empty) or, for a continuation, its long
     // text is appended and rec stays the caller's. 131 when there is no such field.
     int getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text);
+    // What a field-text miss reports: the record's numbers and the value's length.
+    static QString feldtxMissText(const KcgfeldtxClass &rec);
     // The list, tree, source editor and icon editor with an event number; null
     // after texts 105, 110, 284 and 400.
     FlistData *findFlist(qint32 evnr);
@@ -337,7 +339,8 @@ private:
     alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
 
     AktTarget akt;                       // the current target of graphic commands
-    // The last multi-line text found and its numbers; a graphic command clears it.
+    // The last multi-line text found and its numbers; a graphic command and a new
+    // choice of window or layout clear it.
     struct MlTextCache {
         qint32 win = 0, lay = 0, sub = 0;
         Gobj *obj = nullptr;

@@ -125,8 +125,7 @@ void Sercom::graFeldtx(kchcmdTyp *hcmd)
     auto rec = std::make_unique<KcgfeldtxClass>(reinterpret_cast<const uchar *>(hcmd), hcmd->len);
     const qint32 w = qint32(rec->parevnr);
     const qint32 l = qint32(rec->parlayevnr);
-    const QString missText = QStringLiteral(" gfeldtx parevnr:") + num(w) + QStringLiteral(" parleyevnr:") + num(l)
-                             + QStringLiteral(" evsub:") + num(rec->evsub) + rec->langtext;
+    const QString missText = feldtxMissText(*rec);
     QString text;
     if (!(targetValid() && w == akt.aktWinEvnr)) {
         if (const int n = getAktWin(w, text)) {

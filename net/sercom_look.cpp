@@ -40,6 +40,9 @@ int Sercom::getAktWin(qint32 evnr, QString &text)
 {
     WinListLock lock(r4prog);
     akt.clearWin();
+    // the window found may be a new one in place of a deleted one: the text found
+    // last is looked for again
+    mlCache = MlTextCache();
     const int n = r4prog ? r4prog->winCount() : 0;
     for (int i = 0; i < n; ++i) {
         WinData *w = r4prog->winAt(i);
@@ -57,6 +60,7 @@ int Sercom::getAktWin(qint32 evnr, QString &text)
 int Sercom::getAktLayout(qint32 evnr, QString &text)
 {
     WinListLock lock(r4prog);
+    mlCache = MlTextCache();   // as for a window: the layout may be a new one
     akt.aktLayIndex = -1;
     akt.aktGraf = nullptr;
     if (targetValid()) {
@@ -158,8 +162,11 @@ Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
     const MlTextCache &c = mlCache;
     if (c.obj && c.win == win && c.lay == lay && c.sub == sub && targetValid() && akt.aktLayout) {
         QMutexLocker lock(&akt.aktLayout->mutex);
-        // still there: only a graphic command deletes objects, and it clears the cache
-        if (akt.aktLayout->objects.contains(c.obj)) {
+        // Still listed, and still the text: the pointer alone proves nothing, as an
+        // object made after the text was deleted may have been given its address.
+        // Only a listed object is looked into.
+        if (akt.aktLayout->objects.contains(c.obj) && c.obj->kind == mlTextKind && c.obj->gpos
+            && c.obj->gpos->evsub == sub) {
             akt.aktLayout->needsLayout = 1;
             return c.obj;
         }
@@ -186,6 +193,15 @@ Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
     showMsg(145, QStringLiteral("sdata for gmltext evnr:") + num(win) + QStringLiteral(" layevnr:") + num(lay)
                      + QStringLiteral(" evsub:") + num(sub));
     return nullptr;
+}
+
+QString Sercom::feldtxMissText(const KcgfeldtxClass &rec)
+{
+    // the value may be a password field's text: the message (and with it the log)
+    // names only its length
+    return QStringLiteral(" gfeldtx parevnr:") + num(qint32(rec.parevnr)) + QStringLiteral(" parleyevnr:")
+           + num(qint32(rec.parlayevnr)) + QStringLiteral(" evsub:") + num(rec.evsub) + QStringLiteral(" len:")
+           + num(rec.langtext.size());
 }
 
 int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
@@ -228,8 +244,7 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
         }
     }
     if (!field) {
-        text = QStringLiteral(" gfeldtx parevnr:") + num(rec->parevnr) + QStringLiteral(" parleyevnr:")
-               + num(rec->parlayevnr) + QStringLiteral(" evsub:") + num(rec->evsub) + rec->langtext;
+        text = feldtxMissText(*rec);
         return 131;
     }
     if (r4prog && ((mode & KCG_FELDTX_FOCUS) || r4prog->isEdited(field)))

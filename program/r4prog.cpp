@@ -13,6 +13,7 @@
 #include "net/sercom.h"
 #include "program/creators.h"
 #include "program/gdraw.h"
+#include "program/r4icon.h"
 #include "program/r4win.h"
 
 #include <QFileSystemWatcher>
@@ -25,9 +26,16 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+// Controllers alive (made and deleted in the GUI thread): the icon cache of the
+// process is theirs, and the last one frees it.
+int liveControllers = 0;
+} // namespace
+
 R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
     : slot(slot), base(&baseData), hwinfo(hw)
 {
+    ++liveControllers;
     // the drawing functions come with this program's screen conversions
     conv = std::make_unique<Conv>(hwinfo);
     gdraw = makeOpaque(new Gdraw(this, conv.get()));
@@ -127,6 +135,13 @@ R4prog::~R4prog()
     printer.reset();
     painter.reset();
     pdfWriter.reset();
+
+    // the windows that showed the cached icons are gone with their controllers
+    if (--liveControllers == 0) {
+        qDeleteAll(base->icoList);
+        base->icoList.clear();
+        base->icoMap.clear();
+    }
 }
 
 bool R4prog::hasProgram() const

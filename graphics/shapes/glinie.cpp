@@ -34,11 +34,12 @@ void Glinie::init()
     if (mm == 0)
         mm = baseData.moddes ? baseData.moddes->mass[desLineWidth] : 0;
     penWidthPx = conv ? conv->mm2pixH(mm) : 0;
+    builtFor = QSizeF();
     if (relative()) {
-        pathReady = 0;   // mapped onto the paint rectangle at the next paint
+        pathReady = 0;   // mapped onto its rectangle at the next paint
         return;
     }
-    buildPath(nullptr);
+    buildPath(-1, -1);
 }
 
 void Glinie::takeRecord(const Gobj &from)
@@ -47,13 +48,11 @@ void Glinie::takeRecord(const Gobj &from)
     init();
 }
 
-void Glinie::buildPath(const QRect *rect)
+void Glinie::buildPath(double w, double h)
 {
     path = QPainterPath();
     if (!points.isEmpty()) {
-        if (rect) {
-            const double w = rect->right() - rect->left() + 1;
-            const double h = rect->bottom() - rect->top() + 1;
+        if (w >= 0) {
             auto at = [&](const QPointF &p) { return QPointF(p.x() * w + x, p.y() * h + y); };
             path.moveTo(at(points.first()));
             for (int i = 1; i < points.size(); ++i)
@@ -76,14 +75,21 @@ void Glinie::buildPath(const QRect *rect)
     pathReady = 1;
 }
 
-void Glinie::paint(QPainter *painter, QPaintEvent *, QRect *rect, bool)
+void Glinie::paint(QPainter *painter, QPaintEvent *, QRect *rect, bool flag)
 {
     if (!painter)
         return;
-    if (!pathReady) {
+    if (relative() && !flag && width > 0 && height > 0) {
+        // in a layout rect is only the part being painted, whatever the line's place
+        const QSizeF own(width, height);
+        if (!pathReady || builtFor != own) {
+            buildPath(width, height);
+            builtFor = own;
+        }
+    } else if (!pathReady) {
         if (!rect)
             return;   // nothing to map relative points onto
-        buildPath(rect);
+        buildPath(rect->right() - rect->left() + 1, rect->bottom() - rect->top() + 1);
     }
     painter->setPen(QPen(colour, penWidthPx));
     if (flags & KCG_LINIE_FILLED) {

@@ -3,9 +3,11 @@
 #include "base/kkbase64.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,20 +113,44 @@ const Dec64Case dec64Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Kkbase64, DecodeBase64Test, ::testing::ValuesIn(dec64Cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Runs the system's base64 with args on input; false when it cannot run.
-bool runBase64(const QStringList &args, const QByteArray &input, QByteArray *output)
+// Runs program with args on input; false when it cannot run or fails.
+bool runTool(const QString &program, const QStringList &args, const QByteArray &input, QByteArray *output)
 {
     QProcess proc;
-    proc.start(QStringLiteral("/usr/bin/base64"), args);
+    proc.start(program, args);
     if (!proc.waitForStarted(30000))
         return false;
     proc.write(input);
     proc.closeWriteChannel();
-    if (!proc.waitForFinished(10000) || proc.exitStatus() != QProcess::NormalExit
+    if (!proc.waitForFinished(60000) || proc.exitStatus() != QProcess::NormalExit
         || proc.exitCode() != 0)
         return false;
     *output = proc.readAllStandardOutput();
     return true;
+}
+
+// The system's unwrapped Base64 of every input, one line each, from a single process
+// call: one start per input made the test take minutes on a loaded machine.
+bool referenceEncodings(const std::vector<QByteArray> &inputs, QList<QByteArray> *out)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    QStringList args{QStringLiteral("-c"),
+                     QStringLiteral("for f do /usr/bin/base64 -w 0 \"$f\" || exit 1; echo; done"),
+                     QStringLiteral("sh")};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        QFile f(dir.filePath(QString::number(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(inputs[i]) != inputs[i].size())
+            return false;
+        args.append(f.fileName());
+    }
+    QByteArray text;
+    if (!runTool(QStringLiteral("/bin/sh"), args, QByteArray(), &text) || !text.endsWith('\n'))
+        return false;
+    text.chop(1);
+    *out = text.split('\n');
+    return size_t(out->size()) == inputs.size();
 }
 
 std::string toPasswdAlphabet(const QByteArray &b64)
@@ -142,30 +168,40 @@ std::string toPasswdAlphabet(const QByteArray &b64)
 
 TEST(Kkbase64, AgreesWithCoreutilsOnRandomInputs)
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/base64")).isExecutable())
-        GTEST_SKIP() << "no /usr/bin/base64";
+    if (!QFileInfo(QStringLiteral("/usr/bin/base64")).isExecutable()
+        || !QFileInfo(QStringLiteral("/bin/sh")).isExecutable())
+        GTEST_SKIP() << "no /usr/bin/base64 or /bin/sh";
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<int> lenDist(0, 300);
     std::uniform_int_distribution<int> byteDist(0, 255);
+    std::vector<QByteArray> inputs;
     for (int round = 0; round < 200; ++round) {
         const int n = round < 4 ? round : lenDist(rng);   // the short tails first
         QByteArray data(n, '\0');
         for (int i = 0; i < n; ++i)
             data[i] = char(byteDist(rng));
+        inputs.push_back(data);
+    }
+    QList<QByteArray> references;
+    ASSERT_TRUE(referenceEncodings(inputs, &references));
+
+    QByteArray allOurs;
+    QByteArray allInputs;
+    for (size_t round = 0; round < inputs.size(); ++round) {
+        const QByteArray &data = inputs[round];
+        const int n = data.size();
+        const QByteArray &reference = references.at(int(round));
         SCOPED_TRACE("round " + std::to_string(round) + " length " + std::to_string(n));
 
-        QByteArray reference;
-        ASSERT_TRUE(runBase64({QStringLiteral("-w"), QStringLiteral("0")}, data, &reference));
         std::vector<char> enc(4 * (size_t(n) + 2) / 3 + 8, fillByte);
         const size_t encLen = encode_base64(reinterpret_cast<const unsigned char *>(data.constData()),
                                             size_t(n), enc.data(), enc.size());
         ASSERT_EQ(QByteArray(enc.data(), int(encLen)), reference);
         EXPECT_EQ(enc[encLen], '\0');
+        allOurs += QByteArray(enc.data(), int(encLen));
+        allInputs += data;
 
-        // Our text decodes with coreutils, and coreutils' text with us.
-        QByteArray back;
-        ASSERT_TRUE(runBase64({QStringLiteral("-d")}, QByteArray(enc.data(), int(encLen)), &back));
-        ASSERT_EQ(back, data);
+        // coreutils' text decodes with us
         std::vector<unsigned char> dec(size_t(n) + 4, fillByte);
         const size_t decLen = decode_base64(reference.constData(), size_t(reference.size()),
                                             dec.data(), dec.size());
@@ -182,6 +218,13 @@ TEST(Kkbase64, AgreesWithCoreutilsOnRandomInputs)
                                         n, pw.data(), int(pw.size()));
         ASSERT_EQ(std::string(pw.data(), size_t(pwLen)), expectedPw);
     }
+
+    // Our texts decode with coreutils: its decoder reads padded groups one after
+    // another, so all of them go through one call and give all inputs in order.
+    QByteArray back;
+    ASSERT_TRUE(runTool(QStringLiteral("/usr/bin/base64"), {QStringLiteral("-d")}, allOurs, &back));
+    ASSERT_EQ(back.size(), allInputs.size());
+    EXPECT_TRUE(back == allInputs);
 }
 
 // ---- base 62 ----

@@ -16,27 +16,9 @@ using namespace TestRec;
 constexpr qint32 winNr = 200;
 constexpr quint16 laybrCode = 0x0772;
 
-class ChartNetTest : public LayoutNetTest {
+class ChartNetTest : public WindowNetTest {
 protected:
-    void SetUp() override
-    {
-        LayoutNetTest::SetUp();
-        mark = ProgLog::instance().mark();
-        prog->onCheckEnabled();   // painting on
-        win = giveWindow(winNr);
-    }
-
-    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
-    void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
-
-    Glayout *lay(qint32 evnr) const
-    {
-        for (GlayoutData *d : win->layouts)
-            if (d && d->layoutNumber == evnr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
+    ChartNetTest() : WindowNetTest(winNr) {}
 
     Gobj *object(qint32 layNr, int index) const
     {
@@ -46,16 +28,6 @@ protected:
         QMutexLocker lock(&l->mutex);
         return index < l->objects.size() ? l->objects.at(index) : nullptr;
     }
-
-    void layOut()
-    {
-        Glayout *top = lay(1);
-        ASSERT_NE(top, nullptr);
-        top->layBase(nullptr, win);
-        top->laySize(nullptr, win);
-    }
-
-    QImage grab() const { return win->widget->grab().toImage(); }
 
     // A column chart of 60 x 40 mm (sub-number sub) with a legend and three series.
     static QByteArray columns(qint32 sub, quint8 art = 0, double widthMm = 60)
@@ -99,8 +71,6 @@ protected:
         return received(laybrCode);
     }
 
-    R4winClass *win = nullptr;
-    qint64 mark = 0;
 };
 
 TEST_F(ChartNetTest, AChartWithItsRowsShowsInAWindowAndReportsOnceAfterItsFirstPaint)

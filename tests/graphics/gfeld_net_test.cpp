@@ -142,7 +142,9 @@ TEST_F(FeldNetTest, FieldTextForUnknownFieldIsReported)
 {
     send({kcgfeld(feld(1, QStringLiteral("A"))), kcgfeldtx(0, winNr, layNr, 99, QStringLiteral("wohin"))});
     settle();
-    EXPECT_GT(ProgLog::instance().count(mark, QStringLiteral("evsub:99wohin")), 0);
+    // the value may be a password's: the log names its length only
+    EXPECT_GT(ProgLog::instance().count(mark, QStringLiteral("evsub:99 len:5")), 0);
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("wohin")), 0);
     EXPECT_TRUE(fields(top()).value(0)->valueText().isEmpty());
 }
 

@@ -33,7 +33,11 @@ struct FlowCase {
 
 // 30 × 20 children unless a row says otherwise; 4-pixel spacing.
 const FlowCase flowCases[] = {
+    // three with their two spacings fill 98 of the 100 pixels; the fourth wraps
     {"hozWrapsWhenRunningWidthExceedsRoom", Laytyp::HOZ, 0, 100, 1.0,
+     {kid(30, 20), kid(30, 20), kid(30, 20), kid(30, 20)},
+     {{0, 0}, {34, 0}, {68, 0}, {0, 24}}},
+    {"hozWrapsWhenTheNextWouldPassTheEdge", Laytyp::HOZ, 0, 97, 1.0,
      {kid(30, 20), kid(30, 20), kid(30, 20), kid(30, 20)},
      {{0, 0}, {34, 0}, {0, 24}, {34, 24}}},
     {"hozWideRoomOneLine", Laytyp::HOZ, 0, 200, 1.0,

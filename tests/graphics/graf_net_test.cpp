@@ -15,27 +15,9 @@ using namespace TestRec;
 
 constexpr qint32 winNr = 300;
 
-class GrafNetTest : public LayoutNetTest {
+class GrafNetTest : public WindowNetTest {
 protected:
-    void SetUp() override
-    {
-        LayoutNetTest::SetUp();
-        mark = ProgLog::instance().mark();
-        prog->onCheckEnabled();   // painting on
-        win = giveWindow(winNr);
-    }
-
-    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
-    void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
-
-    Glayout *lay(qint32 evnr) const
-    {
-        for (GlayoutData *d : win->layouts)
-            if (d && d->layoutNumber == evnr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
+    GrafNetTest() : WindowNetTest(winNr) {}
 
     QList<Graf *> grafsOf(Glayout *l) const
     {
@@ -83,8 +65,6 @@ protected:
               kcglayoutIn(Laytyp::VER, 3, winNr, 1, 0x00, QStringLiteral("b"))});
     }
 
-    R4winClass *win = nullptr;
-    qint64 mark = 0;
 };
 
 TEST_F(GrafNetTest, GraphicWithElementsShowsInTheWindow)
@@ -108,13 +88,39 @@ TEST_F(GrafNetTest, GraphicWithElementsShowsInTheWindow)
     EXPECT_EQ(g->layout, static_cast<GlayoutData *>(top));
     EXPECT_EQ(logged(QStringLiteral("(16")), 0);
 
-    top->layBase(nullptr, win);
-    top->laySize(nullptr, win);
+    layOut();
     EXPECT_DOUBLE_EQ(g->width, 160);   // 40 mm
-    const QImage img = win->widget->grab().toImage();
-    auto probe = [&](QPoint p) { return QColor::fromRgb(img.pixel(top->mapTo(win->widget, p))); };
-    EXPECT_EQ(probe(QPoint(60, 20)), QColor(Qt::red));
-    EXPECT_EQ(probe(QPoint(25, 80)), QColor(Qt::blue));
+    const QImage img = grab();
+    EXPECT_EQ(probe(img, top, QPointF(60, 20)), QColor(Qt::red));
+    EXPECT_EQ(probe(img, top, QPointF(25, 80)), QColor(Qt::blue));
+}
+
+// The connection widens a graphic as its path grows, while the window is laid out
+// again and again; the passes read the block it widens under the layout's mutex and
+// end with the width the last element gave it.
+TEST_F(GrafNetTest, GraphicGrowingWhileTheWindowIsLaidOut)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top")), kcgraf(at(1, 10, 10))});
+    settle();
+    Glayout *top = lay(1);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(grafsOf(top).size(), 1);
+    Graf *g = grafsOf(top).first();
+    QList<QByteArray> path{kcgrafPath(0, 0, 1, {0, 0})};
+    for (int i = 1; i <= 300; ++i)
+        path.append(kcgrafPath(2, 0, 10, {float(40 + i), 5}));
+    send(path);
+    // passes however they interleave with the elements
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            layOut();
+            const std::unique_ptr<QPainterPath> p = g->pathAt(0);
+            return p && p->elementCount() == 301;
+        },
+        30000));
+    settle();
+    layOut();
+    EXPECT_NEAR(g->width, 340, 1e-6);   // the last point's x
 }
 
 TEST_F(GrafNetTest, ElementBeforeAnyGraphicGives169)

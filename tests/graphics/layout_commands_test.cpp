@@ -4,12 +4,14 @@
 #include "layoutfixture.h"
 #include "testgobj.h"
 
+#include "graphics/gmltext.h"
 #include "net/records/gobjkinds.h"
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
 #include <QMutexLocker>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -44,6 +46,20 @@ protected:
     {
         const int n = logged(part);
         return n % 2 ? -1 : n / 2;
+    }
+
+    // Window layout 1 holding one multi-line text of sub-number 5, handled.
+    void oneMlText(Glayout *&top, Gobj *&text)
+    {
+        send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+        Gpos g;
+        g.evsub = 5;
+        send({kcgmltext(g)});
+        settle();
+        top = lay(1);
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->objects.size(), 1);
+        text = top->objects.first();
     }
 
     Glayout *lay(qint32 evnr) const
@@ -456,14 +472,9 @@ TEST_F(GraNetTest, LookupMissesAreReportedWithTheirTexts)
 
 TEST_F(GraNetTest, MultiLineTextIsFoundAndRemembered)
 {
-    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
-    Gpos g;
-    g.evsub = 5;
-    send({kcgmltext(g)});
-    settle();
-    Glayout *top = lay(1);
-    ASSERT_EQ(top->objects.size(), 1);
-    Gobj *text = top->objects.first();
+    Glayout *top = nullptr;
+    Gobj *text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(oneMlText(top, text));
     Gobj *first = nullptr;
     Gobj *again = nullptr;
     Gobj *otherSub = reinterpret_cast<Gobj *>(1);
@@ -491,6 +502,55 @@ TEST_F(GraNetTest, MultiLineTextIsFoundAndRemembered)
     QMetaObject::invokeMethod(com, [&] { afterDelete = com->getMlText(winNr, 1, 5); },
                               Qt::BlockingQueuedConnection);
     EXPECT_EQ(afterDelete, nullptr);
+}
+
+// An object of another kind with a given sub-number.
+class OtherKind : public Gobj {
+public:
+    explicit OtherKind(qint32 sub) : Gobj(gobjKindRect, &block)
+    {
+        Kc_gposClass b;
+        b.evsub = sub;
+        setGpos(b);
+    }
+    Kc_gposClass block;
+};
+
+TEST_F(GraNetTest, ObjectGivenTheRememberedTextsAddressIsNotTakenForIt)
+{
+    Glayout *top = nullptr;
+    Gobj *text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(oneMlText(top, text));
+    ASSERT_NE(dynamic_cast<Gmltext *>(text), nullptr);
+    Gobj *first = nullptr;
+    QMetaObject::invokeMethod(com, [&] { first = com->getMlText(winNr, 1, 5); }, Qt::BlockingQueuedConnection);
+    ASSERT_EQ(first, text);
+
+    // the text goes, and an object of another kind with its sub-number gets its
+    // address, as the heap may well give it
+    static_assert(sizeof(OtherKind) <= sizeof(Gmltext), "fits where the text was");
+    {
+        QMutexLocker lock(&top->mutex);
+        top->objects.removeOne(text);
+    }
+    text->~Gobj();
+    Gobj *other = new (static_cast<void *>(text)) OtherKind(5);
+    {
+        QMutexLocker lock(&top->mutex);
+        top->objects.append(other);
+    }
+    Gobj *found = reinterpret_cast<Gobj *>(1);
+    QMetaObject::invokeMethod(com, [&] { found = com->getMlText(winNr, 1, 5); }, Qt::BlockingQueuedConnection);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fromConnection(QStringLiteral("sdata for gmltext evnr:100 layevnr:1 evsub:5")) == 1; }, 30000));
+
+    {
+        QMutexLocker lock(&top->mutex);
+        top->objects.removeOne(other);
+    }
+    other->~Gobj();
+    ::operator delete(static_cast<void *>(other));
 }
 
 TEST_F(GraNetTest, ButtonStateOfAnUnknownKindShowsItsNumbers)

@@ -41,6 +41,8 @@ inline std::unique_ptr<KcglayoutClass> makeLayoutRecord(quint8 type, quint32 num
 #include "support/testrecords.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QMutexLocker>
 #include <vector>
 
 class LayoutNetTest : public ProgNetTest {
@@ -163,4 +165,63 @@ protected:
     KcsmodfabClass *savedFab = nullptr;
     std::vector<std::unique_ptr<KcglayoutClass>> records;
     std::vector<std::unique_ptr<Glayout>> layouts;
+};
+
+// One window of the controller, numbered by the test, that the server's records fill;
+// painting is on. Tests send records, wait until they are handled, lay the window out
+// and look at its pixels.
+class WindowNetTest : public LayoutNetTest {
+protected:
+    explicit WindowNetTest(qint32 windowNumber) : windowNumber(windowNumber) {}
+
+    void SetUp() override
+    {
+        LayoutNetTest::SetUp();
+        mark = ProgLog::instance().mark();
+        prog->onCheckEnabled();   // painting on
+        win = giveWindow(windowNumber);
+    }
+
+    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
+    // Everything sent before has been handled.
+    void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
+    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
+
+    // The window's layout with this number; null when it has none.
+    Glayout *lay(qint32 evnr) const
+    {
+        for (GlayoutData *d : win->layouts)
+            if (d && d->layoutNumber == evnr)
+                return static_cast<Glayout *>(d);
+        return nullptr;
+    }
+
+    QList<Gobj *> objectsOf(Glayout *l) const
+    {
+        QMutexLocker lock(&l->mutex);
+        return l->objects;
+    }
+
+    // Both passes over the window's tree from its layout 1, as the controller runs
+    // them after a block.
+    void layOut()
+    {
+        Glayout *top = lay(1);
+        ASSERT_NE(top, nullptr);
+        top->layBase(nullptr, win);
+        top->laySize(nullptr, win);
+    }
+
+    QImage grab() const { return win->widget->grab().toImage(); }
+
+    // The colour of the window's grab at a point of layout l.
+    QColor probe(const QImage &img, Glayout *l, QPointF p) const
+    {
+        const QPoint at = l->mapTo(win->widget, p.toPoint());
+        return QColor::fromRgb(img.pixel(at));
+    }
+
+    const qint32 windowNumber;
+    R4winClass *win = nullptr;
+    qint64 mark = 0;
 };

@@ -211,6 +211,38 @@ TEST_F(ReglerTest, VerticalSliderHasItsHighestValueAtTheTop)
     EXPECT_DOUBLE_EQ(evs[0].breite, 0);
 }
 
+// The knob of a horizontal slider hangs below its track, inside the widget: in the
+// column through its tip the widget's last rows (its bottom margin) are background
+// again, and the knob's own pixels lie above them.
+TEST_F(ReglerTest, HorizontalKnobLiesWithinItsWidget)
+{
+    Regler r = horizontal(0, 100, 50);
+    r.g.height = 20;   // 40 px (0.5 mm down)
+    prog->onCheckEnabled();   // painting on
+    arrive({kcgregler(r)});
+    ReglerWidget *w = first<Gregler>()->widget;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->size(), QSize(200, 40));
+    const QImage img = w->grab().toImage();
+    ASSERT_EQ(img.size(), QSize(200, 40));
+    const QRgb background = img.pixel(img.width() - 1, img.height() - 1);   // beyond the track's end
+    const int x = int(w->trackOrigin().x() + w->knobX());
+    const int trackBottom = int(std::ceil(w->trackOrigin().y())) + 1;
+    int knobRows = 0;
+    int lastKnobRow = -1;
+    for (int y = trackBottom; y < img.height(); ++y) {
+        if (img.pixel(x, y) != background) {
+            ++knobRows;
+            lastKnobRow = y;
+        }
+    }
+    EXPECT_GE(knobRows, 10);
+    // the margin below the knob: 1 mm, 4 px
+    EXPECT_LE(lastKnobRow, img.height() - 4) << lastKnobRow;
+    for (int y = img.height() - 3; y < img.height(); ++y)
+        EXPECT_EQ(img.pixel(x, y), background) << y;
+}
+
 class ReglerFeldTest : public ReglerTest {
 protected:
     Feld sliderField(double low, double high)

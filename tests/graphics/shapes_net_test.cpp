@@ -22,58 +22,9 @@ const QColor red(255, 0, 0);
 const QColor green(0, 255, 0);
 const QColor blue(0, 0, 255);
 
-class ShapeNetTest : public LayoutNetTest {
+class ShapeNetTest : public WindowNetTest {
 protected:
-    void SetUp() override
-    {
-        LayoutNetTest::SetUp();
-        mark = ProgLog::instance().mark();
-        prog->onCheckEnabled();   // painting on
-        win = giveWindow(winNr);
-    }
-
-    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
-
-    // Everything sent before has been handled: a button state of an unknown kind comes
-    // back as a message naming its number.
-    void settle()
-    {
-        ASSERT_TRUE(serverSettled(mark)) << serverSentinels;
-    }
-
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
-
-    Glayout *lay(qint32 evnr) const
-    {
-        for (GlayoutData *d : win->layouts)
-            if (d && d->layoutNumber == evnr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
-
-    QList<Gobj *> objectsOf(Glayout *l) const
-    {
-        QMutexLocker lock(&l->mutex);
-        return l->objects;
-    }
-
-    // Both passes over the window's tree, as the controller runs them after a block.
-    void layOut()
-    {
-        Glayout *top = lay(1);
-        ASSERT_NE(top, nullptr);
-        top->layBase(nullptr, win);
-        top->laySize(nullptr, win);
-    }
-
-    // The colour of the window's grab at a point of layout l.
-    QColor probe(const QImage &img, Glayout *l, QPointF p) const
-    {
-        const QPoint at = l->mapTo(win->widget, p.toPoint());
-        return QColor::fromRgb(img.pixel(at));
-    }
-
-    QImage grab() const { return win->widget->grab().toImage(); }
+    ShapeNetTest() : WindowNetTest(winNr) {}
 
     // A block of w x h mm, sub-number sub, in cell (grid layouts).
     static Gpos block(qint32 sub, double w, double h, qint32 cell = 0)
@@ -97,8 +48,6 @@ protected:
         return l;
     }
 
-    R4winClass *win = nullptr;
-    qint64 mark = 0;
 };
 
 TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
@@ -159,6 +108,9 @@ TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
     const QImage img = grab();
     auto centre = [](const Gobj *o) { return QPointF(o->x + o->width / 2, o->y + o->height / 2); };
     EXPECT_EQ(probe(img, row, centre(rect)), red);
+    // the line's square is a part of its own rectangle, not of the row
+    EXPECT_EQ(probe(img, row, centre(line)), blue);
+    EXPECT_NE(probe(img, row, QPointF(line->x + line->width * 0.1, line->y + line->height / 2)), blue);
     // the frame's band on its left side; its inside shows what lies below
     EXPECT_EQ(probe(img, row, QPointF(rahm->x + 1, rahm->y + rahm->height / 2)), green);
     EXPECT_NE(probe(img, row, centre(rahm)), green);

@@ -62,13 +62,14 @@ protected:
         return s;
     }
 
-    // The object painted onto a white image of 200 x 120 with the layout's rectangle r.
-    static QImage paint(Gobj &obj, QRect r = QRect(0, 0, 200, 100))
+    // The object painted onto a white image of 200 x 120 with the layout's rectangle r
+    // (a grid cell's when inCell).
+    static QImage paint(Gobj &obj, QRect r = QRect(0, 0, 200, 100), bool inCell = false)
     {
         QImage img(200, 120, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        obj.paint(&p, nullptr, &r, false);
+        obj.paint(&p, nullptr, &r, inCell);
         p.end();
         return img;
     }
@@ -233,14 +234,16 @@ TEST_F(ShapeTest, MillimetrePointsLieInTheLayoutNotAtTheObject)
 struct RelCase {
     const char *name;
     quint8 flags;
-    QPointF first;   // where (0.5, 0.5) lands for an object at (20, 10) in a 200 x 100 rectangle
+    QPointF first;   // where (0.5, 0.5) lands for a line of 100 x 60 at (20, 10)
     int row;         // a row the 4-pixel pen covers
     int missedRow;   // a row it would cover in the other mode
 };
 
 class RelativeLineTest : public ShapeTest, public ::testing::WithParamInterface<RelCase> {};
 
-TEST_P(RelativeLineTest, MapsOntoTheRectangle)
+// In a layout's paint the rectangle is only the part being painted: fractions measure
+// the line's own rectangle.
+TEST_P(RelativeLineTest, MapsOntoItsOwnRectangle)
 {
     const RelCase &c = GetParam();
     const QVector<QPointF> pts{{0.5, 0.5}, {0.75, 0.5}};
@@ -250,24 +253,45 @@ TEST_P(RelativeLineTest, MapsOntoTheRectangle)
     ASSERT_EQ(line->pathReady, 1);
     ASSERT_EQ(line->path.elementCount(), 2);
     EXPECT_EQ(QPointF(line->path.elementAt(0)), c.first);
-    EXPECT_EQ(QPointF(line->path.elementAt(1)), c.first + QPointF(50, 0));
-    EXPECT_EQ(at(img, 145, c.row), QColor(0, 0, 255));
-    EXPECT_EQ(at(img, 145, c.missedRow), white);
+    EXPECT_EQ(QPointF(line->path.elementAt(1)), c.first + QPointF(25, 0));
+    EXPECT_EQ(at(img, 85, c.row), QColor(0, 0, 255));
+    EXPECT_EQ(at(img, 85, c.missedRow), white);
+    EXPECT_EQ(at(img, 110, c.row), white);   // (0.75 x 200 + 20) lies beyond its end
 
-    // the path stays until the next init, whatever the next rectangle is
+    // another painted part changes nothing; a new size from the passes does
     paint(*line, QRect(0, 0, 20, 20));
     EXPECT_EQ(QPointF(line->path.elementAt(0)), c.first);
-    line->init();
+    line->width = 40;
+    line->height = 20;
     paint(*line, QRect(0, 0, 20, 20));
-    // (0.5 x 20 + 20, 0.5 x 20 + 10) and the same shift
-    EXPECT_EQ(QPointF(line->path.elementAt(0)), QPointF(30, 20) + (c.first - QPointF(120, 60)));
+    // (0.5 x 40 + 20, 0.5 x 20 + 10) and the same shift
+    EXPECT_EQ(QPointF(line->path.elementAt(0)), QPointF(40, 20) + (c.first - QPointF(70, 40)));
+}
+
+// A grid cell hands its inner rectangle: the path is built on it and kept until init.
+TEST_P(RelativeLineTest, MapsOntoTheCellsRectangle)
+{
+    const RelCase &c = GetParam();
+    const QVector<QPointF> pts{{0.5, 0.5}, {0.75, 0.5}};
+    auto line = make<Glinie>(kcglinie(Gpos(), false, lineLook(c.flags), pts));
+    const QPointF shift = c.first - QPointF(70, 40);
+    paint(*line, QRect(0, 0, 200, 100), true);
+    ASSERT_EQ(line->path.elementCount(), 2);
+    // (0.5 x 200 + 20, 0.5 x 100 + 10)
+    EXPECT_EQ(QPointF(line->path.elementAt(0)), QPointF(120, 60) + shift);
+    EXPECT_EQ(QPointF(line->path.elementAt(1)), QPointF(170, 60) + shift);
+    paint(*line, QRect(0, 0, 20, 20), true);
+    EXPECT_EQ(QPointF(line->path.elementAt(0)), QPointF(120, 60) + shift);
+    line->init();
+    paint(*line, QRect(0, 0, 20, 20), true);
+    EXPECT_EQ(QPointF(line->path.elementAt(0)), QPointF(30, 20) + shift);
 }
 
 const RelCase relCases[] = {
-    // (0.5 x 200 + 20, 0.5 x 100 + 10), then half the pen down and right
-    {"shiftedByHalfThePen", 0x01, {122, 62}, 63, 58},
-    {"bitTwoIsAlsoRelative", 0x02, {122, 62}, 63, 58},
-    {"smoothNotShifted", 0x05, {120, 60}, 58, 63},
+    // (0.5 x 100 + 20, 0.5 x 60 + 10), then half the pen down and right
+    {"shiftedByHalfThePen", 0x01, {72, 42}, 43, 38},
+    {"bitTwoIsAlsoRelative", 0x02, {72, 42}, 43, 38},
+    {"smoothNotShifted", 0x05, {70, 40}, 38, 43},
 };
 
 INSTANTIATE_TEST_SUITE_P(Glinie, RelativeLineTest, ::testing::ValuesIn(relCases),
@@ -276,9 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Glinie, RelativeLineTest, ::testing::ValuesIn(relCases)
 TEST_F(ShapeTest, ClosedLineIsFilledOnlyWithFlagEight)
 {
     const QVector<QPointF> square{{0.1, 0.1}, {0.4, 0.1}, {0.4, 0.4}, {0.1, 0.4}, {0.1, 0.1}};
-    auto filled = make<Glinie>(kcglinie(Gpos(), false, lineLook(0x01 | 0x08), square), QRectF(0, 0, 10, 10));
-    auto open = make<Glinie>(kcglinie(Gpos(), false, lineLook(0x01), square), QRectF(0, 0, 10, 10));
-    // the square (20, 10) .. (80, 40) of the 200 x 100 rectangle
+    auto filled = make<Glinie>(kcglinie(Gpos(), false, lineLook(0x01 | 0x08), square), QRectF(0, 0, 200, 100));
+    auto open = make<Glinie>(kcglinie(Gpos(), false, lineLook(0x01), square), QRectF(0, 0, 200, 100));
+    // the square (20, 10) .. (80, 40) of the line's 200 x 100 rectangle
     const QImage a = paint(*filled);
     const QImage b = paint(*open);
     EXPECT_EQ(at(a, 50, 25), QColor(0, 0, 255));

@@ -35,11 +35,13 @@ struct Receivers : QObject {
     }
 };
 
-class TextNetTest : public LayoutNetTest {
+class TextNetTest : public WindowNetTest {
 protected:
+    TextNetTest() : WindowNetTest(winNr) {}
+
     void SetUp() override
     {
-        LayoutNetTest::SetUp();
+        WindowNetTest::SetUp();
         savedFon = baseData.modfon;
         for (int r = 0; r < modFontCount; ++r) {
             fon.familie[r] = QStringLiteral("DejaVu Sans");
@@ -47,45 +49,14 @@ protected:
         }
         baseData.modfon = &fon;
         Guhr::setTimeSource(noon);
-        mark = ProgLog::instance().mark();
-        prog->onCheckEnabled();   // painting on
-        win = giveWindow(winNr);
     }
     void TearDown() override
     {
-        LayoutNetTest::TearDown();
+        WindowNetTest::TearDown();
         Guhr::setTimeSource(nullptr);
         baseData.modfon = savedFon;
     }
 
-    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
-    void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
-
-    Glayout *lay(qint32 evnr) const
-    {
-        for (GlayoutData *d : win->layouts)
-            if (d && d->layoutNumber == evnr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
-    QList<Gobj *> objectsOf(Glayout *l) const
-    {
-        QMutexLocker lock(&l->mutex);
-        return l->objects;
-    }
-    void layOut()
-    {
-        Glayout *top = lay(1);
-        ASSERT_NE(top, nullptr);
-        top->layBase(nullptr, win);
-        top->laySize(nullptr, win);
-    }
-    QColor probe(const QImage &img, Glayout *l, QPointF p) const
-    {
-        const QPoint at = l->mapTo(win->widget, p.toPoint());
-        return QColor::fromRgb(img.pixel(at));
-    }
-    QImage grab() const { return win->widget->grab().toImage(); }
     static QColor code(int c) { return modelColour(-int(qint8(c)) - 1); }
 
     // A data block of the multi-line text, handed over in the connection thread as the
@@ -118,8 +89,6 @@ protected:
         return g;
     }
 
-    R4winClass *win = nullptr;
-    qint64 mark = 0;
     KcsmodfonClass fon;
     KcsmodfonClass *savedFon = nullptr;
 };

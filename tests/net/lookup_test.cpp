@@ -141,9 +141,9 @@ const FeldtxCase feldtxCases[] = {
     {"editedFieldMovesFocus", 0, 9, true, "<none>", "<none>", "new", {winNr, layNr, 9, false}, nullptr},
     {"editedOtherFieldDoesNot", 0, 5, true, "<none>", "new", "abc", {}, nullptr},
     {"noSuchField", 0, 77, false, "<none>", "<none>", "abc", {},
-     "(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:77new"},
+     "(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:77 len:3"},
     {"rectangleIsNoField", 0x02, 6, false, "<none>", "<none>", "abc", {},
-     "(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:6new"},
+     "(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:6 len:3"},
 };
 
 class FeldtxTest : public LookupTest, public ::testing::WithParamInterface<FeldtxCase> {};
@@ -214,10 +214,45 @@ TEST_F(LookupTest, WindowAndLayoutMissesNameTheFieldText)
     sendAndSettle({kcgfeldtx(0, 55, layNr, 5, QStringLiteral("v")), kcgfeldtx(0, winNr, 66, 5, QStringLiteral("w"))});
     const QStringList msgs = messagesSince(from);
     ASSERT_EQ(msgs.size(), 2);
-    EXPECT_EQ(msgs.at(0), QStringLiteral("(125)L125:parevnr:55 gfeldtx parevnr:55 parleyevnr:3 evsub:5v"));
+    EXPECT_EQ(msgs.at(0), QStringLiteral("(125)L125:parevnr:55 gfeldtx parevnr:55 parleyevnr:3 evsub:5 len:1"));
     EXPECT_EQ(msgs.at(1),
-              QStringLiteral("(127)L127:parlayevnr:66 parevnr:7 gfeldtx parevnr:7 parleyevnr:66 evsub:5w"));
+              QStringLiteral("(127)L127:parlayevnr:66 parevnr:7 gfeldtx parevnr:7 parleyevnr:66 evsub:5 len:1"));
 }
+
+// A value may be a password field's text: no miss puts it into a message or the log.
+struct SecretMissCase {
+    const char *name;
+    quint32 win, lay, sub;
+    const char *message;   // the whole message, the value's length in place of the value
+};
+
+class SecretMissTest : public LookupTest, public ::testing::WithParamInterface<SecretMissCase> {};
+
+TEST_P(SecretMissTest, NamesTheLengthNotTheValue)
+{
+    const SecretMissCase &c = GetParam();
+    add(layout, new TestFeld(winNr, layNr, 5));
+    const QString secret = QStringLiteral("Geheim-4711");
+    const int from = prog.texts.size();
+    sendAndSettle({kcgfeldtx(0, c.win, c.lay, c.sub, secret)});
+    const QStringList msgs = messagesSince(from);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs.first(), QLatin1String(c.message));
+    EXPECT_TRUE(logged(QStringLiteral(" len:11")));
+    const QStringList lines = logLines();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("Geheim"))) << line.toStdString();
+}
+
+const SecretMissCase secretMissCases[] = {
+    {"noSuchWindow", 55, layNr, 5, "(125)L125:parevnr:55 gfeldtx parevnr:55 parleyevnr:3 evsub:5 len:11"},
+    {"noSuchLayout", winNr, 66, 5,
+     "(127)L127:parlayevnr:66 parevnr:7 gfeldtx parevnr:7 parleyevnr:66 evsub:5 len:11"},
+    {"noSuchField", winNr, layNr, 8, "(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:8 len:11"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lookup, SecretMissTest, ::testing::ValuesIn(secretMissCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(LookupTest, WindowWithoutLayoutsTakesTheTextInItsTitleFieldLayout)
 {

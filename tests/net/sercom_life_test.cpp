@@ -39,15 +39,15 @@ kchcmdTyp *newRecord(quint32 len)
 
 // The connection's thread sees the server's close only once it has handled it, which
 // a loaded machine may put off for a while; until then a write still succeeds. Writes
-// one record at a time (idle: with the socket error reported already) until one
-// fails, and gives that write's result and the bytes left after it.
+// one record at a time (idle: with the socket error reported already, else as if it
+// had not been heard yet) until one fails, and gives that write's result and the
+// bytes left after it.
 int writeUntilRefused(Sercom *com, bool idle, quint32 *left)
 {
     int result = 0;
     const bool refused = QTest::qWaitFor([&] {
         QMetaObject::invokeMethod(com, [&] {
-            if (idle)
-                com->setState(1);
+            com->setState(idle ? 1 : 3);
             com->sendCmd(newRecord(16), false, true);
             result = com->sendPack();
             *left = com->getSendLen();
@@ -55,6 +55,18 @@ int writeUntilRefused(Sercom *com, bool idle, quint32 *left)
         return result != 0;
     }, 30000);
     return refused ? result : 0;
+}
+
+// A socket handed to the connection is watched like one it opened itself: the
+// server's close is reported and the user asked, with no write needed to notice it.
+TEST_F(NetTest, LostHandedOverSocketIsReported)
+{
+    ASSERT_EQ(com->getState(), 3);
+    server.closeClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.questions.empty(); }, 30000));
+    EXPECT_EQ(prog.questionNumbers.first(), reconnectQuestionNr);
+    EXPECT_TRUE(logged("(28)L28:127.0.0.1:" + QString::number(server.port())));
+    EXPECT_EQ(com->getState(), 1);
 }
 
 TEST_F(NetTest, WriteOnClosedConnectionEndsTheSlot)

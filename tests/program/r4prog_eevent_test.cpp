@@ -82,10 +82,13 @@ protected:
         keys.taste[3].key = Qt::Key_F5;
         keys.taste[3].modifier = 1 | 2;
         keys.taste[4].key = Qt::Key_F9;
+        saved = baseData.modkey;
         baseData.modkey = &keys;
     }
-    void TearDown() override { baseData.modkey = nullptr; }
+    // the record a connection installed before stays the process's: it is put back
+    void TearDown() override { baseData.modkey = saved; }
     KcsmodkeyClass keys;
+    KcsmodkeyClass *saved = nullptr;
 };
 
 TEST_P(EeventTest, Fields)
@@ -121,12 +124,14 @@ TEST(R4progEevent, KeyTableLookupStopsAtTwoHundred)
     KcsmodkeyClass keys;
     keys.anzahl = 255;
     keys.taste[modKeyMax - 1].key = Qt::Key_F12;
+    KcsmodkeyClass *saved = baseData.modkey;
     baseData.modkey = &keys;
     R4prog prog(0, quarterMillimetre());
     EXPECT_EQ(prog.getKkKey(Qt::Key_F12, 0), modKeyMax - 1);
     EXPECT_EQ(prog.getKkKey(Qt::Key_F11, 0), 0);
     baseData.modkey = nullptr;
     EXPECT_EQ(prog.getKkKey(Qt::Key_F12, 0), 0);
+    baseData.modkey = saved;
 }
 
 } // namespace

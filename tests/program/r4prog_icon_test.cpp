@@ -72,6 +72,19 @@ TEST_F(IconTest, WorkDirectoryIconIsFoundAndUnknownOnesArePlaceholders)
     EXPECT_EQ(middle(kunde), QColor(0, 200, 0));
 }
 
+TEST_F(IconTest, LastControllerFreesTheIconCache)
+{
+    auto second = std::make_unique<R4prog>(2, quarterMillimetre());
+    ASSERT_NE(get(QStringLiteral("info")), R4prog::iconPlaceholder());
+    EXPECT_FALSE(baseData.icoList.isEmpty());
+    prog.reset();
+    // the other controller's windows may still show the icons
+    EXPECT_FALSE(baseData.icoList.isEmpty());
+    second.reset();
+    EXPECT_TRUE(baseData.icoList.isEmpty());
+    EXPECT_TRUE(baseData.icoMap.isEmpty());
+}
+
 TEST_F(IconTest, NamesThatLeaveTheFolderGetThePlaceholder)
 {
     // a file one level up that a path name could reach
