@@ -375,7 +375,7 @@ bool ColSel::event(QEvent *e)
             setPicking(false);
             return true;
         }
-        pressPos = me->globalPos();
+        pressPos = me->screenPos();
         setEnabled(true);
         return true;
     }
@@ -383,8 +383,9 @@ bool ColSel::event(QEvent *e)
         const auto *me = static_cast<QMouseEvent *>(e);
         if (picking || me->buttons() == Qt::NoButton)
             break;
-        const QPoint now = me->globalPos();
-        move(pos() + (now - pressPos));
+        const QPointF now = me->screenPos();
+        const QPointF by = now - pressPos;
+        move(pos() + QPoint(int(by.x()), int(by.y())));
         pressPos = now;
         moved = true;
         return true;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -115,7 +116,7 @@ private:
     QColor neu;                     // the result
     double frame = 0;               // F, pixels
     QBrush bgBrush;
-    QPoint pressPos;                // global, for dragging the dialog
+    QPointF pressPos;               // global, for dragging the dialog
     bool moved = false;
     int fixW = 0;
     int fixH = 0;

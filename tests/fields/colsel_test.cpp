@@ -393,6 +393,41 @@ TEST_F(ColSelTest, LabelsStandBesideTheirBands)
     EXPECT_EQ(darkIn(area(*dlg, ColSelArea::Basic)->y() + lineH + 2), 0);
 }
 
+TEST_F(ColSelTest, ActivationCentresOnTheProgramsWindow)
+{
+    QWidget main;
+    main.setGeometry(100, 80, 1000, 700);
+    prog->setMainWidget(&main);
+    auto dlg = chooser(QColor(255, 0, 0));
+    dlg->move(0, 0);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dlg.get(), &activate);
+    EXPECT_EQ(dlg->pos(), QPoint(100 + 500 - dlg->width() / 2, 80 + 350 - dlg->height() / 2));
+    prog->setMainWidget(nullptr);
+}
+
+TEST_F(ColSelTest, DraggingMovesTheDialogButNotWhilePicking)
+{
+    auto dlg = chooser(QColor(255, 0, 0));
+    dlg->move(200, 150);
+    const QPoint before = dlg->pos();
+    const QPointF local(6, 3);   // in the title row
+    const QPointF global(before.x() + 6, before.y() + 3);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, local, global + QPointF(30.7, -20.2), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &move);
+    EXPECT_EQ(dlg->pos(), before + QPoint(30, -20));
+
+    dlg->setPicking(true);
+    QMouseEvent again(QEvent::MouseMove, local, global + QPointF(80, 80), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &again);
+    EXPECT_EQ(dlg->pos(), before + QPoint(30, -20));
+    dlg->setPicking(false);
+}
+
 TEST_F(ColSelTest, LabelColumnToolTips)
 {
     auto dlg = chooser(QColor(255, 0, 0));
