@@ -3,6 +3,7 @@
 #include "fields/colorpicker.h"
 #include "fields/colselfixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHoverEvent>
@@ -69,6 +70,10 @@ TEST_F(EyedropperXvfbTest, ChooserPicksTheColourUnderThePointer)
     dlg.move(320, 60);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    // the screen as a person would see it, for looking at
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(R4_BINARY_DIR "/screenshots"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(R4_BINARY_DIR "/screenshots/colsel-xvfb.png"));
     dlg.setPicking(true);
     EXPECT_TRUE(hoverUntil(&dlg, [&] { return near(dlg.selectedColor(), known); }))
         << qPrintable(dlg.selectedColor().name());
