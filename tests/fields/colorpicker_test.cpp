@@ -128,46 +128,41 @@ TEST_F(ColorPickerTest, PickerCursorHasItsHotSpotLowerLeft)
     EXPECT_EQ(ScreenPick::pickerCursor(nullptr).shape(), Qt::CrossCursor);
 }
 
-TEST_F(ColorPickerTest, RightPressOpensTheChooserAndTakesAnAcceptedColour)
+struct DialogCase {
+    const char *name;
+    int knopf;        // 1 save, 3 cancel
+    bool takesColour;
+};
+
+const DialogCase dialogCases[] = {
+    {"savedColourBecomesTheBoundColour", 1, true},
+    {"cancelLeavesTheBoundColour", 3, false},
+};
+
+class ColorPickerDialogTest : public ColorPickerTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(ColorPickerDialogTest, RightPressOpensTheChooserOnTheBoundColour)
 {
-    ColSel *seen = nullptr;
+    const DialogCase &c = GetParam();
+    bool seen = false;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *sel = picker->findChild<ColSel *>();
-        if (seen || !sel || !sel->isVisible())
-            return;
-        seen = sel;
-        EXPECT_EQ(sel->windowTitle(), QStringLiteral("Linienfarbe"));
-        EXPECT_EQ(sel->startColor(), QColor(30, 60, 90));
-        ColSelArea *basic = sel->findChild<ColSelArea *>(QStringLiteral("ColSelArea4"));
+    actWhenShown(poll, [this] { return picker->findChild<ColSel *>(); }, [&](ColSel &sel) {
+        seen = true;
+        EXPECT_EQ(sel.windowTitle(), QStringLiteral("Linienfarbe"));
+        EXPECT_EQ(sel.startColor(), QColor(30, 60, 90));
+        ColSelArea *basic = area(sel, ColSelArea::Basic);
         QTest::mouseClick(basic, Qt::LeftButton, {}, cellCentre(*basic, 20));
-        QTest::mouseClick(sel->findChild<Gknopf *>(QStringLiteral("GKNOPF_0_1")), Qt::LeftButton);
+        QTest::mouseClick(knopf(sel, c.knopf), Qt::LeftButton);
     });
-    poll.start(10);
     QTest::mouseClick(picker.get(), Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_NE(seen, nullptr);
+    EXPECT_TRUE(seen);
     EXPECT_FALSE(picker->isPicking());
-    EXPECT_TRUE(near(colour, QColor::fromHslF(4 / 16.0, 0.5, 0.25).toRgb()));
+    const QColor chosen = QColor::fromHslF(4 / 16.0, 0.5, 0.25).toRgb();
+    EXPECT_TRUE(near(colour, c.takesColour ? chosen : QColor(30, 60, 90)));
     EXPECT_EQ(picker->findChild<ColSel *>(), nullptr);   // the dialog is gone
 }
 
-TEST_F(ColorPickerTest, RejectedChooserLeavesTheColour)
-{
-    bool acted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *sel = picker->findChild<ColSel *>();
-        if (acted || !sel || !sel->isVisible())
-            return;
-        acted = true;
-        ColSelArea *basic = sel->findChild<ColSelArea *>(QStringLiteral("ColSelArea4"));
-        QTest::mouseClick(basic, Qt::LeftButton, {}, cellCentre(*basic, 20));
-        QTest::mouseClick(sel->findChild<Gknopf *>(QStringLiteral("GKNOPF_0_3")), Qt::LeftButton);
-    });
-    poll.start(10);
-    QTest::mouseClick(picker.get(), Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(colour, QColor(30, 60, 90));
-}
+INSTANTIATE_TEST_SUITE_P(ColorPicker, ColorPickerDialogTest, ::testing::ValuesIn(dialogCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

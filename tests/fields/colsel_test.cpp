@@ -311,15 +311,12 @@ TEST_P(ColSelButtonTest, ButtonsEndTheDialog)
     EXPECT_TRUE(sel->windowTitle().endsWith(QStringLiteral(":Rahmen")));
     bool acted = false;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (acted || !sel->isVisible())
-            return;
+    actWhenShown(poll, [sel] { return sel; }, [&](ColSel &shown) {
         acted = true;
-        ColSelArea *basic = area(*sel, ColSelArea::Basic);
+        ColSelArea *basic = area(shown, ColSelArea::Basic);
         QTest::mouseClick(basic, Qt::LeftButton, {}, cellCentre(*basic, 3));
-        QTest::mouseClick(knopf(*sel, c.knopf), Qt::LeftButton);
+        QTest::mouseClick(knopf(shown, c.knopf), Qt::LeftButton);
     });
-    poll.start(10);
     const int result = dlg->exec();
     EXPECT_TRUE(acted);
     EXPECT_EQ(result, c.result);

@@ -18,7 +18,9 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -113,6 +115,21 @@ protected:
         const int c = cell % ColSelArea::columns;
         const int r = cell / ColSelArea::columns;
         return QPoint(int((c + 0.5) * a.width() / ColSelArea::columns), int((r + 0.5) * a.height() / ColSelArea::rows));
+    }
+
+    // Runs act once on the chooser that find gives as soon as it is shown: a chooser
+    // run by exec() is driven from inside its own loop. poll must live until then.
+    static void actWhenShown(QTimer &poll, std::function<ColSel *()> find, std::function<void(ColSel &)> act)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(&poll, &QTimer::timeout, [find, act, done] {
+            ColSel *sel = find();
+            if (*done || !sel || !sel->isVisible())
+                return;
+            *done = true;
+            act(*sel);
+        });
+        poll.start(10);
     }
 
     static QImage image(QWidget &w)
