@@ -24,6 +24,8 @@ struct layoutSettingsTyp {
     double spacingH = 1.0;              // default spacing between children
     double spacingV = 1.0;
     double largeButtonMargin = 1.0;     // padding around the text of a large button
+    double dialogFrameWidth = 1.0;      // frame of the client's own dialogs
+    double elementHeight = 6.0;         // buttons the client's own dialogs make
 
     // Button defaults, the states in the order normal, hover, pressed, disabled.
     quint8 knopfStyle = 0x03;           // bit 0 icon, bit 1 caption

@@ -3,6 +3,7 @@
 #include "demo/demoscript.h"
 
 #include "demo/demo_chart.h"
+#include "demo/demo_colsel.h"
 #include "demo/demo_graf.h"
 #include "demo/demo_texts.h"
 
@@ -311,6 +312,7 @@ QList<QByteArray> window()
     recs << demoFields(winNr, Top);
     recs << demoChart(winNr, Top, 21);
     recs << demoGraf(winNr, Top);
+    recs << demoColours(winNr, Top);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }
