@@ -3,20 +3,13 @@
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
+#include "base/plainname.h"
 #include "core/dwoprt.h"
 #include "program/r4icon.h"
 
 #include <QFileInfo>
 
 namespace {
-// A name from the server must stay one file name inside the icon folder.
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
-}
-
 QString existingFile(const QString &path)
 {
     const QFileInfo fi(path);
@@ -37,7 +30,7 @@ QIcon *R4prog::getIcon(R4IconParms *parms)
     if (!parms)
         return iconPlaceholder();
     const QString &name = parms->name;
-    if (!isPlainName(name)) {
+    if (!isPlainFileName(name)) {
         DwoPrt::write(QStringLiteral("R4prog: icon name refused: ") + name, 'F');
         return iconPlaceholder();
     }
