@@ -29,17 +29,17 @@ constexpr int foldSymbolByte = 610 - 608;
 
 const QString stateGroup = QStringLiteral("SplitterHandle");
 
-double desMeasure(int offset, double builtIn)
-{
-    return baseData.moddes ? baseData.moddes->mass[(offset - modDesMassAt) / 8] : builtIn;
-}
-
 int mmToPix(R4prog *program, double mm)
 {
     const Conv *conv = program ? program->getConv() : nullptr;
     return conv ? int(conv->mm2pixH(mm)) : 0;
 }
 } // namespace
+
+double splitterModelMm(int offset, double builtIn)
+{
+    return baseData.moddes ? baseData.moddes->mass[(offset - modDesMassAt) / 8] : builtIn;
+}
 
 // ---- Splitter
 
@@ -54,7 +54,7 @@ Splitter::Splitter(R4prog *prog, Qt::Orientation orientation, const QString &nam
 
 void Splitter::init(bool withHandles)
 {
-    setHandleWidth(mmToPix(program, desMeasure(handleWidthAt, builtInHandleWidth)));
+    setHandleWidth(mmToPix(program, splitterModelMm(handleWidthAt, builtInHandleWidth)));
     setChildrenCollapsible(false);
     setAutoFillBackground(true);
     if (program)

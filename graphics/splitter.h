@@ -15,6 +15,10 @@ class QMenu;
 class R4prog;
 class SplitterSel;
 
+// A measure of the window-design model in millimetres by its wire offset, or the
+// built-in model's value before a model is loaded.
+double splitterModelMm(int offset, double builtIn);
+
 // The fold state lives in the handle; the record class of a fold has nothing of its own.
 class KccfoldClass {
 public:

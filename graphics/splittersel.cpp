@@ -19,16 +19,10 @@
 #include <cstring>
 
 namespace {
-constexpr int modDesMassAt = 144;
 constexpr int frameWidthAt = 272;   // panel frame width, mm
 constexpr int iconSizeAt = 328;     // icon size, mm
 constexpr double builtInFrameWidth = 2.0;
 constexpr double builtInIconSize = 5.0;
-
-double desMeasure(int offset, double builtIn)
-{
-    return baseData.moddes ? baseData.moddes->mass[(offset - modDesMassAt) / 8] : builtIn;
-}
 
 struct PanelButton {
     int event;
@@ -65,7 +59,7 @@ void SplitterSel::init()
 {
     deleteAllWidgets();
     const Conv *conv = program ? program->getConv() : nullptr;
-    frameWidth = conv ? int(conv->mm2pixH(desMeasure(frameWidthAt, builtInFrameWidth))) : 0;
+    frameWidth = conv ? int(conv->mm2pixH(splitterModelMm(frameWidthAt, builtInFrameWidth))) : 0;
     if (program) {
         frameColour1 = program->getModCol(char(-35));
         frameColour2 = program->getModCol(char(-34));
@@ -82,7 +76,7 @@ void SplitterSel::init()
     rec.hdr.cmd = 2;
     rec.style = KcgknopfClass::styleIcon;   // byte 14
     rec.typ = 9;
-    rec.iconSizeMm = desMeasure(iconSizeAt, builtInIconSize) * baseData.skalf;
+    rec.iconSizeMm = splitterModelMm(iconSizeAt, builtInIconSize) * baseData.skalf;
 
     const bool vertical = handle && handle->orientation() == Qt::Vertical;
     if (vertical)

@@ -46,7 +46,8 @@ public:
     // Leaves the program's list of title bars.
     ~TitelWidget() override;
 
-    // Builds the bar: row, label, title buttons, search field, size and look.
+    // Builds the bar: row, label, title buttons, search field, size and look. Run
+    // once, by the constructor.
     void initAll(int kind, int flags, R4winClass *window);
     // Fonts and buttons anew after a zoom or model change.
     void init();
