@@ -2,8 +2,8 @@
 // cached once for all programs.
 #include "program/r4prog.h"
 
-#include "core/basedata.h"
 #include "base/plainname.h"
+#include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "program/r4icon.h"
 
