@@ -375,3 +375,28 @@ INSTANTIATE_TEST_SUITE_P(Splitter, RefusedNameTest, ::testing::ValuesIn(refusedN
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+using SplitterInitTest = SplitterFixture;
+
+TEST_F(SplitterInitTest, ModelChangeTakesHandleWidthAnewAndResetsFoldDirections)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto top = std::make_unique<QWidget>();
+    prog->setMainWidget(top.get());
+    auto *s = new Splitter(prog, Qt::Vertical, QStringLiteral("LV1"), top.get());
+    s->addWidget(new QWidget);
+    s->addWidget(new QWidget);
+    SplitterHandle *h = handleOf(*s, 1);
+    h->setFoldDirection(2);
+    ASSERT_EQ(s->handleWidth(), 4);
+    des.mass[(448 - 144) / 8] = 2.0;   // the new model's handles are 2 mm wide
+    prog->initAll(0);
+    EXPECT_EQ(s->handleWidth(), 8);
+    EXPECT_EQ(h->getFoldDirection(), 0);
+    prog->setMainWidget(nullptr);
+}
+
+} // namespace
