@@ -4,6 +4,7 @@
 
 #include "graphics/glayout.h"
 #include "graphics/kkscrollarea.h"
+#include "graphics/splitter.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcwclasses.h"
 
@@ -107,8 +108,31 @@ void GwindowCreator::takeCursor(GlayoutData *layout, KcwcurClass *rec)
     lay->initCursor();
 }
 
+void GwindowCreator::initTitel(TitelWidget *titel)
+{
+    if (titel)
+        titel->init();
+}
+
+Splitter *GsplitterCreator::newSplitter(R4prog *prog, int orientation, const QString &name, QWidget *parent)
+{
+    return new Splitter(prog, orientation == Qt::Vertical ? Qt::Vertical : Qt::Horizontal, name, parent);
+}
+
+QWidget *GsplitterCreator::widgetOf(Splitter *splitter) { return splitter; }
+
+void GsplitterCreator::initSplitters(QWidget *top)
+{
+    if (!top)
+        return;
+    for (Splitter *s : top->findChildren<Splitter *>())
+        s->init(true);
+}
+
 void registerWindowCreator()
 {
     static GwindowCreator creator;   // lives as long as the process
     Creators::setWindows(&creator);
+    static GsplitterCreator splitters;
+    Creators::setSplitters(&splitters);
 }

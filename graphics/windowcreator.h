@@ -1,5 +1,6 @@
 // windowcreator.h: the controller's way to the frame of a program window (title bar,
-// scroll area) and to the passes and cursor of the window's layouts.
+// scroll area), to the passes and cursor of the window's layouts, and to the splitters
+// of the window arrangement.
 #pragma once
 
 #include "program/creators.h"
@@ -19,7 +20,15 @@ public:
     bool coupleScroll(GlayoutData *a, GlayoutData *b, bool vertical, bool horizontal) override;
     void keepScrollBars(GlayoutData *layout) override;
     void takeCursor(GlayoutData *layout, KcwcurClass *rec) override;
+    void initTitel(TitelWidget *titel) override;
 };
 
-// Registers the window creator with the controller; once, at start-up.
+class GsplitterCreator : public SplitterCreator {
+public:
+    Splitter *newSplitter(R4prog *prog, int orientation, const QString &name, QWidget *parent) override;
+    QWidget *widgetOf(Splitter *splitter) override;
+    void initSplitters(QWidget *top) override;
+};
+
+// Registers the window and the splitter creator with the controller; once, at start-up.
 void registerWindowCreator();

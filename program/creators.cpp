@@ -9,6 +9,7 @@ WindowCreator *windowCreator = nullptr;
 ColSelCreator *colSelCreator = nullptr;
 GfeldCreator *gfeldCreator = nullptr;
 ProgressCreator *progressCreator = nullptr;
+SplitterCreator *splitterCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -38,3 +39,6 @@ GfeldCreator *Creators::gfelder() { return gfeldCreator; }
 void Creators::setProgress(ProgressCreator *creator) { progressCreator = creator; }
 
 ProgressCreator *Creators::progress() { return progressCreator; }
+void Creators::setSplitters(SplitterCreator *creator) { splitterCreator = creator; }
+
+SplitterCreator *Creators::splitters() { return splitterCreator; }

@@ -11,6 +11,7 @@ class QColor;
 class QDialog;
 class QString;
 class QWidget;
+class Splitter;
 class Kc_wknoClass;
 class Kc_wwinClass;
 class KcwcurClass;
@@ -109,6 +110,22 @@ public:
     virtual void keepScrollBars(GlayoutData *layout) = 0;
     // The layout keeps rec (owned from now on; copied over one it has) and applies it.
     virtual void takeCursor(GlayoutData *layout, KcwcurClass *rec) = 0;
+    // The title bar takes fonts, buttons and fields anew (zoom, model change).
+    virtual void initTitel(TitelWidget *titel) = 0;
+};
+
+// graphics/: the splitters of the program's window arrangement, built by the
+// controller (and the arrangement editor) and named "LH"/"LV" + container number.
+// All in the GUI thread.
+class SplitterCreator {
+public:
+    virtual ~SplitterCreator() = default;
+    // A splitter of orientation (Qt::Horizontal 1, Qt::Vertical 2) named name, a child
+    // of parent (owned by it; null: the caller owns it).
+    virtual Splitter *newSplitter(R4prog *prog, int orientation, const QString &name, QWidget *parent) = 0;
+    virtual QWidget *widgetOf(Splitter *splitter) = 0;
+    // Every splitter below top takes the model's look anew, handles included.
+    virtual void initSplitters(QWidget *top) = 0;
 };
 
 // graphics/: the widgets of fields and sliders and the fields' pickers. GUI thread.
@@ -164,4 +181,6 @@ void setColSel(ColSelCreator *creator);
 ColSelCreator *colSel();
 void setProgress(ProgressCreator *creator);
 ProgressCreator *progress();
+void setSplitters(SplitterCreator *creator);
+SplitterCreator *splitters();
 }

@@ -284,6 +284,13 @@ public:
     // Tears a window down: full also deletes its widget and record and takes it out of
     // the list (then win is gone); removeArrangement drops its arrangement record.
     void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
+    // The window arrangement changed by the user (the splitter handles set
+    // layoutChanged) is taken as saved: the flag is cleared.
+    void splitterSave();
+    // Every splitter of the arrangement takes the model's look anew (zoom, model change).
+    void splitterInit();
+    // The window-arrangement editor is open: the splitter handles send nothing then.
+    bool isWlayoutManagerOpen() const { return wlayoutManager != nullptr; }
     // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
     void doShowAll(int mode);
     void doResize(QObject *object, QResizeEvent *event);
@@ -383,7 +390,7 @@ private:
     bool ewinPending = false;             // a move or resize is not reported yet
 public:
     bool initPending = false;
-    QList<TitelWidget *> titelList;       // the program's title bars
+    QList<TitelWidget *> titelList;       // the program's title bars; each joins and leaves it itself
 private:
     std::atomic<QWidget *> mainWidget{nullptr};   // top-level widget of the program
 public:
@@ -392,6 +399,7 @@ public:
     TitelWidget *mainTitel = nullptr;
     Splitter *topSplitter = nullptr;
     bool layoutChanged = false;           // the splitter arrangement is to be saved
+    bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:
     QList<QFont *> modFonts;              // 20 slots, built on first use
     QList<QFont *> proFonts;              // 11 slots, built on first use

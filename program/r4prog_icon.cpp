@@ -2,6 +2,7 @@
 // cached once for all programs.
 #include "program/r4prog.h"
 
+#include "base/plainname.h"
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"

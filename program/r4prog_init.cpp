@@ -50,7 +50,12 @@ void R4prog::initAll(int mode)
                 lc->newPasses(lay);
         }
     }
-    // 4. the arrangement's fonts come with the splitters
+    // 4. title bars and splitters take the new fonts and measures
+    if (WindowCreator *wc = Creators::windows()) {
+        for (TitelWidget *t : qAsConst(titelList))
+            wc->initTitel(t);
+    }
+    splitterInit();
     doShowAll(2);
     // 7. the other programs follow the zoom
     if (mode == 1) {

@@ -277,8 +277,8 @@ void R4prog::makeTitel(R4winClass *win, int titleKind, int titleOption)
     R4_CHECK(wc, return);
     TitelWidget *titel = wc->newTitelWidget(win, &win->record->part, win->record->kno, titleKind, titleOption,
                                             this, win->widget.data());
+    // the bar has joined titelList itself
     win->titelWidget = wc->widgetOf(titel);
-    titelList.append(titel);
 }
 
 void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
@@ -455,14 +455,7 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         win->looseWidgets.clear();
     }
     if (QWidget *titel = win->titelWidget.data()) {
-        WindowCreator *wc = Creators::windows();
-        for (int i = titelList.size() - 1; i >= 0; --i) {
-            if (wc && wc->widgetOf(titelList.at(i)) == titel) {
-                if (mainTitel == titelList.at(i))
-                    mainTitel = nullptr;
-                titelList.removeAt(i);
-            }
-        }
+        // the bar leaves titelList (and mainTitel) itself
         titel->setParent(nullptr);
         delete titel;
         win->titelWidget.clear();
@@ -488,6 +481,23 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
     else if (aktWin == win)
         aktWin = win->callerWin;
     delete win;
+}
+
+// ---- the splitter arrangement
+
+void R4prog::splitterSave()
+{
+    // sending the arrangement to the server comes with the arrangement itself; until
+    // then a save only takes the change as done
+    layoutChanged = false;
+}
+
+void R4prog::splitterInit()
+{
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *mw = mainWidget.load();
+    if (sc && mw)
+        sc->initSplitters(mw);
 }
 
 // ---- show all, resize

@@ -131,7 +131,9 @@ TEST_F(WinNetTest, FirstWindowIsShownLaidOutAndPainted)
     ASSERT_NE(titel, nullptr);
     EXPECT_EQ(prog->mainTitel, titel);
     EXPECT_EQ(titel->titel(), QStringLiteral("Auftrag"));
-    EXPECT_EQ(titel->titelLabel()->toolTip(), QStringLiteral("Aufträge des Tages"));
+    EXPECT_EQ(titel->titelLabel()->toolTip(), QStringLiteral("Auftrag<br> Aufträge des Tages"));
+    EXPECT_EQ(titel->titelTip(), QStringLiteral("Aufträge des Tages"));
+    EXPECT_EQ(titel->objectName(), QStringLiteral("TITWID%1").arg(winNr));
     EXPECT_EQ(titel->getWinEvnr(), winNr);
     EXPECT_TRUE(titel->isVisible());
     EXPECT_EQ(titel->geometry().topLeft(), QPoint(0, 0));

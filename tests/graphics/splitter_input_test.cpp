@@ -1,0 +1,402 @@
+// splitter_input_test.cpp: the handle under the mouse (clicks against drags, the fold
+// symbol, its menu and panel), the panel's buttons and hide timer, and the state files
+// the handles keep per program.
+#include "splitterfixture.h"
+
+#include "core/dwoprt.h"
+#include "graphics/gknopf.h"
+#include "graphics/splittersel.h"
+#include "net/records/kcgknopf.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+using HandleMouseTest = SplitterFixture;
+
+// The middle of the fold symbol's zone, on the handle's first line.
+QPoint onSymbol(SplitterHandle *h)
+{
+    const QRect z = h->foldSymZone();
+    return QPoint(z.left(), z.top());
+}
+
+TEST_F(HandleMouseTest, ZoneIsThreeSymbolLengthsBeforeTheReferencePoint)
+{
+    withFoldSymbol();
+    for (Qt::Orientation o : {Qt::Vertical, Qt::Horizontal}) {
+        // a program each: a handle keeps its switched-off symbol in its program's file
+        R4prog *prog = program(o == Qt::Vertical ? QStringLiteral("lager") : QStringLiteral("kasse"));
+        auto s = splitter(prog, o, 404, {200, 200});
+        SplitterHandle *h = handleOf(*s, 1);
+        const double l = 2.0 * h->sizeHint().height();
+        const QRect z = h->foldSymZone();
+        if (o == Qt::Vertical) {
+            const double x = h->width() / 2.0 + 1.5 * l;
+            EXPECT_EQ(z, QRect(QPoint(int(x - 3 * l), 0), QPoint(int(x) - 1, h->height() - 1)));
+        } else {
+            const double y = h->height() / 2.0 + 1.5 * l;
+            EXPECT_EQ(z, QRect(QPoint(0, int(y - 3 * l)), QPoint(h->width() - 1, int(y) - 1)));
+        }
+        // switched off by the user: nothing is on it any more
+        h->setStateFlags(SplitterHandle::symbolOff);
+        EXPECT_TRUE(h->foldSymZone().isEmpty());
+    }
+}
+
+TEST_F(HandleMouseTest, BuiltInModelClicksOnlyDrag)
+{
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    ASSERT_FALSE(h->getShowFoldSym());
+    // where the symbol would be: nothing but the click
+    const QPoint centre(h->width() / 2, 1);
+    click(h, centre, centre, Qt::LeftButton);
+    click(h, centre, centre, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->pos().y(), 200);
+    EXPECT_FALSE(h->getIsFolded());
+    EXPECT_FALSE(h->getPanel()->isVisible());
+    EXPECT_EQ(h->getContextMenu(), nullptr);
+    // a drag moves the handle
+    mouse(h, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    mouse(h, QEvent::MouseMove, centre + QPoint(0, 50), Qt::NoButton, Qt::LeftButton);
+    mouse(h, QEvent::MouseButtonRelease, centre + QPoint(0, 50), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->pos().y(), 250);
+}
+
+TEST_F(HandleMouseTest, RightClickOffSymbolOffersTheMenuOnlyWhileTheSymbolIsOff)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    const QPoint off(2, 1);
+    ASSERT_FALSE(h->getIsInFoldSym(off));
+    click(h, off, off, Qt::RightButton);
+    EXPECT_EQ(h->getContextMenu(), nullptr);
+
+    h->setShowFoldSym(false);
+    h->setStateFlags(SplitterHandle::symbolOff);
+    click(h, off, off, Qt::RightButton);
+    QMenu *menu = h->getContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction *a = menu->actions().first();
+    EXPECT_EQ(a->text(), texts.getLtx(866, 1));
+    EXPECT_EQ(a->text(), QStringLiteral("Show folding in this layout AGAIN in future."));
+    prog->layoutChanged = false;
+    a->trigger();
+    EXPECT_TRUE(h->getShowFoldSym());
+    EXPECT_EQ(h->getStateFlags() & SplitterHandle::symbolOff, 0);
+    EXPECT_TRUE(prog->layoutChanged);
+    menu->close();
+}
+
+struct TravelCase {
+    const char *name;
+    QPoint release;          // from the press on the symbol's left edge
+    bool folds;
+};
+
+const TravelCase travelCases[] = {
+    {"still", {0, 0}, true},
+    {"twentyFive", {23, 2}, true},
+    {"twentySix", {23, 3}, false},
+};
+
+class HandleTravelTest : public SplitterFixture, public ::testing::WithParamInterface<TravelCase> {};
+
+TEST_P(HandleTravelTest, OnlyAClickWithinTwentyFivePixelsFoldsOrOpensThePanel)
+{
+    const TravelCase &c = GetParam();
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    ASSERT_EQ(h->height(), 4);
+    const QPoint press = onSymbol(h);
+    ASSERT_TRUE(h->getIsInFoldSym(press + c.release));
+    click(h, press, press + c.release, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->getIsFolded(), c.folds);
+    EXPECT_EQ(h->pos().y() != 200, c.folds);
+
+    click(h, press, press + c.release, Qt::RightButton);
+    EXPECT_EQ(h->getPanel()->isVisible(), c.folds);
+    if (c.folds) {
+        EXPECT_EQ(h->getPanel()->pos(), h->mapToGlobal(press + c.release));
+    }
+    h->getPanel()->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Splitter, HandleTravelTest, ::testing::ValuesIn(travelCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HandleMouseTest, LeftClickOnSymbolFoldsAndUnfolds)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    click(h, onSymbol(h), onSymbol(h), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h->getIsFolded());
+    EXPECT_EQ(h->pos().y(), 400);   // the widget below keeps nothing
+    EXPECT_EQ(h->getFoldDirection(), 1);
+    // folded, the symbol sits at the handle's top and points up
+    click(h, onSymbol(h), onSymbol(h), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(h->getIsFolded());
+    EXPECT_EQ(h->pos().y(), 400 - int(404 * (200.0 / 404)));
+    EXPECT_EQ(h->getFoldDirection(), 2);
+}
+
+// ---- the panel
+
+struct PanelCase {
+    const char *name;
+    Qt::Orientation orientation;
+    int button;              // 0 fold towards the following widget, 1 the preceding, 2 symbol off
+    quint8 flagsBefore;
+    quint8 direction;        // expected
+    quint8 flags;            // expected
+    bool saved;              // the file holds the new state
+};
+
+const PanelCase panelCases[] = {
+    {"verticalFollowing", Qt::Vertical, 0, 0x04, 2, 0x00, true},
+    {"verticalPreceding", Qt::Vertical, 1, 0x00, 1, 0x04, true},
+    {"horizontalFollowing", Qt::Horizontal, 0, 0x05, 4, 0x01, true},
+    {"horizontalPreceding", Qt::Horizontal, 1, 0x00, 3, 0x04, true},
+    {"symbolOff", Qt::Vertical, 2, 0x00, 0, 0x02, false},
+};
+
+class PanelTest : public SplitterFixture, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelTest, ButtonsSetDirectionAndFlagsAndHideThePanel)
+{
+    const PanelCase &c = GetParam();
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, c.orientation, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    h->setStateFlags(c.flagsBefore);
+    prog->layoutChanged = false;
+    click(h, onSymbol(h), onSymbol(h), Qt::RightButton);
+    SplitterSel *panel = h->getPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QList<Gknopf *> buttons = panel->knoepfe();
+    ASSERT_EQ(buttons.size(), 3);
+    // a row under a vertical splitter's handle, a column beside a horizontal one's
+    if (c.orientation == Qt::Vertical)
+        EXPECT_LT(buttons[0]->x(), buttons[1]->x());
+    else
+        EXPECT_LT(buttons[0]->y(), buttons[1]->y());
+
+    QTest::mouseClick(buttons[c.button], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(h->getStateFlags(), c.flags);
+    EXPECT_EQ(h->getFoldDirection(), c.direction);
+    EXPECT_EQ(h->getShowFoldSym(), c.button != 2);
+    EXPECT_EQ(prog->layoutChanged, c.button == 2);
+    const QString key = QStringLiteral("SplitterHandle/%1/").arg(h->objectName());
+    QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+    EXPECT_EQ(file.contains(key + QStringLiteral("folddi")), c.saved);
+    if (c.saved) {
+        EXPECT_EQ(file.value(key + QStringLiteral("folddi")).toUInt(), uint(c.direction));
+        EXPECT_EQ(file.value(key + QStringLiteral("stflag")).toUInt(), uint(c.flags));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splitter, PanelTest, ::testing::ValuesIn(panelCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HandleMouseTest, PanelButtonsCarryTheirIconsAndTexts)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto v = splitter(prog, Qt::Vertical, 404, {200, 200});
+    auto h = splitter(prog, Qt::Horizontal, 404, {200, 200});
+    const QStringList vIcons = {QStringLiteral("buko_prevV"), QStringLiteral("buko_nextV"), QStringLiteral("fehler")};
+    const QStringList hIcons = {QStringLiteral("buko_next"), QStringLiteral("buko_prev"), QStringLiteral("fehler")};
+    const int vTexts[] = {863, 864, 865};
+    const int hTexts[] = {861, 862, 865};
+    const QList<Gknopf *> vb = handleOf(*v, 1)->getPanel()->knoepfe();
+    const QList<Gknopf *> hb = handleOf(*h, 1)->getPanel()->knoepfe();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(vb[i]->getRecord()->iconName[0], vIcons[i]);
+        EXPECT_EQ(vb[i]->getRecord()->toolText, texts.getLtx(vTexts[i], 1));
+        EXPECT_EQ(hb[i]->getRecord()->iconName[0], hIcons[i]);
+        EXPECT_EQ(hb[i]->getRecord()->toolText, texts.getLtx(hTexts[i], 1));
+        EXPECT_EQ(vb[i]->getRecord()->typ, 9);
+        // the model's 5 mm icons at 0.25 mm per pixel
+        EXPECT_EQ(vb[i]->getIconSize(), 20);
+    }
+}
+
+TEST_F(HandleMouseTest, PanelHidesHalfASecondAfterThePointerLeft)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    click(h, onSymbol(h), onSymbol(h), Qt::RightButton);
+    SplitterSel *panel = h->getPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getHideTimer().interval(), 500);
+    EXPECT_TRUE(panel->getHideTimer().isSingleShot());
+    // the pointer on the panel keeps it
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(panel, &enter);
+    EXPECT_FALSE(panel->getHideTimer().isActive());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel, &leave);
+    EXPECT_TRUE(panel->getHideTimer().isActive());
+    EXPECT_TRUE(panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+}
+
+// ---- state files
+
+using StateFileTest = SplitterFixture;
+
+QString key(SplitterHandle *h, const char *k) { return QStringLiteral("SplitterHandle/%1/%2").arg(h->objectName(), QLatin1String(k)); }
+
+TEST_F(StateFileTest, TwoHandlesOfOneProgramKeepSeparateKeysInOneFile)
+{
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto s = splitter(prog, Qt::Vertical, 404, {100, 100, 196});
+    SplitterHandle *a = handleOf(*s, 1);
+    SplitterHandle *b = handleOf(*s, 2);
+    ASSERT_EQ(a->objectName(), QStringLiteral("qt_splithandle_w1"));
+    ASSERT_EQ(b->objectName(), QStringLiteral("qt_splithandle_w2"));
+    a->setSizeFactor(0.25);
+    a->setFoldDirection(2);
+    a->setStateFlags(0x01);
+    b->setSizeFactor(0.5);
+    b->setFoldDirection(1);
+    b->setStateFlags(0x04);
+    a->splitterSave();
+    b->splitterSave();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("lager.ini")});
+    QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+    EXPECT_DOUBLE_EQ(file.value(key(a, "fak")).toDouble(), 0.25);
+    EXPECT_EQ(file.value(key(a, "folddi")).toUInt(), 2u);
+    EXPECT_EQ(file.value(key(a, "stflag")).toUInt(), 1u);
+    EXPECT_EQ(file.value(key(a, "size")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(file.value(key(b, "fak")).toDouble(), 0.5);
+    EXPECT_EQ(file.value(key(b, "folddi")).toUInt(), 1u);
+    EXPECT_EQ(file.value(key(b, "stflag")).toUInt(), 4u);
+}
+
+TEST_F(StateFileTest, TwoProgramsUseTwoFiles)
+{
+    auto s1 = splitter(program(QStringLiteral("lager")), Qt::Vertical, 404, {200, 200});
+    auto s2 = splitter(program(QStringLiteral("kasse")), Qt::Vertical, 404, {200, 200});
+    handleOf(*s1, 1)->setFoldDirection(1);
+    handleOf(*s2, 1)->setFoldDirection(2);
+    handleOf(*s1, 1)->splitterSave();
+    handleOf(*s2, 1)->splitterSave();
+    QSettings lager(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+    QSettings kasse(statePath(QStringLiteral("kasse")), QSettings::IniFormat);
+    EXPECT_EQ(lager.value(key(handleOf(*s1, 1), "folddi")).toUInt(), 1u);
+    EXPECT_EQ(kasse.value(key(handleOf(*s2, 1), "folddi")).toUInt(), 2u);
+}
+
+TEST_F(StateFileTest, NamingTheHandleReadsItsStateAndDirectionMustFitTheOrientation)
+{
+    {
+        QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+        file.setValue(QStringLiteral("SplitterHandle/qt_splithandle_w1/fak"), 0.375);
+        file.setValue(QStringLiteral("SplitterHandle/qt_splithandle_w1/folddi"), 3);   // a horizontal one's
+        file.setValue(QStringLiteral("SplitterHandle/qt_splithandle_w1/stflag"), 5);
+        file.setValue(QStringLiteral("SplitterHandle/qt_splithandle_w2/folddi"), 3);
+    }
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto v = splitter(prog, Qt::Vertical, 404, {200, 200});
+    SplitterHandle *h = handleOf(*v, 1);
+    EXPECT_DOUBLE_EQ(h->getSizeFactor(), 0.375);
+    EXPECT_EQ(h->getFoldDirection(), 0);
+    EXPECT_EQ(h->getStateFlags(), 5);
+    // restoring does not move the handle
+    EXPECT_EQ(h->pos().y(), 200);
+
+    // missing values read 0; a horizontal splitter keeps direction 3
+    auto hz = splitter(prog, Qt::Horizontal, 404, {100, 100, 196});
+    EXPECT_DOUBLE_EQ(handleOf(*hz, 1)->getSizeFactor(), 0.375);
+    EXPECT_EQ(handleOf(*hz, 1)->getFoldDirection(), 3);
+    EXPECT_DOUBLE_EQ(handleOf(*hz, 2)->getSizeFactor(), 0.0);
+    EXPECT_EQ(handleOf(*hz, 2)->getFoldDirection(), 3);
+    EXPECT_EQ(handleOf(*hz, 2)->getStateFlags(), 0);
+}
+
+struct NameCase {
+    const char *name;
+    const char *program;
+};
+
+const NameCase refusedNames[] = {
+    {"parent", "../x"},
+    {"dot", "."},
+    {"dotDot", ".."},
+    {"slash", "a/b"},
+    {"backslash", "a\\b"},
+};
+
+class RefusedNameTest : public SplitterFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(RefusedNameTest, WritesNoFileAndLogsOnce)
+{
+    const QString name = QString::fromUtf8(GetParam().program);
+    QDir().mkpath(work.path() + QStringLiteral("/sub"));
+    baseData.basePfad = work.path() + QStringLiteral("/sub");
+    withFoldSymbol();
+    R4prog *prog = program(name);
+    const qint64 mark = ProgLog::instance().mark();
+    {
+        auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+        SplitterHandle *h = handleOf(*s, 1);
+        h->foldSplitterWidget();   // folds in memory
+        EXPECT_TRUE(h->getIsFolded());
+        h->splitterSave();
+    }
+    EXPECT_TRUE(QDir(work.path() + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("program name \"") + name + QLatin1Char('"')), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splitter, RefusedNameTest, ::testing::ValuesIn(refusedNames),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using SplitterInitTest = SplitterFixture;
+
+TEST_F(SplitterInitTest, ModelChangeTakesHandleWidthAnewAndResetsFoldDirections)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    auto top = std::make_unique<QWidget>();
+    prog->setMainWidget(top.get());
+    auto *s = new Splitter(prog, Qt::Vertical, QStringLiteral("LV1"), top.get());
+    s->addWidget(new QWidget);
+    s->addWidget(new QWidget);
+    SplitterHandle *h = handleOf(*s, 1);
+    h->setFoldDirection(2);
+    ASSERT_EQ(s->handleWidth(), 4);
+    des.mass[(448 - 144) / 8] = 2.0;   // the new model's handles are 2 mm wide
+    prog->initAll(0);
+    EXPECT_EQ(s->handleWidth(), 8);
+    EXPECT_EQ(h->getFoldDirection(), 0);
+    prog->setMainWidget(nullptr);
+}
+
+} // namespace
