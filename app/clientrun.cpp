@@ -14,6 +14,7 @@
 #include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "fields/colsel.h"
+#include "fields/feldeditmaker.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -238,6 +239,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();
+    registerFieldCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -351,7 +351,30 @@ QString Gfeld::getToolText()
 
 QString Gfeld::valueText() const
 {
+    // the connection replaces the value under the layout's mutex
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
     return feldtx ? feldtx->langtext : QString();
+}
+
+quint8 Gfeld::valueFlags() const
+{
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+    return feldtx ? feldtx->mode : 0;
+}
+
+void Gfeld::ensureValue()
+{
+    {
+        QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+        if (feldtx)
+            return;
+    }
+    setValueText(QString());
+}
+
+int Gfeld::layoutWidth() const
+{
+    return parlayout ? parlayout->width() : 0;
 }
 
 void Gfeld::setValueText(const QString &text)
@@ -374,14 +397,19 @@ kceeventTyp *Gfeld::newFieldEvent(int action)
     kceeventTyp *ev = prog->getEevent(nullptr);
     if (!ev)
         return nullptr;
-    ev->evnr = quint32(posBlock.parevnr);
-    ev->evsub = posBlock.evsub;
-    ev->evtyp = 12;
-    ev->evfkt = quint8(action);
-    ev->laynr = quint32(posBlock.parlayevnr);
+    fillFieldEvent(ev, action);
     const int n = Conv::copyKKString(valueText(), reinterpret_cast<uchar *>(ev->text), int(sizeof ev->text));
     ev->hdr.len = quint32(112 + n);
     return ev;
+}
+
+void Gfeld::fillFieldEvent(kceeventTyp *ev, int action) const
+{
+    ev->evnr = quint32(posBlock.parevnr);
+    ev->evsub = posBlock.evsub;
+    ev->evtyp = EvTyp::Feld;
+    ev->evfkt = quint8(action);
+    ev->laynr = quint32(posBlock.parlayevnr);
 }
 
 void Gfeld::sendValue(int action, bool flush)
