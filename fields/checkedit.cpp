@@ -3,8 +3,8 @@
 #include "fields/checkedit.h"
 
 #include "core/conv.h"
+#include "fields/feldsend.h"
 #include "graphics/gfeld.h"
-#include "net/wire/kce.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
@@ -151,14 +151,10 @@ void CheckEdit::paintEvent(QPaintEvent *)
 bool CheckEdit::sendFeld(int, QEvent *event, bool doHide)
 {
     if (changed && gfeld && prog) {
-        kceeventTyp *rec = prog->getEevent(event);
-        if (rec) {
-            // the box is reported as set, whatever key or reason ended the edit
-            gfeld->fillFieldEvent(rec, 2);
-            const int n = Conv::copyKKString(gfeld->valueText(), reinterpret_cast<uchar *>(rec->text), textAreaBytes);
-            rec->hdr.len = quint32(kceeventNoText + n);
-            prog->sendCmd(&rec->hdr, true, true);
-        }
+        uchar text[textAreaBytes] = {};
+        const int n = Conv::copyKKString(gfeld->valueText(), text, textAreaBytes);
+        // the box is reported as set, whatever key or reason ended the edit
+        sendFeldEvent(prog, gfeld, event, 2, QByteArray(reinterpret_cast<const char *>(text), n));
         changed = false;
     }
     if (doHide)

@@ -4,10 +4,10 @@
 
 #include "core/conv.h"
 #include "core/hwinfo.h"
+#include "fields/feldsend.h"
 #include "fields/validator.h"
 #include "graphics/gfeld.h"
 #include "net/events/events.h"
-#include "net/wire/kce.h"
 #include "program/r4prog.h"
 
 #include <QAbstractItemView>
@@ -29,17 +29,20 @@ constexpr quint8 accessPassword = 0x04;
 
 bool isTextLetter(char type) { return type == 'W' || type == 'X'; }
 
-// The typed text into the record's text area, followed by a NUL; the bytes written.
-// A UTF-8 text is cut at a character boundary so the NUL still fits.
-int writeValue(const QString &text, bool utf8, char *area)
+// The typed text as the record's text area takes it, followed by a NUL. A UTF-8 text
+// is cut at a character boundary so the NUL still fits.
+QByteArray valueBytes(const QString &text, bool utf8)
 {
-    auto *out = reinterpret_cast<uchar *>(area);
-    if (!utf8)
-        return Conv::copyKKString(text, out, textAreaBytes);
-    int n = Conv::copyKKStringUtf8(text, out, textAreaBytes - 1);
-    if (n == 0 || out[n - 1] != 0)
-        out[n++] = 0;
-    return n;
+    uchar out[textAreaBytes] = {};
+    int n = 0;
+    if (utf8) {
+        n = Conv::copyKKStringUtf8(text, out, textAreaBytes - 1);
+        if (n == 0 || out[n - 1] != 0)
+            out[n++] = 0;
+    } else {
+        n = Conv::copyKKString(text, out, textAreaBytes);
+    }
+    return QByteArray(reinterpret_cast<const char *>(out), n);
 }
 
 } // namespace
@@ -302,15 +305,9 @@ bool LineEdit::sendFeld(int reason, QEvent *event, bool doHide)
         return true;
     }
     if (changed && prog) {
-        kceeventTyp *rec = prog->getEevent(event);
-        if (rec) {
-            const QString t = text();
-            gfeld->setValueText(t);
-            gfeld->fillFieldEvent(rec, reason);
-            const int n = writeValue(t, gfeld->value.type == 'W', rec->text);
-            rec->hdr.len = quint32(kceeventNoText + n);
-            prog->sendCmd(&rec->hdr, true, true);
-        }
+        const QString t = text();
+        gfeld->setValueText(t);
+        sendFeldEvent(prog, gfeld, event, reason, valueBytes(t, gfeld->value.type == 'W'));
     }
     changed = false;
     if (doHide)

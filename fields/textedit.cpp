@@ -3,6 +3,7 @@
 #include "fields/textedit.h"
 
 #include "core/conv.h"
+#include "fields/feldsend.h"
 #include "graphics/gfeld.h"
 #include "net/wire/kce.h"
 #include "program/r4prog.h"
@@ -182,22 +183,14 @@ void TextEdit::sendPieces(const QByteArray &text)
 bool TextEdit::sendFeld(int reason, QEvent *event, bool doHide)
 {
     if (changed && gfeld && prog) {
-        kceeventTyp *rec = prog->getEevent(event);
-        if (rec) {
-            gfeld->fillFieldEvent(rec, reason);
-            const QString t = toPlainText();
-            gfeld->setValueText(t);
-            const QByteArray bytes = encode(t, gfeld->store.type);
-            if (bytes.size() > inlineMax || (gfeld->editFlags & inputLongText)) {
-                sendPieces(bytes);
-                rec->fortsetzung = 1;
-                rec->hdr.len = kceeventNoText;
-            } else {
-                rec->fortsetzung = 0;
-                std::memcpy(rec->text, bytes.constData(), size_t(bytes.size()));
-                rec->hdr.len = quint32(kceeventNoText + bytes.size());
-            }
-            prog->sendCmd(&rec->hdr, true, true);
+        const QString t = toPlainText();
+        gfeld->setValueText(t);
+        const QByteArray bytes = encode(t, gfeld->store.type);
+        if (bytes.size() > inlineMax || (gfeld->editFlags & inputLongText)) {
+            sendPieces(bytes);
+            sendFeldEvent(prog, gfeld, event, reason, QByteArray(), true);
+        } else {
+            sendFeldEvent(prog, gfeld, event, reason, bytes);
         }
         changed = false;
     }

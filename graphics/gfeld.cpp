@@ -17,6 +17,7 @@
 
 #include <QFontMetricsF>
 #include <QMutexLocker>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ Gfeld::Gfeld(const uchar *rec, quint32 len, R4prog *program) : KcgfeldClass(rec,
 
 Gfeld::~Gfeld()
 {
+    // an editor over the field must not keep it; the connection thread deletes only
+    // fields it has just made, which no editor has seen
+    if (prog && QThread::currentThread() == prog->QObject::thread()) {
+        prog->feldGone(this);
+        if (prog->isEdited(this))
+            prog->setEditedField(nullptr);
+    }
     // the widgets read the field: they go with it (deleted in the GUI thread)
     delete infoWidget.data();
     delete reglerWidget.data();

@@ -39,6 +39,7 @@ struct FeditData;
 struct FicoEditData;
 struct FlistData;
 struct FtreeData;
+class Gfeld;
 class Gobj;
 class FicoEdit;
 class Flist;
@@ -275,6 +276,8 @@ public:
     // Called by an editor's destructor: its slot and the active slot forget it
     // without deleting it (its parent widget may be deleting it).
     void forgetEditor(FeldEdit *editor);
+    // A field is being deleted: every editor over it lets it go and hides.
+    void feldGone(const Gfeld *field);
 
     // How each event type of the controller arrives: the class that carries it and
     // which waiting connection thread its handler lets go on (None: nobody waits).

@@ -69,6 +69,20 @@ void R4prog::forgetEditor(FeldEdit *editor)
     }
 }
 
+void R4prog::feldGone(const Gfeld *field)
+{
+    if (!field)
+        return;
+    for (FeldEdit *e : {checkFeld, lineFeld, textFeld}) {
+        if (!e || e->gfeld != field)
+            continue;
+        e->clear();
+        e->gfeld = nullptr;   // the multi-line editor keeps its field through clear()
+        if (aktEdit == e)
+            aktEdit = nullptr;
+    }
+}
+
 bool R4prog::vlistEvent(EventObject *ev)
 {
     std::unique_ptr<KcfvlistClass> list(static_cast<KcfvlistClass *>(ev->takeFirst()));

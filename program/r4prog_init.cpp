@@ -9,6 +9,7 @@
 #include "net/events/events.h"
 #include "net/records/glayoutdata.h"
 #include "program/creators.h"
+#include "program/feldedit.h"
 #include "program/r4win.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,10 @@ void R4prog::initAll(int mode)
                 lc->newPasses(lay);
         }
     }
-    // 4. the arrangement's fonts come with the splitters
+    // 4. the open field editor takes the new font and colours
+    if (aktEdit)
+        aktEdit->init();
+    // 5. the arrangement's fonts come with the splitters
     doShowAll(2);
     // 7. the other programs follow the zoom
     if (mode == 1) {

@@ -62,6 +62,24 @@ TEST_F(FeldEditTest, EditorDeletedWithItsParentLeavesTheSlots)
     EXPECT_EQ(again->parentWidget(), main);
 }
 
+TEST_F(FeldEditTest, DeletedFieldLeavesEveryEditorOverIt)
+{
+    TestRec::Feld m = feld(2, 'X', 50);
+    m.lines = 3;
+    Gfeld *multi = field(m);
+    TextEdit *t = open(text(), multi);
+    LineEdit *l = open(line(), field(feld(1, 'X', 10), 0, QStringLiteral("a")));
+    ASSERT_EQ(prog->aktEdit, static_cast<FeldEdit *>(l));
+    fieldList.clear();   // both fields go, as a layout deletes its objects
+    EXPECT_EQ(l->getGfeld(), nullptr);
+    EXPECT_EQ(t->getGfeld(), nullptr);   // though clearing alone would keep it
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(prog->aktEdit, nullptr);
+    QTest::keyClicks(l, QStringLiteral("xy"));   // nothing left to report to
+    QTest::keyClick(l, Qt::Key_Return);
+    EXPECT_TRUE(newRecords(kceeventCode).isEmpty());
+}
+
 TEST_F(FeldEditTest, ValueListReachesTheLineEditorOverItsField)
 {
     Gfeld *g = field(feld(1, 'X', 10));

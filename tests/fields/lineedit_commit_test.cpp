@@ -117,12 +117,25 @@ TEST_F(FeldEditTest, PlacedOverTheValueBoxOfTheField)
     EXPECT_EQ(e->selectedText(), QStringLiteral("x"));   // a new field: all selected
 }
 
-TEST_F(FeldEditTest, PasswordFieldEchoesOnlyWhileEditing)
+TEST_F(FeldEditTest, PasswordReachesTheServerButNotTheLog)
 {
-    TestRec::Feld f = feld(9, 'X', 10);
+    const char savedTyp = DwoPrt::getPrtTyp();
+    DwoPrt::setPrtTyp('D');   // even the debug trace
+    const qint64 mark = ProgLog::instance().mark();
+    TestRec::Feld f = feld(9, 'X', 20);
     f.access = 0x04;
-    LineEdit *e = open(line(), field(f));
+    Gfeld *g = field(f);
+    LineEdit *e = open(line(), g);
     EXPECT_EQ(e->echoMode(), QLineEdit::PasswordEchoOnEdit);
+    QTest::keyClicks(e, QStringLiteral("Geheim42x"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(newRecords(kceeventCode),
+              QList<QByteArray>{expected(g, 2, latin1Nul(QStringLiteral("Geheim42x")), Qt::Key_Return)});
+    e->setCursorPosition(0);
+    QTest::keyClick(e, Qt::Key_Left);   // a debug line of the editor's own
+    DwoPrt::setPrtTyp(savedTyp);
+    EXPECT_GT(ProgLog::instance().count(mark, QStringLiteral("setFocusFeld richtung:3")), 0);
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("Geheim42x")), 0);
 }
 
 // ---- keys
@@ -266,5 +279,80 @@ TEST_F(FeldEditTest, ValueListWithoutAFieldIsIgnored)
     EXPECT_TRUE(serverSettled(mark));
     EXPECT_EQ(e->getCompleter(), nullptr);
 }
+
+
+// ---- the model's key table
+
+struct KeyCase {
+    const char *name;
+    int index;          // where Ctrl+K stands in the key table
+    bool infoButton;
+    quint8 in;          // input flags
+    int subKind;        // what is sent; 0 nothing
+    bool lineTook;      // the line handled the key itself
+};
+
+const KeyCase keyCases[] = {
+    {"index27Reports4", 27, false, 0, 4, false},
+    {"index31WithInfoButtonAsksForTheList", 31, true, 0, 1, false},
+    {"index31WithoutInfoButtonGoesToTheLine", 31, false, 0, 0, true},
+    {"index32Commits", 32, false, 0, 2, false},
+    {"index54CommitsFiveWithNavigationFlag", 54, false, 0x20, 5, false},
+    {"index5GoesToTheLine", 5, false, 0, 0, true},
+    {"index60GoesToTheLine", 60, false, 0, 0, true},
+};
+
+class KeyTableTest : public FeldEditTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    void SetUp() override
+    {
+        FeldEditTest::SetUp();
+        saved = baseData.modkey;
+        keys.anzahl = 70;
+        for (int i = 0; i < 70; ++i)
+            keys.taste[i].key = quint32(Qt::Key_F35);   // a key nobody presses here
+        keys.taste[GetParam().index].key = Qt::Key_A;
+        keys.taste[GetParam().index].modifier = 1;   // Control
+        baseData.modkey = &keys;
+    }
+    void TearDown() override
+    {
+        baseData.modkey = saved;
+        FeldEditTest::TearDown();
+    }
+    KcsmodkeyClass keys;
+    KcsmodkeyClass *saved = nullptr;
+};
+
+TEST_P(KeyTableTest, ModifiedKeyDoesWhatItsIndexSays)
+{
+    const KeyCase &c = GetParam();
+    TestRec::Feld f = feld(12, 'X', 10);
+    if (c.infoButton)
+        f.infoButton = 1;
+    Gfeld *g = field(f, c.in, QStringLiteral("wert"));
+    LineEdit *e = open(line(), g);
+    e->setCursorPosition(2);
+    // in the line, Control+A selects everything
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    // a key-table key that commits is sent along; the ones for the server's own
+    // functions (27, 31) are not
+    QList<QByteArray> want;
+    if (c.subKind) {
+        const bool withKey = c.index >= 32;
+        QByteArray rec = expected(g, quint8(c.subKind), latin1Nul(QStringLiteral("wert")), withKey ? int(Qt::Key_A) : 0);
+        if (withKey) {
+            TestRec::putU32(rec, 24, quint32(c.index));
+            TestRec::putU8(rec, 40, 1);   // Control
+        }
+        want.append(rec);
+    }
+    EXPECT_EQ(newRecords(kceeventCode), want);
+    EXPECT_EQ(e->text(), QStringLiteral("wert"));
+    EXPECT_EQ(e->selectedText(), c.lineTook ? QStringLiteral("wert") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, KeyTableTest, ::testing::ValuesIn(keyCases),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace
