@@ -15,6 +15,7 @@
 #include "core/ptx.h"
 #include "fields/colsel.h"
 #include "fields/progress.h"
+#include "fields/feldeditmaker.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -240,6 +241,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();
+    registerFieldCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -17,6 +17,7 @@
 
 #include <QFontMetricsF>
 #include <QMutexLocker>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ Gfeld::Gfeld(const uchar *rec, quint32 len, R4prog *program) : KcgfeldClass(rec,
 
 Gfeld::~Gfeld()
 {
+    // an editor over the field must not keep it; the connection thread deletes only
+    // fields it has just made, which no editor has seen
+    if (prog && QThread::currentThread() == prog->QObject::thread()) {
+        prog->feldGone(this);
+        if (prog->isEdited(this))
+            prog->setEditedField(nullptr);
+    }
     // the widgets read the field: they go with it (deleted in the GUI thread)
     delete infoWidget.data();
     delete reglerWidget.data();
@@ -351,7 +359,30 @@ QString Gfeld::getToolText()
 
 QString Gfeld::valueText() const
 {
+    // the connection replaces the value under the layout's mutex
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
     return feldtx ? feldtx->langtext : QString();
+}
+
+quint8 Gfeld::valueFlags() const
+{
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+    return feldtx ? feldtx->mode : 0;
+}
+
+void Gfeld::ensureValue()
+{
+    {
+        QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+        if (feldtx)
+            return;
+    }
+    setValueText(QString());
+}
+
+int Gfeld::layoutWidth() const
+{
+    return parlayout ? parlayout->width() : 0;
 }
 
 void Gfeld::setValueText(const QString &text)
@@ -374,14 +405,19 @@ kceeventTyp *Gfeld::newFieldEvent(int action)
     kceeventTyp *ev = prog->getEevent(nullptr);
     if (!ev)
         return nullptr;
-    ev->evnr = quint32(posBlock.parevnr);
-    ev->evsub = posBlock.evsub;
-    ev->evtyp = 12;
-    ev->evfkt = quint8(action);
-    ev->laynr = quint32(posBlock.parlayevnr);
+    fillFieldEvent(ev, action);
     const int n = Conv::copyKKString(valueText(), reinterpret_cast<uchar *>(ev->text), int(sizeof ev->text));
     ev->hdr.len = quint32(112 + n);
     return ev;
+}
+
+void Gfeld::fillFieldEvent(kceeventTyp *ev, int action) const
+{
+    ev->evnr = quint32(posBlock.parevnr);
+    ev->evsub = posBlock.evsub;
+    ev->evtyp = EvTyp::Feld;
+    ev->evfkt = quint8(action);
+    ev->laynr = quint32(posBlock.parlayevnr);
 }
 
 void Gfeld::sendValue(int action, bool flush)

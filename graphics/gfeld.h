@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QDate>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -64,6 +65,23 @@ public:
     // A new event record (malloc) of this field with action and the value; null
     // without a program.
     kceeventTyp *newFieldEvent(int action);
+    // The field's numbers into an event record: kind 12 (field), action as sub-kind.
+    void fillFieldEvent(kceeventTyp *ev, int action) const;
+    // The flags of the value (KCG_FELDTX_*); 0 without one.
+    quint8 valueFlags() const;
+    // Gives the field an empty value when the server gave it none.
+    void ensureValue();
+    // Where the field editors lay themselves (pixels, relative to the object): the
+    // value box inside the frame.
+    QRectF inputRect() const { return QRectF(valueX, valueY, valueW, valueH); }
+    // The same box for the multi-line and check-box editors, in the layout: offset and
+    // object position each truncated to whole pixels, the size truncated.
+    QRect boxRect() const
+    {
+        return QRect(int(valueX) + int(x), int(valueY) + int(y), int(valueW), int(valueH));
+    }
+    // Width of the field's layout in pixels; 0 without one.
+    int layoutWidth() const;
     // The slider widget of a slider field and the info button widget, null until made.
     ReglerWidget *regler() const { return reglerWidget; }
     QWidget *infoKnopf() const { return infoWidget; }
@@ -98,6 +116,7 @@ public:
     QFont *font = nullptr;            // the program's
     QFontMetricsF *fm = nullptr;      // owned, of font
     QObject *changeReceiver = nullptr;
+    QPointer<QWidget> boundList;      // a list window this field filters as its search field
     bool excluded = false;
     int index = 0;                    // place in the layout's objects
     int row = 0;                      // line and column in the layout (passes)

@@ -25,6 +25,8 @@ class Gobj;
 class QObject;
 class LineEdit;
 class TextEdit;
+class FeldEdit;
+class KcfvlistClass;
 struct GlayoutData;
 
 // fields/: the program's three in-place field editors, made on first use.
@@ -34,6 +36,12 @@ public:
     virtual OpaquePtr<LineEdit> newLineEdit(R4prog *prog, QWidget *parent) = 0;
     virtual OpaquePtr<TextEdit> newTextEdit(R4prog *prog, QWidget *parent) = 0;
     virtual OpaquePtr<CheckEdit> newCheckEdit(R4prog *prog, QWidget *parent) = 0;
+    // The editor interface of an editor made here; null for null.
+    virtual FeldEdit *feldEdit(LineEdit *editor) = 0;
+    virtual FeldEdit *feldEdit(TextEdit *editor) = 0;
+    virtual FeldEdit *feldEdit(CheckEdit *editor) = 0;
+    // A value list of the server under the line editor (list read, not kept).
+    virtual void showVlist(LineEdit *editor, KcfvlistClass *list) = 0;
 };
 
 // graphics/: the layout widgets, made and commanded by the controller. The controller

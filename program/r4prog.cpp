@@ -215,22 +215,24 @@ void R4prog::deleteFonts()
 
 namespace {
 template <class T>
-T *makeEditor(R4prog *prog, OpaquePtr<T> &editor, OpaquePtr<T> (FieldCreator::*make)(R4prog *, QWidget *))
+T *makeEditor(R4prog *prog, OpaquePtr<T> &editor, FeldEdit *&face,
+              OpaquePtr<T> (FieldCreator::*make)(R4prog *, QWidget *))
 {
     if (editor)
         return editor.get();
     FieldCreator *fieldCreator = Creators::fields();
     R4_CHECK(fieldCreator, return nullptr);
     editor = (fieldCreator->*make)(prog, prog->getMainWidget());
+    face = fieldCreator->feldEdit(editor.get());
     return editor.get();
 }
 } // namespace
 
-LineEdit *R4prog::getLineEdit() { return makeEditor(this, lineEdit, &FieldCreator::newLineEdit); }
+LineEdit *R4prog::getLineEdit() { return makeEditor(this, lineEdit, lineFeld, &FieldCreator::newLineEdit); }
 
-TextEdit *R4prog::getTextEdit() { return makeEditor(this, textEdit, &FieldCreator::newTextEdit); }
+TextEdit *R4prog::getTextEdit() { return makeEditor(this, textEdit, textFeld, &FieldCreator::newTextEdit); }
 
-CheckEdit *R4prog::getCheckEdit() { return makeEditor(this, checkEdit, &FieldCreator::newCheckEdit); }
+CheckEdit *R4prog::getCheckEdit() { return makeEditor(this, checkEdit, checkFeld, &FieldCreator::newCheckEdit); }
 
 void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QString &title)
 {

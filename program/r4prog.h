@@ -40,6 +40,7 @@ struct FeditData;
 struct FicoEditData;
 struct FlistData;
 struct FtreeData;
+class Gfeld;
 class Gobj;
 class FicoEdit;
 class Flist;
@@ -60,6 +61,7 @@ class KcwcurClass;
 class KcwwinClass;
 class Kc_wknoClass;
 class Kc_wwinClass;
+class QKeyEvent;
 class QResizeEvent;
 struct kcgcmdTyp;
 struct kcwlayoutTyp;
@@ -217,6 +219,8 @@ public:
     // Index of the first entry of the model key table with this key and these
     // modifier bits (1 Control, 2 Shift, 4 Alt, 16 Meta); 0 when there is none.
     int getKkKey(int key, quint8 modifiers) const;
+    // The key table's modifier bits of Qt's modifiers.
+    static quint8 keyModifierBits(Qt::KeyboardModifiers modifiers);
     // A new copy of the hardware record, and the conversions made from it.
     // GUI thread; the connection reaches it by a queued call.
     void setHwinfo(const kcrbhwinfoTyp &hw) override;
@@ -258,6 +262,26 @@ public:
     LineEdit *getLineEdit();
     TextEdit *getTextEdit();
     CheckEdit *getCheckEdit();
+    // Makes the three editors once (check box, line, multi-line), children of the
+    // program's top widget; win is the window whose fields they will edit.
+    void setFocusElemente(R4winClass *win);
+    // Moves the focus in the window's tab order (2 next, 3 previous, 4 below, 5 above);
+    // whether it moved. Until the tab order is built the focus never moves.
+    bool setFocusFeld(char direction, int index, bool changed, bool acrossWindows);
+    // The program's global keys, ahead of the field editors; true when taken. None
+    // are taken until the key handling of the program arrives.
+    bool checkKeyEvent(QKeyEvent *ev);
+    // Every editor lets go of its field; none is active.
+    void feldEditClear(R4winClass *win);
+    // The editor interfaces of the editors made so far (null: not made).
+    FeldEdit *lineFeldEdit() const { return lineFeld; }
+    FeldEdit *textFeldEdit() const { return textFeld; }
+    FeldEdit *checkFeldEdit() const { return checkFeld; }
+    // Called by an editor's destructor: its slot and the active slot forget it
+    // without deleting it (its parent widget may be deleting it).
+    void forgetEditor(FeldEdit *editor);
+    // A field is being deleted: every editor over it lets it go and hides.
+    void feldGone(const Gfeld *field);
 
     // How each event type of the controller arrives: the class that carries it and
     // which waiting connection thread its handler lets go on (None: nobody waits).
@@ -425,10 +449,13 @@ private:
     OpaquePtr<LineEdit> lineEdit;
     OpaquePtr<TextEdit> textEdit;
     OpaquePtr<CheckEdit> checkEdit;
+    FeldEdit *lineFeld = nullptr;         // the same three editors as FeldEdit
+    FeldEdit *textFeld = nullptr;
+    FeldEdit *checkFeld = nullptr;
 public:
     FeldEdit *aktEdit = nullptr;          // the editor open over a field, or null
     int keyEvnr = 0;                      // event number of key reports
-    bool keyLookup = false;
+    bool keyLookup = false;               // set while checkKeyEvent handles a key
 private:
     OpaquePtr<WlayoutManager> wlayoutManager;
 public:
@@ -502,6 +529,8 @@ private:
     // Fields and sliders: 1049 slider widget, 1052 field widgets, 1058 title-bar
     // field, 1064/1065 a field's colour or date picker.
     bool feldEvent(EventObject *ev, int type);
+    // A value list of the server (1032) for the line editor's field.
+    bool vlistEvent(EventObject *ev);
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
     bool windowEvent(QEvent *ev, int type);
     void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);

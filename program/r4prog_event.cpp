@@ -405,6 +405,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             measureFsize(*job, *font, *conv);   // a copy: the program's font keeps its size
         return true;
     }
+    case 1032:   // a value list for the line editor
+        return vlistEvent(static_cast<EventObject *>(ev));
     case 1042:   // client settings or another program's zoom
         initAll(static_cast<EventObject *>(ev)->number);
         return true;

@@ -9,6 +9,7 @@
 #include "net/events/events.h"
 #include "net/records/glayoutdata.h"
 #include "program/creators.h"
+#include "program/feldedit.h"
 #include "program/r4win.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,10 @@ void R4prog::initAll(int mode)
                 lc->newPasses(lay);
         }
     }
-    // 4. title bars and splitters take the new fonts and measures
+    // 4. the open field editor takes the new font and colours
+    if (aktEdit)
+        aktEdit->init();
+    // 5. title bars and splitters take the new fonts and measures
     if (WindowCreator *wc = Creators::windows()) {
         for (TitelWidget *t : qAsConst(titelList))
             wc->initTitel(t);

@@ -56,6 +56,11 @@ constexpr qint64 longTouchMs = 251;
 constexpr int modDesRandIndex = (408 - 144) / 8;
 } // namespace
 
+quint8 R4prog::keyModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    return kkModifiers(modifiers);
+}
+
 int R4prog::getKkKey(int key, quint8 modifiers) const
 {
     const KcsmodkeyClass *keys = base->modkey;

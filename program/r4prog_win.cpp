@@ -194,6 +194,11 @@ bool R4prog::eventFilter(QObject *watched, QEvent *ev)
     case QEvent::Resize:
         doResize(watched, static_cast<QResizeEvent *>(ev));
         break;
+    case QEvent::KeyPress:
+        // the program's own keys come before the field editor's
+        if (checkKeyEvent(static_cast<QKeyEvent *>(ev)))
+            return true;
+        break;
     case QEvent::Paint:
         // the first time the program's window paints with its content: what a person sees
         if (watched == mw && mw && paintingOn.load()) {

@@ -66,8 +66,26 @@ struct kceerrorTyp {
     quint32 detail;
     char    text[512];      // blank-padded
 };
+
+// kcedata (e 8, 0x0865): one piece of a multi-line field's text too long for the
+// event record; the event record with its text-follows flag comes after the last.
+struct kcedataTyp {
+    kchcmdTyp hdr;          // len 24 + the piece's bytes
+    quint32 evnr;           // event number of the field
+    quint32 evsub;          // sub-number of the field
+    quint32 stueck;         // piece number, from 0
+    quint32 rest;           // text bytes from this piece to the end of the text
+    char    data[16360];    // the piece
+};
 #pragma pack(pop)
 
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "kcedataTyp is sent as it lies in memory");
+static_assert(sizeof(kcedataTyp) == 16384, "kcedataTyp size");
+static_assert(offsetof(kcedataTyp, evnr) == 8, "kcedataTyp layout");
+static_assert(offsetof(kcedataTyp, evsub) == 12, "kcedataTyp layout");
+static_assert(offsetof(kcedataTyp, stueck) == 16, "kcedataTyp layout");
+static_assert(offsetof(kcedataTyp, rest) == 20, "kcedataTyp layout");
+static_assert(offsetof(kcedataTyp, data) == 24, "kcedataTyp layout");
 static_assert(sizeof(kceeventTyp) == 368, "kceeventTyp size");
 static_assert(offsetof(kceeventTyp, evnr) == 8, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, evsub) == 12, "kceeventTyp layout");
@@ -108,6 +126,8 @@ static_assert(sizeof(kceerrorTyp) == 528, "kceerrorTyp size");
 constexpr quint32 kceeventNoText = 112;   // length of an event record that carries no text
 constexpr quint16 kceeventCode = 0x0265;
 constexpr quint16 kcewinCode = 0x0365;
+constexpr quint16 kcedataCode = 0x0865;
+constexpr quint32 kcedataPieceMax = sizeof(kcedataTyp::data);
 
 // Values of the event record's kind byte set by the client's reporters. A button
 // reports its own button type byte, a click on a layout's object that object's kind.

@@ -48,6 +48,11 @@ public:
     OpaquePtr<LineEdit> newLineEdit(R4prog *prog, QWidget *parent) override { return make<LineEdit>("line", prog, parent); }
     OpaquePtr<TextEdit> newTextEdit(R4prog *prog, QWidget *parent) override { return make<TextEdit>("text", prog, parent); }
     OpaquePtr<CheckEdit> newCheckEdit(R4prog *prog, QWidget *parent) override { return make<CheckEdit>("check", prog, parent); }
+    FeldEdit *feldEdit(LineEdit *) override { return nullptr; }
+    FeldEdit *feldEdit(TextEdit *) override { return nullptr; }
+    FeldEdit *feldEdit(CheckEdit *) override { return nullptr; }
+    void showVlist(LineEdit *, KcfvlistClass *) override { ++vlists; }
+    int vlists = 0;
 
     QStringList made;
     QStringList deleted;

@@ -1,0 +1,394 @@
+// lineedit.cpp: the line editor's life, look, placement over a field, keys and the
+// commit that reports the value to the server.
+#include "fields/lineedit.h"
+
+#include "core/conv.h"
+#include "core/hwinfo.h"
+#include "fields/feldsend.h"
+#include "fields/validator.h"
+#include "graphics/gfeld.h"
+#include "net/events/events.h"
+#include "program/r4prog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+
+#include <cstring>
+
+namespace {
+
+constexpr int textAreaBytes = 256;     // the event record's text area
+constexpr int searchType = 1067;       // a bound list takes the field's value as search text
+constexpr quint8 modeReportEdits = 4;
+constexpr quint8 inputSearch = 0x10;
+constexpr quint8 inputNavCommits = 0x20;
+constexpr quint8 accessPassword = 0x04;
+
+bool isTextLetter(char type) { return type == 'W' || type == 'X'; }
+
+// The typed text as the record's text area takes it, followed by a NUL. A UTF-8 text
+// is cut at a character boundary so the NUL still fits.
+QByteArray valueBytes(const QString &text, bool utf8)
+{
+    uchar out[textAreaBytes] = {};
+    int n = 0;
+    if (utf8) {
+        n = Conv::copyKKStringUtf8(text, out, textAreaBytes - 1);
+        if (n == 0 || out[n - 1] != 0)
+            out[n++] = 0;
+    } else {
+        n = Conv::copyKKString(text, out, textAreaBytes);
+    }
+    return QByteArray(reinterpret_cast<const char *>(out), n);
+}
+
+} // namespace
+
+LineEdit::LineEdit(R4prog *program, QWidget *parent) : QLineEdit(parent)
+{
+    prog = program;
+    lines = 1;
+    if (prog)
+        installEventFilter(prog);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &LineEdit::onCursorChanged);
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &LineEdit::onEditingFinished);
+    setDragEnabled(true);
+    init();
+    hide();
+    fieldValidator = new Validator;
+    setValidator(fieldValidator);
+}
+
+LineEdit::~LineEdit()
+{
+    setValidator(nullptr);
+    delete fieldValidator;
+    if (prog)
+        prog->forgetEditor(this);
+}
+
+void LineEdit::init()
+{
+    setAutoFillBackground(true);
+    if (!prog)
+        return;
+    if (QFont *f = prog->getFont(-1))
+        setFont(*f);
+    setFocusPolicy(Qt::StrongFocus);
+    auto c = [this](int code) { return prog->getModCol(char(code)).name(); };
+    setStyleSheet(QStringLiteral("QLineEdit { margin:0 0 0 0px; padding:0 0 0 0px; border: 1px; border-style:solid; "
+                                 "border-color:")
+                  + c(-121) + QStringLiteral(";  color:") + c(-54) + QStringLiteral(";background-color:") + c(-53)
+                  + QStringLiteral("; selection-background-color:") + c(-79) + QStringLiteral("; selection-color:")
+                  + c(-98) + QStringLiteral(";}"));
+}
+
+void LineEdit::clear()
+{
+    gfeld = nullptr;
+    fieldValidator->setLineEdit(this);
+    hide();
+    QLineEdit::clear();
+    if (prog && prog->aktEdit == this)
+        prog->setEditedField(nullptr);
+}
+
+void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
+{
+    if (!field)
+        return;
+    gfeld = field;
+    fieldValidator->setLineEdit(this);
+    lines = 1;
+    setParent(parent);
+
+    QRect r = field->inputRect().toRect();
+    r.translate(int(field->x), int(field->y));
+    setFixedSize(r.size());
+    setGeometry(r);
+    savedGeo = r;
+    calcMode = false;
+
+    const int textLen = int(field->value.length);
+    setMaxLength(textLen > 0 ? textLen : 32767);
+    setEchoMode((field->access & accessPassword) ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
+
+    field->ensureValue();
+    QString v = field->valueText();
+    if (textLen > 0 && v.size() > textLen) {
+        v.truncate(textLen);
+        field->setValueText(v);
+    }
+    setText(isTextLetter(field->store.type) ? v : v.trimmed());
+    changed = changedNow;
+    QApplication::setCursorFlashTime(0);   // the text cursor does not blink
+    if (field != lastField || (field->valueFlags() & KCG_FELDTX_FOCUS)) {
+        selectAll();
+        lastField = field;
+    }
+    show();
+    setFocus(Qt::MouseFocusReason);
+    update();
+    if (prog) {
+        prog->setEditedField(field);
+        if (prog->getHwinfo().flags & hwFlagTouch) {
+            if (panelClosePending) {
+                QCoreApplication::postEvent(this, new QEvent(QEvent::CloseSoftwareInputPanel));
+                panelClosePending = false;
+            } else {
+                QCoreApplication::postEvent(this, new QEvent(QEvent::RequestSoftwareInputPanel));
+            }
+        }
+    }
+}
+
+void LineEdit::setNewText(QString text)
+{
+    if (!prog || prog->aktEdit != this)
+        return;
+    const bool plain = gfeld && isTextLetter(gfeld->store.type);
+    setText(plain ? text : text.trimmed());
+}
+
+// ---- keys
+
+int LineEdit::navReason() const
+{
+    return gfeld && (gfeld->editFlags & inputNavCommits) ? 5 : 2;
+}
+
+bool LineEdit::commitKey(int reason, QKeyEvent *ev)
+{
+    changed = true;
+    return sendFeld(reason, ev, false);
+}
+
+void LineEdit::calcKey()
+{
+    if (gfeld && isTextLetter(gfeld->value.type)) {
+        insert(QStringLiteral("="));
+        return;
+    }
+    startCalc();
+}
+
+void LineEdit::keyPressEvent(QKeyEvent *ev)
+{
+    const int key = ev->key();
+    const Qt::KeyboardModifiers mods = ev->modifiers();
+    const bool modifierKey = key >= 0x01000020 && key <= 0x0100002F;
+    const bool keypadEnter = key == Qt::Key_Enter && (mods & Qt::KeypadModifier);
+    if (mods != Qt::NoModifier && !modifierKey && !keypadEnter) {
+        const int index = prog ? prog->getKkKey(key, R4prog::keyModifierBits(mods)) : 0;
+        if (index == 27) {
+            changed = true;
+            sendFeld(4, nullptr, false);
+            return;
+        }
+        if (index == 31) {
+            if (gfeld && gfeld->hasInfoRecord()) {
+                changed = true;
+                sendFeld(1, nullptr, false);
+                return;
+            }
+            QLineEdit::keyPressEvent(ev);
+            return;
+        }
+        if (index >= 32 && index <= 54) {
+            commitKey(navReason(), ev);
+            return;
+        }
+        if (index >= 1 && index <= 30) {
+            QLineEdit::keyPressEvent(ev);
+            return;
+        }
+        if (key == Qt::Key_Equal) {
+            calcKey();
+            return;
+        }
+        QLineEdit::keyPressEvent(ev);
+        return;
+    }
+
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        QLineEdit::keyPressEvent(ev);
+        return;
+    case Qt::Key_Left:
+        if (cursorPosition() == 0 && prog)
+            prog->setFocusFeld(3, 0, changed, true);
+        else
+            QLineEdit::keyPressEvent(ev);
+        return;
+    case Qt::Key_Right:
+        if (cursorPosition() == text().size() && !hasSelectedText() && prog)
+            prog->setFocusFeld(2, 0, changed, true);
+        else
+            QLineEdit::keyPressEvent(ev);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (gfeld && (gfeld->editFlags & inputNavCommits)) {
+            if (!commitKey(5, ev))
+                QLineEdit::keyPressEvent(ev);
+        } else {
+            QLineEdit::keyPressEvent(ev);
+        }
+        return;
+    case Qt::Key_Equal:
+        calcKey();
+        return;
+    default:
+        break;
+    }
+    if (modifierKey) {
+        QLineEdit::keyPressEvent(ev);
+        return;
+    }
+
+    if ((key == Qt::Key_Escape || key == Qt::Key_Return) && completer && completer->popup()
+        && completer->popup()->isVisible()) {
+        completer->popup()->hide();
+        QLineEdit::keyPressEvent(ev);
+        return;
+    }
+    if (prog && (prog->getHwinfo().flags & hwFlagTouch)) {
+        panelClosePending = true;
+        QLineEdit::keyPressEvent(ev);
+        return;
+    }
+    if (key < 0x01000000) {
+        QLineEdit::keyPressEvent(ev);
+        return;
+    }
+    if (key <= 0x01FFFFFE) {
+        calcDone = false;
+        // a finished calculation keeps its key: the line edit would report the
+        // result at once through its editing-finished signal
+        if (!commitKey(navReason(), ev) && !calcDone)
+            QLineEdit::keyPressEvent(ev);
+        return;
+    }
+    QLineEdit::keyPressEvent(ev);
+}
+
+// ---- commit
+
+bool LineEdit::sendFeld(int reason, QEvent *event, bool doHide)
+{
+    if (!finalCheck())
+        return false;
+    if (!gfeld) {
+        changed = false;
+        if (doHide)
+            hide();
+        return true;
+    }
+    QWidget *list = gfeld->boundList.data();
+    if (event && list && (gfeld->editFlags & inputSearch) && changed) {
+        gfeld->setValueText(text());
+        list->setFocus(Qt::OtherFocusReason);
+        changed = false;
+        // while the controller handles a key itself the key stays there
+        if (!prog || !prog->keyLookup)
+            QCoreApplication::sendEvent(list, event);
+        return true;
+    }
+    if (changed && prog) {
+        const QString t = text();
+        gfeld->setValueText(t);
+        sendFeldEvent(prog, gfeld, event, reason, valueBytes(t, gfeld->value.type == 'W'));
+    }
+    changed = false;
+    if (doHide)
+        hide();
+    return true;
+}
+
+void LineEdit::onCursorChanged(int, int) {}
+
+void LineEdit::onTextEdited(QString t)
+{
+    changed = true;
+    if (!gfeld)
+        return;
+    if (gfeld->style == modeReportEdits) {
+        gfeld->setValueText(t);
+        if (t.size() >= int(gfeld->value.length)) {
+            sendFeld(2, nullptr, false);
+        } else {
+            sendFeld(3, nullptr, false);
+            changed = true;   // only the full value counts as reported
+        }
+        return;
+    }
+    if (gfeld->editFlags & inputSearch) {
+        gfeld->setValueText(t);
+        if (QWidget *list = gfeld->boundList.data())
+            QCoreApplication::postEvent(list, new EventObject(searchType, 0));
+    }
+}
+
+void LineEdit::onEditingFinished()
+{
+    if (changed && gfeld && !gfeld->boundList)
+        sendFeld(2, nullptr, false);
+}
+
+// ---- value list
+
+void LineEdit::showVlist(KcfvlistClass *list)
+{
+    if (!gfeld || !list)
+        return;
+    if (!completer) {
+        completer = new QCompleter(this);
+        vlistModel = new QStandardItemModel(completer);
+        completer->setModel(vlistModel);
+        completer->setMaxVisibleItems(16);
+        completer->popup()->setAlternatingRowColors(true);
+        if (gfeld->font)
+            completer->popup()->setFont(*gfeld->font);
+        setCompleter(completer);
+        connect(completer, QOverload<const QString &>::of(&QCompleter::activated), this, &LineEdit::onActivated);
+        connect(completer, QOverload<const QString &>::of(&QCompleter::highlighted), this, &LineEdit::onHighlighted);
+    }
+    vlistModel->clear();
+    const QStringList entries = vlistEntries(*list);
+    for (const QString &e : entries)
+        vlistModel->appendRow(new QStandardItem(e));
+    completer->popup()->setMinimumWidth(int(gfeld->width) + (entries.size() > 16 ? 12 : 0));
+    completer->setCompletionPrefix(QString());
+    completer->complete();
+}
+
+void LineEdit::onHighlighted(QString t)
+{
+    changed = true;
+    if (gfeld)
+        gfeld->setValueText(t);
+}
+
+void LineEdit::onActivated(QString t)
+{
+    changed = true;
+    if (gfeld)
+        gfeld->setValueText(t);
+    if (text() != t)
+        setText(t);
+    sendFeld(2, nullptr, false);
+    setFocus(Qt::OtherFocusReason);
+    show();
+    if (completer)
+        completer->popup()->hide();
+}
