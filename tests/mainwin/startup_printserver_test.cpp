@@ -90,6 +90,8 @@ TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
     ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
     QTcpSocket *second = connectPeer();
     ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot1")));
+    // the listener's line and the slot thread's line come from two threads in either order
+    EXPECT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: 127.0.0.1:"), 2));
     EXPECT_EQ(countIn(log, QStringLiteral("Neuer Client verbunden: 127.0.0.1:")), 2);
 
     // the first client goes: its slot is ended and the next client takes it
