@@ -48,6 +48,24 @@ TEST_F(ColSelTest, RedStartGivesTheSeriesOfRed)
     EXPECT_TRUE(near(pixel(basic, cellCentre(*area(*dlg, ColSelArea::Basic), 16)), QColor::fromHslF(0, 0.5, 0.25).toRgb()));
 }
 
+TEST_F(ColSelTest, GreyPassesItsUndefinedHueOn)
+{
+    auto dlg = chooser(QColor(128, 128, 128));
+    EXPECT_EQ(field(*dlg, "H")->text(), QStringLiteral("-1.00000"));
+    ColSelArea *series = area(*dlg, ColSelArea::Series);
+    const QImage img = image(*series);
+    // without a hue the saturation row stays grey; the hue row has no saturation
+    for (int c : {0, 5, 15}) {
+        EXPECT_TRUE(near(pixel(img, cellCentre(*series, c)), QColor(128, 128, 128))) << c;
+        EXPECT_TRUE(near(pixel(img, cellCentre(*series, 16 + c)), QColor(128, 128, 128))) << c;
+    }
+    // a press on the saturation strip keeps the colour grey
+    ColSelArea *sat = area(*dlg, ColSelArea::Saturation);
+    QTest::mouseClick(sat, Qt::LeftButton, {}, QPoint(2, sat->height() - 2));
+    EXPECT_EQ(dlg->selectedColor().hslHueF(), -1.0);
+    EXPECT_TRUE(near(dlg->selectedColor().toRgb(), QColor(128, 128, 128)));
+}
+
 TEST_F(ColSelTest, SwatchesShowStartAndNewColour)
 {
     auto dlg = chooser(QColor(255, 0, 0));
