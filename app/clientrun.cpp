@@ -14,6 +14,7 @@
 #include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "fields/colsel.h"
+#include "fields/progress.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -235,6 +236,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerLayoutCreator();
     registerShapeCreators();
     registerColSelCreator();
+    registerProgressCreator();
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();

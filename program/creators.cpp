@@ -8,6 +8,7 @@ KnopfCreator *knopfCreator = nullptr;
 WindowCreator *windowCreator = nullptr;
 ColSelCreator *colSelCreator = nullptr;
 GfeldCreator *gfeldCreator = nullptr;
+ProgressCreator *progressCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -33,3 +34,7 @@ ColSelCreator *Creators::colSel() { return colSelCreator; }
 void Creators::setGfelder(GfeldCreator *creator) { gfeldCreator = creator; }
 
 GfeldCreator *Creators::gfelder() { return gfeldCreator; }
+
+void Creators::setProgress(ProgressCreator *creator) { progressCreator = creator; }
+
+ProgressCreator *Creators::progress() { return progressCreator; }

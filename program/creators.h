@@ -23,6 +23,7 @@ class KcgknopfClass;
 class Gobj;
 class QObject;
 class LineEdit;
+class Progress;
 class TextEdit;
 struct GlayoutData;
 
@@ -137,6 +138,17 @@ public:
     virtual QColor selectedColor(QDialog *chooser) = 0;
 };
 
+// fields/: the transfer indicator on a program's top-level window. GUI thread.
+class ProgressCreator {
+public:
+    virtual ~ProgressCreator() = default;
+    // A new indicator of prog over top, shown collapsed. The pointer owns it; when top
+    // has deleted it first, the pointer's deleter lets it be.
+    virtual OpaquePtr<Progress> newProgress(R4prog *prog, QWidget *top) = 0;
+    // The indicator as the receiver of the transfer events 1080 to 1082.
+    virtual QWidget *widgetOf(Progress *progress) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -152,4 +164,6 @@ void setGfelder(GfeldCreator *creator);
 GfeldCreator *gfelder();
 void setColSel(ColSelCreator *creator);
 ColSelCreator *colSel();
+void setProgress(ProgressCreator *creator);
+ProgressCreator *progress();
 }

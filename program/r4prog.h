@@ -432,7 +432,10 @@ public:
     QString printName;
     QString printPath;
 private:
-    OpaquePtr<Progress> progress;         // transfer indicator
+    OpaquePtr<Progress> progress;         // transfer indicator, made by the first transfer
+    QPointer<QWidget> progressWidget;     //   its widget; null once its top-level window took it along
+    // The transfer events 1080 to 1082 for the indicator.
+    bool progressEvent(EventObject *ev, int type);
 public:
     QMap<QString, Fedit *> feditMap;      // source editors by file
     Fedit *aktFedit = nullptr;
@@ -493,6 +496,9 @@ private:
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
     bool windowEvent(QEvent *ev, int type);
     void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);
+    // The zoom popup of a new top-level window, and on a touch screen the process's
+    // touch indicator when there is none yet.
+    void createOverlays(QWidget *top);
     void createWin(R4winClass *win, int titleKind, int titleOption);
     void makeTitel(R4winClass *win, int titleKind, int titleOption);
     void retitle(R4winClass *win, int index);

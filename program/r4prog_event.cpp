@@ -104,9 +104,9 @@ constexpr Row eventTable[] = {
     {1073, Carrier::Plain, Lock::None},            // program menu button
     {1074, Carrier::Object, Lock::None},           // answer of a question: number; event record
     {1076, Carrier::Object, Lock::None},           // popup message of the server
-    {1080, Carrier::Object, Lock::HandOff},        // file transfer starts
-    {1081, Carrier::Object, Lock::None},           // transfer progress
-    {1082, Carrier::Object, Lock::None},           // transfer end
+    {1080, Carrier::Object, Lock::HandOff},        // file transfer starts: 0; ProgressInfo (owned)
+    {1081, Carrier::Object, Lock::None},           // transfer end
+    {1082, Carrier::Object, Lock::None},           // transfer progress: bytes done
     {1091, Carrier::Object, Lock::None},           // clipboard: mode; text
     {1093, Carrier::Plain, Lock::None},            // more-menu button
     {1096, Carrier::Object, Lock::HandOff},        // font metrics for the connection: 0; job
@@ -409,6 +409,10 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
+    case 1080:   // the transfer indicator
+    case 1081:
+    case 1082:
+        return progressEvent(static_cast<EventObject *>(ev), row.type);
     case 1004:   // window command, window cursor, end of a command block
     case 1005:
     case 1030:

@@ -203,6 +203,11 @@ bool R4prog::eventFilter(QObject *watched, QEvent *ev)
                                           .arg(mw->windowTitle()));
         }
         break;
+    case QEvent::Move:
+        // the transfer indicator stays over the title strip of the moved window
+        if (watched == mw && mw && progressWidget && progressWidget->isVisible())
+            QCoreApplication::sendEvent(progressWidget, ev);
+        break;
     case QEvent::Close:
         if (watched != mw || !mw)
             break;
@@ -330,6 +335,7 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
     mw->installEventFilter(this);
     mw->setAttribute(Qt::WA_AcceptTouchEvents);
     setMainWidget(mw);
+    createOverlays(mw);
     if (part.progFlags & progReportGeometry)
         resizeReport = true;
 
