@@ -3,12 +3,11 @@
 
 #include "core/conv.h"
 #include "net/events/events.h"
-#include "net/records/progressinfo.h"
+#include "net/events/progressinfo.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
 #include <QFontMetricsF>
-#include <QPointer>
 #include <QPainter>
 
 #include <cmath>
@@ -202,15 +201,15 @@ void Progress::onHideTimer()
 bool Progress::event(QEvent *ev)
 {
     switch (int(ev->type())) {
-    case R4Ev::ProgressStart:
+    case R4Ev::TransferStart:
         if (auto *o = dynamic_cast<EventObject *>(ev))
             startTransfer(o);
         return true;
-    case R4Ev::ProgressBytes:
+    case R4Ev::TransferBytes:
         if (auto *o = dynamic_cast<EventObject *>(ev))
             bytesDone(o->number);
         return true;
-    case R4Ev::ProgressEnd:
+    case R4Ev::TransferEnd:
         endTransfer();
         return true;
     case QEvent::Enter:
@@ -269,12 +268,13 @@ void Progress::paintEvent(QPaintEvent *)
     p.drawText(squareIn, Qt::AlignHCenter | Qt::AlignBottom, timeTx);
 }
 
-OpaquePtr<Progress> ProgressMaker::newProgress(R4prog *prog, QWidget *top)
+QWidget *ProgressMaker::newProgress(R4prog *prog, QWidget *parent)
 {
-    auto *p = new Progress(prog, top);
-    // a child window of top: deleted with it when top goes first
-    QPointer<Progress> guard(p);
-    return OpaquePtr<Progress>(p, [guard](Progress *) { delete guard.data(); });
+    // a transfer before the program's first window shows nothing; the record goes
+    // with its event
+    if (!parent)
+        return nullptr;
+    return new Progress(prog, parent);   // a window owned by parent
 }
 
 void registerProgressCreator()

@@ -104,8 +104,8 @@ private:
 
 class ProgressMaker : public ProgressCreator {
 public:
-    OpaquePtr<Progress> newProgress(R4prog *prog, QWidget *top) override;
-    QWidget *widgetOf(Progress *progress) override { return progress; }
+    // Null without a parent: there is no title strip to show it over.
+    QWidget *newProgress(R4prog *prog, QWidget *parent) override;
 };
 
 // Registers the indicator with the controller's creators (once, at start-up).

@@ -23,7 +23,6 @@ class KcgknopfClass;
 class Gobj;
 class QObject;
 class LineEdit;
-class Progress;
 class TextEdit;
 struct GlayoutData;
 
@@ -138,15 +137,14 @@ public:
     virtual QColor selectedColor(QDialog *chooser) = 0;
 };
 
-// fields/: the transfer indicator on a program's top-level window. GUI thread.
+// fields/: the transfer indicator of a program, made on its first transfer. GUI thread.
 class ProgressCreator {
 public:
     virtual ~ProgressCreator() = default;
-    // A new indicator of prog over top, shown collapsed. The pointer owns it; when top
-    // has deleted it first, the pointer's deleter lets it be.
-    virtual OpaquePtr<Progress> newProgress(R4prog *prog, QWidget *top) = 0;
-    // The indicator as the receiver of the transfer events 1080 to 1082.
-    virtual QWidget *widgetOf(Progress *progress) = 0;
+    // A new indicator for prog over parent (the program's main widget; may be null).
+    // It takes the transfer events 1080, 1081 and 1082 from the controller by sendEvent.
+    // Owned by the controller, which deletes it when it is still there.
+    virtual QWidget *newProgress(R4prog *prog, QWidget *parent) = 0;
 };
 
 // The registered implementations, null until registered. Written and read in the

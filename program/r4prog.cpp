@@ -85,7 +85,7 @@ R4prog::~R4prog()
     checkEnabledTimer = nullptr;
     delete ewinTimer;
     ewinTimer = nullptr;
-    progress.reset();
+    delete progress.data();
     conv.reset();
     fileWatcher.reset();
 

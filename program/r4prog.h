@@ -432,10 +432,7 @@ public:
     QString printName;
     QString printPath;
 private:
-    OpaquePtr<Progress> progress;         // transfer indicator, made by the first transfer
-    QPointer<QWidget> progressWidget;     //   its widget; null once its top-level window took it along
-    // The transfer events 1080 to 1082 for the indicator.
-    bool progressEvent(EventObject *ev, int type);
+    QPointer<QWidget> progress;           // transfer indicator, made on the first transfer; owned
 public:
     QMap<QString, Fedit *> feditMap;      // source editors by file
     Fedit *aktFedit = nullptr;

@@ -10,6 +10,7 @@
 #include "net/records/kceevent.h"
 #include "net/records/kcfclasses.h"
 #include "net/sercom.h"
+#include "program/creators.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,7 +105,7 @@ constexpr Row eventTable[] = {
     {1073, Carrier::Plain, Lock::None},            // program menu button
     {1074, Carrier::Object, Lock::None},           // answer of a question: number; event record
     {1076, Carrier::Object, Lock::None},           // popup message of the server
-    {1080, Carrier::Object, Lock::HandOff},        // file transfer starts: 0; ProgressInfo (owned)
+    {1080, Carrier::Object, Lock::HandOff},        // file transfer starts
     {1081, Carrier::Object, Lock::None},           // transfer end
     {1082, Carrier::Object, Lock::None},           // transfer progress: bytes done
     {1091, Carrier::Object, Lock::None},           // clipboard: mode; text
@@ -409,10 +410,19 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
-    case 1080:   // the transfer indicator
-    case 1081:
-    case 1082:
-        return progressEvent(static_cast<EventObject *>(ev), row.type);
+    case R4Ev::TransferStart:
+        // the connection waits until the indicator has taken the transfer
+        if (!progress && baseData.psPort == 0)
+            if (ProgressCreator *maker = Creators::progress())
+                progress = maker->newProgress(this, mainWidget.load());
+        if (progress)
+            QCoreApplication::sendEvent(progress, ev);
+        return true;
+    case R4Ev::TransferEnd:
+    case R4Ev::TransferBytes:
+        if (progress)
+            QCoreApplication::sendEvent(progress, ev);
+        return true;
     case 1004:   // window command, window cursor, end of a command block
     case 1005:
     case 1030:

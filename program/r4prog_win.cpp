@@ -205,8 +205,8 @@ bool R4prog::eventFilter(QObject *watched, QEvent *ev)
         break;
     case QEvent::Move:
         // the transfer indicator stays over the title strip of the moved window
-        if (watched == mw && mw && progressWidget && progressWidget->isVisible())
-            QCoreApplication::sendEvent(progressWidget, ev);
+        if (watched == mw && mw && progress && progress->isVisible())
+            QCoreApplication::sendEvent(progress, ev);
         break;
     case QEvent::Close:
         if (watched != mw || !mw)

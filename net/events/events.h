@@ -29,6 +29,9 @@ enum : int {
     Fmelde = 1021,       // EventFmelde
     InitAll = 1042,      // EventObject: new login settings, lay the windows out anew (number 1)
     ServerMsg = 1076,    // EventObject: 0; a KcbkkmsgClass (owned) to show
+    TransferStart = 1080,   // EventObject: 0; a ProgressInfo (owned); hand-off
+    TransferEnd = 1081,     // EventObject: 0
+    TransferBytes = 1082,   // EventObject: bytes done so far
     MeasureFont = 1096,  // EventObject: 0; an FsizeJob (owned) measured in the GUI thread; hand-off
     ComSendCmd = 1200,   // EventComSendCmd
     File = 1201,         // EventFile

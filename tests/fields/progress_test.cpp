@@ -6,7 +6,7 @@
 
 #include "core/conv.h"
 #include "net/events/events.h"
-#include "net/records/progressinfo.h"
+#include "net/events/progressinfo.h"
 
 #include <QPointer>
 #include <cmath>
@@ -69,9 +69,9 @@ protected:
         QCoreApplication::sendEvent(to, ev);
         delete ev;
     }
-    static void start(Progress *p, ProgressInfo *i) { send(p, EventObject::carrying(R4Ev::ProgressStart, 0, i)); }
-    static void bytes(QObject *p, double done) { send(p, new EventObject(R4Ev::ProgressBytes, int(done))); }
-    static void end(QObject *p) { send(p, new EventObject(R4Ev::ProgressEnd, 0)); }
+    static void start(Progress *p, ProgressInfo *i) { send(p, EventObject::carrying(R4Ev::TransferStart, 0, i)); }
+    static void bytes(QObject *p, double done) { send(p, new EventObject(R4Ev::TransferBytes, int(done))); }
+    static void end(QObject *p) { send(p, new EventObject(R4Ev::TransferEnd, 0)); }
     static void enter(Progress *p)
     {
         QEvent e(QEvent::Enter);
@@ -354,12 +354,12 @@ protected:
 TEST_F(ProgressRouteTest, TheControllerMakesTheIndicatorOnceAndFeedsIt)
 {
     // without a top-level window there is nothing to show it over
-    send(prog.get(), EventObject::carrying(R4Ev::ProgressStart, 0, info(1000, true)));
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(1000, true)));
     EXPECT_EQ(indicator(), nullptr);
 
     prog->setMainWidget(top.get());
     ProgressInfo *first = info(1000, true);
-    send(prog.get(), EventObject::carrying(R4Ev::ProgressStart, 0, first));
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, first));
     Progress *p = indicator();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->transfer(), first);
@@ -368,7 +368,7 @@ TEST_F(ProgressRouteTest, TheControllerMakesTheIndicatorOnceAndFeedsIt)
     EXPECT_GT(p->squareFill().height(), 0);
     end(prog.get());
     EXPECT_TRUE(p->isHidePending());
-    send(prog.get(), EventObject::carrying(R4Ev::ProgressStart, 0, info(5, false)));
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(5, false)));
     EXPECT_EQ(top->findChildren<Progress *>().size(), 1);
     EXPECT_EQ(indicator(), p);
     EXPECT_EQ(p->transfer()->total, 5);
@@ -378,7 +378,7 @@ TEST_F(ProgressRouteTest, TheControllerMakesTheIndicatorOnceAndFeedsIt)
 TEST_F(ProgressRouteTest, ANewTopLevelWindowGetsANewIndicator)
 {
     prog->setMainWidget(top.get());
-    send(prog.get(), EventObject::carrying(R4Ev::ProgressStart, 0, info(1000, true)));
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(1000, true)));
     QPointer<Progress> old = indicator();
     ASSERT_TRUE(old);
     top.reset();   // the window goes, and the indicator with it
@@ -388,7 +388,7 @@ TEST_F(ProgressRouteTest, ANewTopLevelWindowGetsANewIndicator)
     second->show();
     prog->setMainWidget(second.get());
     bytes(prog.get(), 10);   // nothing left to feed
-    send(prog.get(), EventObject::carrying(R4Ev::ProgressStart, 0, info(2000, true)));
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(2000, true)));
     auto *p = second->findChild<Progress *>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->transfer()->total, 2000);
