@@ -1,92 +1,281 @@
-// progress.cpp: the transfer indicator.
+// progress.cpp: the transfer indicator: placement, transfer events, hover and painting.
 #include "fields/progress.h"
 
+#include "core/conv.h"
 #include "net/events/events.h"
 #include "net/events/progressinfo.h"
+#include "program/gdraw.h"
+#include "program/r4prog.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
 
 namespace {
-constexpr int barMax = 1000;
-}
+constexpr char backgroundCode = -21;
+constexpr char barBackgroundCode = -8;
+constexpr char fillCode = -53;
+constexpr char outlineCode = -17;
+constexpr char arrowFillCode = -70;
+constexpr char arrowOutlineCode = -69;
+constexpr char textCode = -60;
+constexpr int textFontNr = -12;
+constexpr double smallFontMm = 2.5;
+constexpr char arrowSymbol = 10;   // an arrow pointing up
+constexpr char fillAndOutline = 3;
+constexpr int minStrip = 4;        // a title strip of this height or less shows nothing
+} // namespace
 
-Progress::Progress(R4prog *, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      line(new QLabel(this)), bar(new QProgressBar(this))
+Progress::Progress(R4prog *program, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint),
+      prog(program), gdraw(program ? program->getGdraw() : nullptr), conv(program ? program->getConv() : nullptr)
 {
     setObjectName(QStringLiteral("Progress"));
-    line->setObjectName(QStringLiteral("ProgressLine"));
-    bar->setObjectName(QStringLiteral("ProgressBar"));
-    bar->setRange(0, barMax);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(8);
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(6, 4, 6, 4);
-    box->setSpacing(3);
-    box->addWidget(line);
-    box->addWidget(bar);
-    resize(360, sizeHint().height());
+    setVisible(true);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+    raise();
+    collapsed = true;
+    movePos(true);
+
+    if (prog) {
+        background = prog->getModBrush(backgroundCode);
+        barBackground = prog->getModBrush(barBackgroundCode);
+        fillBrush = prog->getModBrush(fillCode);
+        textFont = prog->getFont(textFontNr);
+        outline = prog->getModCol(outlineCode);
+        arrowFill = prog->getModCol(arrowFillCode);
+        arrowOutline = prog->getModCol(arrowOutlineCode);
+        textColour = prog->getModCol(textCode);
+    }
+    if (textFont)
+        smallFont = *textFont;
+    const double s = QFontMetricsF(smallFont).horizontalAdvance(QLatin1Char(' '));
+    const int f = conv ? int(conv->mm2pixV(smallFontMm)) : 0;
+    if (f > 0)
+        smallFont.setPixelSize(f);
+
+    const double h = titleStrip() - 4;
+    const double e = expanded;
+    squareOut = QRectF(0.5, 0.5, h - 1, h - 1);
+    squareIn = QRectF(1, 1, h - 2, h - 2);
+    squareFillRect = QRectF(squareIn.x(), squareIn.y(), squareIn.width(), 0);
+    barOut = QRectF(h + 0.5, 2.5, e - h - s, h - 4);
+    barIn = QRectF(h + 1, 3, e - h - s - 1.5, h - 5.5);
+    barFillRect = QRectF(barIn.x(), barIn.y(), 0, barIn.height());
+    symbolWidth = h;
+    symbolHeight = h - f;
+
+    hideTime.setSingleShot(true);
+    hideTime.setInterval(hideMs);
+    connect(&hideTime, &QTimer::timeout, this, &Progress::onHideTimer);
 }
 
-Progress::~Progress() = default;
+Progress::~Progress()
+{
+    hideTime.stop();
+    delete info;
+}
+
+int Progress::titleStrip() const
+{
+    const QWidget *top = parentWidget();
+    const int t = top ? top->geometry().top() - top->frameGeometry().top() : 0;
+    // without a window manager's title strip the strip would have no height at all
+    if (t <= minStrip && conv)
+        return int(conv->mm2pixV(noStripMm));
+    return t;
+}
+
+void Progress::movePos(bool resize)
+{
+    const QWidget *top = parentWidget();
+    if (!top)
+        return;
+    const QRect frame = top->frameGeometry();
+    const int t = titleStrip();
+    expanded = top->width() - 7.0 * t;
+    const int left = int(frame.left() + 3.5 * t);
+    const int height = t - 4;
+    int width = this->width();
+    if (resize)
+        width = collapsed ? t - 4 : int(expanded);
+    const QRect want(left, frame.top() + 2, width, height);
+    if (geometry() != want)
+        setGeometry(want);
+}
+
+bool Progress::transferTexts(double total, double done, double elapsed, QString &timeText, QString &speedText)
+{
+    if (!(elapsed > 0) || !(done > 0))
+        return false;
+    double remaining = (total - done) * elapsed / done;
+    const double speed = done / 1048576.0 / elapsed;
+    speedText = QString::asprintf(" (%.3fMB/s)", speed);
+    if (remaining < 60) {
+        timeText = QString::asprintf("%.1fs", remaining);
+    } else {
+        remaining /= 60;
+        timeText = QString::asprintf("%.1fm", remaining);
+    }
+    return true;
+}
+
+void Progress::showOrRepaint()
+{
+    if (isHidden())
+        show();
+    else
+        repaint();
+}
+
+void Progress::startTransfer(EventObject *ev)
+{
+    hidePending = false;
+    stopwatch.start();
+    delete info;
+    // the indicator owns what the start event brings, carried or not
+    info = static_cast<ProgressInfo *>(ev->ownsFirst() ? ev->takeFirst() : ev->first);
+    ev->first = nullptr;
+    if (info && info->download) {
+        angle = 180;
+        directionLine = info->first + QStringLiteral(" -> ") + info->second;
+    } else if (info) {
+        angle = 0;
+        directionLine = info->first + QStringLiteral(" <- ") + info->second;
+    }
+    if (info)
+        info->done = 0;
+    barFillRect.setWidth(0);
+    squareFillRect.setHeight(0);
+    timeTx.clear();
+    speedTx.clear();
+    movePos(false);
+    if (isHidden())
+        show();
+    else
+        update();
+}
+
+void Progress::bytesDone(double done)
+{
+    if (!info)
+        return;
+    info->done = done;
+    if (info->total <= 0)
+        return;
+    // the texts and the fill change only when the fill grows by a whole pixel
+    if (collapsed) {
+        const double v = std::ceil(squareIn.height() / info->total * done);
+        if (v <= squareFillRect.height())
+            return;
+        squareFillRect.setHeight(v);
+    } else {
+        const double v = std::ceil(barIn.width() / info->total * done);
+        if (v <= barFillRect.width())
+            return;
+        barFillRect.setWidth(v);
+    }
+    elapsedSec = double(stopwatch.nsecsElapsed()) / 1e9;
+    transferTexts(info->total, done, elapsedSec, timeTx, speedTx);
+    showOrRepaint();
+}
+
+void Progress::endTransfer()
+{
+    delete info;
+    info = nullptr;
+    hidePending = true;
+    hideTime.start();
+}
+
+void Progress::onHideTimer()
+{
+    if (!hidePending)
+        return;
+    hide();
+    hidePending = false;
+}
 
 bool Progress::event(QEvent *ev)
 {
     switch (int(ev->type())) {
     case R4Ev::TransferStart:
-        start(static_cast<ProgressInfo *>(static_cast<EventObject *>(ev)->takeFirst()));
+        if (auto *o = dynamic_cast<EventObject *>(ev))
+            startTransfer(o);
         return true;
     case R4Ev::TransferBytes:
-        setDone(static_cast<EventObject *>(ev)->number);
+        if (auto *o = dynamic_cast<EventObject *>(ev))
+            bytesDone(o->number);
         return true;
     case R4Ev::TransferEnd:
-        info.reset();
-        hide();
+        endTransfer();
+        return true;
+    case QEvent::Enter:
+        if (collapsed) {
+            collapsed = false;
+            movePos(true);
+            repaint();
+        }
+        break;
+    case QEvent::Leave:
+        if (!collapsed) {
+            collapsed = true;
+            movePos(true);
+            repaint();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        movePos(false);
         return true;
     default:
-        return QWidget::event(ev);
+        break;
     }
+    return QWidget::event(ev);
 }
 
-void Progress::start(ProgressInfo *transfer)
+void Progress::paintEvent(QPaintEvent *)
 {
-    info.reset(transfer);
-    if (!info)
-        return;
-    line->setText(directionLine());
-    bar->setValue(0);
-    if (QWidget *p = parentWidget())
-        move(p->mapToGlobal(QPoint(0, 0)) + QPoint(8, 8));
-    show();
-    raise();
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.fillRect(rect(), background);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::NoBrush);
+    if (collapsed) {
+        p.drawRect(squareOut);
+        p.setPen(Qt::NoPen);
+        p.fillRect(squareIn, barBackground);
+        if (squareFillRect.height() > 0)
+            p.fillRect(squareFillRect, fillBrush);
+    } else {
+        p.drawRect(barOut);
+        p.setPen(Qt::NoPen);
+        p.fillRect(barIn, barBackground);
+        if (barFillRect.width() > 0)
+            p.fillRect(barFillRect, fillBrush);
+        p.setPen(textColour);
+        if (textFont)
+            p.setFont(*textFont);
+        p.drawText(barIn, Qt::AlignCenter, directionLine + speedTx);
+    }
+    if (gdraw)
+        gdraw->drawSymInt(0, 0, symbolWidth, symbolHeight, angle, arrowOutline, arrowFill, fillAndOutline,
+                          arrowSymbol, p);
+    p.setPen(textColour);
+    p.setFont(smallFont);
+    p.drawText(squareIn, Qt::AlignHCenter | Qt::AlignBottom, timeTx);
 }
 
-void Progress::setDone(qint64 bytes)
+QWidget *ProgressMaker::newProgress(R4prog *prog, QWidget *parent)
 {
-    if (!info)
-        return;
-    info->done = double(bytes);
-    bar->setValue(perMille());
+    // a transfer before the program's first window shows nothing; the record goes
+    // with its event
+    if (!parent)
+        return nullptr;
+    return new Progress(prog, parent);   // a window owned by parent
 }
-
-QString Progress::directionLine() const
-{
-    if (!info)
-        return QString();
-    return info->first + (info->download ? QStringLiteral(" -> ") : QStringLiteral(" <- ")) + info->second;
-}
-
-int Progress::perMille() const
-{
-    if (!info || info->total <= 0)
-        return 0;
-    const double v = info->done / info->total * barMax;
-    return v >= barMax ? barMax : v <= 0 ? 0 : int(v);
-}
-
-QWidget *ProgressMaker::newProgress(R4prog *prog, QWidget *parent) { return new Progress(prog, parent); }
 
 void registerProgressCreator()
 {

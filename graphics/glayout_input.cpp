@@ -11,6 +11,7 @@
 #include "net/records/kcwclasses.h"
 #include "net/wire/kce.h"
 #include "program/r4prog.h"
+#include "program/touch.h"
 
 #include <QDebug>
 #include <QHelpEvent>
@@ -32,6 +33,7 @@ namespace {
 constexpr qint64 dragAfterMs = 201;
 // Touch moves closer together than this are dropped.
 constexpr qint64 touchMoveMinMs = 21;
+constexpr qint64 touchMarkMs = 20;      // the touch indicator follows a finger after this
 // A running pinch is looked at again only after this.
 constexpr qint64 pinchEveryMs = 199;
 
@@ -601,6 +603,8 @@ void Glayout::touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs)
 
     switch (e->type()) {
     case QEvent::TouchBegin:
+        if (baseData && baseData->touch)
+            baseData->touch->setPos(e, this);
         Conv::touchCheckRand(e, size());
         Conv::touchArt = 1;
         Conv::touchDone = 0;
@@ -610,6 +614,8 @@ void Glayout::touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs)
         deliver(false);
         break;
     case QEvent::TouchUpdate: {
+        if (touchMs > touchMarkMs && baseData && baseData->touch)
+            baseData->touch->setPos(e, this);
         if (Conv::touchDone || touchMs < touchMoveMinMs)
             break;
         if (e->touchPoints().size() >= 2) {
@@ -633,6 +639,8 @@ void Glayout::touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs)
         break;
     }
     case QEvent::TouchEnd:
+        if (baseData && baseData->touch)
+            baseData->touch->hide();
         if (!e->touchPoints().isEmpty() && !e->touchPoints().isSharedWith(Conv::touchPoints))
             Conv::touchPoints = e->touchPoints();
         if (!Conv::touchDone && Conv::touchArt != 3) {
@@ -643,6 +651,8 @@ void Glayout::touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs)
         Conv::touchArt = 0;
         break;
     case QEvent::TouchCancel:
+        if (baseData && baseData->touch)
+            baseData->touch->hide();
         Conv::touchDone = 0;
         Conv::touchArt = 0;
         break;

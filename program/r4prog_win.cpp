@@ -208,6 +208,11 @@ bool R4prog::eventFilter(QObject *watched, QEvent *ev)
                                           .arg(mw->windowTitle()));
         }
         break;
+    case QEvent::Move:
+        // the transfer indicator stays over the title strip of the moved window
+        if (watched == mw && mw && progress && progress->isVisible())
+            QCoreApplication::sendEvent(progress, ev);
+        break;
     case QEvent::Close:
         if (watched != mw || !mw)
             break;
@@ -335,6 +340,7 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
     mw->installEventFilter(this);
     mw->setAttribute(Qt::WA_AcceptTouchEvents);
     setMainWidget(mw);
+    createOverlays(mw);
     if (part.progFlags & progReportGeometry)
         resizeReport = true;
 

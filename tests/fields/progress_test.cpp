@@ -1,99 +1,400 @@
-// progress_test.cpp: the transfer indicator strip: the direction line, the bar as
-// bytes arrive, hidden at the end; a picture of it for the eye.
+// progress_test.cpp: the transfer indicator: placement over the window's title strip,
+// its texts, start, bytes and end events, hover, repaint economy and painting; and the
+// controller making it on the first transfer and feeding it.
 #include "fields/progress.h"
+#include "program/overlayfixture.h"
 
+#include "core/conv.h"
 #include "net/events/events.h"
 #include "net/events/progressinfo.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QImage>
-#include <QLabel>
-#include <QProgressBar>
-#include <gtest/gtest.h>
-#include <memory>
+#include <QPointer>
+#include <cmath>
 
 namespace {
 
-void send(QWidget &w, int type, int number, ProgressInfo *info = nullptr)
+using namespace overlaytest;
+
+const QColor windowColour(230, 230, 230);
+const QColor stripColour(40, 40, 60);        // -21
+const QColor barBackground(250, 250, 250);   // -8
+const QColor fillColour(20, 160, 60);        // -53
+const QColor outlineColour(200, 120, 0);     // -17
+const QColor textColour(10, 10, 10);         // -60
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+ProgressInfo *info(double total, bool download, const QString &server = QStringLiteral("/srv/daten/lager.csv"),
+                   const QString &local = QStringLiteral("/home/anna/lager.csv"))
 {
-    std::unique_ptr<EventObject> ev(info ? EventObject::carrying(type, number, info) : new EventObject(type, number));
-    QCoreApplication::sendEvent(&w, ev.get());
+    auto *p = new ProgressInfo;
+    p->first = server;
+    p->second = local;
+    p->total = total;
+    p->download = download ? 1 : 0;
+    return p;
 }
 
-ProgressInfo *transfer(bool download, double total)
-{
-    auto *info = new ProgressInfo;
-    info->first = QStringLiteral("KW/daten/bericht.pdf");
-    info->second = QStringLiteral("/home/anna/bericht.pdf");
-    info->total = total;
-    info->download = download ? 1 : 0;
-    return info;
-}
+class ProgressTest : public OverlayTest {
+protected:
+    void SetUp() override
+    {
+        OverlayTest::SetUp();
+        pin(-21, stripColour);
+        pin(-8, barBackground);
+        pin(-53, fillColour);
+        pin(-17, outlineColour);
+        pin(-60, textColour);
+        makeProg();
+        showTop(windowColour);
+    }
 
-struct LineCase {
+    // The strip height used offscreen, where the window has no title strip.
+    int strip() const { return int(prog->getConv()->mm2pixV(Progress::noStripMm)); }
+
+    Progress *make() { return new Progress(prog.get(), top.get()); }   // a window owned by top
+
+    static void send(QObject *to, QEvent *ev)
+    {
+        QCoreApplication::sendEvent(to, ev);
+        delete ev;
+    }
+    static void start(Progress *p, ProgressInfo *i) { send(p, EventObject::carrying(R4Ev::TransferStart, 0, i)); }
+    static void bytes(QObject *p, double done) { send(p, new EventObject(R4Ev::TransferBytes, int(done))); }
+    static void end(QObject *p) { send(p, new EventObject(R4Ev::TransferEnd, 0)); }
+    static void enter(Progress *p)
+    {
+        QEvent e(QEvent::Enter);
+        QCoreApplication::sendEvent(p, &e);
+    }
+    static void leave(Progress *p)
+    {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(p, &e);
+    }
+};
+
+struct TextCase {
     const char *name;
-    bool download;
-    const char *line;
+    double total, done, elapsed;
+    bool computed;
+    const char *time;
+    const char *speed;
 };
 
-const LineCase lineCases[] = {
-    {"download", true, "KW/daten/bericht.pdf -> /home/anna/bericht.pdf"},
-    {"upload", false, "KW/daten/bericht.pdf <- /home/anna/bericht.pdf"},
-};
+class ProgressTextTest : public ::testing::TestWithParam<TextCase> {};
 
-class ProgressLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(ProgressLineTest, ShowsTheDirection)
+TEST_P(ProgressTextTest, RemainingTimeAndSpeed)
 {
-    Progress p(nullptr, nullptr);
-    EXPECT_FALSE(p.isVisible());
-    send(p, R4Ev::TransferStart, 0, transfer(GetParam().download, 1000));
-    EXPECT_TRUE(p.isVisible());
-    EXPECT_EQ(p.directionLine(), QString::fromUtf8(GetParam().line));
-    EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("ProgressLine"))->text(), QString::fromUtf8(GetParam().line));
+    const TextCase &c = GetParam();
+    QString time = QStringLiteral("old"), speed = QStringLiteral("old");
+    EXPECT_EQ(Progress::transferTexts(c.total, c.done, c.elapsed, time, speed), c.computed);
+    EXPECT_EQ(time, QString::fromLatin1(c.time));
+    EXPECT_EQ(speed, QString::fromLatin1(c.speed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, ProgressLineTest, ::testing::ValuesIn(lineCases),
+constexpr double mib = 1048576;
+const TextCase textCases[] = {
+    // 2 MiB left at 1 MiB per 45 s: 90 s
+    {"ninetySecondsInMinutes", 3 * mib, mib, 45, true, "1.5m", " (0.022MB/s)"},
+    {"justUnderAMinuteInSeconds", 2 * mib, mib, 59.9, true, "59.9s", " (0.017MB/s)"},
+    {"exactlyAMinuteInMinutes", 2 * mib, mib, 60, true, "1.0m", " (0.017MB/s)"},
+    {"fastAndAlmostDone", 101 * mib, 100 * mib, 2, true, "0.0s", " (50.000MB/s)"},
+    {"allDone", 4 * mib, 4 * mib, 8, true, "0.0s", " (0.500MB/s)"},
+    {"noElapsedTimeNoDivision", 2 * mib, mib, 0, false, "old", "old"},
+    {"noBytesNoDivision", 2 * mib, 0, 3, false, "old", "old"},
+};
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressTextTest, ::testing::ValuesIn(textCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-TEST(Progress, BarFollowsTheBytesAndTheEndHides)
+TEST_F(ProgressTest, SitsOverTheTitleStripCollapsedAndExpandsOnHover)
 {
-    Progress p(nullptr, nullptr);
-    send(p, R4Ev::TransferBytes, 50);   // before a start: nothing to fill
-    EXPECT_EQ(p.perMille(), 0);
-    send(p, R4Ev::TransferStart, 0, transfer(true, 250000));
-    auto *bar = p.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
-    ASSERT_NE(bar, nullptr);
-    send(p, R4Ev::TransferBytes, 62500);
-    EXPECT_EQ(p.perMille(), 250);
-    EXPECT_EQ(bar->value(), 250);
-    send(p, R4Ev::TransferBytes, 250000);
-    EXPECT_EQ(bar->value(), 1000);
-    send(p, R4Ev::TransferEnd, 0);
-    EXPECT_FALSE(p.isVisible());
-    EXPECT_TRUE(p.directionLine().isEmpty());
-    // a new start empties the bar
-    send(p, R4Ev::TransferStart, 0, transfer(false, 0));
-    EXPECT_EQ(bar->value(), 0);
-    send(p, R4Ev::TransferBytes, 10);   // a size of 0 divides nothing
-    EXPECT_EQ(p.perMille(), 0);
+    Progress *p = make();
+    const int t = strip();
+    ASSERT_GT(t, 4);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->isWindow());
+    EXPECT_TRUE(p->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(p->windowFlags() & Qt::FramelessWindowHint);
+    const QRect frame = top->frameGeometry();
+    const QRect collapsed(int(frame.left() + 3.5 * t), frame.top() + 2, t - 4, t - 4);
+    EXPECT_EQ(p->geometry(), collapsed);
+    EXPECT_GT(p->height(), 0);
+    EXPECT_TRUE(p->isCollapsed());
+
+    enter(p);
+    EXPECT_FALSE(p->isCollapsed());
+    EXPECT_EQ(p->geometry(), QRect(collapsed.topLeft(), QSize(top->width() - 7 * t, t - 4)));
+    leave(p);
+    EXPECT_TRUE(p->isCollapsed());
+    EXPECT_EQ(p->geometry(), collapsed);
 }
 
-TEST(Progress, PictureOfADownload)
+TEST_F(ProgressTest, FollowsItsWindowKeepingItsWidth)
 {
-    Progress p(nullptr, nullptr);
-    send(p, R4Ev::TransferStart, 0, transfer(true, 250000));
-    send(p, R4Ev::TransferBytes, 150000);
-    QImage img(p.size(), QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    p.render(&img);
-    // the bar's filled part is drawn in the palette's highlight on its left, not on its right
-    auto *bar = p.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
-    const QPoint left = bar->geometry().topLeft() + QPoint(bar->width() / 10, bar->height() / 2);
-    const QPoint right = bar->geometry().topLeft() + QPoint(bar->width() * 9 / 10, bar->height() / 2);
-    EXPECT_NE(img.pixelColor(left), img.pixelColor(right));
-    img.save(QStringLiteral(R4_BINARY_DIR "/progress_strip.png"));
+    Progress *p = make();
+    enter(p);
+    const int width = p->width();
+    top->move(top->x() + 30, top->y() + 20);
+    QMoveEvent moved(top->pos(), top->pos() - QPoint(30, 20));
+    QCoreApplication::sendEvent(p, &moved);   // as the controller forwards it
+    EXPECT_EQ(p->x(), int(top->frameGeometry().left() + 3.5 * strip()));
+    EXPECT_EQ(p->y(), top->frameGeometry().top() + 2);
+    EXPECT_EQ(p->width(), width);
+}
+
+struct StartCase {
+    const char *name;
+    bool download;
+    double angle;
+    const char *direction;
+};
+
+class ProgressStartTest : public ProgressTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ProgressStartTest, TheStartTakesTheTransfer)
+{
+    const StartCase &c = GetParam();
+    Progress *p = make();
+    p->hide();
+    ProgressInfo *i = info(1000, c.download, QStringLiteral("/srv/a.pdf"), QStringLiteral("/tmp/a.pdf"));
+    start(p, i);
+    EXPECT_EQ(p->transfer(), i);
+    EXPECT_EQ(p->arrowAngle(), c.angle);
+    EXPECT_EQ(p->direction(), QString::fromLatin1(c.direction));
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(p->isHidePending());
+}
+
+const StartCase startCases[] = {
+    {"downloadPointsDown", true, 180, "/srv/a.pdf -> /tmp/a.pdf"},
+    {"uploadPointsUp", false, 0, "/srv/a.pdf <- /tmp/a.pdf"},
+};
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressStartTest, ::testing::ValuesIn(startCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(ProgressTest, ManyByteEventsRepaintOnlyWhenTheFillGrowsAPixel)
+{
+    Progress *p = make();
+    enter(p);
+    const double total = 250000000;   // a quarter gigabyte
+    start(p, info(total, true));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    p->installEventFilter(&counter);
+    const double barWidth = p->barInside().width();
+    ASSERT_GT(barWidth, 50);
+    double last = 0;
+    int grew = 0;
+    bool shrank = false;
+    constexpr int events = 100000;
+    for (int n = 1; n <= events; ++n) {
+        // now and then an older count arrives late
+        const double done = (n % 97 == 0 ? n - 50 : n) * (total / events);
+        bytes(p, done);
+        const double fill = p->barFill().width();
+        shrank = shrank || fill < last;
+        grew += fill > last;
+        last = fill;
+    }
+    p->removeEventFilter(&counter);
+    EXPECT_FALSE(shrank);
+    EXPECT_EQ(last, std::ceil(barWidth));
+    EXPECT_LE(grew, int(std::ceil(barWidth)));
+    // every growth painted at once, nothing else did
+    EXPECT_EQ(counter.paints, grew);
+    EXPECT_FALSE(p->timeText().isEmpty());
+    EXPECT_TRUE(p->speedText().startsWith(QStringLiteral(" (")));
+    EXPECT_TRUE(p->speedText().endsWith(QStringLiteral("MB/s)")));
+}
+
+TEST_F(ProgressTest, CollapsedTheSquareFillsDownwards)
+{
+    Progress *p = make();
+    start(p, info(1000, false));
+    bytes(p, 500);
+    const double inside = p->squareInside().height();
+    EXPECT_EQ(p->squareFill().height(), std::ceil(inside / 1000 * 500));
+    EXPECT_EQ(p->squareFill().top(), p->squareInside().top());
+    EXPECT_EQ(p->barFill().width(), 0);   // the bar fills only while expanded
+    bytes(p, 400);
+    EXPECT_EQ(p->squareFill().height(), std::ceil(inside / 1000 * 500));
+}
+
+TEST_F(ProgressTest, ANewStartEmptiesTheFill)
+{
+    Progress *p = make();
+    enter(p);
+    start(p, info(1000, true));
+    bytes(p, 700);
+    ASSERT_GT(p->barFill().width(), 0);
+    ASSERT_FALSE(p->timeText().isEmpty());
+    start(p, info(2000, false));
+    EXPECT_EQ(p->barFill().width(), 0);
+    EXPECT_EQ(p->squareFill().height(), 0);
+    EXPECT_TRUE(p->timeText().isEmpty());
+    EXPECT_TRUE(p->speedText().isEmpty());
+    EXPECT_EQ(p->transfer()->done, 0);
+    EXPECT_EQ(p->transfer()->total, 2000);
+}
+
+struct IdleCase {
+    const char *name;
+    bool withTransfer;
+    double total;
+};
+
+class ProgressIdleTest : public ProgressTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(ProgressIdleTest, BytesWithoutAUsableTransferChangeNothing)
+{
+    Progress *p = make();
+    enter(p);
+    if (GetParam().withTransfer)
+        start(p, info(GetParam().total, true));
+    p->hide();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    p->installEventFilter(&counter);
+    bytes(p, 500);
+    p->removeEventFilter(&counter);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->barFill().width(), 0);
+    EXPECT_TRUE(p->timeText().isEmpty());
+}
+
+const IdleCase idleCases[] = {
+    {"noTransfer", false, 1000},
+    {"totalZero", true, 0},
+    {"totalNegative", true, -5},
+};
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressIdleTest, ::testing::ValuesIn(idleCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(ProgressTest, AStartWithinASecondOfTheEndKeepsItShown)
+{
+    Progress *p = make();
+    start(p, info(1000, true));
+    end(p);
+    EXPECT_EQ(p->transfer(), nullptr);
+    EXPECT_TRUE(p->isHidePending());
+    EXPECT_TRUE(p->hideTimer().isActive());
+    EXPECT_TRUE(p->hideTimer().isSingleShot());
+    EXPECT_EQ(p->hideTimer().interval(), 1000);
+    start(p, info(1000, true));
+    p->onHideTimer();   // the second after the first end runs out during the next transfer
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(p->isHidePending());
+}
+
+TEST_F(ProgressTest, WithoutANewStartItHidesAfterTheEnd)
+{
+    Progress *p = make();
+    start(p, info(1000, true));
+    bytes(p, 1000);
+    end(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->isVisible(); }, 20000));
+    EXPECT_FALSE(p->isHidePending());
+    // a late bytes event finds no transfer
+    bytes(p, 10);
+    EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(ProgressTest, PaintsTheSquareCollapsedAndTheBarExpanded)
+{
+    Progress *p = make();
+    start(p, info(1000, true, QStringLiteral("/srv/daten/lager.csv"), QStringLiteral("/home/anna/lager.csv")));
+    bytes(p, 500);
+    const QImage square = p->grab().toImage();
+    ASSERT_TRUE(square.save(pictureDir() + QStringLiteral("/progress_collapsed.png")));
+    const QRectF in = p->squareInside();
+    // outline on the edge, the fill in the upper half, the bar background below it
+    EXPECT_TRUE(near(at(square, 0, int(in.center().y())), outlineColour));
+    EXPECT_TRUE(near(at(square, int(in.left()) + 1, int(in.top()) + 1), fillColour));
+    EXPECT_TRUE(near(at(square, int(in.right()) - 1, int(in.bottom()) - 1), barBackground));
+
+    enter(p);
+    bytes(p, 1000 * 0.62);
+    const QImage bar = p->grab().toImage();
+    ASSERT_TRUE(bar.save(pictureDir() + QStringLiteral("/progress_expanded.png")));
+    const QRectF b = p->barInside();
+    const int y = int(b.top()) + 1;
+    EXPECT_TRUE(near(at(bar, int(b.left()) + 1, y), fillColour));
+    EXPECT_TRUE(near(at(bar, int(b.right()) - 1, y), barBackground));
+    EXPECT_TRUE(near(at(bar, int(b.left() + std::ceil(b.width() * 0.62)) + 1, y), barBackground));
+    EXPECT_TRUE(near(at(bar, int(b.left()) + 1, int(b.top()) - 1), outlineColour));
+    // the strip's own background around the bar
+    EXPECT_TRUE(near(at(bar, bar.width() - 1, 0), stripColour));
+    // the direction line in the text colour somewhere on the bar
+    EXPECT_GT(countNear(bar, b.toRect(), textColour, 60), 10);
+}
+
+class ProgressRouteTest : public ProgressTest {
+protected:
+    void SetUp() override
+    {
+        ProgressTest::SetUp();
+        registerProgressCreator();
+    }
+    Progress *indicator() const { return top->findChild<Progress *>(); }
+};
+
+TEST_F(ProgressRouteTest, TheControllerMakesTheIndicatorOnceAndFeedsIt)
+{
+    // without a top-level window there is nothing to show it over
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(1000, true)));
+    EXPECT_EQ(indicator(), nullptr);
+
+    prog->setMainWidget(top.get());
+    ProgressInfo *first = info(1000, true);
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, first));
+    Progress *p = indicator();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->transfer(), first);
+    EXPECT_TRUE(p->isVisible());
+    bytes(prog.get(), 500);
+    EXPECT_GT(p->squareFill().height(), 0);
+    end(prog.get());
+    EXPECT_TRUE(p->isHidePending());
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(5, false)));
+    EXPECT_EQ(top->findChildren<Progress *>().size(), 1);
+    EXPECT_EQ(indicator(), p);
+    EXPECT_EQ(p->transfer()->total, 5);
+    prog->setMainWidget(nullptr);
+}
+
+TEST_F(ProgressRouteTest, ANewTopLevelWindowGetsANewIndicator)
+{
+    prog->setMainWidget(top.get());
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(1000, true)));
+    QPointer<Progress> old = indicator();
+    ASSERT_TRUE(old);
+    top.reset();   // the window goes, and the indicator with it
+    EXPECT_FALSE(old);
+    auto second = std::make_unique<QWidget>();
+    second->setGeometry(50, 50, 300, 200);
+    second->show();
+    prog->setMainWidget(second.get());
+    bytes(prog.get(), 10);   // nothing left to feed
+    send(prog.get(), EventObject::carrying(R4Ev::TransferStart, 0, info(2000, true)));
+    auto *p = second->findChild<Progress *>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->transfer()->total, 2000);
+    prog->setMainWidget(nullptr);
+    prog.reset();   // deletes the indicator while its window still stands
+    EXPECT_EQ(second->findChild<Progress *>(), nullptr);
 }
 
 } // namespace

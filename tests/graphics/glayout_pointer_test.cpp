@@ -6,6 +6,7 @@
 #include "core/basedata.h"
 #include "graphics/kkscrollarea.h"
 #include "program/r4win.h"
+#include "program/touch.h"
 
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -602,6 +603,44 @@ TEST_F(GlayoutPointer, CancelledTouchSendsNothing)
     EXPECT_EQ(Conv::touchArt, 0);
     EXPECT_TRUE(settled().isEmpty());
 }
+
+struct MarkCase {
+    const char *name;
+    QEvent::Type last;
+};
+
+class GlayoutTouchMark : public GlayoutPointer, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(GlayoutTouchMark, TheTouchIndicatorFollowsTheFingerAndGoesWithIt)
+{
+    Glayout *lay = plain(Laytyp::HOR, 14);
+    QWidget *top = static_cast<QWidget *>(lay)->window();
+    kcrbhwinfoTyp hw = quarterMillimetre();   // 80 pixels square
+    baseData.touch = new Touch(hw, top);      // owned by the window
+    auto forget = qScopeGuard([] { delete baseData.touch; });
+    const QPoint origin = lay->mapToGlobal(QPoint(0, 0));
+    const QPointF at = origin + QPointF(60, 50);
+    QTouchEvent begin = touch(QEvent::TouchBegin, {point(0, at, at, Qt::TouchPointPressed)});
+    lay->touchInput(&begin, 0, -1);
+    ASSERT_TRUE(baseData.touch->isVisible());
+    EXPECT_EQ(baseData.touch->mapToGlobal(QPoint(0, 0)), origin + QPoint(20, 10));
+    EXPECT_EQ(baseData.touch->target(), lay);
+    // the finger moves: too soon after the begin the mark stays, later it follows
+    const QPointF to = at + QPointF(30, 5);
+    QTouchEvent early = touch(QEvent::TouchUpdate, {point(0, at, to, Qt::TouchPointMoved)});
+    lay->touchInput(&early, 20, -1);
+    EXPECT_EQ(baseData.touch->mapToGlobal(QPoint(0, 0)), origin + QPoint(20, 10));
+    QTouchEvent later = touch(QEvent::TouchUpdate, {point(0, at, to, Qt::TouchPointMoved)});
+    lay->touchInput(&later, 21, -1);
+    EXPECT_EQ(baseData.touch->mapToGlobal(QPoint(0, 0)), origin + QPoint(50, 15));
+    QTouchEvent last = touch(GetParam().last, {point(0, at, to, Qt::TouchPointReleased)});
+    lay->touchInput(&last, 40, -1);
+    EXPECT_FALSE(baseData.touch->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Touch, GlayoutTouchMark,
+                         ::testing::Values(MarkCase{"end", QEvent::TouchEnd}, MarkCase{"cancel", QEvent::TouchCancel}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // Counts the zoom requests (1042) a controller receives.
 class ZoomCounter : public QObject {
