@@ -10,6 +10,7 @@
 #include "core/hwinfo.h"
 #include "core/kkapple.h"
 #include "core/kkplatform_link.h"
+#include "core/mediamodule.h"
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
@@ -39,7 +40,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
-#include <QMediaPlayer>
 #include <QPersistentModelIndex>
 #include <QSettings>
 #include <QThread>
@@ -77,7 +77,12 @@ public:
         return EventObject::carrying(type, number, new QString(text));
     }
     void deleteCacheFiles(const QString &folder) override { deleteCacheFolder(folder); }
-    void deleteMediaPlayer(QMediaPlayer *player) override { delete player; }
+    void deleteMediaPlayer(QMediaPlayer *player) override
+    {
+        // a player exists only where the media module made it
+        if (MediaModule *media = mediaModule())
+            media->deletePlayer(player);
+    }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
 };
 
@@ -155,7 +160,8 @@ int startServer(std::unique_ptr<PrintServer> &server, std::unique_ptr<Mainwins> 
 }
 
 // The start sound plays at most once a calendar day: the marker file's date says
-// when it last did. Without a sound output nothing plays and nothing waits.
+// when it last did. The media module plays it; without the module or a sound output
+// nothing plays and nothing waits.
 void playStartSound()
 {
     if (baseData.login.nostartsound)
@@ -172,15 +178,16 @@ void playStartSound()
     QFile touch(marker);
     if (touch.open(QIODevice::WriteOnly | QIODevice::Truncate))
         touch.close();
-    if (!baseData.mediaPlayer)
-        baseData.mediaPlayer = new QMediaPlayer;   // deleted by the platform's quit handler
-    if (baseData.mediaPlayer->availability() != QMultimedia::Available) {
-        DwoPrt::write(QStringLiteral("Startsound: keine Tonausgabe"), 'D');
+    MediaModule *media = mediaModule();   // loaded here, not before the first window
+    if (!media) {
+        DwoPrt::write(QStringLiteral("Startsound: ohne Medienmodul nicht gespielt"), 'I');
         return;
     }
-    baseData.mediaPlayer->setMedia(QUrl::fromLocalFile(sound));
-    baseData.mediaPlayer->setVolume(baseData.login.audioVolume);
-    baseData.mediaPlayer->play();
+    // the player is deleted by the platform's quit handler
+    if (media->playSound(&baseData.mediaPlayer, sound, baseData.login.audioVolume) != MediaModule::Playing)
+        DwoPrt::write(QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt"), 'I');
+    else
+        DwoPrt::write(QStringLiteral("Startsound: ") + sound, 'D');
 }
 
 // The application font from the model's base height, in whole pixels, at least 11.

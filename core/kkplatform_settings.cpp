@@ -4,6 +4,7 @@
 
 #include "base/kkzeit.h"
 #include "core/basedata.h"
+#include "core/clientmodule.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/passwordstore.h"
@@ -61,12 +62,31 @@ QString passwordNotSavedText(int sprache)
     }
 }
 
+// Without the keyring module no password can be kept: the user is told so, as
+// without a reachable keyring.
+class NoKeyringStore : public PasswordStore {
+public:
+    int readPassword(const QString &, QString *) override { return Unavailable; }
+    int writePassword(const QString &, const QString &) override { return Unavailable; }
+    int deletePassword(const QString &) override { return Unavailable; }
+};
+
+// A keyring that is present answers at once; the time leaves room to unlock it.
+constexpr int keyringTimeoutMs = 15000;
+
 } // namespace
 
 PasswordStore *KKPlatform::passwords()
 {
-    if (!passwordStore)
-        passwordStore = std::make_unique<KeychainPasswordStore>(QStringLiteral("r4dwo"));
+    if (!passwordStore) {
+        // loaded here, when a stored password is first needed, not at start-up
+        auto *keyring = qobject_cast<KeyringModule *>(clientModule(QLatin1String(keyringModuleName)));
+        if (keyring)
+            passwordStore = keyring->newStore(QStringLiteral("r4dwo"), keyringTimeoutMs,
+                                              [](const QString &msg, char type) { DwoPrt::write(msg, type); });
+        else
+            passwordStore = std::make_unique<NoKeyringStore>();
+    }
     return passwordStore.get();
 }
 

@@ -1,13 +1,13 @@
 // passwordstore.h: where profile passwords are kept instead of the settings file:
-// a small interface and the system keyring behind it.
+// a small interface, and the module that puts the system keyring behind it.
 #ifndef PASSWORDSTORE_H
 #define PASSWORDSTORE_H
 
 #include <QString>
+#include <QtPlugin>
 
-namespace QKeychain {
-class Job;
-}
+#include <functional>
+#include <memory>
 
 // Synchronous by design: the settings are read and written in one go, and a caller
 // must not be re-entered by a keyring that answers later. GUI thread only.
@@ -25,25 +25,25 @@ public:
     virtual int deletePassword(const QString &key) = 0;
 };
 
-// The system keyring through QtKeychain (no insecure fallback). A keyring that
-// fails or does not answer within the time-out is not asked again in this run, so a
-// machine without a secret service costs one failed call at most. The time-out leaves
-// room for the user to unlock the keyring; a missing service fails at once anyway.
-class KeychainPasswordStore : public PasswordStore {
+// The system keyring lives in a module of its own (keyring/, loaded on first use):
+// the keyring library and its D-Bus stack are not needed before a stored password is.
+class KeyringModule {
 public:
-    explicit KeychainPasswordStore(const QString &service, int timeoutMs = 15000);
+    // Where the store's own failures are logged: the message and its type letter.
+    using Log = std::function<void(const QString &msg, char type)>;
 
-    int readPassword(const QString &key, QString *password) override;
-    int writePassword(const QString &key, const QString &password) override;
-    int deletePassword(const QString &key) override;
+    virtual ~KeyringModule() = default;
 
-private:
-    // Runs the job in a local event loop; Ok, NotFound or Unavailable.
-    int runJob(QKeychain::Job *job, QString *text);
-
-    QString service;
-    int timeoutMs;
-    bool unavailable = false;
+    // A store over the system keyring for service, without an insecure fallback. A
+    // keyring that fails or does not answer within timeoutMs is not asked again by
+    // that store, so a machine without a secret service costs one failed call at most.
+    virtual std::unique_ptr<PasswordStore> newStore(const QString &service, int timeoutMs, Log log) = 0;
 };
+
+#define KeyringModule_iid "org.r4dwo.KeyringModule/1"
+Q_DECLARE_INTERFACE(KeyringModule, KeyringModule_iid)
+
+// The module's file name without "lib" and ".so".
+constexpr const char *keyringModuleName = "r4keyring";
 
 #endif // PASSWORDSTORE_H

@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/kkplatform.h"
+#include "core/mediamodule.h"
 #include "core/ptx.h"
 #include "graphics/glayout.h"
 #include "net/events/events.h"
@@ -14,7 +15,6 @@
 #include "program/r4icon.h"
 #include "program/r4prog.h"
 
-#include <QCameraInfo>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -563,7 +563,8 @@ void Gknopf::sendKnopf(kceeventTyp *ev)
         return;
     if (evsub == fotoKnopf) {
         std::free(ev);
-        if (QCameraInfo::availableCameras().isEmpty()) {
+        MediaModule *media = mediaModule();   // cameras are the media module's
+        if (!media || media->cameraCount() == 0) {
             if (prog)
                 prog->showMsg(728, QString());
         } else {

@@ -7,7 +7,7 @@ mode=${1:-test}
 shift || true
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${R4DWO_BUILD_DIR:-$top/build}
-jobs=$(nproc)
+jobs=${R4DWO_JOBS:-$(nproc)}   # parallel build jobs
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -24,6 +24,14 @@ constexpr int generous = 60000;   // ms
 
 QString binaryDir() { return QStringLiteral(R4_BINARY_DIR); }
 
+// The client to time: the build's own, or another build's executable (to compare a
+// change with the state before it) named by R4DWO_BENCH_CLIENT.
+QString clientBinary()
+{
+    const QString other = qEnvironmentVariable("R4DWO_BENCH_CLIENT");
+    return other.isEmpty() ? binaryDir() + QStringLiteral("/r4dwo") : other;
+}
+
 // A local time stamp hh:mm:ss,nnnnnnnnn of today (or of the day after start, past
 // midnight) as a point on the system clock.
 Clock::time_point stampTime(const QString &stamp, Clock::time_point start)
@@ -56,6 +64,21 @@ QString waitInFile(const QString &path, const QRegularExpression &pattern, int m
     return QString();
 }
 
+// The CPU time all threads of process pid have used so far, in milliseconds (the
+// scheduler's nanoseconds); -1 when it cannot be read. Unlike the time to the window,
+// it hardly depends on what else the machine does.
+double cpuMs(pid_t pid)
+{
+    double ns = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &t : tasks) {
+        QFile f(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(t));
+        if (f.open(QIODevice::ReadOnly))
+            ns += QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toDouble();
+    }
+    return tasks.isEmpty() ? -1 : ns / 1e6;
+}
+
 double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -86,7 +109,7 @@ void BM_ClientToFirstProgramWindow(benchmark::State &state)
         QDir().mkpath(home);
         ChildProcess client;
         const Clock::time_point start = Clock::now();
-        client.start(binaryDir() + QStringLiteral("/r4dwo"),
+        client.start(clientBinary(),
                      {QStringLiteral("-l"), QStringLiteral("-b"), QStringLiteral("demo/demo/demo"),
                       QStringLiteral("-r"), QStringLiteral("127.0.0.1"), QStringLiteral("-v"), QString::number(port)},
                      tmp.path() + QStringLiteral("/client%1.txt").arg(run),
@@ -102,12 +125,14 @@ void BM_ClientToFirstProgramWindow(benchmark::State &state)
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        const double cpu = cpuMs(client.id());
         client.stop();
         if (stamp.isEmpty()) {
             state.SkipWithError("no program window was shown");
             break;
         }
         state.SetIterationTime(seconds(start, stampTime(stamp, start)));
+        state.counters["cpu_ms"] = cpu;
     }
     server.stop();
 }
@@ -124,12 +149,14 @@ void BM_EmptyQtWindow(benchmark::State &state)
         program.start(binaryDir() + QStringLiteral("/bench/bench_emptywindow"), {}, out,
                       {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
         const QString stamp = waitInFile(out, shown, generous);
+        const double cpu = cpuMs(program.id());
         program.stop();
         if (stamp.isEmpty()) {
             state.SkipWithError("the empty program showed no window");
             break;
         }
         state.SetIterationTime(seconds(start, stampTime(stamp, start)));
+        state.counters["cpu_ms"] = cpu;
     }
 }
 

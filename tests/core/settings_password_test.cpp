@@ -5,7 +5,6 @@
 #include "settings_fixture.h"
 
 #include <QFile>
-#include <QElapsedTimer>
 #include <QSettings>
 
 namespace {
@@ -131,22 +130,22 @@ TEST_F(PasswordTest, OverlongStoredPasswordIsLogged)
         EXPECT_FALSE(l.contains(QStringLiteral("AAAA")));
 }
 
-TEST_F(PasswordTest, KeyringWithoutServiceFailsFast)
+TEST_F(PasswordTest, WithoutTheKeyringModuleNoPasswordIsSavedAndTheUserIsTold)
 {
-    // the real keyring: on a machine without a secret service it must give up quickly
-    KeychainPasswordStore real(QStringLiteral("r4dwo-test"), 3000);
-    QString pw;
-    QElapsedTimer t;
-    t.start();
-    const int rc = real.readPassword(QStringLiteral("nobody/@none:1"), &pw);
-    EXPECT_TRUE(rc == PasswordStore::NotFound || rc == PasswordStore::Unavailable) << rc;
-    EXPECT_LT(t.elapsed(), 10000);   // its own 3 s, not the default 15 s, on a loaded machine too
-    if (rc == PasswordStore::Unavailable) {
-        // not asked again in this run
-        t.restart();
-        EXPECT_EQ(real.writePassword(QStringLiteral("k"), QStringLiteral("v")), PasswordStore::Unavailable);
-        EXPECT_LT(t.elapsed(), 2000);   // not another try of up to 3 s
-    }
+    // no store set: the platform looks for the keyring module beside the executable,
+    // and the tests' folder of the build has none
+    platform->setPasswordStore(nullptr);
+    platform->getSettings();
+    profileEntryTyp &p = bd.login.profiles[0];
+    p.data.user = QStringLiteral("anna");
+    p.data.savepasswd = true;
+    p.data.password = scrambled(QStringLiteral("neu"));
+    bd.login.changed = true;
+    platform->writeSettings();
+    EXPECT_FALSE(readIni().contains(p.data.password.toLatin1()));
+    ASSERT_EQ(platform->shown.size(), 1);
+    EXPECT_TRUE(platform->shown[0].contains(QStringLiteral("Schlüsselbund")));
+    EXPECT_EQ(messages().filter(QStringLiteral("Modul r4keyring nicht geladen")).size(), 1);
 }
 
 } // namespace

@@ -38,6 +38,11 @@ struct ModelChange {
 const ModelChange modelChanges[] = {
     {1, {1.0f, 0.96f, 0.86f}},                   // the top layout's background: cream
     {frameColourEntry, {0.12f, 0.32f, 0.62f}},   // kind-1 frames: a deep blue
+    // the built-in model writes field labels and tab titles in pale blues, made for
+    // dark backgrounds; on this window's light ones they take dark colours
+    {8, {0.16f, 0.22f, 0.34f}},                  // field labels: slate
+    {12, {0.04f, 0.12f, 0.32f}},                 // the active tab's title: navy
+    {14, {0.22f, 0.30f, 0.42f}},                 // the other tabs' titles: grey blue
 };
 
 constexpr int modelHead = 8;      // the built-in files hold a record without its header
@@ -83,7 +88,7 @@ struct LayoutLook {
     qint8 brush = 0;
     quint8 flags27 = 0;   // 0x20 grid lines
     quint8 mouseFlags = 0;
-    double heightMm = 0;
+    double widthMm = 0, heightMm = 0;
 };
 
 QByteArray layout(quint8 type, qint32 nr, qint32 parent, const QString &title, const LayoutLook &look)
@@ -91,8 +96,9 @@ QByteArray layout(quint8 type, qint32 nr, qint32 parent, const QString &title, c
     Gpos g;
     g.parevnr = winNr;
     g.parlayevnr = parent;
-    if (look.heightMm > 0) {
+    if (look.widthMm > 0 || look.heightMm > 0) {
         g.gro = 19;
+        g.width = look.widthMm;
         g.height = look.heightMm;
     }
     QByteArray rec = kcglayout(type, quint32(nr), g, title);
@@ -100,7 +106,7 @@ QByteArray layout(quint8 type, qint32 nr, qint32 parent, const QString &title, c
     putU8(rec, 11, look.flags11);
     putU8(rec, 12, look.fillH);
     putU8(rec, 13, look.fillV);
-    putU16(rec, 14, look.rows);
+    putU16(rec, 14, look.rows);   // grid rows; children per column of a VEZ
     putU8(rec, 18, look.titleState);
     putU8(rec, 22, look.titleFlags);
     putU8(rec, 24, quint8(look.brush));
@@ -149,6 +155,17 @@ QByteArray button(qint32 sub, const QString &caption)
     return rec;
 }
 
+// A page of the topics' tab bar (number nr) and the column in it (number nr + 1)
+// that holds the topic's layouts: the children of a page all start at its corner.
+QList<QByteArray> topicPage(qint32 nr, const QString &title)
+{
+    LayoutLook page;
+    page.fillV = 1;
+    LayoutLook column;
+    column.fillV = 1;
+    return {layout(11, nr, Topics, title, page), layout(3, nr + 1, nr, QString(), column)};
+}
+
 QList<QByteArray> shapesRow()
 {
     const float navy[3] = {0.10f, 0.20f, 0.45f};
@@ -156,15 +173,15 @@ QList<QByteArray> shapesRow()
     const float rose[3] = {0.80f, 0.25f, 0.35f};
     const float mint[3] = {0.55f, 0.85f, 0.70f};
     QList<QByteArray> recs;
-    recs << probed(redRect, 13, 12) << probed(gradientRect, 13, 12)
-         << rect(Shapes, 3, 104, -113, 13, 12)          // gradient from left to right, model blue
-         << rect(Shapes, 4, 107, 3, 13, 12)             // raised bevel, program colour 3
-         << rect(Shapes, 5, 109, -100, 13, 12, 0, 2.5)  // arched highlight, rounded, model green
-         << rect(Shapes, 6, 113, 1, 13, 12)             // radial highlight, program colour 1
-         << frame(Shapes, 7, 2, navy, sand, 12, 12)     // a rounded ring
-         << frame(Shapes, 8, 4, rose, navy, 12, 12)     // two-coloured bands
-         << frame(Shapes, 9, 5, navy, mint, 12, 12)     // a ring from one colour to the other
-         << frame(Shapes, 10, 7, navy, sand, 12, 12);   // a line with a shadow
+    recs << probed(redRect, 12, 11) << probed(gradientRect, 12, 11)
+         << rect(Shapes, 3, 104, -113, 12, 11)          // gradient from left to right, model blue
+         << rect(Shapes, 4, 107, 3, 12, 11)             // raised bevel, program colour 3
+         << rect(Shapes, 5, 109, -100, 12, 11, 0, 2.5)  // arched highlight, rounded, model green
+         << rect(Shapes, 6, 113, 1, 12, 11)             // radial highlight, program colour 1
+         << frame(Shapes, 7, 2, navy, sand, 11, 11)     // a rounded ring
+         << frame(Shapes, 8, 4, rose, navy, 11, 11)     // two-coloured bands
+         << frame(Shapes, 9, 5, navy, mint, 11, 11)     // a ring from one colour to the other
+         << frame(Shapes, 10, 7, navy, sand, 11, 11);   // a line with a shadow
     return recs;
 }
 
@@ -189,8 +206,8 @@ QList<QByteArray> gridCells()
     triangle.modCol = -106;         // model violet
     const QVector<QPointF> points{{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}, {0.1, 0.9}};
     QList<QByteArray> recs;
-    recs << probed(gridRect, 20, 9) << frame(Grid, 2, 3, navy, sand, 20, 9, 1) << kcglinie(placed(Grid, 3, 20, 9, 2), false, triangle, points)
-         << rect(Grid, 4, 102, -108, 20, 9, 3) << rect(Grid, 5, 1, 6, 20, 9, 4) << rect(Grid, 6, 114, -122, 20, 9, 5);
+    recs << probed(gridRect, 20, 8) << frame(Grid, 2, 3, navy, sand, 20, 8, 1) << kcglinie(placed(Grid, 3, 20, 8, 2), false, triangle, points)
+         << rect(Grid, 4, 102, -108, 20, 8, 3) << rect(Grid, 5, 1, 6, 20, 8, 4) << rect(Grid, 6, 114, -122, 20, 8, 5);
     return recs;
 }
 
@@ -271,48 +288,63 @@ QList<QByteArray> window()
     top.brush = topBrush;
     recs << layout(3, Top, 0, QStringLiteral("Auftrag 4711"), top);
 
+    // the topics on the pages of a tab bar, each page a column of its own
+    recs << layout(9, Topics, Top, QString(), LayoutLook());
+
+    // --- shapes: rectangles and frames, a line between spacers, a grid, tabs, buttons
+    recs << topicPage(ShapesPage, QStringLiteral("Formen"));
     LayoutLook row;
     row.heightMm = 16;
-    recs << layout(1, Shapes, Top, QString(), row) << shapesRow();
+    recs << layout(1, Shapes, ShapesPage + 1, QString(), row) << shapesRow();
     row.heightMm = 13;
-    recs << layout(1, Line, Top, QString(), row) << lineRow();
+    recs << layout(1, Line, ShapesPage + 1, QString(), row) << lineRow();
 
     LayoutLook grid;
     grid.flags27 = 0x20;
     grid.cols = 3;
     grid.rows = 2;
     grid.mouseFlags = 0x02;   // selections: the model's selection colours
-    grid.heightMm = 26;
-    recs << layout(13, Grid, Top, QString(), grid) << gridCells();
+    grid.heightMm = 24;
+    recs << layout(13, Grid, ShapesPage + 1, QString(), grid) << gridCells();
     // a selection over the right-hand cells, with handles on its sides and corners
-    recs << kcwcur(quint32(winNr), quint32(Grid), 0, 0, 1, QRectF(QPointF(22, 0.5), QPointF(63, 10)), 0x02 | 0x04 | 0x08);
+    recs << kcwcur(quint32(winNr), quint32(Grid), 0, 0, 1, QRectF(QPointF(22, 0.5), QPointF(63, 9)), 0x02 | 0x04 | 0x08);
 
     LayoutLook tabs;
-    tabs.heightMm = 24;
+    tabs.heightMm = 20;
     LayoutLook page;
     page.fillV = 1;
-    recs << layout(9, Tabs, Top, QString(), tabs) << layout(11, PageOne, Tabs, QStringLiteral("Kopf"), page)
+    recs << layout(9, Tabs, ShapesPage + 1, QString(), tabs) << layout(11, PageOne, Tabs, QStringLiteral("Kopf"), page)
          << layout(11, PageTwo, Tabs, QStringLiteral("Zahlung"), page) << rect(PageOne, 1, 105, 8, 40, 8)
          << rect(PageTwo, 1, 1, -116, 40, 8);
 
     LayoutLook buttons;
-    buttons.heightMm = 12;
-    recs << layout(1, Buttons, Top, QString(), buttons);
+    buttons.heightMm = 10;
+    recs << layout(1, Buttons, ShapesPage + 1, QString(), buttons);
     const char *captions[] = {"Neu", "Öffnen", "Sichern", "Schließen"};
     for (int i = 0; i < 4; ++i)
         recs << button(i + 1, QString::fromUtf8(captions[i]));
 
-    // further demo content goes here, one call per topic:
-    //     recs << demoTopic(winNr, Top);
+    // --- texts: the customer's texts; the order (clocks, note) beside its positions'
+    // table; the form of fields
+    recs << topicPage(TextsPage, QStringLiteral("Texte"));
+    LayoutLook own;   // as wide as its content
+    own.fillH = 0;
     LayoutLook textRow;
     textRow.heightMm = 30;
-    recs << layout(1, 22, Top, QString(), textRow) << layout(3, 23, 22, QString(), LayoutLook())
-         << layout(3, 24, 22, QString(), LayoutLook()) << layout(3, 25, 22, QString(), LayoutLook())
-         << demoTexts(winNr, 23, 24, 25);
-    recs << demoFields(winNr, Top);
-    recs << demoChart(winNr, Top, 21);
-    recs << demoGraf(winNr, Top);
-    recs << demoColours(winNr, Top);
+    recs << layout(3, Customer, TextsPage + 1, QString(), own) << layout(1, OrderRow, TextsPage + 1, QString(), textRow)
+         << layout(3, Order, OrderRow, QString(), own) << layout(3, Positions, OrderRow, QString(), own)
+         << demoTexts(winNr, Customer, Order, Positions);
+    recs << demoFields(winNr, TextsPage + 1);
+
+    // --- the chart, the vector drawing
+    recs << topicPage(ChartPage, QStringLiteral("Diagramm")) << demoChart(winNr, ChartPage + 1, 21);
+    recs << topicPage(DrawingPage, QStringLiteral("Grafik")) << demoGraf(winNr, DrawingPage + 1);
+
+    // --- the colour field with its chooser
+    recs << topicPage(60, QStringLiteral("Farben")) << demoColours(winNr, 61);
+
+    // further topics go here, one line each, on a page of their own (numbers from 62):
+    //     recs << topicPage(62, QStringLiteral("Titel")) << demoTopic(winNr, 63);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }

@@ -13,19 +13,31 @@ namespace Demo {
 
 // The window: event number, place and size in millimetres.
 constexpr qint32 winNr = 10;
-constexpr double winX = 10, winY = 10, winWidth = 180, winHeight = 136;
+constexpr double winX = 10, winY = 10, winWidth = 190, winHeight = 140;   // on an 800 x 600 screen too
 extern const char *const winTitle;
 
 // Layout numbers and their parents (0: the window's top layout).
 enum LayoutNr : qint32 {
-    Top = 1,        // VER: frame, filled background, title with its symbols
-    Shapes = 2,     // HOR: rectangles in several patterns, frames in several styles
-    Line = 3,       // HOR: a polyline between fixed and stretching spacers
-    Grid = 4,       // GRI: grid lines, shapes in its cells, the selection rectangle
-    Tabs = 5,       // TBH with two pages
-    PageOne = 6,    // TBN, shown
-    PageTwo = 7,    // TBN, hidden
-    Buttons = 8,    // HOR: a row of buttons
+    Top = 1,            // VER: frame, filled background, title with its symbols
+    Topics = 40,        // TBH in the top layout: one page per topic
+    // the pages (TBN), each holding one column (VER, the page's number + 1)
+    ShapesPage = 41,    // shown first
+    TextsPage = 43,
+    ChartPage = 45,     // the chart's own layout: 21
+    DrawingPage = 47,   // the drawing's own layout: 64
+    // in the shapes' column
+    Shapes = 2,         // HOR: rectangles in several patterns, frames in several styles
+    Line = 3,           // HOR: a polyline between fixed and stretching spacers
+    Grid = 4,           // GRI: grid lines, shapes in its cells, the selection rectangle
+    Tabs = 5,           // TBH with two pages
+    PageOne = 6,        // TBN, shown
+    PageTwo = 7,        // TBN, hidden
+    Buttons = 8,        // HOR: a row of buttons
+    // in the texts' column (and the form of fields: 20)
+    Customer = 23,      // VER: the customer's texts
+    OrderRow = 22,      // HOR: the order beside its positions
+    Order = 24,         // VER: clocks and a multi-line text
+    Positions = 25,     // VER: a table of positions
 };
 
 // Colour codes: a negative code selects an entry of the model's colour table, a

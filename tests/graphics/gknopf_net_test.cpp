@@ -4,6 +4,7 @@
 #include "layoutfixture.h"
 
 #include "core/conv.h"
+#include "core/mediamodule.h"
 #include "graphics/gknopf.h"
 #include "graphics/titelwidget.h"
 #include "net/akttarget.h"
@@ -14,7 +15,6 @@
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
-#include <QCameraInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -427,7 +427,8 @@ TEST_F(KnopfNetTest, PendingFieldValueGoesBeforeThePress)
 
 TEST_F(KnopfNetTest, PhotoButtonWithoutCameraShowsAMessageAndSendsNothing)
 {
-    if (!QCameraInfo::availableCameras().isEmpty())
+    // cameras come from the media module, which is not beside the test executable
+    if (MediaModule *media = mediaModule(); media && media->cameraCount() > 0)
         GTEST_SKIP() << "this machine has a camera";
     send({knopf(Gknopf::fotoKnopf)});
     settle();

@@ -110,10 +110,63 @@ struct LayoutExpect {
 };
 
 const LayoutExpect layoutsSent[] = {
-    {"GLAYOUT_VER1", nullptr},        {"GLAYOUT_HOR2", "GLAYOUT_VER1"}, {"GLAYOUT_HOR3", "GLAYOUT_VER1"},
-    {"GLAYOUT_GRI4", "GLAYOUT_VER1"}, {"GLAYOUT_TBH5", "GLAYOUT_VER1"}, {"GLAYOUT_TBN6", "GLAYOUT_TBH5"},
-    {"GLAYOUT_TBN7", "GLAYOUT_TBH5"}, {"GLAYOUT_HOR8", "GLAYOUT_VER1"},
+    {"GLAYOUT_VER1", nullptr},          {"GLAYOUT_TBH40", "GLAYOUT_VER1"},  {"GLAYOUT_TBN41", "GLAYOUT_TBH40"},
+    {"GLAYOUT_VER42", "GLAYOUT_TBN41"}, {"GLAYOUT_HOR2", "GLAYOUT_VER42"},  {"GLAYOUT_HOR3", "GLAYOUT_VER42"},
+    {"GLAYOUT_GRI4", "GLAYOUT_VER42"},  {"GLAYOUT_TBH5", "GLAYOUT_VER42"},  {"GLAYOUT_TBN6", "GLAYOUT_TBH5"},
+    {"GLAYOUT_TBN7", "GLAYOUT_TBH5"},   {"GLAYOUT_HOR8", "GLAYOUT_VER42"},  {"GLAYOUT_TBN43", "GLAYOUT_TBH40"},
+    {"GLAYOUT_VER44", "GLAYOUT_TBN43"}, {"GLAYOUT_VER23", "GLAYOUT_VER44"}, {"GLAYOUT_HOR22", "GLAYOUT_VER44"},
+    {"GLAYOUT_VER24", "GLAYOUT_HOR22"}, {"GLAYOUT_VER25", "GLAYOUT_HOR22"}, {"GLAYOUT_VER20", "GLAYOUT_VER44"},
+    {"GLAYOUT_TBN45", "GLAYOUT_TBH40"}, {"GLAYOUT_VER46", "GLAYOUT_TBN45"},
+    {"GLAYOUT_TBN47", "GLAYOUT_TBH40"}, {"GLAYOUT_VER48", "GLAYOUT_TBN47"}, {"GLAYOUT_ABS64", "GLAYOUT_VER48"},
 };
+
+constexpr int spacingSlack = 4;   // pixels
+
+// The topics' pages, in order, and a layout each shows.
+struct TopicPage {
+    const char *page;
+    const char *shows;
+};
+const TopicPage topicPages[] = {
+    {"GLAYOUT_TBN41", "GLAYOUT_GRI4"},
+    {"GLAYOUT_TBN43", "GLAYOUT_VER25"},
+    {"GLAYOUT_TBN45", "GLAYOUT_HOR21"},
+    {"GLAYOUT_TBN47", "GLAYOUT_ABS64"},
+};
+
+// Each page of the topics' tab bar, made the active one as a click on its tab does,
+// is the only one shown, and its layouts lie inside the window (a person sees them
+// without scrolling); the first page is active again at the end.
+void checkTopicPages(QWidget *win)
+{
+    auto *bar = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_TBH40"));
+    ASSERT_NE(bar, nullptr);
+    for (const TopicPage &t : topicPages) {
+        SCOPED_TRACE(t.page);
+        auto *page = win->findChild<Glayout *>(QLatin1String(t.page));
+        ASSERT_NE(page, nullptr);
+        bar->setTabAktiv(page);
+        for (const TopicPage &other : topicPages)
+            EXPECT_EQ(win->findChild<Glayout *>(QLatin1String(other.page))->isVisibleTo(win), &other == &t)
+                << other.page;
+        // to look at the pages: R4DWO_DEMO_PAGES=folder keeps a picture of each
+        const QString keep = qEnvironmentVariable("R4DWO_DEMO_PAGES");
+        if (!keep.isEmpty())
+            win->grab().save(keep + QLatin1Char('/') + QLatin1String(t.page) + QStringLiteral(".png"));
+        auto *shown = win->findChild<Glayout *>(QLatin1String(t.shows));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisibleTo(win));
+        // a filling layout may stick out by its spacing (a known fault of the size pass)
+        const QRect seen = win->rect().adjusted(0, 0, spacingSlack, 0);
+        for (Glayout *l : page->findChildren<Glayout *>()) {
+            if (l->isVisibleTo(win)) {
+                EXPECT_TRUE(seen.contains(inWindow(l, win)))
+                    << l->objectName().toStdString() << " " << describe(inWindow(l, win)) << " outside the window";
+            }
+        }
+    }
+    bar->setTabAktiv(win->findChild<Glayout *>(QLatin1String(topicPages[0].page)));
+}
 
 // Everything a person would see of the demo window, checked from inside the client.
 void checkDemoWindow(const QString &workDir)
@@ -162,6 +215,9 @@ void checkDemoWindow(const QString &workDir)
     ASSERT_TRUE(top && pageOne && pageTwo && buttons);
     EXPECT_TRUE(pageOne->isVisibleTo(win));
     EXPECT_FALSE(pageTwo->isVisibleTo(win));
+    checkTopicPages(win);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     const QImage img = win->grab().toImage();
     ASSERT_EQ(img.size(), win->size());

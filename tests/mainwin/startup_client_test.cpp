@@ -60,11 +60,16 @@ TEST_F(ClientProcess, StartSoundAtMostOnceADay)
     writeFile(sound, QByteArray(64, '\0'));
     writeSettings("startSound=start.wav\n");
 
-    // first start: the marker is made today
+    // first start: the marker is made today, the media module beside the executable
+    // plays the sound or says there is no sound output
     startClient({});
     stop(0);
     ASSERT_TRUE(QFileInfo::exists(marker));
     EXPECT_EQ(QFileInfo(marker).lastModified().date(), QDate::currentDate());
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Modul r4media nicht geladen")), 0);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Startsound: ") + sound)
+                  + countIn(clientLog(), QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt")),
+              1);
 
     // marked earlier today: a second start leaves it alone
     const QDateTime earlier(QDate::currentDate(), QTime(0, 0, 5));
@@ -86,6 +91,24 @@ TEST_F(ClientProcess, StartSoundAtMostOnceADay)
     startClient({});
     stop(0);
     EXPECT_EQ(QFileInfo(marker).lastModified().date(), QDate::currentDate());
+}
+
+TEST_F(ClientProcess, WithoutTheMediaModuleTheStartSoundIsSkippedAndLogged)
+{
+    // the executable alone in a folder of its own: no module lies beside it
+    const QString alone = tmp.path() + QStringLiteral("/alone");
+    ASSERT_TRUE(QDir().mkpath(alone));
+    program = alone + QStringLiteral("/r4dwo");
+    ASSERT_TRUE(QFile::copy(binary(), program));
+    const QString sound = workDir + QStringLiteral("/sounds/start.wav");
+    writeFile(sound, QByteArray(64, '\0'));
+    writeSettings("startSound=start.wav\n");
+    startClient({});
+    stop(0);
+    EXPECT_TRUE(QFileInfo::exists(sound + QStringLiteral(".lastplayed")));
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Modul r4media nicht geladen: fehlt: ") + alone + QStringLiteral("/libr4media.so")), 1);
+    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Startsound: ohne Medienmodul nicht gespielt")), 1);
+    EXPECT_TRUE(readLines(clientLog()).last().endsWith(QStringLiteral("Stop r4dwo.")));
 }
 
 TEST_F(ClientProcess, NoStartSoundLeavesNoMarker)

@@ -53,7 +53,7 @@ protected:
         proc.setProcessEnvironment(env);
         proc.setWorkingDirectory(tmp.path());
         proc.setProcessChannelMode(QProcess::MergedChannels);
-        proc.start(binary(), args);
+        proc.start(program, args);
         ASSERT_TRUE(proc.waitForStarted(30000));
     }
 
@@ -109,6 +109,7 @@ protected:
     }
 
     QTemporaryDir tmp;
+    QString program = binary();   // the executable start() runs
     QString home;
     QString workDir;
     QProcess proc;

@@ -26,6 +26,8 @@ public:
     // has not come or the program ended first.
     QString waitForOutput(const QRegularExpression &pattern, int ms);
     bool isRunning();
+    // The process id while it runs, else -1.
+    pid_t id() const { return pid; }
     // SIGTERM, then at most graceMs for it to end, then SIGKILL. True when it ended on
     // the first with exit code 0.
     bool stop(int graceMs = 30000);

@@ -25,7 +25,8 @@ public:
             localtime_r(&t, &local);
             std::printf("shown %02d:%02d:%02d,%09ld\n", local.tm_hour, local.tm_min, local.tm_sec, ns);
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // stays a moment, so the bench can read its CPU time as it reads the client's
+            QTimer::singleShot(2000, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, ev);
     }

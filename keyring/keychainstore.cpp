@@ -1,16 +1,16 @@
-// passwordstore.cpp: the keyring password store over QtKeychain's asynchronous jobs.
-#include "core/passwordstore.h"
-
-#include "core/dwoprt.h"
+// keychainstore.cpp: the keyring password store over QtKeychain's asynchronous jobs.
+#include "keyring/keychainstore.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
 #include <qt5keychain/keychain.h>
 
-KeychainPasswordStore::KeychainPasswordStore(const QString &service, int timeoutMs)
-    : service(service), timeoutMs(timeoutMs)
+KeychainPasswordStore::KeychainPasswordStore(const QString &service, int timeoutMs, KeyringModule::Log log)
+    : service(service), timeoutMs(timeoutMs), log(std::move(log))
 {
+    if (!this->log)
+        this->log = [](const QString &, char) {};
 }
 
 int KeychainPasswordStore::runJob(QKeychain::Job *job, QString *text)
@@ -45,7 +45,7 @@ int KeychainPasswordStore::runJob(QKeychain::Job *job, QString *text)
 
     if (!finished) {
         unavailable = true;
-        DwoPrt::write(QStringLiteral("Schluesselbund antwortet nicht (%1 ms)").arg(timeoutMs), 'F');
+        log(QStringLiteral("Schluesselbund antwortet nicht (%1 ms)").arg(timeoutMs), 'F');
         return Unavailable;
     }
     switch (error) {
@@ -57,11 +57,11 @@ int KeychainPasswordStore::runJob(QKeychain::Job *job, QString *text)
         return NotFound;
     case QKeychain::AccessDeniedByUser:
         // one refusal is no reason to stop asking for the other entries
-        DwoPrt::write(QStringLiteral("Schluesselbund: ") + errorText, 'I');
+        log(QStringLiteral("Schluesselbund: ") + errorText, 'I');
         return Unavailable;
     default:
         unavailable = true;
-        DwoPrt::write(QStringLiteral("Schluesselbund nicht verfuegbar: ") + errorText, 'F');
+        log(QStringLiteral("Schluesselbund nicht verfuegbar: ") + errorText, 'F');
         return Unavailable;
     }
 }
@@ -92,4 +92,9 @@ int KeychainPasswordStore::deletePassword(const QString &key)
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(key);
     return runJob(job, nullptr);
+}
+
+std::unique_ptr<PasswordStore> KeyringPlugin::newStore(const QString &service, int timeoutMs, Log log)
+{
+    return std::make_unique<KeychainPasswordStore>(service, timeoutMs, std::move(log));
 }

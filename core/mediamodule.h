@@ -1,0 +1,41 @@
+// mediamodule.h: what the client asks of its media module, the part of the client that
+// uses Qt Multimedia. It is a module of its own (media/, loaded on first use), so that
+// start-up does not map the multimedia stack with its sound and codec libraries. Sounds
+// now; the media views and the camera window belong here as well.
+#ifndef MEDIAMODULE_H
+#define MEDIAMODULE_H
+
+#include <QString>
+#include <QtPlugin>
+
+class QMediaPlayer;
+
+class MediaModule {
+public:
+    enum PlayResult {
+        Playing = 0,    // the sound plays
+        NoOutput = 1,   // no sound output on this system: nothing plays
+    };
+
+    virtual ~MediaModule() = default;
+
+    // Plays the local sound file at volume (0 to 100) on *player, which it makes first
+    // when null; the caller keeps it and ends it with deletePlayer.
+    virtual int playSound(QMediaPlayer **player, const QString &file, int volume) = 0;
+    virtual void deletePlayer(QMediaPlayer *player) = 0;
+
+    // The number of cameras the system offers.
+    virtual int cameraCount() = 0;
+};
+
+#define MediaModule_iid "org.r4dwo.MediaModule/1"
+Q_DECLARE_INTERFACE(MediaModule, MediaModule_iid)
+
+// The module's file name without "lib" and ".so".
+constexpr const char *mediaModuleName = "r4media";
+
+// The media module from the executable's directory, loaded on the first call; null when
+// it is missing (logged once): then there is no sound and no camera.
+MediaModule *mediaModule();
+
+#endif // MEDIAMODULE_H
