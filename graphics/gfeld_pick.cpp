@@ -47,7 +47,8 @@ void Gfeld::calenderDialog(kceeventTyp *)
 
     auto *cal = new QCalendarWidget(dlg);
     cal->setGridVisible(true);
-    connect(cal, &QCalendarWidget::clicked, this, &Gfeld::calenderDialogClicked);
+    // the field may live in the connection thread: the pick must run where the dialog lives
+    connect(cal, &QCalendarWidget::clicked, dlg, [this](QDate date) { calenderDialogClicked(date); });
     auto *cancel = new QPushButton(shortText(cancelText), dlg);
     if (prog) {
         R4IconParms parms;
@@ -73,7 +74,7 @@ void Gfeld::calenderDialog(kceeventTyp *)
         }
         sendValue(2, true);
     }
-    disconnect(cal, nullptr, this, nullptr);
+    disconnect(cal, nullptr, dlg, nullptr);
     dlg->deleteLater();
     calDialog = nullptr;
     if (parlayout && parlayout->topLayout)
