@@ -29,7 +29,7 @@ public:
     // Appends a data block of block->hdr.len bytes (20 bytes of head, then the text,
     // lines ending in byte 10, closed by a NUL). Connection thread; the block stays
     // the caller's.
-    void addBlock(const kcsdataTyp *block);
+    void addBlock(const kcsdataTyp *block) override;
     // Grows the line table by one step. Caller holds mutex.
     void newMl();
     // Width, line height and height anew. Caller holds mutex.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class QIcon;
 class QObject;
 class Gobj;
 class KcbprogClass;
@@ -84,6 +85,14 @@ public:
     // number, or null; the caller shares it, so it stays whole after its editor closes.
     virtual std::shared_ptr<FeditData> fedit(qint32 /*evnr*/) const { return {}; }
     virtual std::shared_ptr<FicoEditData> ficoEdit(qint32 /*evnr*/) const { return {}; }
+    // The icon of that name from the program's icon cache for a requester of that
+    // kind, window number and row (a later download refreshes it there); false when
+    // there is none. GUI thread.
+    virtual bool getIcon(const QString & /*name*/, qint32 /*kind*/, qint32 /*evnr*/, qint32 /*row*/,
+                         QIcon & /*out*/)
+    {
+        return false;
+    }
     // The active field editor edits this field.
     virtual bool isEdited(const Gobj * /*field*/) const { return false; }
     // The field to focus when the windows are shown next (window, layout and

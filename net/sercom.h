@@ -28,7 +28,12 @@ struct libdeflate_decompressor;
 class Gobj;
 class HandOff;
 class KcgfeldtxClass;
+class KcstreeClass;
 class ProgLink;
+class QStandardItem;
+class R4Ftree;
+struct kcsdataTyp;
+struct kcstreeTyp;
 struct FeditData;
 struct FicoEditData;
 struct FlistData;
@@ -147,6 +152,24 @@ public:
     void setIconCheckInterval(int ms) { icoCheckMs = ms; }
     int pendingIconChecks() const { return icoCheckTimers.size(); }
 
+    // Directory trees. addStree and applyStree run in the GUI thread (the controller
+    // applies the connection's entries there in arrival order; a local tree adds its
+    // own) and read nothing of the connection but its controller link.
+    // Adds one entry row under the remembered item of the level before the entry's;
+    // the first-column item added, or null when none was (a repeated parent, a level
+    // past the table). raw, when given, carries a local entry's details.
+    QStandardItem *addStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
+    // A path entry (it places the tree's top and may be added) or a plain entry.
+    void applyStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
+    // Connection thread: sends the listing of a local path as kcstree records, a
+    // directory's own record before its contents; last: then the end record.
+    void sendStrees(const QString &path, int treeNumber, bool last);
+    // An entry path split at its last separator into the name the tree shows and
+    // the parent path.
+    static void splitStreePath(const QString &path, quint8 separator, QString &name, QString &parent);
+    // The sort key yyyyMMddhhmm of a modification time "dd.MM.yyyy hh.mm".
+    static QString streeDateKey(const QString &modified);
+
 signals:
     // The login's result: 0 logged in, else the server's refusal as it came.
     void loginResult(int retc);
@@ -237,6 +260,14 @@ private:
     void srpIcon(kchcmdTyp *hcmd);
     void srpFile(kchcmdTyp *hcmd);
     void srpEdit(kchcmdTyp *hcmd);
+    // A directory-tree entry (kcstree) and a data block for an open object (kcsdata).
+    void srpTree(kchcmdTyp *hcmd);
+    void srpData(kchcmdTyp *hcmd);
+    void dataEditorFile(const kcsdataTyp &head, const uchar *data, quint32 n);
+    void dataListRows(const kcsdataTyp &head, const uchar *data, quint32 n);
+    void dataSbez(const kcsdataTyp &head, const uchar *data, quint32 n);
+    void dataIcoFile(const kcsdataTyp &head, const uchar *data, quint32 n);
+    void dataClipboard(const kcsdataTyp &head, const uchar *data, quint32 n);
     // After a model icon record: the icon check, when this run does one.
     void srpModico(const QString &setName);
     // Starts one icon check after the interval (GUI thread's decision, this thread).

@@ -103,8 +103,10 @@ void Sercom::processSrp(kchcmdTyp *hcmd)
         break;
     }
     case 7:
+        srpTree(hcmd);
+        return;
     case 8:
-        wrongPacket('n', hcmd);
+        srpData(hcmd);
         return;
     default:
         wrongPacket('w', hcmd);

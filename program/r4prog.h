@@ -171,6 +171,14 @@ public:
     // A tree created (listed by the connection already), updated (the tree takes the
     // event's record) or closed (removed and deleted with its model); 1024.
     bool doFtree(EventObject *ev);
+    // A tree entry of the connection (1037, 1 a path entry) added to its tree's
+    // model; the tree's top rows removed and its remembered items forgotten (1045).
+    bool treeEntry(EventObject *ev);
+    bool treeRowsRemoved(EventObject *ev);
+    // A file (1040, 1041) or record-designator fields (1070) are complete for the
+    // editor with the event's number: handed on to it while it is open, else dropped.
+    bool editorData(EventObject *ev);
+    bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
     // A message record of the server (1021): title and text in the message dialog.
     void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while

@@ -3,6 +3,7 @@
 
 #include "core/basedata.h"
 #include "core/dwoprt.h"
+#include "core/kkplatform.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/fontmeasure.h"
@@ -77,6 +78,7 @@ constexpr Row eventTable[] = {
     {1034, Carrier::Object, Lock::HandOff},        // icon editor
     {1035, Carrier::Object, Lock::None},           // icon-editor function
     {1036, Carrier::Object, Lock::None},           // shown file
+    {1037, Carrier::Object, Lock::HandOff},        // tree entry: 1 path entry, 0 entry; entry; the tree
     {1038, Carrier::Object, Lock::None},           // sound
     {1039, Carrier::Object, Lock::None},           // editor list
     {1040, Carrier::Object, Lock::None},           // file for an editor
@@ -102,6 +104,7 @@ constexpr Row eventTable[] = {
     {1064, Carrier::Plain, Lock::None},            // colour choice of a field's button
     {1065, Carrier::Plain, Lock::None},            // date choice of a field's button
     {1069, Carrier::Object, Lock::None},           // list row chosen: 0; list; row
+    {1070, Carrier::Object, Lock::None},           // record-designator fields: editor number; note
     {1073, Carrier::Plain, Lock::None},            // program menu button
     {1074, Carrier::Object, Lock::None},           // answer of a question: number; event record
     {1076, Carrier::Object, Lock::None},           // popup message of the server
@@ -343,6 +346,21 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return doFlist(static_cast<EventObject *>(ev));
     case treeType:
         return doFtree(static_cast<EventObject *>(ev));
+    case 1037:   // a tree entry, and the tree's rows removed before it is filled anew
+        return treeEntry(static_cast<EventObject *>(ev));
+    case 1045:
+        return treeRowsRemoved(static_cast<EventObject *>(ev));
+    case 1040:   // an editor's file, an icon editor's file, record-designator fields
+    case 1041:
+    case 1070:
+        return editorData(static_cast<EventObject *>(ev));
+    case 1091: {   // clipboard text that a connection or another thread sent here
+        auto *o = static_cast<EventObject *>(ev);
+        std::unique_ptr<QString> text(static_cast<QString *>(o->takeFirst()));
+        if (text && baseData.platform)
+            baseData.platform->setClipboard(*text, QClipboard::Mode(o->number));
+        return true;
+    }
     case R4Ev::Fmelde:
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;

@@ -1,7 +1,7 @@
 // feditdata.cpp: the editors' data sides and the process-wide help data of the file kinds.
 #include "net/records/feditdata.h"
 
-#include "core/basedata.h"
+#include "core/localfile.h"
 #include "net/records/kcfwin.h"
 
 #include <QMutexLocker>
@@ -54,13 +54,7 @@ FicoEditData::~FicoEditData() = default;
 
 QString FicoEditData::setCliPfad(const QString &serverPath)
 {
-    QString name = serverPath;
-    name.replace(QLatin1Char('/'), QLatin1Char('~'));
-    name.replace(QLatin1Char('\\'), QLatin1Char('~'));
-    // the name must stay one file inside the folder
-    const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-                       && !name.contains(QChar(0));
-    const QString path = plain ? baseData.basePfad + QStringLiteral("/file/") + name : QString();
+    const QString path = localFilePath(serverPath);
     QMutexLocker lock(&mutex);
     cliPfad = path;
     return path;

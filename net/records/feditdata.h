@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -42,6 +44,16 @@ struct EditTypData {
 QMutex &editTypMutex();
 EditTypData *editTypData(quint8 kind);   // never null; caller holds editTypMutex()
 
+// What the controller's 1040, 1041 and 1070 carry (owned) beside the editor's number:
+// the data block's sub-kind, and for record designators the request's place, the
+// help data and the request itself.
+struct EditorDataNote {
+    quint8 subKind = 0;
+    qint32 request = -1;
+    EditTypData *typ = nullptr;
+    std::shared_ptr<EditSbezClass> sbez;
+};
+
 struct FeditData {
     explicit FeditData(qint32 number = 0);
     FeditData(const FeditData &) = delete;
@@ -60,6 +72,10 @@ struct FeditData {
     QFile file;                             // the download being written
     QList<std::shared_ptr<EditSbezClass>> requests;   // record designators asked for
     EditTypData *currentTyp = nullptr;      // the last help data returned
+    bool compareView = false;               // the editor shows a compare view
+    // The editor that takes the controller's 1040 and 1070 for this data side; set
+    // and read in the GUI thread only (none: the controller drops them).
+    QPointer<QObject> receiver;
 };
 
 struct FicoEditData {
@@ -68,9 +84,8 @@ struct FicoEditData {
     FicoEditData &operator=(const FicoEditData &) = delete;
     ~FicoEditData();
 
-    // The local download path of a server path: the work directory's "file" folder
-    // and the server path with every '/' (and '\') as '~'; remembered. Empty for a
-    // path that cannot be one file name there ("", ".", ".." or with a NUL).
+    // The local download path of a server path (localFilePath), remembered; empty
+    // for a name that is refused there.
     QString setCliPfad(const QString &serverPath);
 
     qint32 evnr;                              // the icon editor's event number
@@ -78,4 +93,6 @@ struct FicoEditData {
     std::unique_ptr<KcficoeditClass> record;  // the icon-editor record, none until it opens
     QFile file;                               // the download being written
     QString cliPfad;                          // the remembered local path
+    // The icon editor that takes the controller's 1041; GUI thread only.
+    QPointer<QObject> receiver;
 };

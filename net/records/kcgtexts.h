@@ -96,6 +96,10 @@ class KcgmltextClass : public Gobj {
 public:
     KcgmltextClass(const uchar *rec, quint32 len);
     void takeRecord(const Gobj &from) override;
+    // Appends a data block (head and text, block->hdr.len bytes) under the object's
+    // own lock; the text object of the graphics layer keeps the lines. The block
+    // stays the caller's. Connection thread.
+    virtual void addBlock(const kcsdataTyp * /*block*/) {}
 
     kchcmdTyp hdr;
     quint8 update = 0;

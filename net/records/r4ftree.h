@@ -7,11 +7,14 @@
 #include "net/records/ftreedata.h"
 
 #include <QObject>
+#include <QString>
+#include <atomic>
 #include <memory>
 
 class KcftreeClass;
 class QStandardItem;
 class QStandardItemModel;
+class QStringList;
 class TreeView;
 
 class R4Ftree : public QObject, public FtreeData {
@@ -30,10 +33,23 @@ public:
     KcftreeClass *record() const { return rec.get(); }
     QStandardItemModel *model() const { return itemModel.get(); }
 
+    // GUI thread: the item of path (split at separator) whose components, from the
+    // start level on, match the display texts of first-column items from the top;
+    // null when a component matches nothing or the start level lies past the path.
+    QStandardItem *getItem(const QString &path, quint8 separator) const;
+    // A path's components as the walk compares them: a leading separator is the part
+    // "/", a separator alone is that part only.
+    static QStringList pathParts(const QString &path, quint8 separator);
+    // The model's top-level row count as the GUI thread last left it; any thread.
+    int topRowCount() const { return topRows.load(); }
+
+    // GUI thread only (the connection's entries are applied there, in arrival order).
     QStandardItem *remembered[levels] = {};   // the last item per level; owned by the model
+    qint32 startLevel = 0;                    // the first path component the top level shows
     TreeView *view = nullptr;                 // the tree's view, none until its window opens
 
 private:
+    std::atomic<int> topRows{0};
     std::unique_ptr<KcftreeClass> rec;
     std::unique_ptr<QStandardItemModel> itemModel;   // no parent: the tree deletes it
 };

@@ -400,11 +400,12 @@ struct CliCase {
 
 const CliCase cliCases[] = {
     {"slashes", QStringLiteral("ico/prog/a.kvg"), QStringLiteral("ico~prog~a.kvg")},
-    {"backslash", QStringLiteral("a\\b.kvg"), QStringLiteral("a~b.kvg")},
+    {"backslashRefused", QStringLiteral("a\\b.kvg"), QString()},
     {"dotDot", QStringLiteral(".."), QString()},
     {"dot", QStringLiteral("."), QString()},
     {"empty", QString(), QString()},
-    {"parentPath", QStringLiteral("../x"), QStringLiteral("..~x")},
+    {"parentPathRefused", QStringLiteral("../x"), QString()},
+    {"leadingSlash", QStringLiteral("/home/u/a.kvg"), QStringLiteral("~home~u~a.kvg")},
 };
 
 class CliPfadTest : public ::testing::TestWithParam<CliCase> {};
