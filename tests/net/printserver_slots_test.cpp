@@ -189,8 +189,8 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     EXPECT_FALSE(com->isZip());
     EXPECT_FALSE(com->isCrypt());
 
-    // a packet with header flags 0 is dispatched as it stands: its one record is
-    // a command of group s the connection does not handle, which it logs by name
+    // a packet with header flags 0 is dispatched as it stands: its one record is a
+    // tree entry for a tree the program lacks, whose miss the connection logs
     uchar rec[8];
     qToLittleEndian<quint32>(8, rec);
     rec[4] = 's';
@@ -203,7 +203,7 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     peer->write(reinterpret_cast<const char *>(head), 12);
     peer->write(reinterpret_cast<const char *>(rec), 8);
     ASSERT_TRUE(peer->waitForBytesWritten(30000));
-    EXPECT_TRUE(logged(QStringLiteral("kcstree not implemented Packet")));
+    EXPECT_TRUE(logged(QStringLiteral("evnr:0")));
 
     peer->disconnectFromHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mainCatcher.ended.isEmpty(); }, 30000));

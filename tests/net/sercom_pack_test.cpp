@@ -35,7 +35,7 @@ TEST_F(NetTest, BodySplitOverSeveralSegmentsIsAssembled)
 TEST_F(NetTest, TwoPacketsInOneSegmentAreBothDispatched)
 {
     server.sendRaw(server.packetOf({skipped(1)}, 0) + server.packetOf({record('s', 7, 100)}, 3));
-    ASSERT_TRUE(logged("kcstree not implemented Packet"));
+    ASSERT_TRUE(logged("evnr:0"));   // the tree entry's miss: no such tree
     EXPECT_EQ(loggedCount("kcgrectmod wrong Packet"), 1);
 }
 
