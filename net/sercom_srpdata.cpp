@@ -118,18 +118,19 @@ void Sercom::dataEditorFile(const kcsdataTyp &head, const uchar *data, quint32 n
             if (file.isOpen())
                 file.close();
             QString path;
-            QString named;   // what the message shows when no path comes of it
+            QString why;   // what the message says when no path comes of it
             if (compare) {
                 path = editor->comparePath;
-                named = QStringLiteral("(no compare path)");
+                why = QStringLiteral("editor %1 : it has no compare file").arg(head.evnr);
             } else {
-                named = editor->record ? editor->record->path : QString();
+                const QString named = editor->record ? editor->record->path : QString();
                 path = localFilePath(named);
                 editor->localPath = path;
+                why = named + QStringLiteral(" : refused as a local file name");
             }
             if (path.isEmpty()) {
                 failed = 292;
-                extra = named + QStringLiteral(" : refused as a local file name");
+                extra = why;
             } else {
                 file.setFileName(path);
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -1,5 +1,6 @@
 // flist_bench.cpp: list rows from the scripted server through the real connection
 // into a list the controller keeps, and replace-by-id in the row store at two sizes.
+#include "bench/benchapp.h"
 #include "bench/benchslot.h"
 #include "core/basedata.h"
 #include "net/records/flistdata.h"
@@ -21,22 +22,9 @@
 
 namespace {
 
-QApplication &app()
-{
-    // one application per process: another benchmark of the folder may have made it
-    if (auto *made = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *made;
-    static int argc = 1;
-    static char name[] = "bench_program";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
-
 // A controller of slot 1 whose connection runs in its own thread against the server.
 struct Slot : BenchSlot {
-    Slot() : BenchSlot([] { app(); }) {}
+    Slot() : BenchSlot([] { ensureWidgetApp(); }) {}
     FlistData *list(qint32 evnr) const
     {
         for (FlistData *l : prog->flists())

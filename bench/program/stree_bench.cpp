@@ -1,5 +1,6 @@
 // stree_bench.cpp: directory-tree entries and data-block list rows from the scripted
 // server through the real connection into the controller's tree and list.
+#include "bench/benchapp.h"
 #include "bench/benchslot.h"
 #include "core/basedata.h"
 #include "net/records/flistdata.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QStandardItemModel>
@@ -21,20 +21,8 @@
 
 namespace {
 
-QApplication &treeApp()
-{
-    if (auto *made = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *made;
-    static int argc = 1;
-    static char name[] = "bench_program";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
-
 struct TreeSlot : BenchSlot {
-    TreeSlot() : BenchSlot([] { treeApp(); }) {}
+    TreeSlot() : BenchSlot([] { ensureWidgetApp(); }) {}
 };
 
 // 10,000 entries: 100 folders of 99 files each, into a tree made for the round; the
