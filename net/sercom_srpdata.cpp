@@ -50,7 +50,6 @@ constexpr quint32 sbezEntryLen = 128;
 constexpr int rowMax = 2048;            // the longest row of cells a list takes
 constexpr quint8 rowAppend = 1;         // the row function that appends a row
 
-QString num(qint64 n) { return QString::number(n); }
 
 // Field texts of a record-designator entry.
 struct SbezWire {
