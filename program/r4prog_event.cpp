@@ -3,6 +3,7 @@
 
 #include "core/basedata.h"
 #include "core/dwoprt.h"
+#include "core/kkplatform.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/fontmeasure.h"
@@ -429,6 +430,11 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         auto *file = static_cast<EventFile *>(ev);
         if (file->record.evfkt == 101) {
             updateIcon(file);
+            return true;
+        }
+        if (file->record.evfkt == 102) {   // the client installer or executable
+            if (baseData.platform)
+                baseData.platform->updateR4(file);
             return true;
         }
         break;   // pictures, sounds, shown files and installers belong to later parts
