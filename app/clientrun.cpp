@@ -26,6 +26,7 @@
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
+#include "net/records/kcaclasses.h"
 #include "net/printserver.h"
 #include "net/sercom.h"
 #include "program/r4prog.h"
@@ -84,6 +85,17 @@ public:
             media->deletePlayer(player);
     }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
+    void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override { prog->showMsg(id, text, kind); }
+    QString arrivedFilePath(EventFile *file) override
+    {
+        return Conv::getKkString(reinterpret_cast<const uchar *>(file->record.localPath),
+                                 sizeof(file->record.localPath));
+    }
+    int installerVersion() override
+    {
+        const auto reply = baseData.loginReply();
+        return reply ? reply->newMainVersion : 0;
+    }
 };
 
 // Failures of the model files are shown in slot 0's message dialog.

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QScreen;
+class EventFile;
 class Gknopf;
 class KKCalendar;
 class KKContacts;
@@ -95,6 +96,15 @@ public:
     virtual void paletteChanged();
     // 0 when the call was placed; the caller tells the user otherwise.
     virtual int makePhoneCall(const QString &number, const QString &type);
+    // Installs an arrived client file (GUI thread): with an installer version in the
+    // login reply it is started as an installer, else it takes the executable's place
+    // and the old executable stays beside it as "r4dwo_old". Either happens only after
+    // the file's detached Ed25519 signature has verified against the setting updateKey.
+    // The signature lies beside the file, at its local path + ".sig": whoever requests
+    // an update file requests the server path + ".sig" to that place first, so the
+    // transfer queue delivers it before the file. Always true; the outcome reaches the
+    // user as a message of slot 0's controller.
+    virtual bool updateR4(EventFile *file);
 
     // Any thread: from another thread the text travels to slot 0's controller as
     // event 1091, which calls this again in the GUI thread.
@@ -149,6 +159,9 @@ protected:
     void postToProgs(int type, int number);
     void postTo(QObject *receiver, QEvent *ev);
     void postToMainwin(int type, int number);
+    // Every file move of the self-update goes through here: a rename, copying across
+    // file systems; on failure false with the reason in *error.
+    virtual bool moveUpdateFile(const QString &from, const QString &to, QString *error);
 
     basedataTyp *bd;
     KKContacts *contacts = nullptr;
@@ -169,6 +182,8 @@ private:
     void storeProfilePasswords();
     bool migrateLegacyPasswords(const QList<int> &legacy);
     void tellPasswordNotSaved();
+    // Self-update helpers (kkplatform_update.cpp).
+    void showUpdateMsg(int id, const QString &text, int kind);
 
     std::unique_ptr<PasswordStore> passwordStore;
     QHash<QString, QString> keyringKnown;   // key -> password known to be in the keyring

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class EventFile;
 class QEvent;
 class QMediaPlayer;
 class QObject;
@@ -38,6 +39,15 @@ public:
     // Creates and shows a camera window for the program and its photo button; the
     // platform owns the window from then on.
     virtual QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) = 0;
+
+    // The controller's message dialog: numbered text id of the client table with the
+    // detail text, kind 2 for the plain long text, else with its number in front.
+    virtual void showProgMsg(R4prog *prog, int id, const QString &text, int kind) = 0;
+    // The local path of an arrived file, as its transfer record names it.
+    virtual QString arrivedFilePath(EventFile *file) = 0;
+    // The installer version of the last login reply: the main version of the client
+    // installer the server offers, 0 when it offers a plain executable.
+    virtual int installerVersion() = 0;
 };
 
 #endif // KKPLATFORM_LINK_H

@@ -215,6 +215,7 @@ void KKPlatform::getSettings()
         qInstallMessageHandler(KKPlatform::debugMessageOutput);
     }
     l.noupdate = s.value(QStringLiteral("noupdate"), false).toBool();
+    l.updateKey = s.value(QStringLiteral("updateKey"), QString()).toString();
     l.pstimeout = s.value(QStringLiteral("pstimeout"), 10).toInt();
     l.sprache = qint8(s.value(QStringLiteral("sprache"), 1).toInt());
     l.startSound = s.value(QStringLiteral("startSound"), QStringLiteral("r4start_guitar.wav")).toString();
@@ -334,6 +335,7 @@ void KKPlatform::writeSettings()
     s.setValue(QStringLiteral("noicons"), l.noicons);
     s.setValue(QStringLiteral("debug"), l.debug);
     s.setValue(QStringLiteral("noupdate"), l.noupdate);
+    s.setValue(QStringLiteral("updateKey"), l.updateKey);
     s.setValue(QStringLiteral("pstimeout"), l.pstimeout);
     s.setValue(QStringLiteral("sprache"), int(l.sprache));
     s.setValue(QStringLiteral("startSound"), l.startSound);

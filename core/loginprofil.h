@@ -55,6 +55,7 @@ struct loginProfilTyp {
     bool noicons = false;
     bool debug = false;
     bool noupdate = false;
+    QString updateKey;       // base64 of the raw Ed25519 public key that signs client updates
     double sessionWert = 0.0;
     qint32 pstimeout = 0;
     qint32 activeprofile = 0;

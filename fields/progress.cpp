@@ -7,10 +7,12 @@
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr char backgroundCode = -21;
@@ -25,6 +27,17 @@ constexpr double smallFontMm = 2.5;
 constexpr char arrowSymbol = 10;   // an arrow pointing up
 constexpr char fillAndOutline = 3;
 constexpr int minStrip = 4;        // a title strip of this height or less shows nothing
+
+// f, made smaller step by step until fits() holds or it is one pixel high.
+QFont shrunk(QFont f, const std::function<bool(const QFontMetricsF &)> &fits)
+{
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    while (px > 1 && !fits(QFontMetricsF(f))) {
+        --px;
+        f.setPixelSize(px);
+    }
+    return f;
+}
 } // namespace
 
 Progress::Progress(R4prog *program, QWidget *parent)
@@ -66,6 +79,8 @@ Progress::Progress(R4prog *program, QWidget *parent)
     barFillRect = QRectF(barIn.x(), barIn.y(), 0, barIn.height());
     symbolWidth = h;
     symbolHeight = h - f;
+    barTextFont = shrunk(textFont ? *textFont : font(),
+                         [this](const QFontMetricsF &fm) { return fm.height() <= barIn.height() + 1; });
 
     hideTime.setSingleShot(true);
     hideTime.setInterval(hideMs);
@@ -122,6 +137,43 @@ bool Progress::transferTexts(double total, double done, double elapsed, QString 
     return true;
 }
 
+QString Progress::barText() const
+{
+    const QString whole = directionLine + speedTx;
+    const QFontMetricsF fm(barTextFont);
+    // half a blank of air at either end of the bar
+    const double room = barIn.width() - fm.horizontalAdvance(QLatin1Char(' '));
+    if (fm.horizontalAdvance(whole) <= room)
+        return whole;
+    // the arrow and the speed stay whole; a name shorter than half the rest keeps
+    // what it needs, and the other name takes what is left
+    const double rest = room - fm.horizontalAdvance(arrowText + speedTx);
+    const double w1 = fm.horizontalAdvance(firstName);
+    const double w2 = fm.horizontalAdvance(secondName);
+    double room1 = rest / 2;
+    double room2 = rest / 2;
+    if (w1 < room1) {
+        room1 = w1;
+        room2 = rest - w1;
+    } else if (w2 < room2) {
+        room2 = w2;
+        room1 = rest - w2;
+    }
+    const QString line = fm.elidedText(firstName, Qt::ElideMiddle, room1) + arrowText
+                         + fm.elidedText(secondName, Qt::ElideMiddle, room2) + speedTx;
+    // a bar too short even for the arrow and the speed shows what fits from the left
+    return fm.horizontalAdvance(line) <= room ? line : fm.elidedText(whole, Qt::ElideRight, room);
+}
+
+QFont Progress::timeFont() const
+{
+    const QString t = timeTx;
+    const QRectF box = squareIn;
+    return shrunk(smallFont, [&](const QFontMetricsF &fm) {
+        return fm.horizontalAdvance(t) <= box.width() && fm.height() <= box.height();
+    });
+}
+
 void Progress::showOrRepaint()
 {
     if (isHidden())
@@ -138,12 +190,12 @@ void Progress::startTransfer(EventObject *ev)
     // the indicator owns what the start event brings, carried or not
     info = static_cast<ProgressInfo *>(ev->ownsFirst() ? ev->takeFirst() : ev->first);
     ev->first = nullptr;
-    if (info && info->download) {
-        angle = 180;
-        directionLine = info->first + QStringLiteral(" -> ") + info->second;
-    } else if (info) {
-        angle = 0;
-        directionLine = info->first + QStringLiteral(" <- ") + info->second;
+    if (info) {
+        angle = info->download ? 180 : 0;
+        firstName = info->first;
+        secondName = info->second;
+        arrowText = info->download ? QStringLiteral(" -> ") : QStringLiteral(" <- ");
+        directionLine = firstName + arrowText + secondName;
     }
     if (info)
         info->done = 0;
@@ -256,15 +308,14 @@ void Progress::paintEvent(QPaintEvent *)
         if (barFillRect.width() > 0)
             p.fillRect(barFillRect, fillBrush);
         p.setPen(textColour);
-        if (textFont)
-            p.setFont(*textFont);
-        p.drawText(barIn, Qt::AlignCenter, directionLine + speedTx);
+        p.setFont(barTextFont);
+        p.drawText(barIn, Qt::AlignCenter, barText());
     }
     if (gdraw)
         gdraw->drawSymInt(0, 0, symbolWidth, symbolHeight, angle, arrowOutline, arrowFill, fillAndOutline,
                           arrowSymbol, p);
     p.setPen(textColour);
-    p.setFont(smallFont);
+    p.setFont(timeFont());
     p.drawText(squareIn, Qt::AlignHCenter | Qt::AlignBottom, timeTx);
 }
 

@@ -56,6 +56,13 @@ public:
     const QString &speedText() const { return speedTx; }
     const QTimer &hideTimer() const { return hideTime; }
     double expandedWidth() const { return expanded; }
+    // The line the expanded bar shows: the direction line and the speed, with each
+    // file name shortened in its middle when the whole would not fit the bar.
+    QString barText() const;
+    // The text font, made smaller when its line would be taller than the bar.
+    const QFont &barFont() const { return barTextFont; }
+    // The small font, made smaller when the time text would not fit the square.
+    QFont timeFont() const;
 
 public slots:
     // Hides the indicator when the end of a transfer is still the last news.
@@ -78,6 +85,7 @@ private:
     const Conv *conv;
     ProgressInfo *info = nullptr;      // owned; null between transfers
     QString directionLine;
+    QString firstName, secondName, arrowText;   // the parts of the direction line
     bool collapsed = true;
     bool hidePending = false;
     QTimer hideTime;
@@ -100,6 +108,7 @@ private:
     QString timeTx;
     QString speedTx;
     QFont smallFont;
+    QFont barTextFont;
 };
 
 class ProgressMaker : public ProgressCreator {

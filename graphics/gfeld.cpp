@@ -116,9 +116,10 @@ void Gfeld::init()
     // 1. font
     if (fontNr == 0)
         fontNr = -1;
-    font = prog ? prog->getFont(fontNr) : nullptr;
+    QFont fontValue;   // measured with a copy: this may run in the connection thread
+    font = prog ? prog->getFont(fontNr, &fontValue) : nullptr;
     delete fm;
-    fm = new QFontMetricsF(font ? *font : QFont());
+    fm = new QFontMetricsF(fontValue);
 
     // 2. basic widths
     iW = fm->horizontalAdvance(QLatin1Char('i'));

@@ -61,8 +61,9 @@ void Gmltext::init()
         colour = -93;
     if (background == 0)
         background = -76;
-    QFont *base = prog ? prog->getFont(fontNr) : nullptr;
-    QFont f = base ? *base : QFont();
+    QFont f;   // a copy: this may run in the connection thread
+    if (prog)
+        prog->getFont(fontNr, &f);
     const Conv *conv = prog ? prog->getConv() : nullptr;
     ownFont = posBlock.height != 0 && conv;
     if (ownFont)

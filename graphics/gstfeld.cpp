@@ -56,10 +56,11 @@ void Gstfeld::init()
         frameWidthPx = conv ? conv->mm2pixH(des ? des->mass[designFrameWidth] : builtInFrameMm) : 0;
         frameStyle = des ? char(des->schalter[designFrameStyle]) : builtInFrameStyle;
     }
-    upperFont = prog ? prog->getFont(fontUpper) : nullptr;
-    lowerFont = prog ? prog->getFont(fontLower) : nullptr;
-    const QFontMetricsF fu(upperFont ? *upperFont : QFont());
-    const QFontMetricsF fl(lowerFont ? *lowerFont : QFont());
+    QFont upperValue, lowerValue;   // measured with copies: this may run in the connection thread
+    upperFont = prog ? prog->getFont(fontUpper, &upperValue) : nullptr;
+    lowerFont = prog ? prog->getFont(fontLower, &lowerValue) : nullptr;
+    const QFontMetricsF fu(upperValue);
+    const QFontMetricsF fl(lowerValue);
     spaceUpper = fu.horizontalAdvance(QLatin1Char(' '));
     spaceLower = fl.horizontalAdvance(QLatin1Char(' '));
     lineUpper = fu.lineSpacing();

@@ -65,8 +65,8 @@ void Gtext::init()
     ownCopy = 0;
     if (fontNr == 0)
         fontNr = -1;
-    QFont *base = prog ? prog->getFont(fontNr) : nullptr;
-    const QFont baseValue = base ? *base : QFont();
+    QFont baseValue;   // a copy: this may run in the connection thread
+    QFont *base = prog ? prog->getFont(fontNr, &baseValue) : nullptr;
     const bool wrapped = flags & KCG_TEXT_WRAP;
     if (style != 0) {
         ownFont = new QFont(baseValue);

@@ -52,8 +52,9 @@ void Gtlist::init()
 {
     if (fontNr == 0)
         fontNr = defaultFont;
-    QFont *base = prog ? prog->getFont(fontNr) : nullptr;
-    QFont f = base ? *base : QFont();
+    QFont f;   // a copy: this may run in the connection thread
+    if (prog)
+        prog->getFont(fontNr, &f);
     const Conv *conv = prog ? prog->getConv() : nullptr;
     if (posBlock.height > 0 && conv)
         f.setPixelSize(int(std::ceil(conv->mm2pixV(posBlock.height))));

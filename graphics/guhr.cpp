@@ -80,10 +80,11 @@ void Guhr::init()
         tickLength = 0.08 * d;
         return;
     }
-    timeFontPtr = prog->getFont(timeFont);
-    labelFontPtr = prog->getFont(labelFont);
-    const QFontMetricsF ft(timeFontPtr ? *timeFontPtr : QFont());
-    const QFontMetricsF fl(labelFontPtr ? *labelFontPtr : QFont());
+    QFont timeValue, labelValue;   // measured with copies: this may run in the connection thread
+    timeFontPtr = prog->getFont(timeFont, &timeValue);
+    labelFontPtr = prog->getFont(labelFont, &labelValue);
+    const QFontMetricsF ft(timeValue);
+    const QFontMetricsF fl(labelValue);
     spaceTime = ft.horizontalAdvance(QLatin1Char(' '));
     spaceLabel = fl.horizontalAdvance(QLatin1Char(' '));
     lineTime = ft.lineSpacing();

@@ -202,6 +202,7 @@ void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 
 void R4prog::deleteFonts()
 {
+    QMutexLocker lock(&fontMutex);
     // the slots stay: a font number indexes the lists directly
     for (QFont *&f : modFonts) {
         delete f;

@@ -194,7 +194,13 @@ public:
     void setModCols(QPalette palette);
     void setColor();
     // Fonts: negative numbers are model fonts, others program fonts; owned here.
+    // Any thread: the connection thread measures the graphic objects it builds. The
+    // table is guarded by fontMutex, under which alone the GUI thread changes a font
+    // in place (initAll); the font itself is for painting, in the GUI thread.
     QFont *getFont(int number);
+    // The same, with the font's value copied under that lock into *value: what a
+    // connection thread measures with, as the GUI thread may resize the font meanwhile.
+    QFont *getFont(int number, QFont *value);
     // A font of the same number built afresh from the model and the program colour
     // record, for the connection thread, which must not touch the fonts built here.
     // Without a program colour record a program font number gives model font -1.
@@ -433,6 +439,8 @@ public:
     bool layoutChanged = false;           // the splitter arrangement is to be saved
     bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:
+    QFont *fontSlot(int number);          // caller holds fontMutex
+    mutable QMutex fontMutex;             // guards the two tables and their fonts' values
     QList<QFont *> modFonts;              // 20 slots, built on first use
     QList<QFont *> proFonts;              // 11 slots, built on first use
 public:

@@ -449,6 +449,11 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             updateIcon(file);
             return true;
         }
+        if (file->record.evfkt == 102) {   // the client installer or executable
+            if (baseData.platform)
+                baseData.platform->updateR4(file);
+            return true;
+        }
         break;   // pictures, sounds, shown files and installers belong to later parts
     }
     case 1004:   // window command, window cursor, end of a command block

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QMutexLocker>
 
 #include <cmath>
 
@@ -23,7 +24,9 @@ constexpr int initAllType = 1042;
 
 void R4prog::initAll(int mode)
 {
-    // 1. model fonts in place, so every widget holding one sees the new size
+    // 1. model fonts in place, so every widget holding one sees the new size; under
+    // the font lock, as a connection thread may be copying one to measure with
+    QMutexLocker fontLock(&fontMutex);
     for (int row = modFonts.size() - 1; row >= 0; --row) {
         if (QFont *f = modFonts.at(row))
             initModFont(f, row);
@@ -40,6 +43,7 @@ void R4prog::initAll(int mode)
                 f->setPixelSize(int(px));
         }
     }
+    fontLock.unlock();
     // 3. every layout gets both passes again
     LayoutCreator *lc = Creators::layouts();
     QMutexLocker lock(&winMutex);

@@ -214,12 +214,29 @@ void R4prog::setColor()
 
 QFont *R4prog::getFont(int number)
 {
+    QMutexLocker lock(&fontMutex);
+    return fontSlot(number);
+}
+
+QFont *R4prog::getFont(int number, QFont *value)
+{
+    QMutexLocker lock(&fontMutex);
+    QFont *f = fontSlot(number);
+    // copied while the GUI thread cannot resize it: a later change detaches the table's font
+    *value = *f;
+    return f;
+}
+
+QFont *R4prog::fontSlot(int number)
+{
     if (number >= 0) {
         const auto pf = getProgfab();
         if (!pf) {
+            // later, in the GUI thread: the message box is the GUI thread's, and
+            // nothing may ask for a font while this lock is held
             if (hasMainWidget())
-                showMsg(155, QString());
-            return getFont(-1);
+                QMetaObject::invokeMethod(this, [this] { showMsg(155, QString()); }, Qt::QueuedConnection);
+            return fontSlot(-1);
         }
         const int slot = number <= 1 ? 0 : number <= 10 ? number - 1 : 10;
         if (!proFonts[slot]) {

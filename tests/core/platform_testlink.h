@@ -72,9 +72,24 @@ public:
     void deleteCacheFiles(const QString &folder) override { cacheFolders.append(folder); }
     void deleteMediaPlayer(QMediaPlayer *) override { ++mediaPlayersDeleted; }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
+    void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override
+    {
+        shownMsgs.append({prog, id, text, kind});
+    }
+    // The tests hand over a QString as the arrived file's event.
+    QString arrivedFilePath(EventFile *file) override { return *reinterpret_cast<QString *>(file); }
+    int installerVersion() override { return installer; }
 
+    struct ShownMsg {
+        R4prog *prog;
+        int id;
+        QString text;
+        int kind;
+    };
     int mediaPlayersDeleted = 0;
     QStringList cacheFolders;
+    QList<ShownMsg> shownMsgs;
+    int installer = 0;
 };
 
 // The keyring of the tests; `available` false plays a machine without one.

@@ -56,6 +56,7 @@ TEST_F(SettingsTest, DefaultsWithoutAFile)
     EXPECT_EQ(l.startSound, QStringLiteral("r4start_guitar.wav"));
     EXPECT_FALSE(l.progressDetail);
     EXPECT_EQ(l.audioVolume, 0);
+    EXPECT_TRUE(l.updateKey.isEmpty());   // no key is built in
 
     ASSERT_EQ(l.profiles.size(), 1);
     EXPECT_EQ(l.profiles[0].profilename, QStringLiteral("Standard"));
@@ -98,6 +99,7 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     l.startSound = QStringLiteral("ding.wav");
     l.progressDetail = true;
     l.audioVolume = 40;
+    l.updateKey = QStringLiteral("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=");
     l.profiles.clear();
     profileEntryTyp a;
     a.profilename = QStringLiteral("Büro");
@@ -153,6 +155,7 @@ TEST_F(SettingsTest, RoundTripOfEveryKey)
     EXPECT_EQ(r.startSound, l.startSound);
     EXPECT_TRUE(r.progressDetail);
     EXPECT_EQ(r.audioVolume, 40);
+    EXPECT_EQ(r.updateKey, l.updateKey);
     ASSERT_EQ(r.profiles.size(), 2);
     EXPECT_EQ(r.profiles[0].profilename, QStringLiteral("Büro"));
     EXPECT_EQ(r.profiles[0].data.user, QStringLiteral("anna"));
@@ -221,6 +224,14 @@ TEST_P(ProfileRules, ReadsAsTheRulesSay)
 
 INSTANTIATE_TEST_SUITE_P(Settings, ProfileRules, ::testing::ValuesIn(profileCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, HandWrittenUpdateKeyIsRead)
+{
+    // as a user puts it in, unquoted, base64 padding included
+    writeIni("[USER]\nupdateKey=11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n");
+    platform->getSettings();
+    EXPECT_EQ(bd.login.updateKey, QStringLiteral("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="));
+}
 
 TEST_F(SettingsTest, DefaultProfileIsStoredByTheNextWrite)
 {

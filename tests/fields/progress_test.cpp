@@ -341,6 +341,60 @@ TEST_F(ProgressTest, PaintsTheSquareCollapsedAndTheBarExpanded)
     EXPECT_GT(countNear(bar, b.toRect(), textColour, 60), 10);
 }
 
+TEST_F(ProgressTest, LongNamesAndTimesStayInsideTheirBoxes)
+{
+    // the local path is long enough for the whole line never to fit the bar
+    const QString server = QStringLiteral("/srv/daten/archiv/2026/quartal_4/kundenstamm_export_vollstaendig.csv");
+    const QString local =
+        QStringLiteral("/home/anna/Dokumente/Auswertungen/Jahresabschluss/kundenstamm_export_vollstaendig.csv");
+    Progress *p = make();
+    // collapsed: the remaining time (a million times what has passed) inside the square
+    start(p, info(1e9, true, server, local));   // the count travels as an int
+    bytes(p, 1e3);
+    ASSERT_GE(p->timeText().size(), 4) << p->timeText().toStdString();
+    const QImage square = p->grab().toImage();
+    ASSERT_TRUE(square.save(pictureDir() + QStringLiteral("/progress_long_collapsed.png")));
+    EXPECT_LE(QFontMetricsF(p->timeFont()).horizontalAdvance(p->timeText()), p->squareInside().width());
+    EXPECT_LE(QFontMetricsF(p->timeFont()).height(), p->squareInside().height());
+
+    enter(p);
+    bytes(p, 5e8);
+    const QImage bar = p->grab().toImage();
+    ASSERT_TRUE(bar.save(pictureDir() + QStringLiteral("/progress_long_expanded.png")));
+    const QRectF b = p->barInside();
+    const QString shown = p->barText();
+    // both names shortened in their middle: their beginnings and ends, the arrow and
+    // the speed stay
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("csv -> /h"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("csv") + p->speedText())) << shown.toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 2) << shown.toStdString();
+    const QFontMetricsF fm(p->barFont());
+    EXPECT_LE(fm.horizontalAdvance(shown), b.width() - fm.horizontalAdvance(QLatin1Char(' ')));
+    EXPECT_LE(fm.height(), b.height() + 1);
+    // no ink of the texts right of the bar, or between the square and the bar (the
+    // strip there is dark too: only the text colour itself counts)
+    const QRect rightOfBar(int(std::ceil(b.right())) + 2, 0, bar.width(), bar.height());
+    EXPECT_EQ(countNear(bar, rightOfBar, textColour, 20), 0);
+    const QRect gap(int(p->squareInside().right()) + 2, 0,
+                    int(b.left()) - int(p->squareInside().right()) - 4, bar.height());
+    EXPECT_EQ(countNear(bar, gap, textColour, 20), 0);
+    EXPECT_GT(countNear(bar, b.toRect(), textColour, 60), 10);
+    // the line keeps clear of both ends of the bar
+    const int top = int(std::ceil(b.top())), height = int(b.height()) - 1;
+    EXPECT_EQ(countNear(bar, QRect(int(std::ceil(b.left())), top, 2, height), textColour, 60), 0);
+    EXPECT_EQ(countNear(bar, QRect(int(b.right()) - 2, top, 2, height), textColour, 60), 0);
+}
+
+TEST_F(ProgressTest, ShortNamesAreShownWhole)
+{
+    Progress *p = make();
+    enter(p);
+    start(p, info(1000, false, QStringLiteral("/srv/a.pdf"), QStringLiteral("/tmp/a.pdf")));
+    bytes(p, 500);
+    EXPECT_EQ(p->barText(), QStringLiteral("/srv/a.pdf <- /tmp/a.pdf") + p->speedText());
+}
+
 class ProgressRouteTest : public ProgressTest {
 protected:
     void SetUp() override

@@ -200,6 +200,9 @@ TEST_F(LookTest, programFontWithoutRecordFallsBackToModelFont)
     QWidget w;
     prog->setMainWidget(&w);
     EXPECT_EQ(prog->getFont(3), prog->getFont(-1));
+    // the message comes from the GUI thread's loop, whichever thread asked
+    EXPECT_EQ(msg155(), 0);
+    QCoreApplication::sendPostedEvents(prog.get(), QEvent::MetaCall);
     EXPECT_EQ(msg155(), 1);
     prog->setMainWidget(nullptr);
 }

@@ -1,0 +1,111 @@
+// updatesignature.cpp: Ed25519 check of an arrived client file (OpenSSL libcrypto).
+#include "core/updatesignature.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+
+// Ed25519 signs the whole message in one pass, so the check is one call over all bytes.
+bool verifyEd25519(const QByteArray &key, const QByteArray &sig, const uchar *data, size_t size)
+{
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const uchar *>(key.constData()), size_t(key.size())));
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!pkey || !ctx)
+        return false;
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const uchar *>(sig.constData()), size_t(sig.size()),
+                            data, size) == 1;
+}
+
+} // namespace
+
+UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64)
+{
+    const QByteArray keyText = keyBase64.trimmed().toLatin1();
+    if (keyText.isEmpty())
+        return UpdateCheck::NoKey;
+    const QByteArray::FromBase64Result key =
+        QByteArray::fromBase64Encoding(keyText, QByteArray::AbortOnBase64DecodingErrors);
+    if (!key || key.decoded.size() != ed25519KeySize)
+        return UpdateCheck::BadKey;
+
+    QFile sigFile(file + QStringLiteral(".sig"));
+    if (!sigFile.open(QIODevice::ReadOnly))
+        return UpdateCheck::NoSignature;
+    // one byte more than a signature tells a long file from a good one without reading it all
+    const QByteArray sig = sigFile.read(ed25519SignatureSize + 1);
+    if (sig.size() != ed25519SignatureSize)
+        return UpdateCheck::SignatureSize;
+
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return UpdateCheck::Unreadable;
+    const qint64 size = f.size();
+    static const uchar empty = 0;
+    const uchar *data = &empty;
+    if (size > 0) {
+        data = f.map(0, size);
+        if (!data)
+            return UpdateCheck::Unreadable;
+    }
+    const bool good = verifyEd25519(key.decoded, sig, data, size_t(size));
+    if (size > 0)
+        f.unmap(const_cast<uchar *>(data));
+    return good ? UpdateCheck::Ok : UpdateCheck::Mismatch;
+}
+
+QString updateCheckText(UpdateCheck result, int sprache)
+{
+    struct Texts {
+        const char *de, *en, *es;
+    };
+    Texts t = {"", "", ""};
+    switch (result) {
+    case UpdateCheck::Ok:
+        return QString();
+    case UpdateCheck::NoKey:
+        t = {"Es ist kein Schlüssel für Aktualisierungen eingerichtet (updateKey in r4dwo.ini).",
+             "No key for updates is configured (updateKey in r4dwo.ini).",
+             "No hay ninguna clave configurada para las actualizaciones (updateKey en r4dwo.ini)."};
+        break;
+    case UpdateCheck::BadKey:
+        t = {"Der Schlüssel updateKey in r4dwo.ini ist kein Base64-Text von 32 Bytes.",
+             "The key updateKey in r4dwo.ini is not base64 text of 32 bytes.",
+             "La clave updateKey de r4dwo.ini no es un texto base64 de 32 bytes."};
+        break;
+    case UpdateCheck::NoSignature:
+        t = {"Die Signaturdatei fehlt.", "The signature file is missing.", "Falta el archivo de firma."};
+        break;
+    case UpdateCheck::SignatureSize:
+        t = {"Die Signaturdatei hat nicht die Größe einer Signatur (64 Bytes).",
+             "The signature file does not have the size of a signature (64 bytes).",
+             "El archivo de firma no tiene el tamaño de una firma (64 bytes)."};
+        break;
+    case UpdateCheck::Unreadable:
+        t = {"Die Datei kann nicht gelesen werden.", "The file cannot be read.", "No se puede leer el archivo."};
+        break;
+    case UpdateCheck::Mismatch:
+        t = {"Die Signatur passt nicht zur Datei.", "The signature does not match the file.",
+             "La firma no corresponde al archivo."};
+        break;
+    }
+    switch (sprache) {
+    case 4: return QString::fromUtf8(t.en);
+    case 5: return QString::fromUtf8(t.es);
+    default: return QString::fromUtf8(t.de);
+    }
+}
