@@ -186,7 +186,9 @@ TEST_F(FlistTest, TreeListPicture)
     baseData.moddes = model.moddes;
     baseData.modfab = model.modfab;
     baseData.modfon = model.modfon;
-    prog = std::make_unique<R4prog>(1, quarterMillimetre());
+    kcrbhwinfoTyp square = quarterMillimetre();
+    square.mmPerPxY = 0.25;   // square pixels, as on a screen
+    prog = std::make_unique<R4prog>(1, square);
     prog->getGdraw()->init();
     host = std::make_unique<QWidget>();
     host->setGeometry(0, 0, 600, 400);
