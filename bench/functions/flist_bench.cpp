@@ -41,8 +41,10 @@ QByteArray definition()
         rec[2288 + c] = types[c];
         std::memcpy(rec.data() + 2480 + 32 * c, titles[c], std::strlen(titles[c]));
     }
-    qToLittleEndian<qint32>(17, rec.data() + 10160);
+    const qint32 nr = qToLittleEndian<qint32>(17);
+    rec.replace(10160, 4, QByteArray(reinterpret_cast<const char *>(&nr), 4));
     rec[10165] = 1;
+    rec.replace(28, 4, QByteArray(4, char(0xff)));   // no row to preselect: the bench places the cursor
     return rec;
 }
 
@@ -65,8 +67,9 @@ struct ListScene {
         rec[13] = 1;
         for (int i = 0; i < n; ++i) {
             qToLittleEndian<qint32>(i, rec.data() + 16);
-            const QByteArray cells = QByteArray("Zeile ") + QByteArray::number(i).leftJustified(6, ' ') +
-                                     QByteArray::number(i % 9973).rightJustified(8, ' ');
+            // the same number of glyphs in every row, so that both lists draw the same text
+            const QByteArray cells = QByteArray("Zeile ") + QByteArray::number(i).rightJustified(6, '0') +
+                                     QByteArray::number(i % 9973).rightJustified(8, '0');
             std::memcpy(rec.data() + 28, cells.constData(), 20);
             auto hdr = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
             list->rowFkt(hdr, reinterpret_cast<const uchar *>(rec.constData()) + 28, 20);
