@@ -45,9 +45,13 @@ Flist::Flist(KcflistClass *definition, R4prog *program, QWidget *parent)
     activateWindow();
 }
 
-// The rows and the definition go with FlistData; the controller has taken the list
-// out of its lists before it deletes it.
-Flist::~Flist() = default;
+// The rows and the definition go with FlistData. A list deleted with its window
+// leaves the program's lists here, so that no lookup finds it afterwards.
+Flist::~Flist()
+{
+    if (prog)
+        prog->removeFlist(this);
+}
 
 void Flist::onScrollTimer()
 {
@@ -110,6 +114,13 @@ void Flist::init(const KcflistClass *definition)
     symSize = fm.lineSpacing() + 2 * iW;
 
     const int n = def->colCount();
+    if (contentW.size() != 0) {
+        // widths start again: every row is measured anew when it is next laid out
+        QMutexLocker lock(&rowMutex);
+        for (ListRow *r : qAsConst(rows))
+            r->measured = 0;
+        invalidateVisible();
+    }
     contentW.fill(0, n);
     colW.fill(0, n);
     titleW.fill(0, n);
@@ -465,11 +476,15 @@ public:
 
     QWidget *widgetOf(FlistData *data) override { return dynamic_cast<Flist *>(data); }
 
-    void showFlist(FlistData *data) override
+    void showFlist(FlistData *data, bool reinit) override
     {
         auto *list = dynamic_cast<Flist *>(data);
         if (!list)
             return;
+        if (reinit) {
+            list->init();
+            list->rowsChanged = 1;
+        }
         list->checkKcflist();
         if (list->def->rowCount == 0)
             list->deleteRows();

@@ -182,8 +182,9 @@ public:
     // controller keeps. Deleting it deletes the widget.
     virtual FlistData *newFlist(KcflistClass *rec, R4prog *prog, QWidget *parent, QWidget *titleBar) = 0;
     // Shows what the list holds: sorted and laid out when rows changed, repainted
-    // when a repaint is pending; both flags cleared.
-    virtual void showFlist(FlistData *list) = 0;
+    // when a repaint is pending; both flags cleared. reinit: the definition was
+    // replaced by one with other columns, which the list reads anew first.
+    virtual void showFlist(FlistData *list, bool reinit) = 0;
     // The widget of a list made here; null for another.
     virtual QWidget *widgetOf(FlistData *list) = 0;
 };

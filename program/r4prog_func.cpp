@@ -69,6 +69,17 @@ void R4prog::addFlist(FlistData *list)
     flistList.append(list);
 }
 
+void R4prog::removeFlist(FlistData *list)
+{
+    QMutexLocker lock(&funcMutex);
+    const int at = flistList.indexOf(list);
+    if (at < 0)
+        return;
+    flistList.removeAt(at);
+    for (int i = at; i < flistList.size(); ++i)
+        flistList.at(i)->index = i;
+}
+
 void R4prog::addFtree(FtreeData *tree)
 {
     QMutexLocker lock(&funcMutex);
@@ -142,7 +153,7 @@ bool R4prog::doFlist(EventObject *ev)
             return false;
         if (FlistCreator *fc = Creators::flists()) {
             lock.unlock();
-            fc->showFlist(list);
+            fc->showFlist(list, false);
             return true;
         }
         list->rowsChanged = 0;
@@ -203,7 +214,7 @@ bool R4prog::doFlist(EventObject *ev)
         }
         if (FlistCreator *fc = Creators::flists()) {
             lock.unlock();
-            fc->showFlist(list);
+            fc->showFlist(list, fkt == 8);
         }
         return true;
     }
@@ -215,8 +226,8 @@ bool R4prog::doFlist(EventObject *ev)
             // the list's own window goes with it
             QWidget *shown = fc->widgetOf(list);
             QWidget *winWidget = shown ? shown->parentWidget() : nullptr;
+            lock.unlock();   // the list's widget leaves the lists itself
             delete list;
-            lock.unlock();
             for (R4winClass *win : windows())
                 if (winWidget && win->widget == winWidget) {
                     deleteR4win(win, true, false);
