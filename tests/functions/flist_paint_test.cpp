@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -291,6 +293,40 @@ TEST_F(FlistTest, EmptyListPaintsTitleAndGridOnly)
     // below the title only background and grid
     const QRect below(0, int(list->titleHeight), img.width(), img.height() - int(list->titleHeight));
     EXPECT_EQ(count(img, below, code(-76)) + count(img, below, code(-91)), below.width() * below.height());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlistTest, WheelAndDragMoveTheContentWithinItsLimits)
+{
+    ListDef d;
+    d.cols = {{QStringLiteral("Name"), 40, 'X'}};
+    Flist *list = makeList(d, textRows(60, 40));
+    list->resize(60, int(list->titleHeight + 6 * list->rowHeight));
+    painted(*list);
+    ASSERT_GT(list->maxVScroll, 0);
+    ASSERT_GT(list->maxHScroll, 0);
+    const QPointF mid(20, list->titleHeight + 2 * list->rowHeight);
+
+    // the wheel takes its delta in pixels off the offset
+    QWheelEvent down(mid, list->mapToGlobal(mid), QPoint(0, -30), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &down);
+    EXPECT_EQ(list->vScroll, 30);
+    QWheelEvent farUp(mid, list->mapToGlobal(mid), QPoint(0, 500), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &farUp);
+    EXPECT_EQ(list->vScroll, 0);
+
+    // dragging the rows: the content follows the pointer, both ways
+    QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, mid.toPoint());
+    QMouseEvent move(QEvent::MouseMove, mid - QPointF(10, 25), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &move);
+    QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, (mid - QPointF(10, 25)).toPoint());
+    EXPECT_EQ(list->hScroll, 10);
+    EXPECT_EQ(list->vScroll, 25);
 }
 
 } // namespace

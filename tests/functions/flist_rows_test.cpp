@@ -80,9 +80,8 @@ TEST_F(FlistTest, RowsAppliedByAnotherThreadWhileTheListPaintsEqualASequentialRu
         done = true;
     });
     QImage img(list->size(), QImage::Format_ARGB32);
-    int rounds = 0;
     const QDeadlineTimer deadline(120000);
-    while (!done && !deadline.hasExpired()) {
+    do {   // at least one round, however fast the feeder is
         list->initShow(true);
         {
             QMutexLocker lock(&list->rowMutex);
@@ -91,12 +90,9 @@ TEST_F(FlistTest, RowsAppliedByAnotherThreadWhileTheListPaintsEqualASequentialRu
         QPainter p(&img);
         list->paint(p);
         p.end();
-        ++rounds;
         QThread::msleep(1);   // let the feeder have the lock
-    }
+    } while (!done && !deadline.hasExpired());
     feeder.join();
-    ASSERT_TRUE(done);
-    EXPECT_GT(rounds, 0);
 
     FlistData sequential;
     sequential.def = new KcflistClass(*list->def);
