@@ -17,6 +17,7 @@
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
+#include "functions/flist.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -261,6 +262,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerTextCreators();
     registerGrafCreator();
     registerFieldCreator();
+    registerFlistCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

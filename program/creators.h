@@ -28,6 +28,8 @@ class TextEdit;
 class FeldEdit;
 class KcfvlistClass;
 struct GlayoutData;
+struct FlistData;
+class KcflistClass;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -172,6 +174,21 @@ public:
     virtual QWidget *newProgress(R4prog *prog, QWidget *parent) = 0;
 };
 
+// functions/: the widget of a server list, which is the list's row store. GUI thread.
+class FlistCreator {
+public:
+    virtual ~FlistCreator() = default;
+    // A list widget for rec (owned by the list from now on) in parent; the list the
+    // controller keeps. Deleting it deletes the widget.
+    virtual FlistData *newFlist(KcflistClass *rec, R4prog *prog, QWidget *parent, QWidget *titleBar) = 0;
+    // Shows what the list holds: sorted and laid out when rows changed, repainted
+    // when a repaint is pending; both flags cleared. reinit: the definition was
+    // replaced by one with other columns, which the list reads anew first.
+    virtual void showFlist(FlistData *list, bool reinit) = 0;
+    // The widget of a list made here; null for another.
+    virtual QWidget *widgetOf(FlistData *list) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -191,4 +208,6 @@ void setProgress(ProgressCreator *creator);
 ProgressCreator *progress();
 void setSplitters(SplitterCreator *creator);
 SplitterCreator *splitters();
+void setFlists(FlistCreator *creator);
+FlistCreator *flists();
 }

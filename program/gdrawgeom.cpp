@@ -601,26 +601,40 @@ double indicatorLength(double visible, double content, double indicator)
 
 } // namespace
 
-QLineF scrollBarHLine(double bottom, double visible, double content, double offset, double show,
-                      double indicator, double thin)
+ScrollThumb scrollThumbV(double visible, double content, double offset, double maxOffset, double indicator)
+{
+    if (!(visible > 0) || maxOffset == 0 || !(content > 0))
+        return {};
+    const double len = indicatorLength(visible, content, indicator);
+    return {(visible - len) * offset / maxOffset, len};
+}
+
+ScrollThumb scrollThumbH(double visible, double content, double offset, double show, double indicator)
 {
     if (!(visible > 0) || show == 0 || !(content > 0))
         return {};
-    const double len = indicatorLength(visible, content, indicator);
-    const double x1 = offset / content * visible;
+    return {offset / content * visible, indicatorLength(visible, content, indicator)};
+}
+
+QLineF scrollBarHLine(double bottom, double visible, double content, double offset, double show,
+                      double indicator, double thin)
+{
+    const ScrollThumb t = scrollThumbH(visible, content, offset, show, indicator);
+    if (t.isNull())
+        return {};
     const double y = bottom - indicator / 2 - thin / 2;
-    return {x1, y, x1 + std::max(15.0, len), y};
+    return {t.start, y, t.start + std::max(15.0, t.length), y};
 }
 
 QLineF scrollBarVLine(double right, double visible, double top, double content, double offset,
                       double maxOffset, double indicator, double thin)
 {
-    if (!(visible > 0) || maxOffset == 0 || !(content > 0))
+    const ScrollThumb t = scrollThumbV(visible, content, offset, maxOffset, indicator);
+    if (t.isNull())
         return {};
-    const double len = indicatorLength(visible, content, indicator);
     const double x = right - indicator / 2 - thin / 2;
-    const double y1 = (visible - len) * offset / maxOffset + top + indicator / 2;
-    return {x, y1, x, y1 + std::max(15.0, len - indicator)};
+    const double y1 = t.start + top + indicator / 2;
+    return {x, y1, x, y1 + std::max(15.0, t.length - indicator)};
 }
 
 QRect scrollSymBackground(double cx, double cy, double size)

@@ -99,6 +99,20 @@ QColor monogramBlue();
 
 // --- scroll indicators, arrows and splitter grips
 
+// The thumb of a scroll indicator: where it starts along its track (from the
+// track's beginning) and how long it is. Length 0: no thumb (nothing to scroll,
+// or a track or content without length). The drawing and the hit tests of a
+// scrolled view both take it from here.
+struct ScrollThumb {
+    double start = 0;
+    double length = 0;
+    bool isNull() const { return !(length > 0); }
+};
+// Vertical: a track of visible pixels over content pixels, offset of maxOffset.
+ScrollThumb scrollThumbV(double visible, double content, double offset, double maxOffset, double indicator);
+// Horizontal: the thumb moves with offset / content; show 0 draws none.
+ScrollThumb scrollThumbH(double visible, double content, double offset, double show, double indicator);
+
 // The line of a horizontal scroll indicator; a null line when nothing is drawn.
 // indicator is the pen width, thin the thin line of the drawing object.
 QLineF scrollBarHLine(double bottom, double visible, double content, double offset, double show,

@@ -115,9 +115,15 @@ R4prog::~R4prog()
         lastTree = nullptr;
         qDeleteAll(ftreeList);
         ftreeList.clear();
-        qDeleteAll(flistList);
-        flistList.clear();
     }
+    // list widgets went with their windows and left the lists; a list without a
+    // window is deleted without the lock, which its widget's destructor would take
+    QList<FlistData *> lists;
+    {
+        QMutexLocker lock(&funcMutex);
+        lists.swap(flistList);
+    }
+    qDeleteAll(lists);
 
     if (QWidget *w = mainWidget.load())
         w->close();

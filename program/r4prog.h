@@ -161,6 +161,8 @@ public:
     // GUI thread: the function windows of the program. Each change takes the lock
     // under which the connection's lookups read them.
     void addFlist(FlistData *list);
+    // A list that goes away (its widget deleted with its window) leaves the lists.
+    void removeFlist(FlistData *list);
     void addFtree(FtreeData *tree);
     // The controller shares an editor's data side with the editor; null removes.
     void setFedit(qint32 evnr, std::shared_ptr<FeditData> editor);

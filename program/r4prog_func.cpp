@@ -4,6 +4,8 @@
 #include "program/r4prog.h"
 
 #include "core/dwoprt.h"
+#include "program/creators.h"
+#include "program/r4win.h"
 #include "net/events/events.h"
 #include "net/records/feditdata.h"
 #include "net/records/flistdata.h"
@@ -65,6 +67,17 @@ void R4prog::addFlist(FlistData *list)
 {
     QMutexLocker lock(&funcMutex);
     flistList.append(list);
+}
+
+void R4prog::removeFlist(FlistData *list)
+{
+    QMutexLocker lock(&funcMutex);
+    const int at = flistList.indexOf(list);
+    if (at < 0)
+        return;
+    flistList.removeAt(at);
+    for (int i = at; i < flistList.size(); ++i)
+        flistList.at(i)->index = i;
 }
 
 void R4prog::addFtree(FtreeData *tree)
@@ -138,6 +151,11 @@ bool R4prog::doFlist(EventObject *ev)
         FlistData *list = flistList.value(ev->number);
         if (!list)
             return false;
+        if (FlistCreator *fc = Creators::flists()) {
+            lock.unlock();
+            fc->showFlist(list, false);
+            return true;
+        }
         list->rowsChanged = 0;
         list->repaintPending = 0;
         return true;
@@ -158,9 +176,22 @@ bool R4prog::doFlist(EventObject *ev)
                 return true;
             }
         }
-        auto *list = new FlistData;
-        list->evnr = rec->listNumber();
-        list->def = rec.release();
+        FlistData *list = nullptr;
+        if (FlistCreator *fc = Creators::flists()) {
+            // the list's window, made without the function lock (windows take their own)
+            lock.unlock();
+            const qint32 nr = rec->listNumber();
+            const int at = wwinNew(nr, 7, 0, &rec->wwin, rec->wkno);
+            const R4winClass *win = windows().value(at);
+            QWidget *parent = win ? win->widget.data() : nullptr;
+            list = fc->newFlist(rec.release(), this, parent, win ? win->titelWidget.data() : nullptr);
+            list->evnr = nr;
+            lock.relock();
+        } else {
+            list = new FlistData;
+            list->evnr = rec->listNumber();
+            list->def = rec.release();
+        }
         list->index = flistList.size();
         flistList.append(list);
         return true;
@@ -176,15 +207,34 @@ bool R4prog::doFlist(EventObject *ev)
     case 5:
     case 8:
     case 22: {
-        QMutexLocker rows(&list->rowMutex);
-        delete list->def;
-        list->def = rec.release();
+        {
+            QMutexLocker rows(&list->rowMutex);
+            delete list->def;
+            list->def = rec.release();
+        }
+        if (FlistCreator *fc = Creators::flists()) {
+            lock.unlock();
+            fc->showFlist(list, fkt == 8);
+        }
         return true;
     }
     case 2:
     case 7:
         // the connection waits in this hand-off and has forgotten the list already
         flistList.removeAt(at);
+        if (FlistCreator *fc = Creators::flists()) {
+            // the list's own window goes with it
+            QWidget *shown = fc->widgetOf(list);
+            QWidget *winWidget = shown ? shown->parentWidget() : nullptr;
+            lock.unlock();   // the list's widget leaves the lists itself
+            delete list;
+            for (R4winClass *win : windows())
+                if (winWidget && win->widget == winWidget) {
+                    deleteR4win(win, true, false);
+                    break;
+                }
+            return true;
+        }
         delete list;
         return true;
     default:

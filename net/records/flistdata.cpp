@@ -1,10 +1,13 @@
 // flistdata.cpp: the row store of a server list and its thirteen row functions.
 #include "net/records/flistdata.h"
 
+#include "base/kkcc.h"
 #include "core/conv.h"
 #include "net/records/kcflist.h"
 
 #include <QMutexLocker>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -67,6 +70,8 @@ void FlistData::deleteRows()
     rowIndex.clear();
     qDeleteAll(rows);
     rows.clear();
+    visDirty = true;
+    replacedRows.clear();
 }
 
 void FlistData::builtSortIndex()
@@ -147,10 +152,16 @@ void FlistData::rowFkt(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, 
         return;
     case Replace: {
         const int p = rowPosition(hdr->rowId);
-        if (p < 0)
+        if (p < 0) {
             appendRow(hdr, cells, n);
+            return;
+        }
+        rows.at(p)->replaceBy(*hdr, cells, n);   // no allocation for a row of the same size
+        // measured again when next laid out
+        if (replacedRows.size() < replacedMax)
+            replacedRows.append(p);
         else
-            rows.at(p)->replaceBy(*hdr, cells, n);   // no allocation for a row of the same size
+            replacedMany = true;
         return;
     }
     case Title:
@@ -182,4 +193,192 @@ void FlistData::rowFkt(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, 
     default:
         return;   // no row function: the display step still runs
     }
+}
+
+// --- columns, sorting and folding
+
+void FlistData::setColOffsets()
+{
+    const int n = def ? def->colCount() : 0;
+    colOffset.fill(0, n + 1);
+    for (int c = 0; c < n; ++c)
+        colOffset[c + 1] = colOffset[c] + def->colLen[c];
+}
+
+const uchar *FlistData::cellBytes(const ListRow &r, int c, QByteArray &buf) const
+{
+    const int n = def && c >= 0 && c < def->colCount() ? def->colLen[c] : 0;
+    const int o = c >= 0 && c < colOffset.size() ? colOffset.at(c) : 0;
+    buf.fill(' ', n);
+    const int have = qBound(0, r.cellLen - o, n);
+    if (have > 0)
+        std::memcpy(buf.data(), r.cells.get() + o, size_t(have));
+    return reinterpret_cast<const uchar *>(buf.constData());
+}
+
+QString FlistData::cellText(const ListRow &r, int c) const
+{
+    QByteArray buf;
+    const uchar *b = cellBytes(r, c, buf);
+    if (buf.isEmpty())
+        return QString();
+    return (r.header->hdr.utf8 & 1) ? Conv::getUtf8String(b, uint(buf.size())) : Conv::getKkString(b, uint(buf.size()));
+}
+
+bool flistCompareNumAuf(const ListRow *a, const ListRow *b) { return a->numKey < b->numKey; }
+bool flistCompareNumAb(const ListRow *a, const ListRow *b) { return b->numKey < a->numKey; }
+bool flistCompareAlpAuf(const ListRow *a, const ListRow *b) { return *a->sortText < *b->sortText; }
+bool flistCompareAlpAb(const ListRow *a, const ListRow *b) { return *b->sortText < *a->sortText; }
+
+void FlistData::sort()
+{
+    QMutexLocker lock(&rowMutex);
+    repaintPending = 1;
+    rowsChanged = 1;
+    const int c = def ? def->sortCol() : -1;
+    if (rows.size() < 2 || c < 0 || c >= def->colCount()) {
+        builtSortIndex();
+        return;
+    }
+    if (colOffset.size() != def->colCount() + 1)
+        setColOffsets();
+    const quint8 type = def->colType[c];
+    const int n = def->colLen[c];
+    QByteArray buf;
+    bool (*less)(const ListRow *, const ListRow *);
+    if (kkcc_typen[type] & KKCC_TEXT) {
+        for (ListRow *r : qAsConst(rows)) {
+            if (!r->sortText)
+                r->sortText = std::make_unique<QString>();
+            *r->sortText = cellText(*r, c);
+        }
+        less = def->sortDesc() ? flistCompareAlpAb : flistCompareAlpAuf;
+    } else {
+        for (ListRow *r : qAsConst(rows)) {
+            // fresh descriptors each time: kkcc may write into them
+            kkccfeldTyp src{1, uint32_t(n), char(type), qint8(def->colDec(c)), {}};
+            kkccfeldTyp dst{1, 8, 'B', qint8(def->colDec(c)), {}};
+            const uchar *b = cellBytes(*r, c, buf);
+            qint64 key = 0;
+            if (n <= 0 || kkcc(&src, &dst, const_cast<uchar *>(b), reinterpret_cast<uchar *>(&key)) != 0)
+                key = 0;
+            r->numKey = key;
+        }
+        less = def->sortDesc() ? flistCompareNumAb : flistCompareNumAuf;
+    }
+    std::sort(rows.begin(), rows.end(), less);
+    builtSortIndex();
+    visDirty = true;
+}
+
+void FlistData::changeStufen()
+{
+    int limit = 9999;
+    bool open = true;
+    for (ListRow *r : qAsConst(rows)) {
+        const int v = r->header->level;
+        const bool folded = (r->header->fold & 0x02) != 0;
+        if (v <= limit) {
+            r->state &= ~2;
+            open = !folded;
+            limit = v;
+        } else if (open) {
+            r->state &= ~2;
+            if (folded) {
+                open = false;
+                limit = v;
+            }
+        } else {
+            r->state |= 2;
+        }
+    }
+    visDirty = true;
+}
+
+void FlistData::changeStufe(int p, const ListRow *row, bool open)
+{
+    if (!row)
+        return;
+    const int level = row->header->level;
+    for (int i = p + 1; i >= 1 && i < rows.size() && rows.at(i)->header->level > level; ++i) {
+        if (open)
+            rows.at(i)->state &= ~2;
+        else
+            rows.at(i)->state |= 2;
+    }
+    visDirty = true;
+}
+
+void FlistData::clearMark()
+{
+    for (ListRow *r : qAsConst(rows))
+        r->header->marked = 0;
+}
+
+// --- the visible rows
+
+void FlistData::setRowGeometry(double top, double height)
+{
+    if (top == rowTop && height == rowStep)
+        return;
+    rowTop = top;
+    rowStep = height;
+    visDirty = true;
+}
+
+void FlistData::rebuildVisible()
+{
+    visRows.clear();
+    visRows.reserve(rows.size());
+    for (int p = 0; p < rows.size(); ++p)
+        if (rows.at(p)->state == 0)
+            visRows.append(p);
+    visCovered = rows.size();
+    visDirty = false;
+    visMeasured = 0;
+    replacedRows.clear();
+    replacedMany = false;
+}
+
+void FlistData::syncVisible()
+{
+    if (visDirty || rows.size() < visCovered) {
+        rebuildVisible();
+        return;
+    }
+    // appends only add at the end
+    for (int p = visCovered; p < rows.size(); ++p)
+        if (rows.at(p)->state == 0)
+            visRows.append(p);
+    visCovered = rows.size();
+}
+
+int FlistData::visibleCount()
+{
+    syncVisible();
+    return visRows.size();
+}
+
+int FlistData::getTrueRow(int n)
+{
+    syncVisible();
+    return n >= 0 && n < visRows.size() ? visRows.at(n) : -1;
+}
+
+int FlistData::visibleIndexOf(int p)
+{
+    syncVisible();
+    const auto it = std::lower_bound(visRows.cbegin(), visRows.cend(), p);
+    return it != visRows.cend() && *it == p ? int(it - visRows.cbegin()) : -1;
+}
+
+int FlistData::getLr(double yPix)
+{
+    syncVisible();
+    if (!(rowStep > 0) || visRows.isEmpty() || yPix < rowTop)
+        return -1;
+    // rows meet at their edges: a y on the edge belongs to the upper row
+    const double k = std::ceil((yPix - rowTop) / rowStep) - 1;
+    const int i = k < 0 ? 0 : (k >= visRows.size() ? visRows.size() : int(k));
+    return i < visRows.size() ? visRows.at(i) : -1;
 }

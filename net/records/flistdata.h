@@ -69,6 +69,51 @@ struct FlistData {
     // otherwise hdr stays the caller's. Takes rowMutex itself.
     void rowFkt(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, qint32 n);
 
+    // --- columns, sorting and folding (GUI thread)
+
+    // colOffset from the definition's column lengths: each column starts where the
+    // one before it ends.
+    void setColOffsets();
+    // Column c of row r as n blank-padded bytes into buf (n = the column's length):
+    // cells shorter than the column layout read as blanks; nothing past the row's
+    // cells is read. Returns buf's data.
+    const uchar *cellBytes(const ListRow &r, int c, QByteArray &buf) const;
+    // The text of column c of r, read by the row's text flag (bit 0 UTF-8, else the
+    // server's 8-bit set), trailing blanks and control characters cut.
+    QString cellText(const ListRow &r, int c) const;
+    // Sorts rows by the definition's sort column and direction (takes rowMutex
+    // itself) and rebuilds the index; with fewer than two rows or no sort column it
+    // only rebuilds the index. Sets repaintPending and rowsChanged.
+    void sort();
+    // The folding pass over all rows: a folded row hides the deeper rows after it up
+    // to the next row of its own level or higher. The caller holds rowMutex.
+    void changeStufen();
+    // Hides (open false) or shows (open true) the rows after position p that lie
+    // deeper than row. The caller holds rowMutex.
+    void changeStufe(int p, const ListRow *row, bool open);
+    // Unmarks every row. The caller holds rowMutex.
+    void clearMark();
+
+    // --- the visible rows (caller holds rowMutex)
+
+    // The row geometry of the window showing the list: y of the first visible row and
+    // the row height, pixels. A change lays every row out anew.
+    void setRowGeometry(double top, double height);
+    // The position of the first visible row with y <= yPix <= y + row height; -1 none.
+    int getLr(double yPix);
+    // The position of the n-th visible row from 0; -1 when there is none.
+    int getTrueRow(int n);
+    // The number of visible rows.
+    int visibleCount();
+    // The place of position p among the visible rows; -1 when p is hidden or absent.
+    int visibleIndexOf(int p);
+    // Rows changed their state (filter, folding) by other hands than the functions
+    // here: the visible rows are gathered anew on next use.
+    void invalidateVisible() { visDirty = true; }
+    // Brings the table of visible rows up to date: rows appended since the last use
+    // are added at its end; after deletions, sorts and folds it is built anew once.
+    void syncVisible();
+
     qint32 evnr = 0;                  // the list's number (its window's event number)
     qint32 index = -1;                // its place in the program's list of lists, set by the lookup
     KcflistClass *def = nullptr;      // the definition; owned; replaced while the connection waits
@@ -77,9 +122,34 @@ struct FlistData {
     QMutex rowMutex;                  // guards rows, rowIndex, the rows' contents and def's title
     quint8 rowsChanged = 1;           // rows came or went: sort and lay out before showing
     quint8 repaintPending = 1;        // the list must be repainted
+    QVector<qint32> colOffset;        // byte offset of each column in a row's cells
+
+    // The visible rows in display order (ascending positions in rows); row k of it
+    // lies at rowTop + k x rowStep. Guarded by rowMutex like the rows.
+    QVector<qint32> visRows;
+    int visMeasured = 0;              // visible rows [0, visMeasured) have their y and were measured
+    QVector<qint32> replacedRows;     // positions replaced since the last measuring (to measure again)
+    bool replacedMany = false;        // more than replacedMax of them: walk the laid-out rows again
+    static constexpr int replacedMax = 1024;
+    double rowTop = 0;                // y of the first visible row, pixels
+    double rowStep = 0;               // row height, pixels
+
+protected:
+    // Builds visRows anew from the rows' states.
+    void rebuildVisible();
+    int visCovered = 0;               // rows.size() when visRows was last brought up to date
+    bool visDirty = true;             // visRows must be built anew
 
 private:
     void appendRow(std::unique_ptr<kcflistfktTyp> &hdr, const uchar *cells, qint32 n);
     void setTitle(const uchar *cells, qint32 n);
     void markRange(int from, int to, quint8 value);
 };
+
+// Whether a belongs before b: by numKey or by sortText (UTF-16 code units,
+// case-sensitive), ascending (Auf) or descending (Ab). The text comparators need
+// both rows' sortText.
+bool flistCompareNumAuf(const ListRow *a, const ListRow *b);
+bool flistCompareNumAb(const ListRow *a, const ListRow *b);
+bool flistCompareAlpAuf(const ListRow *a, const ListRow *b);
+bool flistCompareAlpAb(const ListRow *a, const ListRow *b);

@@ -42,3 +42,10 @@ KcflistClass::KcflistClass(const uchar *rec, quint32 len)
         wkno[k] = Kc_wknoClass(kno);
     }
 }
+
+double KcflistClass::rowPadMm() const
+{
+    double mm;
+    std::memcpy(&mm, bytes32, sizeof mm);
+    return mm;
+}

@@ -24,6 +24,23 @@ public:
     // The column count and the icon count, at most 48 each.
     int colCount() const { return cols; }
     int iconCount() const { return icons; }
+    // Bytes 10 to 19, 28 and 32 of the record, and per-column bytes by meaning.
+    quint8 listFlags() const { return bytes8[10 - 8]; }    // 0x01 icons in column 0, 0x04 column 0
+                                                            //   names its icon, 0x08 icon rows, 0x10 no title
+    quint8 listFlags2() const { return bytes8[11 - 8]; }   // 0x01 clicks keep marks, 0x04 tree levels,
+                                                            //   0x10 first list icon joins column 0's names
+    qint8 retCol() const { return qint8(bytes8[12 - 8]); }
+    qint8 sortCol() const { return qint8(bytes8[15 - 8]); }
+    void setSortCol(qint8 c) { bytes8[15 - 8] = quint8(c); }
+    bool sortDesc() const { return bytes8[16 - 8] != 0; }
+    quint8 searchFlags() const { return bytes8[18 - 8]; }  // 0x01 filter, 0x02 case, 0x04 active
+    quint8 searchCol() const { return bytes8[19 - 8]; }
+    void setSearchCol(quint8 c) { bytes8[19 - 8] = c; }
+    qint32 selRowId() const { return int28; }
+    double rowPadMm() const;                                // millimetres around icons in icon rows
+    quint8 colDec(int c) const { return colByte2336[c]; }
+    quint8 colFlags(int c) const { return colByte2432[c]; } // 0x01 highlighted title, 0x02 icon name,
+                                                            //   0x04 icon number
 
     kchcmdTyp hdr{};                          // as received, length included
     quint8 bytes8[12] = {};                   // bytes 8..19 as sent

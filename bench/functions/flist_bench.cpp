@@ -1,0 +1,143 @@
+// flist_bench.cpp: a server list of 10 and of 1,000,000 rows in a viewport five rows
+// high with the cursor in the middle: one full paint, and one page step down and back
+// (makeVisible by a page, measuring, painting). Both should cost the same for either
+// size: painting and stepping go straight to the rows in view.
+#include "bench/benchscreen.h"
+
+#include "core/basedata.h"
+#include "core/modelrecords.h"
+#include "functions/flist.h"
+#include "net/records/kcflist.h"
+#include "net/wire/kcflist.h"
+#include "program/gdraw.h"
+#include "program/r4prog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QtEndian>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+QByteArray definition()
+{
+    QByteArray rec(int(sizeof(kcflistTyp)), '\0');
+    qToLittleEndian<quint32>(quint32(rec.size()), rec.data());
+    rec[4] = 'f';
+    rec[5] = 8;
+    rec[6] = 1;
+    rec[13] = 2;         // two columns
+    rec[15] = char(-1);  // not sorted
+    const quint16 lens[] = {12, 8};
+    const char types[] = {'X', 'F'};
+    const char *titles[] = {"Name", "Wert"};
+    for (int c = 0; c < 2; ++c) {
+        qToLittleEndian<quint16>(lens[c], rec.data() + 2192 + 2 * c);
+        rec[2288 + c] = types[c];
+        std::memcpy(rec.data() + 2480 + 32 * c, titles[c], std::strlen(titles[c]));
+    }
+    const qint32 nr = qToLittleEndian<qint32>(17);
+    rec.replace(10160, 4, QByteArray(reinterpret_cast<const char *>(&nr), 4));
+    rec[10165] = 1;
+    rec.replace(28, 4, QByteArray(4, char(0xff)));   // no row to preselect: the bench places the cursor
+    return rec;
+}
+
+struct ListScene {
+    explicit ListScene(int n) : prog(1, benchScreen())
+    {
+        des.mass[28] = 0.25;
+        des.mass[21] = 4;
+        baseData.moddes = &des;
+        prog.getGdraw()->init();
+        const QByteArray def = definition();
+        list = new Flist(new KcflistClass(reinterpret_cast<const uchar *>(def.constData()), quint32(def.size())),
+                         &prog, &host);
+        QByteArray rec(28 + 20, ' ');
+        std::memset(rec.data(), 0, 28);
+        qToLittleEndian<quint32>(quint32(rec.size()), rec.data());
+        rec[4] = 'f';
+        rec[5] = 9;
+        rec[6] = 1;
+        rec[13] = 1;
+        for (int i = 0; i < n; ++i) {
+            qToLittleEndian<qint32>(i, rec.data() + 16);
+            // the same number of glyphs in every row, so that both lists draw the same text
+            const QByteArray cells = QByteArray("Zeile ") + QByteArray::number(i).rightJustified(6, '0') +
+                                     QByteArray::number(i % 9973).rightJustified(8, '0');
+            std::memcpy(rec.data() + 28, cells.constData(), 20);
+            auto hdr = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
+            list->rowFkt(hdr, reinterpret_cast<const uchar *>(rec.constData()) + 28, 20);
+        }
+        list->curRow = n / 2;
+        list->initShow(true);
+        host.resize(int(list->totalWidth), int(list->titleHeight + 5 * list->rowHeight));
+        img = QImage(host.size(), QImage::Format_ARGB32_Premultiplied);
+        // warm-up: one paint, one step each way (the rows above the cursor are laid out once)
+        paint();
+        stepDownAndBack();
+    }
+
+    void paint()
+    {
+        QPainter p(&img);
+        list->paint(p);
+    }
+
+    void step(int by)
+    {
+        QMutexLocker lock(&list->rowMutex);
+        list->curRow = list->makeVisible(list->curRow + by, false, by < 0 ? -1 : 1);
+        list->measureRows(int(list->vScroll / list->rowHeight), list->rowsToMeasure);
+    }
+
+    void stepDownAndBack()
+    {
+        step(list->pageRows);
+        paint();
+        step(-list->pageRows);
+        paint();
+    }
+
+    KcsmoddesClass des;
+    R4prog prog;
+    QWidget host;
+    Flist *list;   // owned by host
+    QImage img;
+};
+
+ListScene &scene(int n)
+{
+    ensureBenchApplication();
+    static std::map<int, std::unique_ptr<ListScene>> scenes;
+    auto &s = scenes[n];
+    if (!s)
+        s = std::make_unique<ListScene>(n);
+    return *s;
+}
+
+void BM_FlistPaint(benchmark::State &state)
+{
+    ListScene &s = scene(int(state.range(0)));
+    for (auto _ : state)
+        s.paint();
+    state.counters["curRow"] = s.list->curRow;
+}
+BENCHMARK(BM_FlistPaint)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_FlistPageStep(benchmark::State &state)
+{
+    ListScene &s = scene(int(state.range(0)));
+    for (auto _ : state)
+        s.stepDownAndBack();
+    state.counters["curRow"] = s.list->curRow;
+    state.counters["pageRows"] = s.list->pageRows;
+}
+BENCHMARK(BM_FlistPageStep)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
