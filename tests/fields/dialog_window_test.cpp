@@ -188,6 +188,11 @@ QImage over(QWidget *below, Dialog *dlg)
 
 TEST_F(DialogTest, PicturesOfTheThreeDialogs)
 {
+    // the built-in model's colours (buttons, editors) with the dialog's own chosen
+    baseData.modfab = models.modfab;
+    for (const CodeColour &c : dialogColours())
+        models.modfab->farbe[-c.code - 1] = c.colour;
+    prog->progIcon = QIcon(QStringLiteral(":/ico/r4.png"));
     prog->queueMsg(message(QStringLiteral("wartet"), 1));
     QPointer<Dialog> msg = open(message(QStringLiteral("Die Datei \"bericht.pdf\" wurde nicht gefunden. Soll sie neu "
                                                        "angelegt werden?"),
@@ -196,7 +201,7 @@ TEST_F(DialogTest, PicturesOfTheThreeDialogs)
     const QImage withVeil = over(main, msg);
     EXPECT_TRUE(withVeil.save(pictureDir() + QStringLiteral("/dialog_message.png")));
     // outside the dialog the main widget shows through the white veil
-    const QColor under(30, 60, 120);
+    const QColor under(30, 60, 120);   // main's own background
     auto veiled = [](int u) { return qRound(0.6 * u + 0.4 * 255); };
     EXPECT_TRUE(near(withVeil.pixelColor(5, 5), QColor(veiled(under.red()), veiled(under.green()), veiled(under.blue())),
                      3))
@@ -224,7 +229,7 @@ TEST_F(DialogTest, PicturesOfTheThreeDialogs)
     int ink = 0;
     for (int y = labels.top(); y <= labels.bottom(); ++y)
         for (int x = labels.left(); x <= labels.right(); ++x)
-            ink += near(formImg.pixelColor(x, y), dialogColour(-43), 60);
+            ink += near(formImg.pixelColor(x, y), prog->getModCol(-43), 60);
     EXPECT_GT(ink, 20);
     delete formDlg.data();
 }
