@@ -132,6 +132,7 @@ private:
     double W = 0;
     double H = 0;
     bool dragging = false;
+    bool ended = false;               // answered: the dialog goes, nothing more is reported
     QCursor cursorNow;
     QLineEdit *lineEdits[maxFields] = {};
     QDateEdit *dateEdits[maxFields] = {};

@@ -100,6 +100,9 @@ bool Dialog::event(QEvent *e)
 
 void Dialog::answer(QEvent *e)
 {
+    // a second press queued before the first was handled answers nothing
+    if (ended)
+        return;
     auto *o = dynamic_cast<EventObject *>(e);
     auto *rec = o ? static_cast<kceeventTyp *>(o->first) : nullptr;
     if (!rec || !msg) {
@@ -141,6 +144,7 @@ void Dialog::answer(QEvent *e)
 
 void Dialog::finish()
 {
+    ended = true;
     if (prog)
         QCoreApplication::postEvent(prog, new EventObject(dialogEnded, 0));
     close();
@@ -192,7 +196,7 @@ void Dialog::sendEdialog(int sub)
 
 bool Dialog::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || !msg || !msg->isForm())
+    if (e->type() != QEvent::KeyPress || !msg || !msg->isForm() || ended)
         return QFrame::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
     if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter)

@@ -303,3 +303,25 @@ TEST_F(DialogTest, TheUserDragsTheDialog)
     EXPECT_EQ(dlg->cursor().shape(), Qt::ArrowCursor);
     delete dlg.data();
 }
+
+TEST_F(DialogTest, APressQueuedBehindTheAnswerAnswersNothing)
+{
+    // two presses before the dialog handled the first: the server hears one answer
+    setLoggedIn(true);
+    EventCatcher ended(prog.get(), Dialog::dialogEnded);
+    prog->queueMsg(message(QStringLiteral("wartet"), 1));
+    QPointer<Dialog> dlg = open(message(QStringLiteral("Doppelt"), 2, 1));
+    for (int sub : {1, 99}) {
+        auto *rec = new kceeventTyp{};
+        rec->hdr.len = sizeof(kceeventTyp);
+        rec->evsub = sub;
+        QCoreApplication::postEvent(dlg, EventObject::carrying(Dialog::knopfEvent, 0, rec));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isNull(); }, 10000));
+    const QList<QByteArray> melde = newRecords(kcrfmeldeCode);
+    ASSERT_EQ(melde.size(), 1);
+    EXPECT_EQ(TestRec::getU8(melde.first(), 9), 1);
+    EXPECT_EQ(prog->msgQueueCount(), 1);   // the "ok all" behind it purged nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count, 1);
+}

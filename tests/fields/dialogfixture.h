@@ -280,25 +280,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isNull(); }, 10000));
     }
 
-    // The records of this code the server received since the last call; everything
-    // posted before has arrived (a marker goes after it and is waited for).
-    QList<QByteArray> newRecords(quint16 code)
-    {
-        settled();
-        QList<QByteArray> out;
-        const QList<QByteArray> all = server.records;
-        for (int i = seen; i < all.size(); ++i) {
-            const QByteArray &r = all.at(i);
-            if (r.size() < 19 || TestRec::getU16(r, 4) != code)
-                continue;
-            if (code == kceeventCode && quint8(r.at(16)) == markerKind)
-                continue;
-            out.append(r);
-        }
-        seen = all.size();
-        return out;
-    }
-
     std::unique_ptr<Ptx> german;
     basedataTyp models;
     KcsmoddesClass *savedDes = nullptr;
@@ -306,5 +287,4 @@ protected:
     std::shared_ptr<const QByteArray> savedToken;
     double savedSkalf = 1.0;
     QWidget *main = nullptr;
-    int seen = 0;
 };
