@@ -114,6 +114,8 @@ Dialog::Dialog(R4winClass *window, R4prog *program, Ptx *texts, QWidget *ref)
     setVisible(true);
 }
 
+R4prog *Dialog::getProg() const { return prog.data(); }
+
 Dialog::~Dialog()
 {
     if (overlay) {

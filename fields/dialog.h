@@ -57,7 +57,7 @@ public:
     // Called by the overlay that goes away: it and the inner widget are not deleted here.
     void forgetOverlay();
 
-    R4prog *getProg() const { return prog; }
+    R4prog *getProg() const;
     const DialogMsg *getMsg() const { return msg.get(); }
     DialogOverlay *getOverlay() const { return overlay; }
     QWidget *getInnerWidget() const { return innerWidget; }
@@ -98,7 +98,7 @@ public:
     static QString breakLongWords(const QString &text);
 
 private:
-    R4prog *prog = nullptr;
+    QPointer<R4prog> prog;            // a program that ends before the dialog leaves it alone
     std::unique_ptr<DialogMsg> msg;   // null for a window dialog
     QPointer<QWidget> reference;
     R4winClass *win = nullptr;        // window dialog only

@@ -107,7 +107,7 @@ private:
 
     QPointer<Dialog> dialog;
     bool fade = false;
-    R4prog *prog = nullptr;
+    QPointer<R4prog> prog;            // a program that ends before the overlay leaves it alone
     QPointer<QWidget> toolBar;
     QPointer<QWidget> newButton;
     QPointer<QWidget> endButton;
