@@ -133,7 +133,6 @@ private:
     double H = 0;
     bool dragging = false;
     bool ended = false;               // answered: the dialog goes, nothing more is reported
-    QCursor cursorNow;
     QLineEdit *lineEdits[maxFields] = {};
     QDateEdit *dateEdits[maxFields] = {};
     QCheckBox *checkBoxes[maxFields] = {};
