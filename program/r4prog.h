@@ -7,6 +7,7 @@
 #include "net/records/fmenulists.h"
 #include "net/records/kcfclasses.h"
 #include "net/wire/kcw.h"
+#include "program/dialogmsg.h"
 #include "program/opaqueptr.h"
 
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <QString>
 #include <atomic>
 #include <bitset>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -264,6 +266,17 @@ public:
     // its long text and text as message); one box at a time, the next waits. In
     // print-server mode it is only logged.
     void showMsg(int id, const QString &text, int kind = 0, int = 0, int = 0, const QString &title = QString());
+
+    // The queue of dialog descriptions waiting while a dialog of the program is open,
+    // first in, first out; the descriptions are owned by the queue.
+    void queueMsg(std::unique_ptr<DialogMsg> msg);
+    int msgQueueCount() const { return int(msgQueue.size()); }
+    const DialogMsg *queuedMsg(int index) const;
+    // The first waiting description, taken out of the queue; null when none waits.
+    std::unique_ptr<DialogMsg> takeNextMsg();
+    // "ok all": releases the waiting descriptions from the front that want no answer,
+    // up to the first that wants one; returns how many went.
+    int purgeMsgQueue();
 
     // Takes fonts and layouts anew after a zoom or new client settings: model and
     // program fonts rebuilt in place, every layout marked for both passes, all windows
@@ -512,6 +525,7 @@ private:
     bool msgShown = false;                // set while the message box is open
     QPointer<QWidget> msgDialog;          // the open message box
     QList<QPair<QString, QString>> pendingMsgs;   // waiting messages: title, text
+    std::deque<std::unique_ptr<DialogMsg>> msgQueue;   // waiting dialog descriptions
     bool crashReported = false;
     std::atomic<bool> reconnectQuestion{false};
     mutable QMutex funcMutex;             // guards the function-window collections above

@@ -24,6 +24,7 @@ public:
     ~R4winClass()
     {
         delete widget.data();
+        delete dialog.data();   // a window shown as a dialog: its frame, after the inner widget
         // layouts made without a parent widget (a window that had none yet)
         for (const QPointer<QWidget> &w : qAsConst(looseWidgets))
             delete w.data();
@@ -50,6 +51,7 @@ public:
     double heightMm = 0;        //   is laid out for that size
     QPointer<QWidget> titelWidget;   // its title bar, or null
     QPointer<QWidget> widget;   // its widget, or null; owned by the window
+    QPointer<QWidget> dialog;   // the Dialog that frames it when it is shown as a dialog; owned
     // Records of layouts that are no object of a parent layout (top layouts); owned.
     QList<KcglayoutClass *> records;
     // Layout widgets without a parent widget; owned.

@@ -77,6 +77,14 @@ struct kcedataTyp {
     quint32 rest;           // text bytes from this piece to the end of the text
     char    data[16360];    // the piece
 };
+
+// kcedialog (e 4, 0x0465): the answer of a form dialog, one 256-byte field per row.
+struct kcedialogTyp {
+    kchcmdTyp hdr;          // len 4112, text flag 0: the server's character set
+    quint32 evnr;           // event number of the form
+    qint32  evsub;          // button 1..3; 1 Return or Enter, 2 Escape
+    char    feld[16][256];  // a text blank-filled without terminator; a check box "1" or "0" then zeros
+};
 #pragma pack(pop)
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "kcedataTyp is sent as it lies in memory");
@@ -86,6 +94,10 @@ static_assert(offsetof(kcedataTyp, evsub) == 12, "kcedataTyp layout");
 static_assert(offsetof(kcedataTyp, stueck) == 16, "kcedataTyp layout");
 static_assert(offsetof(kcedataTyp, rest) == 20, "kcedataTyp layout");
 static_assert(offsetof(kcedataTyp, data) == 24, "kcedataTyp layout");
+static_assert(sizeof(kcedialogTyp) == 4112, "kcedialogTyp size");
+static_assert(offsetof(kcedialogTyp, evnr) == 8, "kcedialogTyp layout");
+static_assert(offsetof(kcedialogTyp, evsub) == 12, "kcedialogTyp layout");
+static_assert(offsetof(kcedialogTyp, feld) == 16, "kcedialogTyp layout");
 static_assert(sizeof(kceeventTyp) == 368, "kceeventTyp size");
 static_assert(offsetof(kceeventTyp, evnr) == 8, "kceeventTyp layout");
 static_assert(offsetof(kceeventTyp, evsub) == 12, "kceeventTyp layout");
@@ -127,6 +139,7 @@ constexpr quint32 kceeventNoText = 112;   // length of an event record that carr
 constexpr quint16 kceeventCode = 0x0265;
 constexpr quint16 kcewinCode = 0x0365;
 constexpr quint16 kcedataCode = 0x0865;
+constexpr quint16 kcedialogCode = 0x0465;
 constexpr quint32 kcedataPieceMax = sizeof(kcedataTyp::data);
 
 // Values of the event record's kind byte set by the client's reporters. A button

@@ -1,4 +1,5 @@
-// kcr.h: the calendar records of group r, which travel both ways.
+// kcr.h: records of group r: the calendar records, which travel both ways, and the
+// client's answer to a server message.
 #pragma once
 
 #include "core/kkcalendar_records.h"
@@ -23,6 +24,14 @@ struct kcricalveTyp {
     quint8       reserved9[7];
     icalEventTyp entry;
 };
+
+// kcrfmelde (r 4, 0x0472): the button the user pressed in a message of the server.
+struct kcrfmeldeTyp {
+    kchcmdTyp hdr;          // length 36
+    quint8 byte8;
+    quint8 knopf;           // 1 OK, 2 Cancel, 3 Retry, 99 "ok all"; 0 nobody answered
+    quint8 reserved10[26];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(kcricalvcTyp) == 488, "kcricalvcTyp size");
@@ -32,6 +41,10 @@ static_assert(offsetof(kcricalvcTyp, text232) == 232, "kcricalvcTyp layout");
 static_assert(sizeof(kcricalveTyp) == 1752, "kcricalveTyp size");
 static_assert(offsetof(kcricalveTyp, entry) == 16, "kcricalveTyp layout");
 
+static_assert(sizeof(kcrfmeldeTyp) == 36, "kcrfmeldeTyp size");
+static_assert(offsetof(kcrfmeldeTyp, knopf) == 9, "kcrfmeldeTyp layout");
+
+constexpr quint16 kcrfmeldeCode = 0x0472;
 constexpr quint8 icalNoEvents = 5;
 constexpr quint8 icalFirst = 3;
 constexpr quint8 icalFurther = 2;

@@ -96,25 +96,6 @@ protected:
         return editor;
     }
 
-    // The records of this code the server received since the last call, raw; a
-    // marker event record is waited for first.
-    QList<QByteArray> newRecords(quint16 code)
-    {
-        settled();
-        QList<QByteArray> out;
-        const QList<QByteArray> all = server.records;
-        for (int i = seenRecords; i < all.size(); ++i) {
-            const QByteArray &r = all.at(i);
-            if (r.size() < 19 || getU16le(reinterpret_cast<const uchar *>(r.constData()) + 4) != code)
-                continue;
-            if (code == kceeventCode && quint8(r.at(16)) == markerKind)
-                continue;
-            out.append(r);
-        }
-        seenRecords = all.size();
-        return out;
-    }
-
 public:
     // The event record the test expects of field f: sub-kind, the text bytes after
     // offset 112 as sent, and the key that caused it (0: none).
@@ -159,5 +140,4 @@ protected:
     std::unique_ptr<Ptx> kkccTexts;
     Ptx *savedKkcc = nullptr;
     QTextCodec *savedCodec = nullptr;
-    int seenRecords = 0;
 };

@@ -159,6 +159,26 @@ protected:
 
     static constexpr quint8 markerKind = 250;
 
+    // The records of this code the server received since the last call, raw; a
+    // marker event record is waited for first.
+    QList<QByteArray> newRecords(quint16 code)
+    {
+        settled();
+        QList<QByteArray> out;
+        const QList<QByteArray> all = server.records;
+        for (int i = seenRecords; i < all.size(); ++i) {
+            const QByteArray &r = all.at(i);
+            if (r.size() < 19 || getU16le(reinterpret_cast<const uchar *>(r.constData()) + 4) != code)
+                continue;
+            if (code == kceeventCode && quint8(r.at(16)) == markerKind)
+                continue;
+            out.append(r);
+        }
+        seenRecords = all.size();
+        return out;
+    }
+    int seenRecords = 0;   // records newRecords has looked at
+
     std::unique_ptr<Ptx> texts;
     Ptx *savedTexts = nullptr;
     KcsmodfabClass fab;
