@@ -571,6 +571,11 @@ void R4prog::splitterCheck(Splitter *splitter, Splitter *parent)
 
 void R4prog::splitterInit()
 {
+    // the splitters outside the arrangement (a window's own) take the model's look too
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *mw = getMainWidget();
+    if (sc && mw)
+        sc->initSplitters(mw);
     splitterInit(getTopSplitter());
 }
 
