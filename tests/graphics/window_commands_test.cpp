@@ -48,14 +48,6 @@ protected:
 
     void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
 
-    // A block ending in kcfcmd with show-all: waits until the controller has shown.
-    void sendBlock(QList<QByteArray> recs)
-    {
-        prog->resizeGate = false;
-        recs.append(kcfcmd(0x01));
-        send(recs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 30000));
-    }
 
     // Everything sent before has been handled by connection and controller: a cursor
     // record for an unknown window comes back as message 182 naming its number, in the

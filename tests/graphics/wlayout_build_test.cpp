@@ -386,6 +386,21 @@ TEST_F(WlayoutTest, MainWindowNamedInARecordStaysOutside)
     EXPECT_TRUE(mw->isWindow());
 }
 
+TEST_F(WlayoutTest, FadeEndClosesAndDeletesTheOverlay)
+{
+    mw->show();
+    QPointer<QWidget> overlay = new QWidget(mw);
+    overlay->show();
+    // the signal's sender is the overlay whatever signal it is
+    QObject::connect(overlay.data(), &QWidget::windowTitleChanged, prog, &R4prog::onFadeAwayFinished);
+    overlay->setWindowTitle(QStringLiteral("faded"));
+    ASSERT_FALSE(overlay.isNull());   // not inside its own signal
+    EXPECT_FALSE(overlay->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(overlay.isNull());
+    EXPECT_EQ(prog->fadeOverlay, nullptr);
+}
+
 // ---- look-ups and the look
 
 TEST_F(WlayoutTest, GetSizeFindsWindowsInNestedSplittersAndTabs)

@@ -81,14 +81,6 @@ protected:
 
     void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
 
-    // A block ending in kcfcmd with show-all: waits until the controller has shown.
-    void sendBlock(QList<QByteArray> recs)
-    {
-        prog->resizeGate = false;
-        recs.append(kcfcmd(0x01));
-        send(recs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 30000));
-    }
 
     // The program's main window 10 and the windows 11, 12, ... (each with a title bar),
     // arranged by the records.
