@@ -41,6 +41,10 @@ double splitterModelMm(int offset, double builtIn)
     return baseData.moddes ? baseData.moddes->mass[(offset - modDesMassAt) / 8] : builtIn;
 }
 
+int splitterHandleWidth(R4prog *program) { return mmToPix(program, splitterModelMm(handleWidthAt, builtInHandleWidth)); }
+
+bool splitterFoldOption() { return baseData.moddes && (baseData.moddes->scroll[foldSymbolByte] & 0x01); }
+
 // ---- Splitter
 
 Splitter::Splitter(R4prog *prog, Qt::Orientation orientation, const QString &name, QWidget *parent)
@@ -54,7 +58,7 @@ Splitter::Splitter(R4prog *prog, Qt::Orientation orientation, const QString &nam
 
 void Splitter::init(bool withHandles)
 {
-    setHandleWidth(mmToPix(program, splitterModelMm(handleWidthAt, builtInHandleWidth)));
+    setHandleWidth(splitterHandleWidth(program));
     setChildrenCollapsible(false);
     setAutoFillBackground(true);
     if (program)
@@ -122,7 +126,7 @@ void SplitterHandle::init()
     symbolScale = 1.0;
     symbolCount = 1;
     onSymbol = false;
-    showFoldSym = baseData.moddes && (baseData.moddes->scroll[foldSymbolByte] & 0x01);
+    showFoldSym = splitterFoldOption();
     sizeVerCursor = QCursor(Qt::SizeVerCursor);
     sizeHorCursor = QCursor(Qt::SizeHorCursor);
     splitter = splitter ? splitter : qobject_cast<QSplitter *>(parentWidget());

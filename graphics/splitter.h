@@ -18,6 +18,10 @@ class SplitterSel;
 // A measure of the window-design model in millimetres by its wire offset, or the
 // built-in model's value before a model is loaded.
 double splitterModelMm(int offset, double builtIn);
+// The model's handle width in pixels of program (0 without a program).
+int splitterHandleWidth(R4prog *program);
+// The model's fold option: the handles fold the panes (bit 0 of a design byte).
+bool splitterFoldOption();
 
 // The fold state lives in the handle; the record class of a fold has nothing of its own.
 class KccfoldClass {

@@ -6,6 +6,7 @@
 #include "graphics/kkscrollarea.h"
 #include "graphics/splitter.h"
 #include "graphics/titelwidget.h"
+#include "graphics/wlayoutmanager.h"
 #include "net/records/kcwclasses.h"
 
 #include <QScrollBar>
@@ -128,6 +129,28 @@ void GsplitterCreator::initSplitters(QWidget *top)
     for (Splitter *s : top->findChildren<Splitter *>())
         s->init(true);
 }
+
+Splitter *GsplitterCreator::asSplitter(QWidget *w) { return qobject_cast<Splitter *>(w); }
+
+void GsplitterCreator::initSplitter(Splitter *splitter, bool withHandles)
+{
+    if (splitter)
+        splitter->init(withHandles);
+}
+
+int GsplitterCreator::handleWidth(R4prog *prog) { return splitterHandleWidth(prog); }
+
+bool GsplitterCreator::foldOption() { return splitterFoldOption(); }
+
+OpaquePtr<WlayoutManager> GsplitterCreator::newWlayoutManager(R4prog *prog, QWidget *parent)
+{
+    auto *editor = new WlayoutManager(prog, parent);
+    // the main widget may delete it first: the pointer then deletes nothing
+    QPointer<WlayoutManager> guard(editor);
+    return OpaquePtr<WlayoutManager>(editor, [guard](WlayoutManager *) { delete guard.data(); });
+}
+
+bool GsplitterCreator::applyOf(WlayoutManager *editor) { return editor && editor->apply(); }
 
 void registerWindowCreator()
 {

@@ -28,6 +28,12 @@ public:
     Splitter *newSplitter(R4prog *prog, int orientation, const QString &name, QWidget *parent) override;
     QWidget *widgetOf(Splitter *splitter) override;
     void initSplitters(QWidget *top) override;
+    Splitter *asSplitter(QWidget *w) override;
+    void initSplitter(Splitter *splitter, bool withHandles) override;
+    int handleWidth(R4prog *prog) override;
+    bool foldOption() override;
+    OpaquePtr<WlayoutManager> newWlayoutManager(R4prog *prog, QWidget *parent) override;
+    bool applyOf(WlayoutManager *editor) override;
 };
 
 // Registers the window and the splitter creator with the controller; once, at start-up.

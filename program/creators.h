@@ -12,6 +12,7 @@ class QDialog;
 class QString;
 class QWidget;
 class Splitter;
+class WlayoutManager;
 class Kc_wknoClass;
 class Kc_wwinClass;
 class KcwcurClass;
@@ -136,6 +137,21 @@ public:
     virtual QWidget *widgetOf(Splitter *splitter) = 0;
     // Every splitter below top takes the model's look anew, handles included.
     virtual void initSplitters(QWidget *top) = 0;
+    // The arrangement splitter that w is; null for anything else (a window, a tab
+    // widget, null).
+    virtual Splitter *asSplitter(QWidget *w) = 0;
+    // Handle width, children and look from the model again; withHandles also re-inits
+    // the handles.
+    virtual void initSplitter(Splitter *splitter, bool withHandles) = 0;
+    // The model's handle width in pixels of prog, and the fold option of the model
+    // (the handles fold the panes; arranged windows then have no minimum size).
+    virtual int handleWidth(R4prog *prog) = 0;
+    virtual bool foldOption() = 0;
+    // The window-arrangement editor over parent (the program's main widget); its OK
+    // and Cancel post event 1010 with 1 or 0 to prog. Gone with parent or the pointer.
+    virtual OpaquePtr<WlayoutManager> newWlayoutManager(R4prog *prog, QWidget *parent) = 0;
+    // Whether the editor changed the arrangement, so that a cancel must rebuild it.
+    virtual bool applyOf(WlayoutManager *editor) = 0;
 };
 
 // graphics/: the widgets of fields and sliders and the fields' pickers. GUI thread.

@@ -100,6 +100,10 @@ R4prog::~R4prog()
     // each window whole, the last first
     {
         QMutexLocker lock(&winMutex);
+        // a window leaving a splitter resizes the others: their passes must not run now
+        for (R4winClass *win : qAsConst(winList))
+            if (win->widget)
+                win->widget->removeEventFilter(this);
         while (!winList.isEmpty())
             delete winList.takeLast();
         aktWin = nullptr;

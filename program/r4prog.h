@@ -65,6 +65,9 @@ class Kc_wknoClass;
 class Kc_wwinClass;
 class QKeyEvent;
 class QResizeEvent;
+class QSize;
+class QSplitter;
+class QTabWidget;
 struct kcgcmdTyp;
 struct kcwlayoutTyp;
 class LineEdit;
@@ -337,11 +340,36 @@ public:
     // Tears a window down: full also deletes its widget and record and takes it out of
     // the list (then win is gone); removeArrangement drops its arrangement record.
     void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
-    // The window arrangement changed by the user (the splitter handles set
-    // layoutChanged) is taken as saved: the flag is cleared.
+    // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
+    // and tab widgets from the received arrangement records and puts every window
+    // that no record places into the last container (or a new "LV0").
+    void splitterCreate();
+    // Cleans the tree and sends it to the server (begin, the records, end); clears
+    // layoutChanged.
     void splitterSave();
-    // Every splitter of the arrangement takes the model's look anew (zoom, model change).
+    // Posts the records of one container and of the containers nested in it.
+    void sendWlayouts(Splitter *splitter);
+    // Nested splitters holding a single widget give way to that widget; those directly
+    // under the top splitter (parent null) stay.
+    void splitterCheck(Splitter *splitter, Splitter *parent);
+    // Every splitter of the arrangement takes the model's look anew (zoom, model change),
+    // handles included; the tab widgets take font -4.
     void splitterInit();
+    void splitterInit(Splitter *splitter);
+    // A new zeroed arrangement record (malloc) with its length and code; the caller owns it.
+    static kcwlayoutTyp *getWlayout();
+    // Whether widget lies in the tree below splitter; then size is its size.
+    bool splitterGetSize(Splitter *splitter, QWidget *widget, QSize &size);
+    // Marks win arranged and puts its widget in place of the child named "WI" + its number.
+    void splitterSetWidget(QSplitter *splitter, R4winClass *win);
+    // The top splitter of the arrangement, or null (also once its widget has gone).
+    Splitter *getTopSplitter();
+    // The arrangement editor opens, or closes when it is open (block-end flag 0x10).
+    void toggleWlayoutManager();
+    // A window's widget leaves the arrangement splitter holding it; an emptied splitter
+    // goes (the arrangement is then to be saved), another one repaints.
+    void takeOutOfSplitter(QWidget *widget);
+    WlayoutManager *getWlayoutManager() const { return wlayoutManager.get(); }
     // The window-arrangement editor is open: the splitter handles send nothing then.
     bool isWlayoutManagerOpen() const { return wlayoutManager != nullptr; }
     // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
@@ -384,6 +412,10 @@ public slots:
     void onCheckEnabled();
     // Sends the window-geometry report kcewin now.
     void onEwinTimer();
+    // A tab of an arrangement tab widget was clicked: its window is reported.
+    void onTabBarClicked(int index);
+    // The fade overlay has faded: it goes.
+    void onFadeAwayFinished();
 
 public:
     // Members in the order of the controller's design; pointers to objects of later
@@ -450,7 +482,8 @@ public:
     DialogOverlay *overlay = nullptr;
     DialogOverlay *fadeOverlay = nullptr;
     TitelWidget *mainTitel = nullptr;
-    Splitter *topSplitter = nullptr;
+    Splitter *topSplitter = nullptr;     // read through getTopSplitter
+    QPointer<QWidget> topSplitterWidget;  //   the same object: gone with the main widget
     bool layoutChanged = false;           // the splitter arrangement is to be saved
     bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:

@@ -293,10 +293,15 @@ void R4prog::arrangementReport(int number)
         rec->hdr.len = kceeventNoText;
         sendCmd(&rec->hdr, true, true);
     }
-    if (number != 1)
-        layoutChanged = false;
-    // saving and applying the arrangement belong to the splitters, not built yet
-    logUnsupported(arrangementType);
+    if (number == 1) {
+        splitterSave();
+        return;
+    }
+    // cancelled: what the editor changed goes back to the server's arrangement
+    SplitterCreator *sc = Creators::splitters();
+    if (sc && wlayoutManager && sc->applyOf(wlayoutManager.get()))
+        splitterCreate();
+    layoutChanged = false;
 }
 
 bool R4prog::event(QEvent *ev)

@@ -204,10 +204,14 @@ void R4prog::onEwinTimer()
 void R4prog::progEndeCmd()
 {
     ending.store(true);
-    if (thread && thread->isRunning() && !winList.isEmpty() && ewinPending) {
-        // the last geometry goes before the end, so the server can keep it
-        ewinGrund = 0;
-        onEwinTimer();
+    if (thread && thread->isRunning() && !winList.isEmpty()) {
+        // the last geometry and arrangement go before the end, so the server can keep them
+        if (ewinPending) {
+            ewinGrund = 0;
+            onEwinTimer();
+        }
+        if (!isWlayoutManagerOpen() && layoutChanged)
+            splitterSave();
     }
     kceeventTyp *rec = getEevent(nullptr);
     if (!rec)

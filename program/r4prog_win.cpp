@@ -179,7 +179,7 @@ bool R4prog::windowEvent(QEvent *ev, int type)
         if ((flags & blockShowAll) && baseData.psPort == 0)
             doShowAll(2);
         if (flags & blockArrangeEditor)
-            logWinOnce(LogArrangeEditor, QStringLiteral("R4prog: the window arrangement editor is not built yet"));
+            toggleWlayoutManager();
         return true;
     }
     default:
@@ -477,6 +477,7 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         return;
     }
     if (QWidget *w = win->widget.data()) {
+        takeOutOfSplitter(w);
         if (w == mainWidget.load())
             setMainWidget(nullptr);
         delete w;
@@ -492,23 +493,6 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
     else if (aktWin == win)
         aktWin = win->callerWin;
     delete win;
-}
-
-// ---- the splitter arrangement
-
-void R4prog::splitterSave()
-{
-    // sending the arrangement to the server comes with the arrangement itself; until
-    // then a save only takes the change as done
-    layoutChanged = false;
-}
-
-void R4prog::splitterInit()
-{
-    SplitterCreator *sc = Creators::splitters();
-    QWidget *mw = mainWidget.load();
-    if (sc && mw)
-        sc->initSplitters(mw);
 }
 
 // ---- show all, resize
@@ -578,8 +562,7 @@ void R4prog::doShowAll(int mode)
             needsArranging = true;
     }
     if (mode != 1 && needsArranging && !printing)
-        logWinOnce(LogArrange, QStringLiteral("R4prog: the splitter arrangement is not built yet; later windows "
-                                              "stay hidden"));
+        splitterCreate();
     if (!laidOut) {
         paintingOnNow();
     } else {
@@ -588,6 +571,10 @@ void R4prog::doShowAll(int mode)
                 mw->update();
         }
         paintingOnNow();
+        if (getTopSplitter() && mainWidget.load()) {
+            topSplitterWidget->setGeometry(mainWidget.load()->contentsRect());
+            topSplitterWidget->show();
+        }
         QWidget *previousTitel = nullptr;
         for (R4winClass *win : list) {
             QWidget *w = win->widget.data();
@@ -595,7 +582,8 @@ void R4prog::doShowAll(int mode)
             if (w) {
                 int width = w->width();
                 int height = w->height();
-                if (titel) {
+                // a title bar the arrangement holds (the main window's) is placed there
+                if (titel && titel->parentWidget() == w) {
                     int t = titel->height() > 0 ? titel->height() : titel->sizeHint().height();
                     if (win != list.first() && !w->isVisible() && previousTitel)
                         t = previousTitel->height();
@@ -630,6 +618,8 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
             ewinPending = true;
         }
     }
+    if (object == mw && mw && getTopSplitter())
+        topSplitterWidget->setGeometry(mw->contentsRect());
     QMutexLocker lock(&winMutex);
     bool ours = object && object == mw;
     for (R4winClass *win : qAsConst(winList))

@@ -6,6 +6,7 @@
 #include "demo/demo_colsel.h"
 #include "demo/demo_graf.h"
 #include "demo/demo_texts.h"
+#include "demo/demo_wlayout.h"
 
 #include "support/testrecords.h"
 
@@ -277,7 +278,8 @@ QList<QByteArray> window()
     w.y = winY;
     w.width = winWidth;
     w.height = winHeight;
-    QList<QByteArray> recs{kcwwin(w)};
+    // in a frame window, beside a second window
+    QList<QByteArray> recs = demoWlayout(kcwwin(w), winNr);
 
     LayoutLook top;
     top.rahmArt = 1;

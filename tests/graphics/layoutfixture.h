@@ -95,6 +95,15 @@ protected:
     }
     quint32 serverSentinels = 0;
 
+    // A block ending in kcfcmd with show-all: waits until the controller has shown.
+    void sendBlock(QList<QByteArray> recs)
+    {
+        prog->resizeGate = false;
+        recs.append(TestRec::kcfcmd(0x01));
+        server.sendRecords(recs, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 30000));
+    }
+
     // A layout of the controller; parent null makes a top layout. The test keeps the
     // record; adjust sets its bytes.
     template <class Adjust>

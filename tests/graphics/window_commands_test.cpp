@@ -48,14 +48,6 @@ protected:
 
     void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
 
-    // A block ending in kcfcmd with show-all: waits until the controller has shown.
-    void sendBlock(QList<QByteArray> recs)
-    {
-        prog->resizeGate = false;
-        recs.append(kcfcmd(0x01));
-        send(recs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 30000));
-    }
 
     // Everything sent before has been handled by connection and controller: a cursor
     // record for an unknown window comes back as message 182 naming its number, in the
@@ -289,7 +281,7 @@ const RebuildCase rebuildCases[] = {{"withReplaceFlag", 0x01}, {"withoutReplaceF
 INSTANTIATE_TEST_SUITE_P(Rebuild, RebuildTest, ::testing::ValuesIn(rebuildCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-TEST_F(WinNetTest, LaterWindowsAreMadeHiddenWithTheirTitleBars)
+TEST_F(WinNetTest, LaterWindowsAreArrangedWithTheirTitleBars)
 {
     Win second = firstWin();
     second.evnr = 11;
@@ -299,9 +291,13 @@ TEST_F(WinNetTest, LaterWindowsAreMadeHiddenWithTheirTitleBars)
     ASSERT_EQ(prog->winList.size(), 2);
     QWidget *w = win(1)->widget.data();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->isWindow());
-    EXPECT_EQ(w->parentWidget(), prog->getMainWidget());
-    EXPECT_FALSE(w->isVisible());   // placed by the arrangement, which is not there yet
+    // without arrangement records in a vertical splitter over the main widget
+    EXPECT_FALSE(w->isWindow());
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), QStringLiteral("LV0"));
+    EXPECT_EQ(w->parentWidget()->parentWidget(), prog->getMainWidget());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->objectName(), QStringLiteral("WI11"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zweites"));
     EXPECT_EQ(w->sizePolicy().horizontalStretch(), 1);
     EXPECT_TRUE(w->sizePolicy().retainSizeWhenHidden());

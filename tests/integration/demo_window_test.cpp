@@ -4,6 +4,7 @@
 #include "app/clientrun.h"
 #include "core/basedata.h"
 #include "demo/demoscript.h"
+#include "demo/demo_wlayout.h"
 #include "graphics/glayout.h"
 #include "graphics/shapes/grect.h"
 #include "net/records/kcgpos.h"
@@ -174,8 +175,9 @@ void checkDemoWindow(const QString &workDir)
     ASSERT_TRUE(QTest::qWaitFor([] { return !shownProgramWindows().isEmpty(); }, generous))
         << readLines(clientLog(workDir)).join(QLatin1Char('\n')).toStdString();
     // shown with its content: the client logs the first paint of the program's window
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(clientLog(workDir), QStringLiteral("Programmfenster 10 angezeigt")); },
-                                generous));
+    // (the frame in which the program's windows are arranged)
+    const QString shownLine = QStringLiteral("Programmfenster %1 angezeigt").arg(Demo::frameNr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(clientLog(workDir), shownLine); }, generous));
     const QList<QWidget *> wins = shownProgramWindows();
     ASSERT_EQ(wins.size(), 1);
     QWidget *win = wins.first();

@@ -248,9 +248,14 @@ TEST_F(ArrangementReportTest, ClosingTheEditorReportsToTheServer)
         prog->layoutChanged = true;
         QCoreApplication::postEvent(prog.get(), new EventType(1010, number));
         ASSERT_TRUE(QTest::qWaitFor([&] { return received(0x0265).size() == (number == 1 ? 1 : 2); }, 30000));
-        // cancel forgets the changed arrangement, OK keeps it for saving
-        EXPECT_EQ(prog->layoutChanged, number == 1) << number;
+        // OK saves the arrangement, cancel forgets the change: nothing is left to save
+        EXPECT_FALSE(prog->layoutChanged) << number;
     }
+    // OK's arrangement: begin and end around no tree (there is none here), cancel none
+    const QList<QByteArray> saved = received(0x0277);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.at(0).at(8), 2);
+    EXPECT_EQ(saved.at(1).at(8), 3);
     for (const QByteArray &r : received(0x0265)) {
         const auto *b = reinterpret_cast<const uchar *>(r.constData());
         EXPECT_EQ(getU32le(b), kceeventNoText);

@@ -97,7 +97,22 @@ quint8 TestServer::sendFlags(int client) const
 
 void TestServer::sendReply(const QList<QByteArray> &recs, int client)
 {
-    sendRecords(recs, sendFlags(client), client);
+    // as a server does: a long reply goes in several packets, none holding more than
+    // the client takes, each record whole
+    constexpr int maxPlain = 0x20000;
+    QList<QByteArray> packet;
+    int size = 0;
+    for (const QByteArray &r : recs) {
+        if (!packet.isEmpty() && size + r.size() > maxPlain) {
+            sendRecords(packet, sendFlags(client), client);
+            packet.clear();
+            size = 0;
+        }
+        packet.append(r);
+        size += r.size();
+    }
+    if (!packet.isEmpty())
+        sendRecords(packet, sendFlags(client), client);
 }
 
 bool TestServer::waitForClient(int count, int ms)

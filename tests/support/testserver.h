@@ -112,6 +112,8 @@ public:
     // The flags the server's own packets use on a connection: those its key
     // agreement asked for once a key is agreed, else plain.
     quint8 sendFlags(int client) const;
+    // Records with those flags, in as many packets as keep each under the client's
+    // limit of 0x20000 plain bytes.
     void sendReply(const QList<QByteArray> &records, int client);
 
 signals:

@@ -1,0 +1,723 @@
+// r4prog_wlayout.cpp: the window arrangement: the program's windows in nested
+// splitters and tab widgets built from the server's kcwlayout records, cleaned and
+// sent back when the user changed it; tab clicks and the arrangement editor.
+#include "program/r4prog.h"
+
+#include "core/dwoprt.h"
+#include "core/r4check.h"
+#include "net/wire/kce.h"
+#include "net/wire/kcw.h"
+#include "program/creators.h"
+#include "program/r4icon.h"
+#include "program/r4win.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// record kinds, orientations and part kinds of kcwlayout
+constexpr quint8 layPart = 0;
+constexpr quint8 layHeader = 1;
+constexpr quint8 layBegin = 2;
+constexpr quint8 layEnd = 3;
+constexpr quint8 oriHorizontal = 1;
+constexpr quint8 oriVertical = 2;
+constexpr quint8 oriTabs = 3;
+constexpr quint8 partNone = 0;
+constexpr quint8 partWindow = 1;
+constexpr quint8 partNested = 2;
+
+constexpr int tabFont = -4;
+constexpr char tabTextColour = -5;
+constexpr int minPane = 32;   // a window pane without the fold option is at least this big
+
+constexpr int msgNoParent = 140;
+constexpr int msgNoPartKind = 141;
+constexpr int msgNoNested = 153;
+constexpr int msgDuplicate = 154;
+
+QString num(qint64 n) { return QString::number(n); }
+
+// The three forms in which a record names itself in a message.
+QString longForm(const kcwlayoutTyp &r)
+{
+    return QStringLiteral("winevnr:") + num(qint32(r.winevnr)) + QStringLiteral(" layevnr:") + num(r.laynr)
+           + QStringLiteral(" layfkt:") + num(r.kind) + QStringLiteral(" laytyp:") + num(r.laytyp)
+           + QStringLiteral(" winfkt:") + num(r.winfkt);
+}
+
+QString insertForm(const kcwlayoutTyp &r)
+{
+    return QStringLiteral("winevnr:") + num(qint32(r.winevnr)) + QStringLiteral(" winfkt:") + num(r.winfkt)
+           + QStringLiteral(" layevnr:") + num(r.laynr) + QStringLiteral(" layfkt:") + num(r.kind)
+           + QStringLiteral(" laytyp:") + num(r.laytyp);
+}
+
+QString shortForm(const kcwlayoutTyp &r)
+{
+    return QStringLiteral("winevnr:") + num(qint32(r.winevnr)) + QStringLiteral(" layevnr:") + num(r.laynr)
+           + QStringLiteral(" layfkt") + num(r.kind) + QStringLiteral(" laytyp") + num(r.laytyp)
+           + QStringLiteral(" winfkt") + num(r.winfkt);
+}
+
+// The number in an arrangement widget's name ("LH7", "TB3", "WI12"): the text from its
+// third character; 0 when that is no number.
+int nameNumber(const QObject *o)
+{
+    if (!o)
+        return 0;
+    bool ok = false;
+    const int n = o->objectName().mid(2).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString windowName(qint32 evnr) { return QStringLiteral("WI") + num(evnr); }
+
+QSplitter *qsplitter(SplitterCreator *sc, Splitter *s)
+{
+    return s && sc ? qobject_cast<QSplitter *>(sc->widgetOf(s)) : nullptr;
+}
+
+// One container of a build: a splitter, a tab widget or (another orientation) neither.
+struct Container {
+    int number = 0;
+    int orientation = 0;
+    Splitter *splitter = nullptr;
+    QSplitter *split = nullptr;   // the same object as splitter
+    QTabWidget *tabs = nullptr;
+    QList<int> sizes;             // the splitter's children in insertion order
+    QWidget *widget() const { return split ? static_cast<QWidget *>(split) : tabs; }
+};
+
+Container *findContainer(QList<Container> &list, int number)
+{
+    for (Container &c : list)
+        if (c.number == number)
+            return &c;
+    return nullptr;
+}
+
+R4winClass *findWindow(const QList<R4winClass *> &wins, qint32 evnr)
+{
+    for (R4winClass *w : wins)
+        if (w && w->evnr == evnr)
+            return w;
+    return nullptr;
+}
+
+QString titleOf(const R4winClass *win) { return win->record ? win->record->part.title : QString(); }
+QString tipOf(const R4winClass *win) { return win->record ? win->record->part.tip : QString(); }
+
+} // namespace
+
+// ---- building
+
+Splitter *R4prog::getTopSplitter()
+{
+    // the main widget takes its children with it
+    if (topSplitter && !topSplitterWidget)
+        topSplitter = nullptr;
+    return topSplitter;
+}
+
+namespace {
+
+// Everything one run of splitterCreate needs besides the controller.
+struct Build {
+    R4prog *prog;
+    SplitterCreator *sc;
+    QWidget *mw;
+    QList<R4winClass *> wins;
+    QList<Container> containers;
+    int W = 0;
+    int H = 0;
+    int handle = 0;
+    bool fold = false;
+
+    // A window's widget joins the arrangement: name, size policy, minimum size.
+    void prepare(R4winClass *win) const
+    {
+        QWidget *w = win->widget.data();
+        w->setObjectName(windowName(win->evnr));
+        QSizePolicy p = w->sizePolicy();
+        p.setHorizontalPolicy(QSizePolicy::Minimum);
+        p.setVerticalPolicy(QSizePolicy::Minimum);
+        p.setHorizontalStretch(1);
+        p.setVerticalStretch(1);
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+        if (fold)
+            w->setMinimumSize(0, 0);
+        else
+            w->setMinimumSize(std::max(w->minimumWidth(), minPane), std::max(w->minimumHeight(), minPane));
+    }
+
+    // A window becomes a tab page of c (a tab container).
+    void addTab(Container &c, R4winClass *win) const
+    {
+        QTabWidget *tabs = c.tabs;
+        if (QFont *f = prog->getFont(tabFont))
+            tabs->setFont(*f);
+        if (fold) {
+            // folded until its handle unfolds it: along the axis of the splitter holding it
+            auto *holder = qobject_cast<QSplitter *>(tabs->parentWidget());
+            if (holder && holder->orientation() == Qt::Vertical)
+                tabs->setFixedHeight(0);
+            else
+                tabs->setFixedWidth(0);
+        }
+        QWidget *w = win->widget.data();
+        const int index = tabs->addTab(w, titleOf(win));
+        if (index == 0 && win->record)
+            tabs->setStyleSheet(prog->getBgStyle(QStringLiteral("QTabBar"), char(win->record->part.tabColour)));
+        tabs->setTabToolTip(index, tipOf(win));
+        tabs->tabBar()->setTabTextColor(index, prog->getModCol(tabTextColour));
+        if (win->record && !win->record->part.icon.isEmpty()) {
+            R4IconParms parms;
+            parms.name = win->record->part.icon;
+            parms.winEvnr = win->evnr;
+            if (QIcon *icon = prog->getIcon(&parms))
+                tabs->setTabIcon(index, *icon);
+        }
+        win->tabWidget = tabs;
+    }
+
+    int extentOf(const Container &c) const { return c.orientation == oriVertical ? H : W; }
+
+    // The record's window goes into container c.
+    void placeWindow(Container &c, const kcwlayoutTyp &r)
+    {
+        const qint32 evnr = qint32(r.winevnr);
+        if (evnr == 0)
+            return;
+        R4winClass *win = findWindow(wins, evnr);
+        // the main widget holds the arrangement and cannot be part of it
+        if (!win || !win->widget || win->widget.data() == mw)
+            return;
+        if (!c.split && !c.tabs)
+            return;   // reported with its header; the window goes with the unplaced ones
+        prepare(win);
+        QWidget *w = win->widget.data();
+        if (c.split) {
+            if (w->parentWidget() != c.split)
+                c.split->addWidget(w);
+            w->show();
+        } else {
+            addTab(c, win);
+        }
+        win->arranged = true;
+        if (c.split) {
+            int size = int(extentOf(c) * r.fak);
+            if (size < 0)
+                size = (c.orientation == oriVertical ? w->height() : w->width()) + handle;
+            c.sizes.append(size);
+        }
+    }
+
+    // The record's nested container goes into container c.
+    void placeNested(Container &c, const kcwlayoutTyp &r)
+    {
+        Container *child = findContainer(containers, int(r.winevnr));
+        if (!child) {
+            prog->showMsg(msgNoNested, insertForm(r));
+            return;
+        }
+        QWidget *cw = child->widget();
+        QWidget *pw = c.widget();
+        // a container inside itself or inside one of its own children: no tree at all
+        if (cw && pw && (cw == pw || cw->isAncestorOf(pw))) {
+            prog->showMsg(msgNoNested, insertForm(r));
+            return;
+        }
+        if (!c.split || !cw)
+            return;   // a tab container holds windows only; neither widget: nothing to hold
+        if (cw->parentWidget() != c.split)
+            c.split->addWidget(cw);
+        cw->show();
+        int size = int(extentOf(c) * r.fak);
+        if (size < 0)
+            size = c.orientation == oriVertical ? cw->height() : cw->width();
+        c.sizes.append(size);
+    }
+
+    // The containers that ended up outside the tree below the top container let their
+    // windows go, so that these are placed with the windows no record names, and go.
+    void dropLoose(int topNumber)
+    {
+        const Container *top = findContainer(containers, topNumber);
+        QWidget *topWidget = top ? top->widget() : nullptr;
+        QList<QPointer<QWidget>> loose;
+        for (int i = containers.size() - 1; i >= 0; --i) {
+            QWidget *w = containers.at(i).widget();
+            if (w && topWidget && (w == topWidget || topWidget->isAncestorOf(w)))
+                continue;
+            if (w) {
+                for (R4winClass *win : qAsConst(wins)) {
+                    QWidget *ww = win->widget.data();
+                    if (ww && w->isAncestorOf(ww)) {
+                        ww->setParent(nullptr);
+                        win->arranged = false;
+                        win->tabWidget.clear();
+                    }
+                }
+                DwoPrt::write(QStringLiteral("R4prog: arrangement container ") + w->objectName()
+                                  + QStringLiteral(" lies in no other; its windows go with the unplaced ones"),
+                              'F');
+                loose.append(w);
+            }
+            containers.removeAt(i);
+        }
+        // one may hold another: each goes once
+        for (const QPointer<QWidget> &w : qAsConst(loose))
+            delete w.data();
+    }
+};
+
+} // namespace
+
+void R4prog::splitterCreate()
+{
+    SplitterCreator *sc = Creators::splitters();
+    R4_CHECK(sc, return);
+    QWidget *mw = getMainWidget();
+    if (!mw)
+        return;
+    // the connection appends records and windows under this lock; the GUI never waits
+    // for the connection while it holds it
+    QMutexLocker lock(&winMutex);
+    QList<kcwlayoutTyp> records = kwlayoutList;
+
+    Build b{this, sc, mw, winList, {}, 0, 0, 0, false};
+    for (R4winClass *win : qAsConst(b.wins))
+        win->arranged = false;
+    const QRect area = mw->contentsRect();
+    b.W = area.width();
+    b.H = area.height();
+    b.handle = sc->handleWidth(this);
+    b.fold = sc->foldOption();
+
+    // the old tree goes first: at a begin record, or before building anew without one
+    bool seenBegin = false;
+    auto takeDown = [&] {
+        Splitter *old = getTopSplitter();
+        if (!old)
+            return;
+        QWidget *oldWidget = sc->widgetOf(old);
+        for (R4winClass *win : qAsConst(b.wins)) {
+            QWidget *w = win->widget.data();
+            if (w && w != mw && w->parentWidget())
+                w->setParent(nullptr);
+            // a title bar that sat in the splitter (the main window's) goes back home
+            QWidget *t = win->titelWidget.data();
+            if (t && w && oldWidget->isAncestorOf(t))
+                t->setParent(w);
+        }
+        topSplitter = nullptr;
+        topSplitterWidget.clear();
+        delete oldWidget;
+    };
+
+    // first pass: the containers
+    for (kcwlayoutTyp &r : records) {
+        if (r.kind == layBegin) {
+            seenBegin = true;
+            takeDown();
+            continue;
+        }
+        if (r.kind != layHeader)
+            continue;
+        if (r.fak <= 0)
+            r.fak = 0.1;
+        Container c;
+        c.number = r.laynr;
+        c.orientation = r.laytyp;
+        if (findContainer(b.containers, c.number)) {
+            showMsg(msgDuplicate, longForm(r));
+            // the second header of a number builds nothing and places nothing
+            r.winfkt = partNone;
+            continue;
+        }
+        if (r.laytyp == oriHorizontal || r.laytyp == oriVertical) {
+            const QString name = (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
+            c.splitter = sc->newSplitter(this, r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical, name, mw);
+            c.split = qsplitter(sc, c.splitter);
+        } else if (r.laytyp == oriTabs) {
+            c.tabs = new QTabWidget;   // parentless until a splitter takes it
+            c.tabs->setUsesScrollButtons(true);
+            c.tabs->setMovable(false);
+            if (QFont *f = getFont(tabFont))
+                c.tabs->setFont(*f);
+            c.tabs->setObjectName(QStringLiteral("TB") + num(r.laynr));
+            connect(c.tabs, &QTabWidget::tabBarClicked, this, &R4prog::onTabBarClicked);
+        } else {
+            DwoPrt::write(QStringLiteral("R4prog: arrangement container ") + num(r.laynr)
+                              + QStringLiteral(" has the orientation ") + num(r.laytyp)
+                              + QStringLiteral(" and holds nothing"),
+                          'F');
+        }
+        b.containers.append(c);
+    }
+    if (!seenBegin)
+        takeDown();
+
+    // second pass: windows and nested containers
+    for (const kcwlayoutTyp &r : qAsConst(records)) {
+        if (r.winfkt == partNone || r.kind == layBegin || r.kind == layEnd)
+            continue;
+        Container *c = findContainer(b.containers, r.laynr);
+        if (!c) {
+            showMsg(msgNoParent, longForm(r));
+            continue;
+        }
+        switch (r.winfkt) {
+        case partWindow:
+            b.placeWindow(*c, r);
+            break;
+        case partNested:
+            b.placeNested(*c, r);
+            break;
+        default:
+            showMsg(msgNoPartKind, shortForm(r));
+            break;
+        }
+    }
+    int topNumber = -1;
+    for (const Container &c : qAsConst(b.containers))
+        if (c.split) {
+            topNumber = c.number;
+            break;
+        }
+    b.dropLoose(topNumber);
+
+    // the windows no record placed go into the last container, or a new "LV0"
+    Container *target = b.containers.isEmpty() ? nullptr : &b.containers.last();
+    bool added = false;
+    bool created = false;
+    if (!target) {
+        Container c;
+        c.number = 1;
+        c.orientation = oriVertical;
+        c.splitter = sc->newSplitter(this, Qt::Vertical, QStringLiteral("LV0"), mw);
+        c.split = qsplitter(sc, c.splitter);
+        b.containers.append(c);
+        target = &b.containers.last();
+        topSplitter = c.splitter;
+        topSplitterWidget = c.split;
+        layoutChanged = true;
+        created = true;
+        WindowCreator *wc = Creators::windows();
+        if (QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr) {
+            const int h = titel->height();
+            target->split->addWidget(titel);
+            titel->show();
+            target->sizes.append(h);
+            b.H -= h;
+        }
+    }
+    for (R4winClass *win : qAsConst(b.wins)) {
+        QWidget *w = win->widget.data();
+        if (win->arranged || !w || w == mw)
+            continue;
+        b.prepare(win);
+        if (target->split) {
+            target->split->addWidget(w);
+            w->show();
+            target->sizes.append(b.H);
+        } else {
+            const int index = target->tabs->addTab(w, titleOf(win));
+            target->tabs->setTabToolTip(index, tipOf(win));
+            win->tabWidget = target->tabs;
+        }
+        win->arranged = true;
+        added = true;
+    }
+    if ((added || created) && target->split)
+        target->split->setSizes(target->sizes);
+    for (const Container &c : qAsConst(b.containers)) {
+        if (!c.split)
+            continue;
+        if (!getTopSplitter()) {
+            topSplitter = c.splitter;
+            topSplitterWidget = c.split;
+        }
+        c.split->setSizes(c.sizes);
+    }
+    if (QWidget *top = getTopSplitter() ? sc->widgetOf(topSplitter) : nullptr) {
+        top->setGeometry(mw->contentsRect());
+        top->show();
+    }
+}
+
+// ---- saving
+
+kcwlayoutTyp *R4prog::getWlayout()
+{
+    // zeroed: the connection frees it with free() after sending
+    auto *rec = static_cast<kcwlayoutTyp *>(std::calloc(1, sizeof(kcwlayoutTyp)));
+    if (!rec)
+        return nullptr;
+    rec->hdr.len = sizeof(kcwlayoutTyp);
+    rec->hdr.grp = 'w';
+    rec->hdr.cmd = 2;
+    return rec;
+}
+
+namespace {
+void postWlayout(R4prog *prog, quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, qint32 winevnr, double fak,
+                 bool flush)
+{
+    kcwlayoutTyp *rec = R4prog::getWlayout();
+    if (!rec)
+        return;
+    rec->kind = kind;
+    rec->laynr = laynr;
+    rec->laytyp = laytyp;
+    rec->winfkt = winfkt;
+    rec->winevnr = quint32(winevnr);
+    rec->fak = fak;
+    prog->sendCmd(&rec->hdr, flush, true);
+}
+} // namespace
+
+void R4prog::splitterSave()
+{
+    Splitter *top = getTopSplitter();
+    splitterCheck(top, nullptr);
+    postWlayout(this, layBegin, 0, 0, partNone, 0, 0, false);
+    sendWlayouts(top);
+    postWlayout(this, layEnd, 0, 0, partNone, 0, 0, true);
+    layoutChanged = false;
+}
+
+void R4prog::sendWlayouts(Splitter *splitter)
+{
+    SplitterCreator *sc = Creators::splitters();
+    QSplitter *s = qsplitter(sc, splitter);
+    QWidget *mw = getMainWidget();
+    if (!s || !mw)
+        return;
+    const quint8 n = quint8(nameNumber(s));
+    const bool vertical = s->objectName().mid(1, 1) == QLatin1String("V");
+    const quint8 ori = vertical ? oriVertical : oriHorizontal;
+    const int extent = vertical ? mw->contentsRect().height() : mw->contentsRect().width();
+    bool headerSent = false;
+    auto header = [&](quint8 winfkt, qint32 number, double fak) {
+        postWlayout(this, layHeader, n, ori, winfkt, number, fak, false);
+        headerSent = true;
+    };
+    for (int i = 0; i < s->count(); ++i) {
+        QWidget *child = s->widget(i);
+        if (!child)
+            continue;
+        const double fak = extent > 0 ? double(vertical ? child->height() : child->width()) / extent : 0.0;
+        const qint32 number = nameNumber(child);
+        if (Splitter *nested = sc->asSplitter(child)) {
+            if (!headerSent) {
+                header(partNested, number, fak);
+            } else {
+                // an emptied splitter of no size tells the server nothing
+                QSplitter *ns = qsplitter(sc, nested);
+                if (fak == 0 && child->width() == 0 && child->height() == 0 && ns && ns->count() == 0)
+                    continue;
+                postWlayout(this, layPart, n, 0, partNested, number, fak, false);
+            }
+            sendWlayouts(nested);
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
+            if (!headerSent)
+                header(partNone, 0, 0);
+            postWlayout(this, layPart, n, 0, partNested, number, fak, false);
+            postWlayout(this, layHeader, quint8(number), oriTabs, partNone, 0, 0, false);
+            for (int p = 0; p < tabs->count(); ++p)
+                postWlayout(this, layPart, quint8(number), 0, partWindow, nameNumber(tabs->widget(p)), 1.0, false);
+        } else {
+            if (!headerSent)
+                header(partNone, 0, 0);
+            postWlayout(this, layPart, n, 0, partWindow, number, fak, false);
+        }
+    }
+}
+
+void R4prog::splitterCheck(Splitter *splitter, Splitter *parent)
+{
+    SplitterCreator *sc = Creators::splitters();
+    QSplitter *s = qsplitter(sc, splitter);
+    if (!s)
+        return;
+    for (int i = 0; i < s->count(); ++i) {
+        Splitter *child = sc->asSplitter(s->widget(i));
+        QSplitter *cs = qsplitter(sc, child);
+        if (!cs)
+            continue;
+        if (parent && cs->count() == 1) {
+            // the only widget takes the child's place and size
+            const QList<int> sizes = s->sizes();
+            QWidget *only = cs->widget(0);
+            s->insertWidget(i, only);
+            only->show();
+            delete cs;
+            s->setSizes(sizes);
+        } else {
+            splitterCheck(child, splitter);
+        }
+    }
+}
+
+void R4prog::splitterInit()
+{
+    // the splitters outside the arrangement (a window's own) take the model's look too
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *mw = getMainWidget();
+    if (sc && mw)
+        sc->initSplitters(mw);
+    splitterInit(getTopSplitter());
+}
+
+void R4prog::splitterInit(Splitter *splitter)
+{
+    SplitterCreator *sc = Creators::splitters();
+    QSplitter *s = qsplitter(sc, splitter);
+    if (!s)
+        return;
+    sc->initSplitter(splitter, true);
+    for (int i = 0; i < s->count(); ++i) {
+        QWidget *child = s->widget(i);
+        if (Splitter *nested = sc->asSplitter(child)) {
+            splitterInit(nested);
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
+            if (QFont *f = getFont(tabFont))
+                tabs->setFont(*f);
+        }
+    }
+}
+
+bool R4prog::splitterGetSize(Splitter *splitter, QWidget *widget, QSize &size)
+{
+    SplitterCreator *sc = Creators::splitters();
+    QSplitter *s = qsplitter(sc, splitter);
+    if (!s || !widget)
+        return false;
+    for (int i = 0; i < s->count(); ++i) {
+        QWidget *child = s->widget(i);
+        auto *tabs = qobject_cast<QTabWidget *>(child);
+        if (child == widget || (tabs && tabs->indexOf(widget) >= 0)) {
+            size = widget->size();
+            return true;
+        }
+        if (Splitter *nested = sc->asSplitter(child))
+            if (splitterGetSize(nested, widget, size))
+                return true;
+    }
+    return false;
+}
+
+void R4prog::splitterSetWidget(QSplitter *splitter, R4winClass *win)
+{
+    if (!splitter || !win)
+        return;
+    win->arranged = true;
+    QWidget *w = win->widget.data();
+    if (!w)
+        return;
+    const QString name = windowName(win->evnr);
+    for (int i = 0; i < splitter->count(); ++i) {
+        QWidget *child = splitter->widget(i);
+        if (child && child->objectName() == name) {
+            if (child != w) {
+                w->setObjectName(name);
+                QWidget *old = splitter->replaceWidget(i, w);
+                w->show();
+                // a stand-in, unless it is the widget of another window
+                bool owned = false;
+                for (R4winClass *other : windows())
+                    if (other->widget.data() == old)
+                        owned = true;
+                if (old && !owned)
+                    old->deleteLater();
+            }
+            return;
+        }
+        if (auto *nested = qobject_cast<QSplitter *>(child))
+            splitterSetWidget(nested, win);
+    }
+}
+
+// ---- tabs, fade, editor
+
+void R4prog::onTabBarClicked(int index)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(sender());
+    if (!tabs)
+        return;
+    const int t = nameNumber(tabs);
+    // the clicked page is the one the user means (the signal comes before the switch)
+    if (index >= 0 && index < tabs->count())
+        tabs->setCurrentIndex(index);
+    QWidget *page = tabs->currentWidget();
+    if (!page)
+        return;
+    page->activateWindow();
+    page->setEnabled(true);
+    R4winClass *win = nullptr;
+    for (R4winClass *w : windows())
+        if (w->widget.data() == page)
+            win = w;
+    if (!win)
+        return;
+    kceeventTyp *rec = getEevent(nullptr);
+    if (!rec)
+        return;
+    rec->hdr.len = kceeventNoText;
+    rec->evnr = quint32(win->evnr);
+    rec->evtyp = 0;
+    rec->evfkt = 0;
+    rec->tab = quint8(t);
+    sendCmd(&rec->hdr, true, true);
+}
+
+void R4prog::onFadeAwayFinished()
+{
+    // the overlay sent the signal: it closes and goes once its handler has returned
+    if (auto *w = qobject_cast<QWidget *>(sender())) {
+        w->close();
+        w->deleteLater();
+    }
+    fadeOverlay = nullptr;
+}
+
+void R4prog::toggleWlayoutManager()
+{
+    if (wlayoutManager) {
+        wlayoutManager.reset();
+        return;
+    }
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *mw = getMainWidget();
+    if (!sc || !mw)
+        return;
+    wlayoutManager = sc->newWlayoutManager(this, mw);
+}
+
+void R4prog::takeOutOfSplitter(QWidget *widget)
+{
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *parent = widget ? widget->parentWidget() : nullptr;
+    Splitter *holder = sc ? sc->asSplitter(parent) : nullptr;
+    if (!holder)
+        return;
+    widget->setParent(nullptr);
+    auto *s = qobject_cast<QSplitter *>(parent);
+    if (s && s->count() == 0) {
+        parent->setParent(nullptr);
+        delete parent;
+        layoutChanged = true;
+    } else {
+        parent->update();
+    }
+}

@@ -1,0 +1,453 @@
+// wlayout_build_test.cpp: the program's windows arranged from arrangement records in
+// splitters and tab widgets: the tree that is built, the sizes, the windows no record
+// places, and the records that are reported and left out.
+#include "splitterfixture.h"
+
+#include "graphics/titelwidget.h"
+#include "net/records/kcwclasses.h"
+#include "net/wire/kcw.h"
+#include "program/creators.h"
+#include "program/r4win.h"
+
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cstring>
+
+namespace {
+
+using namespace TestRec;
+
+constexpr int handleMassIndex = (448 - 144) / 8;   // design model: handle width, mm
+
+// A record as the connection stores it.
+kcwlayoutTyp rec(quint8 kind, quint8 laynr, quint8 laytyp, quint8 winfkt, quint32 winevnr, double fak)
+{
+    const QByteArray raw = kcwlayout(kind, laynr, laytyp, winfkt, winevnr, fak);
+    kcwlayoutTyp r;
+    std::memcpy(&r, raw.constData(), sizeof r);
+    return r;
+}
+kcwlayoutTyp begin() { return rec(2, 0, 0, 0, 0, 0); }
+kcwlayoutTyp header(quint8 nr, quint8 ori, quint8 winfkt = 0, quint32 number = 0, double fak = 1.0)
+{
+    return rec(1, nr, ori, winfkt, number, fak);
+}
+kcwlayoutTyp window(quint8 nr, quint32 win, double fak) { return rec(0, nr, 0, 1, win, fak); }
+kcwlayoutTyp nested(quint8 nr, quint32 child, double fak) { return rec(0, nr, 0, 2, child, fak); }
+
+// The tree below w as text: "LH1(WI11,LV2(WI12,WI13))"; tab widgets list their tabs'
+// titles after their name: "TB3[Eins,Zwei](WI11,WI12)".
+QString tree(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("-");
+    QStringList parts;
+    if (auto *s = qobject_cast<QSplitter *>(w)) {
+        for (int i = 0; i < s->count(); ++i)
+            parts << tree(s->widget(i));
+        return w->objectName() + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (auto *t = qobject_cast<QTabWidget *>(w)) {
+        QStringList titles;
+        for (int i = 0; i < t->count(); ++i) {
+            titles << t->tabText(i);
+            parts << tree(t->widget(i));
+        }
+        return w->objectName() + QLatin1Char('[') + titles.join(QLatin1Char(',')) + QStringLiteral("](")
+               + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return w->objectName();
+}
+
+class WlayoutTest : public SplitterFixture {
+protected:
+    void SetUp() override
+    {
+        SplitterFixture::SetUp();
+        des.mass[handleMassIndex] = 0;   // no handle: sizes come out exactly
+        prog = program(QStringLiteral("arrangement"));
+        mw = new QWidget;   // owned by the first window
+        mw->resize(1000, 600);
+        prog->setMainWidget(mw);
+        first = addWindow(10, QStringLiteral("Haupt"));
+        first->widget = mw;
+        mark = ProgLog::instance().mark();
+    }
+
+    // A later window of the program with its own widget of the given size.
+    R4winClass *addWindow(qint32 evnr, const QString &title, QSize size = QSize(200, 150), quint8 tabColour = 0)
+    {
+        Win w;
+        w.evnr = evnr;
+        w.title = title;
+        w.tip = title + QStringLiteral(" tip");
+        QByteArray raw = kcwwin(w);
+        putU8(raw, 60, tabColour);
+        auto *win = new R4winClass(new KcwwinClass(reinterpret_cast<const uchar *>(raw.constData()), quint32(raw.size())));
+        if (mw) {
+            win->widget = new QWidget(mw, Qt::Window);
+            win->widget->resize(size);
+        }
+        prog->winList.append(win);
+        return win;
+    }
+
+    void build(const QList<kcwlayoutTyp> &records)
+    {
+        prog->kwlayoutList = records;
+        prog->splitterCreate();
+        mw->show();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget *top() { return prog->getTopSplitter() ? prog->topSplitterWidget.data() : nullptr; }
+    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return mw->findChild<T *>(name);
+    }
+
+    R4prog *prog = nullptr;
+    QWidget *mw = nullptr;
+    R4winClass *first = nullptr;
+    qint64 mark = 0;
+};
+
+// ---- the tree
+
+struct TreeCase {
+    const char *name;
+    QList<kcwlayoutTyp> records;
+    const char *tree;
+    bool changed;   // the arrangement is to be saved afterwards
+};
+
+class WlayoutTreeTest : public WlayoutTest, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(WlayoutTreeTest, BuildsTheTree)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    addWindow(13, QStringLiteral("Drei"));
+    build(GetParam().records);
+    EXPECT_EQ(tree(top()), QLatin1String(GetParam().tree));
+    EXPECT_EQ(prog->layoutChanged, GetParam().changed);
+    for (R4winClass *w : prog->windows()) {
+        if (w == first)
+            continue;
+        EXPECT_TRUE(w->arranged) << w->evnr;
+        if (!w->tabWidget) {   // a tab page is shown when its tab is chosen
+            EXPECT_TRUE(w->widget->isVisible()) << w->evnr;
+        }
+        EXPECT_FALSE(w->widget->isWindow()) << w->evnr;
+    }
+    EXPECT_EQ(top()->geometry(), mw->contentsRect());
+}
+
+const TreeCase treeCases[] = {
+    {"noRecordsListOrder", {}, "LV0(WI11,WI12,WI13)", true},
+    {"horizontalThreeWindows",
+     {begin(), header(1, 1), window(1, 12, 0.3), window(1, 11, 0.3), window(1, 13, 0.4)},
+     "LH1(WI12,WI11,WI13)",
+     false},
+    {"nestedVertical",
+     {begin(), header(1, 1, 2, 2, 0.5), header(2, 2), window(2, 11, 0.5), window(2, 12, 0.5), window(1, 13, 0.5)},
+     "LH1(LV2(WI11,WI12),WI13)",
+     false},
+    {"tabsInASplitter",
+     {begin(), header(1, 2), header(3, 3), window(1, 13, 0.5), nested(1, 3, 0.5), window(3, 11, 1.0),
+      window(3, 12, 1.0)},
+     "LV1(WI13,TB3[Eins,Zwei](WI11,WI12))",
+     false},
+    {"unplacedWindowGoesLast", {begin(), header(1, 1), window(1, 12, 0.5)}, "LH1(WI12,WI11,WI13)", false},
+    {"unknownWindowIsSkipped",
+     {begin(), header(1, 1), window(1, 99, 0.5), window(1, 11, 0.5)},
+     "LH1(WI11,WI12,WI13)",
+     false},
+    // the tab container lies in no splitter: its windows go with the unplaced ones
+    {"looseTabsGiveTheirWindowsBack",
+     {begin(), header(1, 1), header(3, 3), window(1, 12, 0.5), window(3, 11, 1.0)},
+     "LH1(WI12,WI11,WI13)",
+     false},
+    {"otherOrientationHoldsNothing",
+     {begin(), header(1, 1), header(4, 7), window(4, 11, 0.5), window(1, 12, 0.5)},
+     "LH1(WI12,WI11,WI13)",
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutTreeTest, ::testing::ValuesIn(treeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(WlayoutTest, WithoutRecordsTheMainTitleBarComesFirst)
+{
+    WindowCreator *wc = Creators::windows();
+    ASSERT_NE(wc, nullptr);
+    TitelWidget *bar = wc->newTitelWidget(first, &first->record->part, first->record->kno, 0, 0, prog, mw);
+    QWidget *barWidget = wc->widgetOf(bar);
+    const int barHeight = barWidget->height();
+    first->titelWidget = barWidget;
+    prog->mainTitel = bar;
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    build({});
+    auto *lv0 = qobject_cast<QSplitter *>(top());
+    ASSERT_NE(lv0, nullptr);
+    EXPECT_EQ(lv0->objectName(), QStringLiteral("LV0"));
+    ASSERT_EQ(lv0->count(), 3);
+    EXPECT_EQ(lv0->widget(0), barWidget);
+    EXPECT_EQ(lv0->widget(1)->objectName(), QStringLiteral("WI11"));
+    EXPECT_EQ(lv0->widget(2)->objectName(), QStringLiteral("WI12"));
+    // the bar keeps its height; the windows share the rest
+    EXPECT_EQ(lv0->sizes().value(0), barHeight);
+    EXPECT_GT(lv0->sizes().value(1), barHeight);
+    EXPECT_EQ(lv0->sizes().value(1), lv0->sizes().value(2));
+}
+
+// ---- sizes
+
+struct SizeCase {
+    const char *name;
+    double handleMm;               // 0.25 mm a pixel across
+    QList<kcwlayoutTyp> records;   // windows 11 (300 x 150) and 12 (196 x 150)
+    int first;                     // expected sizes along the splitter, or their ratio
+    int second;
+    bool exact;
+};
+
+class WlayoutSizeTest : public WlayoutTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WlayoutSizeTest, SizesFollowTheFractions)
+{
+    const SizeCase &c = GetParam();
+    des.mass[handleMassIndex] = c.handleMm;
+    addWindow(11, QStringLiteral("Eins"), QSize(300, 150));
+    addWindow(12, QStringLiteral("Zwei"), QSize(196, 150));
+    build(c.records);
+    auto *s = qobject_cast<QSplitter *>(top());
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->count(), 2);
+    const int handle = int(c.handleMm / 0.25);
+    EXPECT_EQ(s->handleWidth(), handle);
+    const QList<int> sizes = s->sizes();
+    const int along = s->orientation() == Qt::Horizontal ? mw->width() : mw->height();
+    EXPECT_EQ(sizes.value(0) + sizes.value(1) + handle, along);
+    if (c.exact) {
+        EXPECT_EQ(sizes.value(0), c.first);
+        EXPECT_EQ(sizes.value(1), c.second);
+    } else {
+        // the rest of the splitter is shared in the ratio of the sizes asked for
+        EXPECT_NEAR(double(sizes.value(0)) / sizes.value(1), double(c.first) / c.second, 0.01);
+    }
+}
+
+const SizeCase sizeCases[] = {
+    {"sixtyForty", 0, {begin(), header(1, 1), window(1, 11, 0.6), window(1, 12, 0.4)}, 600, 400, true},
+    {"verticalByHeight", 0, {begin(), header(1, 2), window(1, 11, 0.25), window(1, 12, 0.75)}, 150, 450, true},
+    // a header carrying its first window with fraction 0 counts it as 0.1
+    {"headerFractionZero", 0, {begin(), header(1, 1, 1, 11, 0), window(1, 12, 0.9)}, 100, 900, true},
+    // 500 asked for, and the current 196 px plus a 4-px handle
+    {"negativeKeepsSize", 1.0, {begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, -1)}, 500, 200, false},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutSizeTest, ::testing::ValuesIn(sizeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// ---- reported records
+
+struct ReportCase {
+    const char *name;
+    QList<kcwlayoutTyp> records;
+    const char *message;   // the one text that must be logged exactly once
+    const char *tree;
+};
+
+class WlayoutReportTest : public WlayoutTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(WlayoutReportTest, ReportedAndTheRestBuilt)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    build(GetParam().records);
+    EXPECT_EQ(logged(QLatin1String(GetParam().message)), 1);
+    EXPECT_EQ(tree(top()), QLatin1String(GetParam().tree));
+}
+
+const ReportCase reportCases[] = {
+    {"duplicateHeader",
+     {begin(), header(1, 1), header(1, 2), window(1, 11, 0.5), window(1, 12, 0.5)},
+     "winevnr:0 layevnr:1 layfkt:1 laytyp:2 winfkt:0",
+     "LH1(WI11,WI12)"},
+    {"duplicateHeaderPlacesNothing",
+     {begin(), header(1, 1), header(1, 2, 1, 12, 0.5), window(1, 11, 0.5)},
+     "winevnr:12 layevnr:1 layfkt:1 laytyp:2 winfkt:1",
+     "LH1(WI11,WI12)"},
+    {"missingContainer",
+     {begin(), header(1, 1), window(9, 11, 0.5), window(1, 12, 0.5)},
+     "winevnr:11 layevnr:9 layfkt:0 laytyp:0 winfkt:1",
+     "LH1(WI12,WI11)"},
+    {"partKindFive",
+     {begin(), header(1, 1), rec(0, 1, 0, 5, 11, 0.5), window(1, 12, 0.5)},
+     "winevnr:11 layevnr:1 layfkt0 laytyp0 winfkt5",
+     "LH1(WI12,WI11)"},
+    {"missingNested",
+     {begin(), header(1, 1), nested(1, 4, 0.5), window(1, 11, 0.5)},
+     "winevnr:4 winfkt:2 layevnr:1 layfkt:0 laytyp:0",
+     "LH1(WI11,WI12)"},
+    {"containerInItself",
+     {begin(), header(1, 1), nested(1, 1, 0.5), window(1, 11, 0.5)},
+     "winevnr:1 winfkt:2 layevnr:1 layfkt:0 laytyp:0",
+     "LH1(WI11,WI12)"},
+    // LV2 lies in LH1 and is asked to hold LH1: a cycle
+    {"containerInItsChild",
+     {begin(), header(1, 1, 2, 2, 0.5), header(2, 2), window(2, 11, 1.0), nested(2, 1, 0.5)},
+     "winevnr:1 winfkt:2 layevnr:2 layfkt:0 laytyp:0",
+     "LH1(LV2(WI11,WI12))"},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutReportTest, ::testing::ValuesIn(reportCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// ---- tabs
+
+TEST_F(WlayoutTest, TabsTakeTitleTipColourAndTheFirstTheBarStyle)
+{
+    addWindow(11, QStringLiteral("Eins"), QSize(200, 150), 3);
+    addWindow(12, QStringLiteral("Zwei"), QSize(200, 150), 4);
+    build({begin(), header(1, 1, 2, 3, 1.0), header(3, 3), window(3, 11, 1.0), window(3, 12, 1.0)});
+    auto *tabs = find<QTabWidget>(QStringLiteral("TB3"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Eins"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Zwei"));
+    EXPECT_EQ(tabs->tabToolTip(1), QStringLiteral("Zwei tip"));
+    EXPECT_EQ(tabs->tabBar()->tabTextColor(0), modelColour(-5));
+    EXPECT_EQ(tabs->tabBar()->tabTextColor(1), modelColour(-5));
+    // the colour code of the first window's record, not the second's
+    EXPECT_EQ(tabs->styleSheet(), prog->getBgStyle(QStringLiteral("QTabBar"), 3));
+    EXPECT_NE(tabs->styleSheet(), prog->getBgStyle(QStringLiteral("QTabBar"), 4));
+    EXPECT_EQ(tabs->font().toString(), prog->getFont(-4)->toString());
+    EXPECT_TRUE(tabs->usesScrollButtons());
+    EXPECT_EQ(prog->windows().value(1)->tabWidget.data(), tabs);
+    EXPECT_EQ(tabs->currentWidget(), prog->windows().value(1)->widget.data());
+}
+
+// ---- a second build
+
+TEST_F(WlayoutTest, BuildingAgainReplacesTheTreeAndKeepsEveryWindow)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    build({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)});
+    QPointer<QWidget> old = top();
+    ASSERT_FALSE(old.isNull());
+    build({begin(), header(2, 2), window(2, 12, 0.5), window(2, 11, 0.5)});
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(tree(top()), QStringLiteral("LV2(WI12,WI11)"));
+    // built without records: the old tree goes too, not left behind under the new one
+    old = top();
+    prog->kwlayoutList.clear();
+    addWindow(13, QStringLiteral("Drei"));
+    build({});
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(tree(top()), QStringLiteral("LV0(WI11,WI12,WI13)"));
+    EXPECT_EQ(mw->findChildren<QSplitter *>().size(), 1);
+}
+
+TEST_F(WlayoutTest, FoldOptionLeavesNoMinimumAndFoldsTabs)
+{
+    withFoldSymbol();
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    addWindow(13, QStringLiteral("Drei"));
+    // built, not yet shown: the handles have not yet set their limits on the tabs
+    prog->kwlayoutList = {begin(), header(1, 1, 1, 13, 0.5), header(3, 3), nested(1, 3, 0.5), window(3, 11, 1.0),
+                          window(3, 12, 1.0)};
+    prog->splitterCreate();
+    EXPECT_EQ(prog->windows().value(3)->widget->minimumSize(), QSize(0, 0));
+    auto *tabs = find<QTabWidget>(QStringLiteral("TB3"));
+    ASSERT_NE(tabs, nullptr);
+    // a tab widget in a horizontal splitter: fixed across, folded
+    EXPECT_EQ(tabs->maximumWidth(), 0);
+    EXPECT_EQ(tabs->minimumWidth(), 0);
+}
+
+TEST_F(WlayoutTest, WithoutFoldOptionPanesAreAtLeast32)
+{
+    R4winClass *w = addWindow(11, QStringLiteral("Eins"));
+    w->widget->setMinimumSize(10, 50);
+    build({});
+    EXPECT_EQ(w->widget->minimumSize(), QSize(32, 50));
+}
+
+TEST_F(WlayoutTest, MainWindowNamedInARecordStaysOutside)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    build({begin(), header(1, 1), window(1, 10, 0.5), window(1, 11, 0.5)});
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11)"));
+    EXPECT_TRUE(mw->isWindow());
+}
+
+TEST_F(WlayoutTest, FadeEndClosesAndDeletesTheOverlay)
+{
+    mw->show();
+    QPointer<QWidget> overlay = new QWidget(mw);
+    overlay->show();
+    // the signal's sender is the overlay whatever signal it is
+    QObject::connect(overlay.data(), &QWidget::windowTitleChanged, prog, &R4prog::onFadeAwayFinished);
+    overlay->setWindowTitle(QStringLiteral("faded"));
+    ASSERT_FALSE(overlay.isNull());   // not inside its own signal
+    EXPECT_FALSE(overlay->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(overlay.isNull());
+    EXPECT_EQ(prog->fadeOverlay, nullptr);
+}
+
+// ---- look-ups and the look
+
+TEST_F(WlayoutTest, GetSizeFindsWindowsInNestedSplittersAndTabs)
+{
+    R4winClass *a = addWindow(11, QStringLiteral("Eins"));
+    R4winClass *b = addWindow(12, QStringLiteral("Zwei"));
+    R4winClass *c = addWindow(13, QStringLiteral("Drei"));
+    R4winClass *loose = addWindow(14, QStringLiteral("Vier"));
+    build({begin(), header(1, 1, 2, 2, 0.5), header(2, 2), header(3, 3), window(2, 11, 1.0), nested(1, 3, 0.5),
+           window(3, 12, 1.0), window(3, 13, 1.0)});
+    loose->widget->setParent(nullptr);   // no longer in the tree
+    for (R4winClass *w : {a, b, c}) {
+        QSize size;
+        EXPECT_TRUE(prog->splitterGetSize(prog->getTopSplitter(), w->widget, size)) << w->evnr;
+        EXPECT_EQ(size, w->widget->size()) << w->evnr;
+    }
+    QSize none(-7, -7);
+    EXPECT_FALSE(prog->splitterGetSize(prog->getTopSplitter(), loose->widget, none));
+    EXPECT_EQ(none, QSize(-7, -7));
+}
+
+TEST_F(WlayoutTest, SetWidgetReplacesTheStandInOfItsName)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    build({begin(), header(1, 1, 2, 2, 0.5), header(2, 2), window(2, 11, 1.0)});
+    auto *lv2 = find<QSplitter>(QStringLiteral("LV2"));
+    ASSERT_NE(lv2, nullptr);
+    QPointer<QWidget> standIn = new QWidget;
+    standIn->setObjectName(QStringLiteral("WI12"));
+    lv2->addWidget(standIn);
+    R4winClass *late = addWindow(12, QStringLiteral("Zwei"));
+    prog->splitterSetWidget(qobject_cast<QSplitter *>(top()), late);
+    EXPECT_TRUE(late->arranged);
+    EXPECT_EQ(lv2->widget(1), late->widget.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(standIn.isNull());
+}
+
+TEST_F(WlayoutTest, InitTakesTheModelsHandleWidthAgain)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    build({begin(), header(1, 1, 2, 2, 0.5), header(2, 2), window(2, 11, 1.0), window(1, 12, 0.5)});
+    des.mass[handleMassIndex] = 2.0;   // 8 px
+    prog->splitterInit();
+    EXPECT_EQ(find<QSplitter>(QStringLiteral("LH1"))->handleWidth(), 8);
+    EXPECT_EQ(find<QSplitter>(QStringLiteral("LV2"))->handleWidth(), 8);
+}
+
+} // namespace

@@ -1,0 +1,408 @@
+// wlayout_net_test.cpp: the window arrangement against the scripted server: windows
+// arranged by the server's records, the records sent after the user drags a handle and
+// built again when they come back; a tab click; a closed window's emptied splitter
+// and the arrangement sent before the end request; the arrangement editor's OK and Cancel.
+#include "layoutfixture.h"
+
+#include "graphics/splitter.h"
+#include "graphics/wlayoutmanager.h"
+#include "net/wire/kcw.h"
+#include "program/creators.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using namespace TestRec;
+
+constexpr quint16 kcwlayoutCode = 0x0277;
+constexpr int handleWidth = 4;   // the built-in model's 1 mm at 0.25 mm a pixel
+
+QByteArray begin() { return kcwlayout(2, 0, 0, 0, 0, 0); }
+QByteArray end() { return kcwlayout(3, 0, 0, 0, 0, 0); }
+QByteArray header(quint8 nr, quint8 ori, quint8 winfkt = 0, quint32 number = 0, double fak = 0.5)
+{
+    return kcwlayout(1, nr, ori, winfkt, number, fak);
+}
+QByteArray window(quint8 nr, quint32 win, double fak) { return kcwlayout(0, nr, 0, 1, win, fak); }
+QByteArray nested(quint8 nr, quint32 child, double fak) { return kcwlayout(0, nr, 0, 2, child, fak); }
+
+// A record as the client must send it: everything but the fraction; fak < 0: any
+// fraction between 0 and 1.
+struct Expect {
+    quint8 kind, laynr, laytyp, winfkt;
+    quint32 number;
+    double fak;
+};
+
+// The arrangement tree below w: "LH1(WI11,LV2(WI12))", tab widgets "TB3(WI12,WI13)".
+QString tree(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("-");
+    QStringList parts;
+    if (auto *s = qobject_cast<QSplitter *>(w))
+        for (int i = 0; i < s->count(); ++i)
+            parts << tree(s->widget(i));
+    else if (auto *t = qobject_cast<QTabWidget *>(w))
+        for (int i = 0; i < t->count(); ++i)
+            parts << tree(t->widget(i));
+    else
+        return w->objectName();
+    return w->objectName() + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The sizes of every splitter below w, in tree order.
+QList<int> allSizes(QWidget *w)
+{
+    QList<int> out;
+    if (auto *s = qobject_cast<QSplitter *>(w)) {
+        out << s->sizes();
+        for (int i = 0; i < s->count(); ++i)
+            out << allSizes(s->widget(i));
+    }
+    return out;
+}
+
+class WlayoutNetTest : public LayoutNetTest {
+protected:
+    void SetUp() override
+    {
+        LayoutNetTest::SetUp();
+        mark = ProgLog::instance().mark();
+    }
+
+    void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
+
+
+    // The program's main window 10 and the windows 11, 12, ... (each with a title bar),
+    // arranged by the records.
+    void start(const QList<QByteArray> &arrangement, int windows = 3)
+    {
+        Win main;
+        main.evnr = 10;
+        main.title = QStringLiteral("Programm");
+        main.width = 180;    // 720 px
+        main.height = 250;   // 500 px
+        QList<QByteArray> recs{kcwwin(main)};
+        const char *titles[] = {"Eins", "Zwei", "Drei", "Vier"};
+        for (int i = 0; i < windows; ++i) {
+            Win w;
+            w.evnr = 11 + i;
+            w.titelFlag = 1;
+            w.title = QString::fromLatin1(titles[i]);
+            recs << kcwwin(w);
+            // a top layout filling the window: the window is laid out and its title bar placed
+            QByteArray top = kcglayoutIn(Laytyp::VER, quint32(100 + i), 11 + i, 0, 0, QString());
+            putU8(top, 12, 1);
+            putU8(top, 13, 1);
+            recs << top;
+        }
+        recs << arrangement;
+        sendBlock(recs);
+        mw = prog->getMainWidget();
+        ASSERT_NE(mw, nullptr);
+        ASSERT_NE(top(), nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    QWidget *top() { return prog->getTopSplitter() ? prog->topSplitterWidget.data() : nullptr; }
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return mw->findChild<T *>(name);
+    }
+
+    // The user drags handle i of splitter s by dx (along it) and leaves the handle.
+    static void drag(QSplitter *s, int i, int dx)
+    {
+        auto *h = qobject_cast<SplitterHandle *>(s->handle(i));
+        ASSERT_NE(h, nullptr);
+        const QPoint centre(h->width() / 2, h->height() / 2);
+        QEnterEvent enter(centre, h->mapToGlobal(centre), h->mapToGlobal(centre));
+        QApplication::sendEvent(h, &enter);
+        const QPoint to = centre + (s->orientation() == Qt::Horizontal ? QPoint(dx, 0) : QPoint(0, dx));
+        auto mouse = [h](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, pos, h->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(h, &e);
+        };
+        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(h, &leave);
+    }
+
+    // Waits until an end record has come after the n-th arrangement record so far.
+    QList<QByteArray> savedAfter(int n)
+    {
+        auto done = [&] {
+            const QList<QByteArray> r = received(kcwlayoutCode);
+            return r.size() > n && getU8(r.last(), 8) == 3;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(done, 30000));
+        return received(kcwlayoutCode).mid(n);
+    }
+
+    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
+
+    QWidget *mw = nullptr;
+    qint64 mark = 0;
+};
+
+// ---- saved after a drag, and built again from what was saved
+
+struct SaveCase {
+    const char *name;
+    QList<QByteArray> arrangement;
+    // what the test adds to the built tree before the drag
+    std::function<void(R4prog *, QWidget *top)> before;
+    QList<Expect> sent;     // between begin and end
+    const char *rebuilt;    // the tree built from the records sent
+};
+
+class WlayoutSaveTest : public WlayoutNetTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(WlayoutSaveTest, DragSendsTheArrangementWhichBuildsTheSameTree)
+{
+    const SaveCase &c = GetParam();
+    start(c.arrangement);
+    if (c.before)
+        c.before(prog.get(), top());
+    auto *s = qobject_cast<QSplitter *>(top());
+    ASSERT_NE(s, nullptr);
+    const int firstBefore = s->sizes().value(0);
+    const int extent = s->orientation() == Qt::Horizontal ? mw->contentsRect().width() : mw->contentsRect().height();
+    drag(s, 1, 60);
+    EXPECT_EQ(s->sizes().value(0), firstBefore + 60);
+
+    const QList<QByteArray> recs = savedAfter(0);
+    EXPECT_FALSE(prog->layoutChanged);
+    ASSERT_EQ(recs.size(), c.sent.size() + 2);
+    QList<Expect> all{{2, 0, 0, 0, 0, 0}};
+    all << c.sent;
+    all.append({3, 0, 0, 0, 0, 0});
+    for (int i = 0; i < recs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Expect &e = all.at(i);
+        const QByteArray &r = recs.at(i);
+        ASSERT_EQ(r.size(), 24);
+        EXPECT_EQ(r.left(16).toHex(), kcwlayout(e.kind, e.laynr, e.laytyp, e.winfkt, e.number, 0).left(16).toHex());
+        double fak;
+        std::memcpy(&fak, r.constData() + 16, sizeof fak);
+        if (e.fak >= 0) {
+            EXPECT_EQ(fak, e.fak);
+        } else {
+            EXPECT_GT(fak, 0.0);
+            EXPECT_LE(fak, 1.0);
+        }
+    }
+    // the dragged pane's part tells its new size
+    for (int i = 0; i < recs.size(); ++i) {
+        if (getU8(recs.at(i), 9) == 1 && (getU8(recs.at(i), 11) == 1 || getU8(recs.at(i), 11) == 2)) {
+            double fak;
+            std::memcpy(&fak, recs.at(i).constData() + 16, sizeof fak);
+            EXPECT_NEAR(fak * extent, firstBefore + 60, 0.5);
+            break;
+        }
+    }
+
+    // sent back as the next arrangement: the same tree and sizes
+    const QString saved = tree(top());
+    const QList<int> sizes = allSizes(top());
+    send(recs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&prog->winMutex);
+            return prog->kwlayoutList.size() == recs.size();
+        },
+        30000));
+    prog->splitterCreate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree(top()), QLatin1String(c.rebuilt));
+    if (saved == QLatin1String(c.rebuilt)) {
+        const QList<int> again = allSizes(top());
+        ASSERT_EQ(again.size(), sizes.size());
+        for (int i = 0; i < sizes.size(); ++i)
+            EXPECT_NEAR(again.at(i), sizes.at(i), handleWidth) << i;
+    }
+}
+
+// An empty vertical splitter of no size at the end of the top splitter.
+void addEmptySplitter(R4prog *prog, QWidget *top)
+{
+    auto *s = qobject_cast<QSplitter *>(top);
+    Splitter *empty = Creators::splitters()->newSplitter(prog, Qt::Vertical, QStringLiteral("LV5"), nullptr);
+    QWidget *w = Creators::splitters()->widgetOf(empty);
+    s->addWidget(w);
+    w->hide();
+    w->resize(0, 0);
+}
+
+const SaveCase saveCases[] = {
+    {"nestedVertical",
+     {begin(), header(1, 1), window(1, 11, 0.5), nested(1, 2, 0.5), header(2, 2), window(2, 12, 0.5),
+      window(2, 13, 0.5)},
+     nullptr,
+     {{1, 1, 1, 0, 0, 0}, {0, 1, 0, 1, 11, -1}, {0, 1, 0, 2, 2, -1}, {1, 2, 2, 0, 0, 0}, {0, 2, 0, 1, 12, -1},
+      {0, 2, 0, 1, 13, -1}},
+     "LH1(WI11,LV2(WI12,WI13))"},
+    // LV3 holds one window below LV2: it gives way; LV4 sits under the top splitter and
+    // stays; the empty LV5 of no size is not sent
+    {"singleWindowSplitters",
+     {begin(), header(1, 1, 2, 2, 0.5), header(2, 2), window(2, 11, 0.5), nested(2, 3, 0.5), header(3, 2),
+      window(3, 12, 1.0), nested(1, 4, 0.5), header(4, 2), window(4, 13, 1.0)},
+     addEmptySplitter,
+     {{1, 1, 1, 2, 2, -1}, {1, 2, 2, 0, 0, 0}, {0, 2, 0, 1, 11, -1}, {0, 2, 0, 1, 12, -1}, {0, 1, 0, 2, 4, -1},
+      {1, 4, 2, 0, 0, 0}, {0, 4, 0, 1, 13, -1}},
+     "LH1(LV2(WI11,WI12),LV4(WI13))"},
+    {"tabs",
+     {begin(), header(1, 1, 1, 11, 0.5), header(3, 3), nested(1, 3, 0.5), window(3, 12, 1.0), window(3, 13, 1.0)},
+     nullptr,
+     {{1, 1, 1, 0, 0, 0}, {0, 1, 0, 1, 11, -1}, {0, 1, 0, 2, 3, -1}, {1, 3, 3, 0, 0, 0}, {0, 3, 0, 1, 12, 1.0},
+      {0, 3, 0, 1, 13, 1.0}},
+     "LH1(WI11,TB3(WI12,WI13))"},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutSaveTest, ::testing::ValuesIn(saveCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(WlayoutNetTest, WindowsAreShownInTheirPanes)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.4), window(1, 12, 0.6)}, 2);
+    auto *s = find<QSplitter>(QStringLiteral("LH1"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->geometry(), mw->contentsRect());
+    for (R4winClass *w : prog->windows()) {
+        if (w->widget.data() == mw)
+            continue;
+        EXPECT_TRUE(w->arranged);
+        EXPECT_TRUE(w->widget->isVisible()) << w->evnr;
+        EXPECT_EQ(w->widget->parentWidget(), s) << w->evnr;
+        // its title bar over its width
+        ASSERT_NE(w->titelWidget.data(), nullptr);
+        EXPECT_TRUE(w->titelWidget->isVisible());
+        EXPECT_EQ(w->titelWidget->width(), w->widget->width());
+    }
+    // the main widget grows: the arrangement with it
+    mw->resize(mw->width() + 80, mw->height() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->geometry(), mw->contentsRect());
+}
+
+TEST_F(WlayoutNetTest, TabClickReportsTheWindowWithTheTabNumber)
+{
+    start({begin(), header(1, 1, 1, 11, 0.5), header(3, 3), nested(1, 3, 0.5), window(3, 12, 1.0),
+           window(3, 13, 1.0)});
+    auto *tabs = find<QTabWidget>(QStringLiteral("TB3"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    const int before = received(kceeventCode).size();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kceeventCode).size() > before; }, 30000));
+    const QByteArray r = received(kceeventCode).at(before);
+    EXPECT_EQ(r.size(), 112);
+    EXPECT_EQ(getU32(r, 0), 112u);
+    EXPECT_EQ(getU32(r, 8), 13u);   // the window of the clicked tab
+    EXPECT_EQ(getU8(r, 16), 0);     // kind
+    EXPECT_EQ(getU8(r, 18), 0);     // action
+    EXPECT_EQ(getU8(r, 39), 3);     // the tab widget's number
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+TEST_F(WlayoutNetTest, ClosingTheLastWindowOfASplitterDeletesItAndTheEndSendsTheArrangement)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), nested(1, 2, 0.5), header(2, 2), window(2, 12, 1.0)}, 2);
+    QPointer<QSplitter> lv2 = find<QSplitter>(QStringLiteral("LV2"));
+    ASSERT_FALSE(lv2.isNull());
+    ASSERT_FALSE(prog->layoutChanged);
+    Win gone;
+    gone.evnr = 12;
+    gone.fkt = 7;
+    send({kcwwin(gone)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->winCount() == 2; }, 30000));
+    EXPECT_TRUE(lv2.isNull());
+    EXPECT_TRUE(prog->layoutChanged);
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11)"));
+
+    prog->progEndeCmd();
+    auto endRequest = [](const QByteArray &r) {
+        return r.size() >= 19 && getU16(r, 4) == kceeventCode && getU8(r, 16) == 0 && getU8(r, 18) == 3;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray &r : server.records)
+                if (endRequest(r))
+                    return true;
+            return false;
+        },
+        30000));
+    QList<QByteArray> order;
+    for (const QByteArray &r : server.records)
+        if (getU16(r, 4) == kcwlayoutCode || endRequest(r))
+            order << r;
+    ASSERT_EQ(order.size(), 5);
+    EXPECT_EQ(order.at(0), begin());
+    EXPECT_EQ(order.at(1), header(1, 1, 0, 0, 0));
+    EXPECT_EQ(order.at(2).left(16), window(1, 11, 0).left(16));
+    EXPECT_EQ(order.at(3), end());
+    EXPECT_TRUE(endRequest(order.at(4)));
+}
+
+TEST_F(WlayoutNetTest, EditorOkSavesCancelBuildsAgainAndTheNextBlockClosesIt)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    auto *s = qobject_cast<QSplitter *>(top());
+    ASSERT_NE(s, nullptr);
+    const QList<int> original = s->sizes();
+    send({kcfcmd(0x10)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
+    WlayoutManager *editor = prog->getWlayoutManager();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->parentWidget(), mw);
+    EXPECT_FALSE(editor->apply());
+
+    // while it is open a drag sends nothing; OK sends the report and the arrangement
+    drag(s, 1, 50);
+    EXPECT_TRUE(editor->apply());
+    EXPECT_FALSE(prog->layoutChanged);
+    const int eventsBefore = received(kceeventCode).size();
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+    const QList<QByteArray> recs = savedAfter(0);
+    EXPECT_EQ(recs.size(), 5);   // begin, header, two windows, end
+    QList<QByteArray> reports = received(kceeventCode).mid(eventsBefore);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.at(0).size(), 112);
+    EXPECT_EQ(getU8(reports.at(0), 16), 0);
+    EXPECT_EQ(getU8(reports.at(0), 18), 16);
+
+    // Cancel after another drag: the server's arrangement again, nothing sent
+    drag(s, 1, 40);
+    ASSERT_NE(s->sizes(), original);
+    QPointer<QSplitter> old = s;
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 30000));
+    QCoreApplication::processEvents();
+    auto *rebuilt = qobject_cast<QSplitter *>(top());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(tree(rebuilt), QStringLiteral("LH1(WI11,WI12)"));
+    for (int i = 0; i < original.size(); ++i)
+        EXPECT_NEAR(rebuilt->sizes().value(i), original.at(i), handleWidth) << i;
+    EXPECT_EQ(received(kcwlayoutCode).size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(kceeventCode).size() == eventsBefore + 2; }, 30000));
+    EXPECT_EQ(getU8(received(kceeventCode).last(), 18), 16);
+
+    QPointer<WlayoutManager> open = editor;
+    send({kcfcmd(0x10)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() == nullptr; }, 30000));
+    EXPECT_TRUE(open.isNull());
+}
+
+} // namespace
