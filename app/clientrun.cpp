@@ -17,6 +17,8 @@
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
+#include "functions/camerawin.h"
+#include "functions/fmedvmaker.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -83,7 +85,12 @@ public:
         if (MediaModule *media = mediaModule())
             media->deletePlayer(player);
     }
-    QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
+    QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) override
+    {
+        auto *win = new CameraWin(prog, knopf);   // the platform owns it from now on
+        win->show();
+        return win;
+    }
 };
 
 // Failures of the model files are shown in slot 0's message dialog.
@@ -249,6 +256,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerTextCreators();
     registerGrafCreator();
     registerFieldCreator();
+    registerMediaViewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

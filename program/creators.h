@@ -28,6 +28,9 @@ class TextEdit;
 class FeldEdit;
 class KcfvlistClass;
 struct GlayoutData;
+class Fmedv;
+class KcfmedvClass;
+class QRect;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -172,6 +175,25 @@ public:
     virtual QWidget *newProgress(R4prog *prog, QWidget *parent) = 0;
 };
 
+// functions/: the media players of the server's media windows. GUI thread.
+class MediaViewCreator {
+public:
+    virtual ~MediaViewCreator() = default;
+    // A player for rec (taken) whose view is a child of parent, the widget of win.
+    virtual Fmedv *newFmedv(KcfmedvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent) = 0;
+    virtual KcfmedvClass *record(Fmedv *player) = 0;
+    virtual qint32 evnr(Fmedv *player) = 0;
+    // Loads the record's medium; refreshes texts and camera values; places the view.
+    virtual void init(Fmedv *player) = 0;
+    virtual void initData(Fmedv *player) = 0;
+    virtual void initSize(Fmedv *player, const QRect &rect) = 0;
+    // The view's geometry in its parent; the view moves into parent.
+    virtual QRect geometry(Fmedv *player) = 0;
+    virtual void moveTo(Fmedv *player, QWidget *parent) = 0;
+    virtual void repaint(Fmedv *player) = 0;
+    virtual void deleteFmedv(Fmedv *player) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -191,4 +213,6 @@ void setProgress(ProgressCreator *creator);
 ProgressCreator *progress();
 void setSplitters(SplitterCreator *creator);
 SplitterCreator *splitters();
+void setMediaViews(MediaViewCreator *creator);
+MediaViewCreator *mediaViews();
 }

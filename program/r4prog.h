@@ -50,6 +50,7 @@ class Fwebv;
 class Gdraw;
 class Glayout;
 class KcglayoutClass;
+class KcfmedvClass;
 class LayoutCreator;
 struct AktTarget;
 struct R4IconParms;
@@ -171,6 +172,12 @@ public:
     // A tree created (listed by the connection already), updated (the tree takes the
     // event's record) or closed (removed and deleted with its model); 1024.
     bool doFtree(EventObject *ev);
+    // A media window command (event 1046): create, update, re-initialise or close.
+    bool doFmedv(EventObject *ev);
+    // A player placed inside a layout: its rectangle in pixels, the layout's widget.
+    QRect fmedvRect(const KcfmedvClass &rec) const;
+    QWidget *fmedvParent(const KcfmedvClass &rec, int before);
+    void fmedvTitel(R4winClass *win, const KcfmedvClass &rec);
     // A message record of the server (1021): title and text in the message dialog.
     void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while

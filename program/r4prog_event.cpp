@@ -343,6 +343,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return doFlist(static_cast<EventObject *>(ev));
     case treeType:
         return doFtree(static_cast<EventObject *>(ev));
+    case 1046:   // media window
+        return doFmedv(static_cast<EventObject *>(ev));
     case R4Ev::Fmelde:
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;
