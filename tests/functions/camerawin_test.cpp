@@ -3,6 +3,8 @@
 // the captured pictures and their ring, accept, cancel, retake and closing.
 #include "program/progfixture.h"
 
+#include "builtinmodel.h"
+
 #include "core/clientmodule.h"
 #include "core/ptx.h"
 #include "functions/camerawin.h"
@@ -10,6 +12,7 @@
 #include "net/events/events.h"
 #include "net/records/kcaclasses.h"
 #include "net/wire/kcgknopf.h"
+#include "program/gdraw.h"
 #include "program/r4win.h"
 
 #include <QDir>
@@ -58,7 +61,9 @@ protected:
         media = qobject_cast<MediaModule *>(
             loadClientModule(QStringLiteral(R4_BINARY_DIR), QLatin1String(mediaModuleName), &error));
         ASSERT_NE(media, nullptr) << error.toStdString();
+        model = std::make_unique<BuiltInModel>();
         prog = std::make_unique<R4prog>(1, quarterMillimetre());
+        prog->getGdraw()->init();
         kcgknopfTyp rec;
         std::memset(&rec, 0, sizeof rec);
         rec.hdr.len = sizeof rec;
@@ -73,6 +78,7 @@ protected:
         win.reset();
         photo.reset();
         prog.reset();
+        model.reset();
         baseData.ptxDwo = savedTexts;
         baseData.basePfad = savedBase;
         baseData.setLoginReply(savedReply);
@@ -122,6 +128,7 @@ protected:
     QString savedBase;
     std::shared_ptr<const KcasloginClass> savedReply;
     MediaModule *media = nullptr;
+    std::unique_ptr<BuiltInModel> model;
     std::unique_ptr<R4prog> prog;
     ResultSpy spy;
     std::unique_ptr<Gknopf> photo;

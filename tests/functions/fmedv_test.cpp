@@ -388,6 +388,7 @@ TEST_F(FmedvTest, OverlayPicture)
     ASSERT_FALSE(img.isNull());
     // audio only: the controls stay, over the band of model colour -8
     EXPECT_TRUE(medv->isVisible());
+    EXPECT_EQ(text(FmedvNames::title), QStringLiteral("Kamera Hof"));
     const QString dir = QStringLiteral(R4_BINARY_DIR) + QStringLiteral("/tests/screens");
     QDir().mkpath(dir);
     EXPECT_TRUE(img.save(dir + QStringLiteral("/fmedv_audio.png")));

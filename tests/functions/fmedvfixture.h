@@ -4,12 +4,15 @@
 
 #include "program/progfixture.h"
 
+#include "builtinmodel.h"
+
 #include "core/mediamodule.h"
 #include "core/mediaviews.h"
 #include "core/ptx.h"
 #include "functions/fmedv.h"
 #include "graphics/gknopf.h"
 #include "net/records/kcfwin.h"
+#include "program/gdraw.h"
 #include "support/testrecords.h"
 
 #include <QGraphicsRectItem>
@@ -104,7 +107,9 @@ class FmedvTest : public ProgNetTest {
 protected:
     void SetUp() override
     {
+        model = std::make_unique<BuiltInModel>();
         ProgNetTest::SetUp();
+        prog->getGdraw()->init();
         savedTexts = baseData.ptxDwo;
         baseData.ptxDwo = &texts;
         savedVolume = baseData.login.audioVolume;
@@ -118,6 +123,7 @@ protected:
         baseData.login.audioVolume = savedVolume;
         baseData.login.changed = savedChanged;
         ProgNetTest::TearDown();
+        model.reset();
     }
 
     Fmedv *make(KcfmedvClass *rec)
@@ -136,6 +142,7 @@ protected:
     // The kceevent records the server has received so far.
     QList<QByteArray> events() const { return received(0x0265); }
 
+    std::unique_ptr<BuiltInModel> model;
     Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(1)};   // German
     Ptx *savedTexts = nullptr;
     qint32 savedVolume = 0;
