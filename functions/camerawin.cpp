@@ -30,22 +30,6 @@ namespace {
 QString shortText(int n) { return baseData.ptxDwo ? baseData.ptxDwo->getTx(n) : QString(); }
 QString longText(int n) { return baseData.ptxDwo ? baseData.ptxDwo->getLtx(n, 1) : QString(); }
 
-// The record of the window's buttons: icon and caption, reporting kind 9.
-kcgknopfTyp knopfRecord(int number)
-{
-    kcgknopfTyp rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.hdr.len = sizeof rec;
-    rec.hdr.grp = 'g';
-    rec.hdr.cmd = 2;
-    rec.style = 3;
-    rec.typ = 9;
-    rec.status = 0;
-    rec.gpos.evsub = number;
-    rec.iconSizeMm = baseData.layoutSettings.elementHeight;
-    return rec;
-}
-
 CameraViewTexts menuTexts()
 {
     CameraViewTexts t;
@@ -74,7 +58,7 @@ CameraWin::CameraWin(R4prog *program, Gknopf *photoButton, MediaModule *media)
     : QMainWindow(nullptr), prog(program), knopf(photoButton)
 {
     auto makeKnopf = [this](int number, const char *icon, int text, int type) {
-        const kcgknopfTyp rec = knopfRecord(number);
+        const kcgknopfTyp rec = Gknopf::localRecord(number, 3, 9);   // icon and caption; kind 9
         QIcon *ico = nullptr;
         if (prog) {
             R4IconParms parms;

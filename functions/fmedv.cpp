@@ -32,21 +32,6 @@ constexpr int knopfTexts = 937; // text of button 0; the others follow
 constexpr int knopfCount = 8;
 constexpr qint64 longMedium = 3600001;   // from here on times show hours
 
-// The record of the player's own buttons: an icon, reporting kind 33.
-kcgknopfTyp knopfRecord(int number)
-{
-    kcgknopfTyp rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.hdr.len = sizeof rec;
-    rec.hdr.grp = 'g';
-    rec.hdr.cmd = 2;
-    rec.style = 1;
-    rec.typ = 33;
-    rec.gpos.evsub = number;
-    rec.iconSizeMm = baseData.layoutSettings.elementHeight;
-    return rec;
-}
-
 QString timeText(qint64 ms, const QString &format)
 {
     return QTime(0, 0).addMSecs(int(ms)).toString(format);
@@ -181,7 +166,7 @@ void Fmedv::initLayout()
     bandBrush = QBrush(band, Qt::SolidPattern);
 
     for (int n = 0; n < knopfCount; ++n) {
-        const kcgknopfTyp rec = knopfRecord(n);
+        const kcgknopfTyp rec = Gknopf::localRecord(n, 1, 33);   // icon; kind 33
         auto *k = new Gknopf(&rec, knopfTexts + n, false, this, mediaEventType, prog, this);
         k->setObjectName(QStringLiteral("mk") + QString::number(n));
         knopfe.insert(n, k);
