@@ -18,6 +18,8 @@
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
 #include "functions/flist.h"
+#include "functions/camerawin.h"
+#include "functions/fmedvmaker.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -85,7 +87,6 @@ public:
         if (MediaModule *media = mediaModule())
             media->deletePlayer(player);
     }
-    QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
     void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override { prog->showMsg(id, text, kind); }
     QString arrivedFilePath(EventFile *file) override
     {
@@ -96,6 +97,12 @@ public:
     {
         const auto reply = baseData.loginReply();
         return reply ? reply->newMainVersion : 0;
+    }
+    QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) override
+    {
+        auto *win = new CameraWin(prog, knopf);   // the platform owns it from now on
+        win->show();
+        return win;
     }
 };
 
@@ -263,6 +270,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerGrafCreator();
     registerFieldCreator();
     registerFlistCreator();
+    registerMediaViewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

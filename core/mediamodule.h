@@ -1,7 +1,7 @@
 // mediamodule.h: what the client asks of its media module, the part of the client that
 // uses Qt Multimedia. It is a module of its own (media/, loaded on first use), so that
-// start-up does not map the multimedia stack with its sound and codec libraries. Sounds
-// now; the media views and the camera window belong here as well.
+// start-up does not map the multimedia stack with its sound and codec libraries: sounds,
+// the media player and the camera viewfinder (core/mediaviews.h).
 #ifndef MEDIAMODULE_H
 #define MEDIAMODULE_H
 
@@ -9,6 +9,12 @@
 #include <QtPlugin>
 
 class QMediaPlayer;
+class QWidget;
+class MediaPlayerView;
+class MediaPlayerListener;
+class CameraView;
+class CameraViewListener;
+struct CameraViewTexts;
 
 class MediaModule {
 public:
@@ -26,9 +32,15 @@ public:
 
     // The number of cameras the system offers.
     virtual int cameraCount() = 0;
+
+    // A new player reporting to listener; the caller deletes it.
+    virtual MediaPlayerView *newMediaPlayer(MediaPlayerListener *listener) = 0;
+    // A new viewfinder in parent (owned by it), not yet on a camera.
+    virtual CameraView *newCameraView(const CameraViewTexts &texts, CameraViewListener *listener,
+                                      QWidget *parent) = 0;
 };
 
-#define MediaModule_iid "org.r4dwo.MediaModule/1"
+#define MediaModule_iid "org.r4dwo.MediaModule/2"
 Q_DECLARE_INTERFACE(MediaModule, MediaModule_iid)
 
 // The module's file name without "lib" and ".so".

@@ -43,16 +43,8 @@ QString longText(int n) { return baseData.ptxDwo ? baseData.ptxDwo->getLtx(n, 1)
 // sub-number and key number, the size of the design's elements.
 kcgknopfTyp knopfRecord(int sub, quint8 key)
 {
-    kcgknopfTyp rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.hdr.len = sizeof rec;
-    rec.hdr.grp = 'g';
-    rec.hdr.cmd = 2;
-    rec.style = 3;
-    rec.typ = 9;
+    kcgknopfTyp rec = Gknopf::localRecord(sub, 3, 9);
     rec.keyNr = key;
-    rec.gpos.evsub = sub;
-    rec.iconSizeMm = baseData.layoutSettings.elementHeight;
     return rec;
 }
 

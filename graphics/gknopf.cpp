@@ -361,6 +361,20 @@ void Gknopf::initGknopf()
     record->height = h;
 }
 
+kcgknopfTyp Gknopf::localRecord(qint32 sub, quint8 style, quint8 kind)
+{
+    kcgknopfTyp rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.hdr.len = sizeof rec;
+    rec.hdr.grp = 'g';
+    rec.hdr.cmd = 2;
+    rec.style = style;
+    rec.typ = kind;
+    rec.gpos.evsub = sub;
+    rec.iconSizeMm = baseData.layoutSettings.elementHeight;
+    return rec;
+}
+
 void Gknopf::setStatus(char status)
 {
     if (!record)

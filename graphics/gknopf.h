@@ -42,6 +42,10 @@ public:
            int localEventType, R4prog *program, QWidget *parent);
     ~Gknopf() override;
 
+    // The record of a button the client makes itself: style (bit 0 icon, bit 1 caption),
+    // the event kind it reports, its sub-number, the height of the design's elements.
+    static kcgknopfTyp localRecord(qint32 sub, quint8 style, quint8 kind);
+
     // The button deletes its record with itself (a title-bar button of the server).
     void setOwnsRecord();
     // A press is posted as an event of type to receiver instead of going to the server

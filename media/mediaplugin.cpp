@@ -1,5 +1,8 @@
-// mediaplugin.cpp: sounds and cameras through Qt Multimedia.
+// mediaplugin.cpp: sounds, media players and cameras through Qt Multimedia.
 #include "media/mediaplugin.h"
+
+#include "media/mediaview.h"
+#include "media/videoview.h"
 
 #include <QCameraInfo>
 #include <QMediaPlayer>
@@ -20,3 +23,10 @@ int MediaPlugin::playSound(QMediaPlayer **player, const QString &file, int volum
 void MediaPlugin::deletePlayer(QMediaPlayer *player) { delete player; }
 
 int MediaPlugin::cameraCount() { return QCameraInfo::availableCameras().size(); }
+
+MediaPlayerView *MediaPlugin::newMediaPlayer(MediaPlayerListener *listener) { return new ModulePlayer(listener); }
+
+CameraView *MediaPlugin::newCameraView(const CameraViewTexts &texts, CameraViewListener *listener, QWidget *parent)
+{
+    return new VideoView(texts, listener, parent);
+}

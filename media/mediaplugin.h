@@ -14,4 +14,6 @@ public:
     int playSound(QMediaPlayer **player, const QString &file, int volume) override;
     void deletePlayer(QMediaPlayer *player) override;
     int cameraCount() override;
+    MediaPlayerView *newMediaPlayer(MediaPlayerListener *listener) override;
+    CameraView *newCameraView(const CameraViewTexts &texts, CameraViewListener *listener, QWidget *parent) override;
 };

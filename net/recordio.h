@@ -85,6 +85,7 @@ public:
     quint16 u16(quint32 off) const { const uchar *p = span(off, 2); return p ? getU16le(p) : 0; }
     quint32 u32(quint32 off) const { const uchar *p = span(off, 4); return p ? getU32le(p) : 0; }
     qint32 i32(quint32 off) const { const uchar *p = span(off, 4); return p ? getI32le(p) : 0; }
+    quint64 u64(quint32 off) const { const uchar *p = span(off, 8); return p ? qFromLittleEndian<quint64>(p) : 0; }
     float f32(quint32 off) const { const uchar *p = span(off, 4); return p ? getF32le(p) : 0.0f; }
     double f64(quint32 off) const { const uchar *p = span(off, 8); return p ? getF64le(p) : 0.0; }
     // A fixed-length text field: UTF-8 or the server's 8-bit set, trailing blanks and

@@ -11,6 +11,7 @@ GfeldCreator *gfeldCreator = nullptr;
 ProgressCreator *progressCreator = nullptr;
 SplitterCreator *splitterCreator = nullptr;
 FlistCreator *flistCreator = nullptr;
+MediaViewCreator *mediaViewCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -47,3 +48,6 @@ SplitterCreator *Creators::splitters() { return splitterCreator; }
 void Creators::setFlists(FlistCreator *creator) { flistCreator = creator; }
 
 FlistCreator *Creators::flists() { return flistCreator; }
+void Creators::setMediaViews(MediaViewCreator *creator) { mediaViewCreator = creator; }
+
+MediaViewCreator *Creators::mediaViews() { return mediaViewCreator; }

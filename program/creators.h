@@ -31,6 +31,9 @@ class KcfvlistClass;
 struct GlayoutData;
 struct FlistData;
 class KcflistClass;
+class Fmedv;
+class KcfmedvClass;
+class QRect;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -203,6 +206,23 @@ public:
     virtual void showFlist(FlistData *list, bool reinit) = 0;
     // The widget of a list made here; null for another.
     virtual QWidget *widgetOf(FlistData *list) = 0;
+// functions/: the media players of the server's media windows. GUI thread.
+class MediaViewCreator {
+public:
+    virtual ~MediaViewCreator() = default;
+    // A player for rec (taken) whose view is a child of parent, the widget of win.
+    virtual Fmedv *newFmedv(KcfmedvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent) = 0;
+    virtual KcfmedvClass *record(Fmedv *player) = 0;
+    virtual qint32 evnr(Fmedv *player) = 0;
+    // Loads the record's medium; refreshes texts and camera values; places the view.
+    virtual void init(Fmedv *player) = 0;
+    virtual void initData(Fmedv *player) = 0;
+    virtual void initSize(Fmedv *player, const QRect &rect) = 0;
+    // The view's geometry in its parent; the view moves into parent.
+    virtual QRect geometry(Fmedv *player) = 0;
+    virtual void moveTo(Fmedv *player, QWidget *parent) = 0;
+    virtual void repaint(Fmedv *player) = 0;
+    virtual void deleteFmedv(Fmedv *player) = 0;
 };
 
 // The registered implementations, null until registered. Written and read in the
@@ -226,4 +246,6 @@ void setSplitters(SplitterCreator *creator);
 SplitterCreator *splitters();
 void setFlists(FlistCreator *creator);
 FlistCreator *flists();
+void setMediaViews(MediaViewCreator *creator);
+MediaViewCreator *mediaViews();
 }

@@ -52,6 +52,7 @@ class Fwebv;
 class Gdraw;
 class Glayout;
 class KcglayoutClass;
+class KcfmedvClass;
 class LayoutCreator;
 struct AktTarget;
 struct R4IconParms;
@@ -186,6 +187,12 @@ public:
     // editor with the event's number: handed on to it while it is open, else dropped.
     bool editorData(EventObject *ev);
     bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
+    // A media window command (event 1046): create, update, re-initialise or close.
+    bool doFmedv(EventObject *ev);
+    // A player placed inside a layout: its rectangle in pixels, the layout's widget.
+    QRect fmedvRect(const KcfmedvClass &rec) const;
+    QWidget *fmedvParent(const KcfmedvClass &rec, int before);
+    void fmedvTitel(R4winClass *win, const KcfmedvClass &rec);
     // A message record of the server (1021): title and text in the message dialog.
     void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while

@@ -366,6 +366,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             baseData.platform->setClipboard(*text, QClipboard::Mode(o->number));
         return true;
     }
+    case 1046:   // media window
+        return doFmedv(static_cast<EventObject *>(ev));
     case R4Ev::Fmelde:
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QTabWidget;
+class Fmedv;
 
 class R4winClass : public WinData {
 public:
@@ -63,4 +64,5 @@ public:
     bool tabOrderDirty = true;  // the tab order is to be rebuilt before the next focus move
     int focusIndex = -1;
     R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
+    Fmedv *fmedv = nullptr;     // its media player; it goes with the window's widget
 };

@@ -100,8 +100,9 @@ KcfmedvClass::KcfmedvClass(const uchar *rec, quint32 len)
         words18[i] = r.u16(offsetof(W, words18) + quint32(i) * 2);
     int24 = r.i32(offsetof(W, int24));
     int28 = r.i32(offsetof(W, int28));
+    // whole millimetres as unsigned 64-bit numbers
     for (int i = 0; i < 4; ++i)
-        rect[i] = r.f64(offsetof(W, rect) + quint32(i) * 8);
+        rect[i] = double(r.u64(offsetof(W, rect) + quint32(i) * 8));
     url = r.text(offsetof(W, url), sizeof(W::url), true);
     info1 = r.text(offsetof(W, info1), sizeof(W::info1), true);
     info2 = r.text(offsetof(W, info2), sizeof(W::info2), true);

@@ -91,7 +91,7 @@ struct kcfmedvTyp {
     quint16 words18[3];
     qint32 int24;
     qint32 int28;
-    double rect[4];         // mm: x, y, width, height (window part byte 14, bit 0)
+    quint64 rect[4];        // mm: x, y, width, height (window part byte 14, bit 0)
     char   url[2048];
     char   info1[256];
     char   info2[256];
