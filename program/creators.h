@@ -206,6 +206,8 @@ public:
     virtual void showFlist(FlistData *list, bool reinit) = 0;
     // The widget of a list made here; null for another.
     virtual QWidget *widgetOf(FlistData *list) = 0;
+};
+
 // functions/: the media players of the server's media windows. GUI thread.
 class MediaViewCreator {
 public:

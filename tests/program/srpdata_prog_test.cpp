@@ -57,6 +57,9 @@ public:
     void deleteCacheFiles(const QString &) override {}
     void deleteMediaPlayer(QMediaPlayer *) override {}
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
+    void showProgMsg(R4prog *, int, const QString &, int) override {}
+    QString arrivedFilePath(EventFile *) override { return QString(); }
+    int installerVersion() override { return 0; }
 };
 
 class ProgDataTest : public ProgNetTest {
