@@ -303,7 +303,10 @@ TEST_F(FlistTest, WheelAndDragMoveTheContentWithinItsLimits)
 {
     ListDef d;
     d.cols = {{QStringLiteral("Name"), 40, 'X'}};
-    Flist *list = makeList(d, textRows(60, 40));
+    QList<RowDef> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append({i, QByteArray(40, 'W')});   // far wider than the list is shown
+    Flist *list = makeList(d, rows);
     list->resize(60, int(list->titleHeight + 6 * list->rowHeight));
     painted(*list);
     ASSERT_GT(list->maxVScroll, 0);
@@ -311,11 +314,11 @@ TEST_F(FlistTest, WheelAndDragMoveTheContentWithinItsLimits)
     const QPointF mid(20, list->titleHeight + 2 * list->rowHeight);
 
     // the wheel takes its delta in pixels off the offset
-    QWheelEvent down(mid, list->mapToGlobal(mid), QPoint(0, -30), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent down(mid, QPointF(list->mapToGlobal(mid.toPoint())), QPoint(0, -30), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list, &down);
     EXPECT_EQ(list->vScroll, 30);
-    QWheelEvent farUp(mid, list->mapToGlobal(mid), QPoint(0, 500), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent farUp(mid, QPointF(list->mapToGlobal(mid.toPoint())), QPoint(0, 500), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list, &farUp);
     EXPECT_EQ(list->vScroll, 0);
