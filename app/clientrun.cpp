@@ -17,6 +17,7 @@
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
+#include "functions/fwebv.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -218,6 +219,8 @@ void closeAllSlots(Mainwins *mainwin)
 ClientRun::ClientRun(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // the web-view module loads Qt WebEngine late, which needs contexts shared from the start
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     debugtimer.start();
 
     auto *platform = new KKApple(&baseData);   // deleted by its own quit handler
@@ -249,6 +252,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerTextCreators();
     registerGrafCreator();
     registerFieldCreator();
+    registerWebviewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

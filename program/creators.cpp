@@ -10,6 +10,7 @@ ColSelCreator *colSelCreator = nullptr;
 GfeldCreator *gfeldCreator = nullptr;
 ProgressCreator *progressCreator = nullptr;
 SplitterCreator *splitterCreator = nullptr;
+WebviewCreator *webviewCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -42,3 +43,7 @@ ProgressCreator *Creators::progress() { return progressCreator; }
 void Creators::setSplitters(SplitterCreator *creator) { splitterCreator = creator; }
 
 SplitterCreator *Creators::splitters() { return splitterCreator; }
+
+void Creators::setWebviews(WebviewCreator *creator) { webviewCreator = creator; }
+
+WebviewCreator *Creators::webviews() { return webviewCreator; }

@@ -28,6 +28,9 @@ class TextEdit;
 class FeldEdit;
 class KcfvlistClass;
 struct GlayoutData;
+class Fwebv;
+class KcfwebvClass;
+class QUrl;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -172,6 +175,19 @@ public:
     virtual QWidget *newProgress(R4prog *prog, QWidget *parent) = 0;
 };
 
+// functions/: the web views of the program, each in a window of its own. GUI thread.
+class WebviewCreator {
+public:
+    virtual ~WebviewCreator() = default;
+    // A web view for win in parent (win's widget, which owns it), showing an empty
+    // page; it takes rec. It leaves prog's list of web views itself when it goes.
+    virtual Fwebv *newFwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent) = 0;
+    // The view's record (owned by the view) and its window.
+    virtual KcfwebvClass *record(Fwebv *view) = 0;
+    virtual R4winClass *window(Fwebv *view) = 0;
+    virtual void load(Fwebv *view, const QUrl &url) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -191,4 +207,6 @@ void setProgress(ProgressCreator *creator);
 ProgressCreator *progress();
 void setSplitters(SplitterCreator *creator);
 SplitterCreator *splitters();
+void setWebviews(WebviewCreator *creator);
+WebviewCreator *webviews();
 }

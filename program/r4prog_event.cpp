@@ -9,6 +9,7 @@
 #include "net/records/kcbclasses.h"
 #include "net/records/kceevent.h"
 #include "net/records/kcfclasses.h"
+#include "net/records/kcfwin.h"
 #include "net/sercom.h"
 #include "program/creators.h"
 
@@ -343,6 +344,12 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return doFlist(static_cast<EventObject *>(ev));
     case treeType:
         return doFtree(static_cast<EventObject *>(ev));
+    case 1025:   // web view
+        doFwebv(static_cast<KcfwebvClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        return true;
+    case 1036:   // shown file
+        doFshow(static_cast<KcfshowClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        return true;
     case R4Ev::Fmelde:
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;
@@ -429,6 +436,10 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         auto *file = static_cast<EventFile *>(ev);
         if (file->record.evfkt == 101) {
             updateIcon(file);
+            return true;
+        }
+        if (file->record.evfkt == 105) {
+            shownFileArrived(*file);
             return true;
         }
         break;   // pictures, sounds, shown files and installers belong to later parts
