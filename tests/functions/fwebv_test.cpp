@@ -2,96 +2,16 @@
 // not next to the test: the window of kind 10 with its view, the record it keeps and
 // takes anew, the title bar, message 796 and the ways a view goes. The browser itself
 // is tested under Xvfb (tests/xvfb_webview).
-#include "core/basedata.h"
-#include "core/dwoprt.h"
-#include "core/ptx.h"
-#include "functions/fwebv.h"
-#include "graphics/layoutcreator.h"
-#include "graphics/titelwidget.h"
-#include "net/records/kcfwin.h"
-#include "program/creators.h"
-#include "program/r4prog.h"
-#include "program/r4win.h"
-#include "support/testrecords.h"
+#include "webvfixture.h"
 
-#include <QApplication>
-#include <QFileInfo>
+#include "graphics/titelwidget.h"
+
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
-using namespace TestRec;
 
-constexpr int partAt = 1048;   // the window part in kcfwebv
-
-KcfwebvClass *webvRecord(qint32 evnr, quint8 fkt, const QString &url, bool titleBar = false,
-                         const QString &title = QString(), const QString &tip = QString())
-{
-    QByteArray bytes = kcfwebv({evnr, fkt, 0, title}, url);
-    if (titleBar)
-        putU8(bytes, partAt + 7, 0x01);
-    putUtf8(bytes, partAt + 200, 256, tip);
-    return new KcfwebvClass(reinterpret_cast<const uchar *>(bytes.constData()), quint32(bytes.size()));
-}
-
-class FwebvTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // one log for the executable: the read-back needs it to stay where it is
-        static QTemporaryDir logDir;
-        ASSERT_TRUE(logDir.isValid());
-        if (!baseData.prtPfad.startsWith(logDir.path()))
-            DwoPrt::open(&baseData, logDir.path(), false);
-        static Ptx germanTexts(QStringLiteral(":/pts/r4dwo.pts"), 1);   // the messages as the client shows them
-        savedTexts = baseData.ptxDwo;
-        baseData.ptxDwo = &germanTexts;
-        savedWebviews = Creators::webviews();
-        savedWindows = Creators::windows();
-        savedLayouts = Creators::layouts();
-        registerLayoutCreator();   // the title bars
-        registerWebviewCreator();
-        kcrbhwinfoTyp hw{};
-        hw.len = 160;
-        hw.mmPerPxX = 0.25;
-        hw.mmPerPxY = 0.25;
-        prog = std::make_unique<R4prog>(1, hw);
-        prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window
-        mark = QFileInfo(baseData.prtPfad).size();
-    }
-    void TearDown() override
-    {
-        prog.reset();
-        baseData.ptxDwo = savedTexts;
-        Creators::setWebviews(savedWebviews);
-        Creators::setWindows(savedWindows);
-        Creators::setLayouts(savedLayouts);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(w))
-                delete w;
-    }
-
-    int logged(const QString &part) const
-    {
-        QFile f(baseData.prtPfad);
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        f.seek(mark);
-        return QString::fromUtf8(f.readAll()).count(part);
-    }
-    Fwebv *view(int i = 0) const { return prog->fwebvList.value(i); }
-
-    WebviewCreator *savedWebviews = nullptr;
-    WindowCreator *savedWindows = nullptr;
-    LayoutCreator *savedLayouts = nullptr;
-    std::unique_ptr<R4prog> prog;
-    Ptx *savedTexts = nullptr;
-    qint64 mark = 0;
-};
+using FwebvTest = WebvFixture;
 
 TEST_F(FwebvTest, CreateOpensAWindowWithAnEmptyView)
 {

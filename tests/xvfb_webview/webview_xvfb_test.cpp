@@ -2,38 +2,28 @@
 // executable's directory as in the client, on a virtual X screen: the empty page of a
 // new view, a local page loaded by the update function and seen in the pixels of the
 // grabbed view, message 796, and the closing functions.
-#include "core/basedata.h"
-#include "core/dwoprt.h"
-#include "core/ptx.h"
-#include "functions/fwebv.h"
-#include "net/records/kcfwin.h"
-#include "program/creators.h"
-#include "program/r4prog.h"
-#include "program/r4win.h"
-#include "support/testrecords.h"
+#include "functions/webvfixture.h"
 
-#include <QApplication>
 #include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
-using namespace TestRec;
 
-KcfwebvClass *webvRecord(qint32 evnr, quint8 fkt, const QString &url)
+// Qt's warnings while a test runs: a late WebEngine complains when the OpenGL
+// contexts were not shared before the application object.
+QStringList &qtMessages()
 {
-    const QByteArray bytes = kcfwebv({evnr, fkt, 0, {}}, url);
-    return new KcfwebvClass(reinterpret_cast<const uchar *>(bytes.constData()), quint32(bytes.size()));
+    static QStringList lines;
+    return lines;
+}
+
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    qtMessages().append(msg);
 }
 
 // Whether the view's middle shows colour c (a few units of rounding allowed).
@@ -46,34 +36,19 @@ bool showsColour(QWidget *w, const QColor &c)
     return qAbs(got.red() - c.red()) <= 3 && qAbs(got.green() - c.green()) <= 3 && qAbs(got.blue() - c.blue()) <= 3;
 }
 
-class WebviewXvfbTest : public ::testing::Test {
+class WebviewXvfbTest : public WebvFixture {
 protected:
     void SetUp() override
     {
-        static QTemporaryDir logDir;   // one log for the executable
-        ASSERT_TRUE(logDir.isValid());
-        if (!baseData.prtPfad.startsWith(logDir.path()))
-            DwoPrt::open(&baseData, logDir.path(), false);
-        static Ptx germanTexts(QStringLiteral(":/pts/r4dwo.pts"), 1);   // the messages as the client shows them
-        savedTexts = baseData.ptxDwo;
-        baseData.ptxDwo = &germanTexts;
+        WebvFixture::SetUp();
         ASSERT_TRUE(pages.isValid());
-        registerWebviewCreator();
-        kcrbhwinfoTyp hw{};
-        hw.len = 160;
-        hw.mmPerPxX = 0.25;
-        hw.mmPerPxY = 0.25;
-        prog = std::make_unique<R4prog>(1, hw);
-        prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window
-        mark = QFileInfo(baseData.prtPfad).size();
+        qtMessages().clear();
+        previousHandler = qInstallMessageHandler(collectMessage);
     }
     void TearDown() override
     {
-        prog.reset();
-        baseData.ptxDwo = savedTexts;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(w))
-                delete w;
+        qInstallMessageHandler(previousHandler);
+        WebvFixture::TearDown();
     }
 
     // A local page of one colour, written by the test.
@@ -89,14 +64,6 @@ protected:
                     .toUtf8());
         return QUrl::fromLocalFile(path);
     }
-    int logged(const QString &part) const
-    {
-        QFile f(baseData.prtPfad);
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        f.seek(mark);
-        return QString::fromUtf8(f.readAll()).count(part);
-    }
     // The new view's window shown at 320 x 240.
     Fwebv *openView(qint32 evnr)
     {
@@ -111,9 +78,7 @@ protected:
     }
 
     QTemporaryDir pages;
-    std::unique_ptr<R4prog> prog;
-    Ptx *savedTexts = nullptr;
-    qint64 mark = 0;
+    QtMessageHandler previousHandler = nullptr;
 };
 
 TEST_F(WebviewXvfbTest, NewViewIsEmptyAndUpdateLoadsThePage)
@@ -122,6 +87,8 @@ TEST_F(WebviewXvfbTest, NewViewIsEmptyAndUpdateLoadsThePage)
     ASSERT_NE(v, nullptr);
     ASSERT_NE(v->browser(), nullptr) << "the module libr4webview.so next to the test was not loaded";
     EXPECT_TRUE(v->browser()->inherits("QWebEngineView"));
+    EXPECT_TRUE(qtMessages().filter(QStringLiteral("AA_ShareOpenGLContexts")).isEmpty())
+        << qtMessages().join('\n').toStdString();
     EXPECT_TRUE(v->browser()->property("url").toUrl().isEmpty());   // nothing loaded yet
     EXPECT_EQ(v->geometry(), QRect(0, 0, 320, 240));
 
