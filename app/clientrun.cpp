@@ -20,6 +20,7 @@
 #include "functions/flist.h"
 #include "functions/camerawin.h"
 #include "functions/fmedvmaker.h"
+#include "functions/fwebv.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
@@ -238,6 +239,8 @@ void closeAllSlots(Mainwins *mainwin)
 ClientRun::ClientRun(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // the web-view module loads Qt WebEngine late, which needs contexts shared from the start
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     debugtimer.start();
 
     auto *platform = new KKApple(&baseData);   // deleted by its own quit handler
@@ -271,6 +274,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerFieldCreator();
     registerFlistCreator();
     registerMediaViewCreator();
+    registerWebviewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@ ProgressCreator *progressCreator = nullptr;
 SplitterCreator *splitterCreator = nullptr;
 FlistCreator *flistCreator = nullptr;
 MediaViewCreator *mediaViewCreator = nullptr;
+WebviewCreator *webviewCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -51,3 +52,6 @@ FlistCreator *Creators::flists() { return flistCreator; }
 void Creators::setMediaViews(MediaViewCreator *creator) { mediaViewCreator = creator; }
 
 MediaViewCreator *Creators::mediaViews() { return mediaViewCreator; }
+void Creators::setWebviews(WebviewCreator *creator) { webviewCreator = creator; }
+
+WebviewCreator *Creators::webviews() { return webviewCreator; }

@@ -34,6 +34,9 @@ class KcflistClass;
 class Fmedv;
 class KcfmedvClass;
 class QRect;
+class Fwebv;
+class KcfwebvClass;
+class QUrl;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -227,6 +230,19 @@ public:
     virtual void deleteFmedv(Fmedv *player) = 0;
 };
 
+// functions/: the web views of the program, each in a window of its own. GUI thread.
+class WebviewCreator {
+public:
+    virtual ~WebviewCreator() = default;
+    // A web view for win in parent (win's widget, which owns it), showing an empty
+    // page; it takes rec. It leaves prog's list of web views itself when it goes.
+    virtual Fwebv *newFwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent) = 0;
+    // The view's record (owned by the view) and its window.
+    virtual KcfwebvClass *record(Fwebv *view) = 0;
+    virtual R4winClass *window(Fwebv *view) = 0;
+    virtual void load(Fwebv *view, const QUrl &url) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -250,4 +266,6 @@ void setFlists(FlistCreator *creator);
 FlistCreator *flists();
 void setMediaViews(MediaViewCreator *creator);
 MediaViewCreator *mediaViews();
+void setWebviews(WebviewCreator *creator);
+WebviewCreator *webviews();
 }

@@ -12,6 +12,7 @@
 #include "net/records/kcbclasses.h"
 #include "net/sercom.h"
 #include "program/creators.h"
+#include "program/fshow.h"
 #include "program/gdraw.h"
 #include "program/r4icon.h"
 #include "program/r4win.h"
@@ -96,6 +97,8 @@ R4prog::~R4prog()
     delete progress.data();
     conv.reset();
     fileWatcher.reset();
+    qDeleteAll(fshowList);
+    fshowList.clear();
 
     // each window whole, the last first
     {

@@ -59,6 +59,8 @@ struct R4IconParms;
 struct GlayoutData;
 class InteractivePopup;
 class KcbprogClass;
+class KcfshowClass;
+class KcfwebvClass;
 class KcsprofabClass;
 class KcwcurClass;
 class KcwwinClass;
@@ -193,6 +195,19 @@ public:
     QRect fmedvRect(const KcfmedvClass &rec) const;
     QWidget *fmedvParent(const KcfmedvClass &rec, int before);
     void fmedvTitel(R4winClass *win, const KcfmedvClass &rec);
+    // A web view (1025; rec owned): 1, 6 open a window of kind 10 with an empty view,
+    // 5 loads the record's address into it, 2, 7 close it; the others do nothing. Any
+    // function but 1, 6 for a number without a view gives message 796.
+    void doFwebv(KcfwebvClass *rec);
+    // A file to show (1036; rec owned): 2, 7 end the request of that number (message
+    // 254 when there is none); any other function makes a request, which fetches the
+    // file into the work directory's "file" folder or takes the record's local path.
+    void doFshow(KcfshowClass *rec);
+    // The file of the request at index is here: mode 3 opens it, 4 opens and watches
+    // it, and both keep the request; any other mode, or a file not opened, ends it.
+    void showFile(int index);
+    // The watcher of the shown files; null until the first watched file.
+    QFileSystemWatcher *getFileWatcher() const { return fileWatcher.get(); }
     // A message record of the server (1021): title and text in the message dialog.
     void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while
@@ -423,6 +438,9 @@ public slots:
     void onTabBarClicked(int index);
     // The fade overlay has faded: it goes.
     void onFadeAwayFinished();
+    // A watched shown file changed: reported to the server (kind 15), a repeat of
+    // the same file within a second not.
+    void onShowFileChanged(const QString &path);
 
 public:
     // Members in the order of the controller's design; pointers to objects of later
@@ -510,9 +528,12 @@ public:
     QList<FtreeData *> ftreeList;
     FmenuLists menus;                     // the server's menus; under winMutex
     FtreeData *lastTree = nullptr;
-    QList<Fshow *> fshowList;             // shown files; they belong to their windows
+    QList<Fshow *> fshowList;             // pending requests to show a file, in creation order; owned
 private:
     std::unique_ptr<QFileSystemWatcher> fileWatcher;
+    qint64 nextShowNr = 0;                // number of the next file request of a shown file
+    QString lastShowPath;                 // the watched file that changed last, and when
+    QElapsedTimer lastShowChange;
 public:
     QList<Fwebv *> fwebvList;
     QList<Fmedv *> fmedvList;
@@ -585,6 +606,11 @@ private:
     void showFausw(int number, KcfauswClass *rec);
     void answerQuestion(int number, int choice);
     void showLoginWindows();
+    // A file of a shown-file request has arrived (1201 of kind 105).
+    void shownFileArrived(const EventFile &ev);
+    void sendShowReport(const Fshow &show);
+    // The title bar of win, when it has one, shows title and tip.
+    void setTitelText(R4winClass *win, const QString &title, const QString &tip);
 
     // The handler of a type of the table; false when it could not be handled.
     bool dispatchEvent(QEvent *ev, const EventRow &row);

@@ -10,6 +10,7 @@
 #include "net/records/kcbclasses.h"
 #include "net/records/kceevent.h"
 #include "net/records/kcfclasses.h"
+#include "net/records/kcfwin.h"
 #include "net/sercom.h"
 #include "program/creators.h"
 
@@ -368,6 +369,12 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     }
     case 1046:   // media window
         return doFmedv(static_cast<EventObject *>(ev));
+    case 1025:   // web view
+        doFwebv(static_cast<KcfwebvClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        return true;
+    case 1036:   // shown file
+        doFshow(static_cast<KcfshowClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        return true;
     case R4Ev::Fmelde:
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;
@@ -461,7 +468,12 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
                 baseData.platform->updateR4(file);
             return true;
         }
-        break;   // pictures, sounds, shown files and installers belong to later parts
+        if (file->record.evfkt == 105) {   // a file to show
+
+            shownFileArrived(*file);
+            return true;
+        }
+        break;   // pictures and sounds belong to later parts
     }
     case 1004:   // window command, window cursor, end of a command block
     case 1005:

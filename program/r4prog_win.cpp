@@ -392,12 +392,8 @@ void R4prog::retitle(R4winClass *win, int index)
             mw->setToolTip(part.tip);
             mw->setWindowTitle(part.title);
         }
-    } else if (win->titelWidget) {
-        for (TitelWidget *t : qAsConst(titelList)) {
-            WindowCreator *wc = Creators::windows();
-            if (wc && wc->widgetOf(t) == win->titelWidget)
-                wc->setTitel(t, part.title, part.tip);
-        }
+    } else {
+        setTitelText(win, part.title, part.tip);
     }
 }
 

@@ -91,16 +91,16 @@ public:
 
 class KcfshowClass : public KcfwinPart {
 public:
-    static constexpr quint8 fetchFlag = 0x10;
+    static constexpr quint8 localFile = 0x10;
     KcfshowClass() = default;
     KcfshowClass(const uchar *rec, quint32 len);
 
     quint8 byte8 = 0;
-    quint8 flags = 0;          // fetchFlag: whether the file is fetched from the server first
-    quint8 byte10 = 0;
+    quint8 flags = 0;          // localFile: the path names a file on this machine; nothing is fetched
+    quint8 byte10 = 0;         // show mode: 3 open, 4 open and watch, others fetch only
     qint32 int12 = 0;
     quint8 bytes16[8] = {};
-    QString path;              // server path of the file
+    QString path;              // server path of the file; with localFile its local path
     QString text2;
 };
 

@@ -209,12 +209,12 @@ TEST(R4progDispatch, NotYetSupportedIsLoggedOncePerType)
     R4prog prog(1, baseData.hwinfo);
     const qint64 mark = log.mark();
     for (int i = 0; i < 3; ++i) {
-        EventObject webView(1025, 0);   // the web view is not built yet
-        EXPECT_TRUE(prog.event(&webView));
+        EventObject call(1044, 0);   // the platform functions are not built yet
+        EXPECT_TRUE(prog.event(&call));
         EventType menu(1023, 0);
         EXPECT_TRUE(prog.event(&menu));
     }
-    EXPECT_EQ(log.count(mark, QStringLiteral("event 1025 not yet supported")), 1);
+    EXPECT_EQ(log.count(mark, QStringLiteral("event 1044 not yet supported")), 1);
     EXPECT_EQ(log.count(mark, QStringLiteral("event 1023 not yet supported")), 1);
 }
 

@@ -1,0 +1,46 @@
+// webviewmodule.h: what the client asks of its web-view module, the part of the client
+// that uses Qt WebEngine. It is a module of its own (webview/, loaded on the first web
+// view), so that start-up does not map the browser engine with its hundreds of
+// megabytes of libraries and resources.
+#ifndef WEBVIEWMODULE_H
+#define WEBVIEWMODULE_H
+
+#include <QString>
+#include <QtPlugin>
+
+#include <functional>
+
+class QUrl;
+class QWidget;
+
+class WebviewModule {
+public:
+    // What a view reports; called in the GUI thread while the view lives.
+    struct Hooks {
+        std::function<void(bool ok)> loadFinished;
+        std::function<void(const QString &title)> titleChanged;
+    };
+
+    virtual ~WebviewModule() = default;
+
+    // A new browser view showing an empty page, a child of parent (which owns it).
+    // The browser-wide settings are set on every call: plug-ins (the built-in PDF
+    // viewer) and DNS prefetch on, the default profile verifying certificates for the
+    // whole process. Certificate errors stay refused and the sandbox stays as Qt
+    // WebEngine sets it.
+    virtual QWidget *newView(QWidget *parent, const Hooks &hooks) = 0;
+    // Loads url into a view made by newView; anything else is ignored.
+    virtual void load(QWidget *view, const QUrl &url) = 0;
+};
+
+#define WebviewModule_iid "org.r4dwo.WebviewModule/1"
+Q_DECLARE_INTERFACE(WebviewModule, WebviewModule_iid)
+
+// The module's file name without "lib" and ".so".
+constexpr const char *webviewModuleName = "r4webview";
+
+// The web-view module from the executable's directory, loaded on the first call; null
+// when it is missing (logged once): then web views stay empty.
+WebviewModule *webviewModule();
+
+#endif // WEBVIEWMODULE_H

@@ -1,0 +1,142 @@
+// webview_xvfb_test.cpp: web views with the real browser module, loaded late from the
+// executable's directory as in the client, on a virtual X screen: the empty page of a
+// new view, a local page loaded by the update function and seen in the pixels of the
+// grabbed view, message 796, and the closing functions.
+#include "functions/webvfixture.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Qt's warnings while a test runs: a late WebEngine complains when the OpenGL
+// contexts were not shared before the application object.
+QStringList &qtMessages()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    qtMessages().append(msg);
+}
+
+// Whether the view's middle shows colour c (a few units of rounding allowed).
+bool showsColour(QWidget *w, const QColor &c)
+{
+    const QImage img = w->grab().toImage();
+    if (img.isNull())
+        return false;
+    const QColor got(img.pixel(img.width() / 2, img.height() / 2));
+    return qAbs(got.red() - c.red()) <= 3 && qAbs(got.green() - c.green()) <= 3 && qAbs(got.blue() - c.blue()) <= 3;
+}
+
+class WebviewXvfbTest : public WebvFixture {
+protected:
+    void SetUp() override
+    {
+        WebvFixture::SetUp();
+        ASSERT_TRUE(pages.isValid());
+        qtMessages().clear();
+        previousHandler = qInstallMessageHandler(collectMessage);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        WebvFixture::TearDown();
+    }
+
+    // A local page of one colour, written by the test.
+    QUrl page(const QString &name, const QString &colour, const QString &title)
+    {
+        const QString path = pages.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QUrl();
+        f.write(QStringLiteral("<html><head><title>%1</title></head>"
+                               "<body style=\"margin:0;background:%2\"></body></html>")
+                    .arg(title, colour)
+                    .toUtf8());
+        return QUrl::fromLocalFile(path);
+    }
+    // The new view's window shown at 320 x 240.
+    Fwebv *openView(qint32 evnr)
+    {
+        prog->doFwebv(webvRecord(evnr, 1, QString()));
+        Fwebv *v = prog->fwebvList.isEmpty() ? nullptr : prog->fwebvList.last();
+        if (!v)
+            return nullptr;
+        QWidget *w = v->getWindow()->widget.data();
+        w->resize(320, 240);
+        w->show();
+        return QTest::qWaitForWindowExposed(w, 20000) ? v : nullptr;
+    }
+
+    QTemporaryDir pages;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+TEST_F(WebviewXvfbTest, NewViewIsEmptyAndUpdateLoadsThePage)
+{
+    Fwebv *v = openView(70);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr) << "the module libr4webview.so next to the test was not loaded";
+    EXPECT_TRUE(v->browser()->inherits("QWebEngineView"));
+    EXPECT_TRUE(qtMessages().filter(QStringLiteral("AA_ShareOpenGLContexts")).isEmpty())
+        << qtMessages().join('\n').toStdString();
+    EXPECT_TRUE(v->browser()->property("url").toUrl().isEmpty());   // nothing loaded yet
+    EXPECT_EQ(v->geometry(), QRect(0, 0, 320, 240));
+
+    QSignalSpy finished(v, &Fwebv::loadFinished);
+    QSignalSpy titled(v, &Fwebv::titleChanged);
+    const QUrl url = page(QStringLiteral("gruen.html"), QStringLiteral("#12ab34"), QStringLiteral("Gruene Seite"));
+    prog->doFwebv(webvRecord(70, 5, url.toString()));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_EQ(v->browser()->property("url").toUrl(), url);
+    EXPECT_EQ(v->getRecord()->url, url.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(titled.count() > 0 && titled.last().first().toString() == "Gruene Seite", 30000);
+    // rendering follows the load: the page's colour reaches the pixels
+    QTRY_VERIFY_WITH_TIMEOUT(showsColour(v, QColor(0x12, 0xab, 0x34)), 30000);
+
+    // every update loads again
+    const QUrl second = page(QStringLiteral("blau.html"), QStringLiteral("#2040c0"), QStringLiteral("Blau"));
+    prog->doFwebv(webvRecord(70, 5, second.toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(showsColour(v, QColor(0x20, 0x40, 0xc0)), 60000);
+    EXPECT_EQ(logged(QStringLiteral("Kein Webview zur Event Nummer")), 0);
+}
+
+TEST_F(WebviewXvfbTest, UpdateForAnUnknownNumberGives796)
+{
+    ASSERT_NE(openView(71), nullptr);
+    prog->doFwebv(webvRecord(72, 5, QStringLiteral("https://example.org/seite")));
+    EXPECT_EQ(logged(QStringLiteral("Kein Webview zur Event Nummer gefunden:Evnr:72 Url:https://example.org/seite")), 1);
+    EXPECT_EQ(prog->fwebvList.size(), 1);
+}
+
+class WebviewCloseXvfbTest : public WebviewXvfbTest, public ::testing::WithParamInterface<quint8> {};
+
+TEST_P(WebviewCloseXvfbTest, CloseRemovesTheView)
+{
+    Fwebv *v = openView(73);
+    ASSERT_NE(v, nullptr);
+    QPointer<QWidget> browser = v->browser();
+    QPointer<QWidget> window = v->getWindow()->widget.data();
+    ASSERT_FALSE(browser.isNull());
+    const int windows = prog->winList.size();
+    prog->doFwebv(webvRecord(73, GetParam(), QString()));
+    EXPECT_TRUE(prog->fwebvList.isEmpty());
+    EXPECT_TRUE(browser.isNull());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(prog->winList.size(), windows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Webv, WebviewCloseXvfbTest, ::testing::Values(quint8(2), quint8(7)),
+                         [](const auto &c) { return "function" + std::to_string(c.param); });
+
+} // namespace
