@@ -256,13 +256,15 @@ ClientRun::ClientRun(int &argc, char **argv)
     app = std::make_unique<QApplication>(argc, argv);
     // Two things of the start-up that wait for nothing else run beside the main thread
     // from here; whoever needs one of them first waits for its end:
-    // - the image-format plugins that the first picture Qt reads without a named format
-    //   loads (the tool bar's extension button asks for its icon so);
     // - the cipher's self-test, run once before its first key, which the login's key
-    //   agreement would otherwise wait for (a failure is logged).
+    //   agreement would otherwise wait for (a failure is logged);
+    // - then the image-format plugins that the first picture Qt reads without a named
+    //   format loads (the tool bar's extension button asks for its icon so). Second,
+    //   because Qt's image readers share one lock while plugins load: the main thread's
+    //   first icons, read at once, must not wait for them.
     besideStartup = std::thread([] {
-        QImageReader(QStringLiteral(":ico/r4.png")).canRead();
         Twofish_initialise(nullptr);
+        QImageReader(QStringLiteral(":ico/r4.png")).canRead();
     });
 }
 
