@@ -3,7 +3,9 @@
 #include "app/clientrun.h"
 
 #include "base/quitsignals.h"
+#include "base/twofish.h"
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/cmdline.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
@@ -44,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
 #include <QPersistentModelIndex>
 #include <QSettings>
@@ -277,10 +280,24 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerWebviewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
+    // Two things of the start-up that wait for nothing else run beside the main thread
+    // from here; whoever needs one of them first waits for its end:
+    // - the cipher's self-test, run once before its first key, which the login's key
+    //   agreement would otherwise wait for (a failure is logged);
+    // - then the image-format plugins that the first picture Qt reads without a named
+    //   format loads (the tool bar's extension button asks for its icon so). Second,
+    //   because Qt's image readers share one lock while plugins load: the main thread's
+    //   first icons, read at once, must not wait for them.
+    besideStartup = std::thread([] {
+        Twofish_initialise(nullptr);
+        QImageReader(QStringLiteral(":ico/r4.png")).canRead();
+    });
 }
 
 ClientRun::~ClientRun()
 {
+    if (besideStartup.joinable())
+        besideStartup.join();
     baseData.app = nullptr;
     app.reset();
     langSettings.reset();
@@ -299,7 +316,7 @@ int ClientRun::exec()
 
     baseData.app = app.get();
     baseData.palette = QApplication::palette();
-    baseData.icoFehlt = new QIcon(QStringLiteral(":ico/icon_fehlt.png"));
+    baseData.icoFehlt = new QIcon(builtInIcon(QStringLiteral(":ico/icon_fehlt.png")));
     baseData.appPfad = QCoreApplication::applicationFilePath();
     baseData.screenList = new QList<screenRectTyp>;
     baseData.settings = nullptr;

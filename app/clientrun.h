@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 class QApplication;
 class QSettings;
@@ -26,4 +27,5 @@ public:
 private:
     std::unique_ptr<QSettings> langSettings;
     std::unique_ptr<QApplication> app;
+    std::thread besideStartup;   // start-up work that waits for nothing, beside the main thread
 };

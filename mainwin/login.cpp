@@ -2,6 +2,7 @@
 #include "mainwin/login.h"
 
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/conv.h"
 #include "core/hwinfo.h"
 #include "core/winpos.h"
@@ -42,7 +43,7 @@ const char *const thinScrollBars =
 
 QPushButton *textButton(const char *icon, int text, QWidget *parent)
 {
-    auto *b = new QPushButton(QIcon(QString::fromLatin1(icon)), mwTx(text), parent);
+    auto *b = new QPushButton(builtInIcon(QString::fromLatin1(icon)), mwTx(text), parent);
     b->setToolTip(mwLtx(text));
     return b;
 }
@@ -92,7 +93,7 @@ Login::Login(R4prog *prog, QWidget *parent) : QWidget(parent), prog(prog)
     const int roomForForm = screen ? screen->availableGeometry().height() * 3 / 5 : 0;
     scrollArea->setMinimumHeight(qMin(formContainer->sizeHint().height(), roomForForm));
     mainLayout->addWidget(scrollArea, 99, Qt::AlignTop);
-    logo = std::make_unique<QImage>(QStringLiteral(":ico/r4.png"));
+    logo = std::make_unique<QImage>(builtInImage(QStringLiteral(":ico/r4.png")));
     logoLabel = new QLabel(this);
     logoLabel->setAlignment(Qt::AlignCenter);
     logoLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -120,7 +121,7 @@ Login::Login(R4prog *prog, QWidget *parent) : QWidget(parent), prog(prog)
     connectAll();
 
     setWindowTitle(mwTx(49));
-    setWindowIcon(QIcon(QStringLiteral(":ico/r4.png")));
+    setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
     const QRect saved = winposToRect(baseData.login.posLogin);
     // a position never saved has no size: the window keeps the size of its layout
     if (saved.width() > 0 && saved.height() > 0)

@@ -3,6 +3,7 @@
 #include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/ptx.h"
 #include "fields/ffilereader.h"
 
@@ -30,7 +31,7 @@ LogWindow::LogWindow(const QString &path, QWidget *owner)
     : QWidget(owner, Qt::Window), path(path), view(new FFileReader(path, this))
 {
     setWindowTitle(shortText(66) + path);
-    setWindowIcon(QIcon(QStringLiteral(":ico/r4.png")));
+    setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto *lay = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/hwinfo.h"
@@ -68,7 +69,7 @@ void Mainwins::buildWindow()
 
     for (int i = 0; i < actionCount; ++i) {
         const int n = 50 + i;
-        const QIcon icon(mwTx(n));
+        const QIcon icon = builtInIcon(mwTx(n));
         const QStringList parts = mwLtx(n).split(QLatin1Char(':'));
         QAction *action = toolBar->addAction(icon, parts.value(0));
         connect(action, &QAction::triggered, this, &Mainwins::onTbAction);
@@ -91,9 +92,9 @@ void Mainwins::buildWindow()
     caption->setAlignment(Qt::AlignHCenter);
 
     bottomRow = new QHBoxLayout;
-    endAllBtn = new QPushButton(QIcon(QStringLiteral(":ico/ende.png")), mwTx(40), this);
+    endAllBtn = new QPushButton(builtInIcon(QStringLiteral(":ico/ende.png")), mwTx(40), this);
     endAllBtn->setToolTip(mwLtx(40));
-    minimizeBtn = new QPushButton(QIcon(QStringLiteral(":ico/minimize.png")), mwTx(41), this);
+    minimizeBtn = new QPushButton(builtInIcon(QStringLiteral(":ico/minimize.png")), mwTx(41), this);
     minimizeBtn->setToolTip(mwLtx(41));
     const int buttonHeight = qRound(1.5 * endAllBtn->sizeHint().height());
     endAllBtn->setFixedHeight(buttonHeight);
@@ -126,7 +127,7 @@ void Mainwins::buildWindow()
     setLayout(winLayout);
 
     setWindowTitle(mwTx(48));
-    setWindowIcon(QIcon(QStringLiteral(":ico/r4.png")));
+    setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     const QRect saved = winposToRect(baseData.login.posMain);
     // a position never saved has no size: the window keeps the size of its layout

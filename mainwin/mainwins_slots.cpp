@@ -3,6 +3,7 @@
 #include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/hwinfo.h"
@@ -178,7 +179,7 @@ void Mainwins::doShowProgramList()
         const QString label = programLabel(slot);
         auto *row = new QHBoxLayout;
         for (const RowButton &b : rowButtons) {
-            auto *btn = new QPushButton(QIcon(QString::fromLatin1(b.icon)), QString());
+            auto *btn = new QPushButton(builtInIcon(QString::fromLatin1(b.icon)), QString());
             btn->setIconSize(iconSize);
             btn->setToolTip(label + QLatin1Char(' ') + mwLtx(b.tipText));
             connect(btn, &QPushButton::clicked, this, &Mainwins::onProgBtn);

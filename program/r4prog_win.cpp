@@ -4,6 +4,7 @@
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
+#include "core/builtinicon.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/modelrecords.h"
@@ -378,7 +379,7 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
         }
     }
     // the program's own icon comes with the icons from the server
-    progIcon = QIcon(QStringLiteral(":ico/r4.png"));
+    progIcon = builtInIcon(QStringLiteral(":ico/r4.png"));
     mw->window()->setWindowIcon(progIcon);
     if (part.progFlags & progReinit)
         initPending = true;
