@@ -47,8 +47,9 @@ TEST_P(MsgQueuePurgeTest, OkAllReleasesTheFrontWithoutAnswer)
     for (int i = 0; i < prog.msgQueueCount(); ++i)
         EXPECT_EQ(prog.queuedMsg(i)->text, QString::number(i + c.purged));
     // a second purge at a description that wants an answer takes nothing
-    if (prog.msgQueueCount() > 0)
+    if (prog.msgQueueCount() > 0) {
         EXPECT_EQ(prog.purgeMsgQueue(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(R4prog, MsgQueuePurgeTest, ::testing::ValuesIn(purgeCases),
