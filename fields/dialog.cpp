@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr char frameOuterCode = -35;
@@ -57,20 +56,13 @@ KindLook kindLook(int kind)
 QString shortText(const Ptx *ptx, int n) { return ptx ? ptx->getTx(n) : QString(); }
 QString longText(const Ptx *ptx, int n) { return ptx ? ptx->getLtx(n, 1) : QString(); }
 
-// A local button record: everything zero but what the dialog's buttons need.
+// A local button record: the common local one, with what the dialog's buttons add.
 kcgknopfTyp knopfRecord(quint8 style, quint8 symbol, quint8 byte18, float angle, qint32 sub)
 {
-    kcgknopfTyp rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.hdr.len = sizeof rec;
-    rec.hdr.grp = 'g';
-    rec.hdr.cmd = 2;
-    rec.style = style;
+    kcgknopfTyp rec = Gknopf::localRecord(sub, style, 2);
     rec.symbol = symbol;
     rec.byte18 = byte18;
-    rec.typ = 2;
     rec.rotation = angle;
-    rec.gpos.evsub = sub;
     rec.iconSizeMm = baseData.layoutSettings.elementHeight * baseData.skalf;
     return rec;
 }
