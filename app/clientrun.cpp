@@ -29,6 +29,7 @@
 #include "graphics/shapes/shapecreators.h"
 #include "graphics/textcreators.h"
 #include "mainwin/login.h"
+#include "mainwin/loginkeeper.h"
 #include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
@@ -280,6 +281,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerWebviewCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
+    fonts.applicationMade();
     // Two things of the start-up that wait for nothing else run beside the main thread
     // from here; whoever needs one of them first waits for its end:
     // - the cipher's self-test, run once before its first key, which the login's key
@@ -298,6 +300,7 @@ ClientRun::~ClientRun()
 {
     if (besideStartup.joinable())
         besideStartup.join();
+    fonts.finish();
     baseData.app = nullptr;
     app.reset();
     langSettings.reset();
@@ -359,35 +362,39 @@ int ClientRun::exec()
         thread->setObjectName(Mainwins::slotThreadName(0));
         thread->start(QThread::InheritPriority);
 
+        fonts.waitConfigured();   // the first font follows
         setApplicationFont();
         QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
 
         {
-            Mainwins mainwin;
+            // An immediate login goes out before the windows are built, so that its round
+            // trips overlap their building. Everything the connection posts meanwhile
+            // waits in the queue (the main window is registered as its receiver first)
+            // until the event loop runs, after both windows are made. What the
+            // connection reads of the global data is written before the login is posted.
+            Mainwins mainwin{Mainwins::ReceiverFirst{}};
             getSystemInfo(nullptr);
             baseData.mainwin = &mainwin;
             QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
-            installLogPage(mainwin);
             platform->init();
             prog0->setHwinfo(baseData.hwinfo);
+            LoginKeeper login(prog0);   // the login window, made where it is needed
+            if (baseData.login.autologin)
+                QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
+
+            mainwin.build();
+            installLogPage(mainwin);
             if (baseData.hwinfo.flags & hwFlagMainShown)
                 mainwin.show();
             else
                 mainwin.showMinimized();
-
-            Login login(prog0, nullptr);
-            prog0->login = &login;
-            if (baseData.login.autologin)
-                QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
-            else
-                login.show();
+            if (!baseData.login.autologin)
+                login.window()->show();
 
             QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
             DwoPrt::write(QStringLiteral("r4dwo bereit"), 'D');
             result = QApplication::exec();
 
-            if (baseData.progList.value(0) == prog0)
-                prog0->login = nullptr;   // the window goes with this frame
             closeAllSlots(&mainwin);
             baseData.mainwin = nullptr;
         }

@@ -37,6 +37,18 @@ Mainwins::Mainwins(QWidget *parent) : QWidget(parent)
     buildWindow();
 }
 
+Mainwins::Mainwins(ReceiverFirst) : QWidget(nullptr)
+{
+    installEventFilter(this);
+    Sercom::setMainwin(this);
+}
+
+void Mainwins::build()
+{
+    if (!winLayout && baseData.psPort == 0)
+        buildWindow();
+}
+
 Mainwins::~Mainwins()
 {
     removeEventFilter(this);

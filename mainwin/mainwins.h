@@ -29,7 +29,15 @@ public:
     // Builds the window; in print-server mode only the receiver of the slot events
     // (no widgets at all). Registers itself as the connections' main window.
     explicit Mainwins(QWidget *parent = nullptr);
+    // The receiver alone, registered at once, so that slot events a connection posts
+    // while the start-up is still building wait in the queue instead of being dropped;
+    // build() makes the widgets, before the event loop delivers them.
+    struct ReceiverFirst {};
+    explicit Mainwins(ReceiverFirst);
     ~Mainwins() override;
+
+    // Makes the widgets of a window made receiver first; once.
+    void build();
 
     bool eventFilter(QObject *watched, QEvent *ev) override;
 

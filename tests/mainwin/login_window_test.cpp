@@ -2,6 +2,7 @@
 // screen size, the port check, profiles chosen and edited (the save question with its
 // three answers), the change of password, the results of a login and the window's end.
 #include "mainwin/login.h"
+#include "mainwin/loginkeeper.h"
 
 #include "mwfixture.h"
 
@@ -624,6 +625,117 @@ TEST_F(MwTest, RealLoginClosesTheWindowAndKeepsThePasswordOutOfTheLog)
         baseData.mainwin = nullptr;
     }
     EXPECT_EQ(logCount(QStringLiteral("Pw-7Zq")), 0);
+}
+
+// The login window made on first need: whatever needs it makes it, and it then acts as
+// a window made at start-up that had seen every result.
+enum class Need { Refusal, ShowAsked, ProfilesChanged };
+
+struct KeeperCase {
+    const char *name;
+    bool loggedInBefore;   // a successful login came before the need
+    Need need;
+    bool shown;            // the need shows the window
+};
+
+const KeeperCase keeperCases[] = {
+    {"refusal", false, Need::Refusal, true},
+    {"refusalAfterALogin", true, Need::Refusal, true},
+    {"showAskedBeforeALogin", false, Need::ShowAsked, true},
+    {"showAskedAfterALogin", true, Need::ShowAsked, true},
+    {"profilesChanged", false, Need::ProfilesChanged, false},
+};
+
+class KeeperFixture : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        main = std::make_unique<Mainwins>();
+        baseData.mainwin = main.get();
+        baseData.login.port = 4800;
+        baseData.login.profiles = {profile(QStringLiteral("Haus"), QStringLiteral("haus.example"), QStringLiteral("anna"), 4800)};
+        keeper = std::make_unique<LoginKeeper>(prog);
+    }
+
+    void TearDown() override
+    {
+        keeper.reset();
+        baseData.setLoginReply(nullptr);
+        LoginTest::TearDown();
+    }
+
+    void refuse(int retc)
+    {
+        const QByteArray wire = TestRec::kcaslogin(quint8(retc), QStringLiteral("anna"), QStringLiteral("h"),
+                                                   QByteArray(48, 'T'), QStringLiteral("Falsches Passwort"));
+        baseData.setLoginReply(std::make_shared<const KcasloginClass>(reinterpret_cast<const uchar *>(wire.constData()),
+                                                                      quint32(wire.size())));
+        emit com->loginResult(retc);
+    }
+
+    std::unique_ptr<LoginKeeper> keeper;
+};
+
+class KeeperTest : public KeeperFixture, public ::testing::WithParamInterface<KeeperCase> {};
+
+TEST_P(KeeperTest, TheFirstNeedMakesTheWindow)
+{
+    const KeeperCase &c = GetParam();
+    if (c.loggedInBefore)
+        emit com->loginResult(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keeper->existing(), nullptr);   // a login alone needs no window
+    EXPECT_EQ(prog->login, nullptr);
+
+    switch (c.need) {
+    case Need::Refusal: refuse(5); break;
+    case Need::ShowAsked: QCoreApplication::postEvent(prog, new EventType(R4Ev::ShowLogin, 0)); break;
+    case Need::ProfilesChanged:
+        baseData.login.profiles.prepend(profile(QStringLiteral("Neu"), QStringLiteral("neu.example"), QStringLiteral("nina"), 5000));
+        emit main->profileDataChanged();
+        break;
+    }
+    QCoreApplication::processEvents();
+    Login *w = keeper->existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(prog->login, w);
+    EXPECT_EQ(w->objectName(), QStringLiteral("Login"));
+    EXPECT_EQ(w->isVisible(), c.shown);
+    EXPECT_EQ(w->isLoggedIn(), c.loggedInBefore);
+    EXPECT_EQ(logCount(QStringLiteral("(29)Fehler beim Anmelden:Falsches Passwort")), c.need == Need::Refusal ? 1 : 0);
+    if (c.need == Need::ProfilesChanged) {
+        EXPECT_EQ(w->getProfileBox()->count(), 2);
+        EXPECT_EQ(w->getHostEdit()->text(), QStringLiteral("neu.example"));
+        EXPECT_EQ(baseData.login.user, QStringLiteral("nina"));
+    }
+
+    // closing it ends the client only where no login succeeded
+    QSignalSpy quit(main.get(), &Mainwins::lastProgramEnded);
+    w->show();
+    w->close();
+    EXPECT_EQ(quit.count() > 0, !c.loggedInBefore);
+    if (!baseData.progList.value(0)) {
+        prog = nullptr;   // the end of every slot took it with its connection
+        com = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, KeeperTest, ::testing::ValuesIn(keeperCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(KeeperFixture, AResultReachesAWindowMadeEarlierOnce)
+{
+    Login *w = keeper->window();
+    EXPECT_EQ(keeper->window(), w);   // made once
+    refuse(5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(logCount(QStringLiteral("(29)Fehler beim Anmelden:Falsches Passwort")), 1);
+    emit com->loginResult(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isLoggedIn());
+    EXPECT_FALSE(w->isVisible());
 }
 
 } // namespace

@@ -443,4 +443,50 @@ TEST_F(MainwinsWindow, PageRootsSaveTheirPositionAndGoWithTheWindow)
     EXPECT_TRUE(page.isNull());
 }
 
+// Slot events a connection posts while the start-up still builds the window (it is
+// registered as their receiver first) wait in the queue and then act as on a window
+// built at once.
+struct EarlyCase {
+    const char *name;
+    int running;      // slots 0.. run "lager"
+    int endedSlot;    // the slot whose end the connection posts
+    int rowsAfter;
+    bool clientEnds;
+};
+
+const EarlyCase earlyCases[] = {
+    {"oneOfTwoProgramsEnded", 2, 1, 1, false},
+    {"theOnlyProgramEnded", 1, 0, 0, true},
+};
+
+class EarlyEventTest : public MwTest, public ::testing::WithParamInterface<EarlyCase> {};
+
+TEST_P(EarlyEventTest, PostedBeforeTheWindowIsBuiltActsAfterIt)
+{
+    const EarlyCase &c = GetParam();
+    for (int slot = 0; slot < c.running; ++slot)
+        occupy(slot, QStringLiteral("lager"));
+
+    Mainwins early{Mainwins::ReceiverFirst{}};
+    QSignalSpy ended(&early, &Mainwins::lastProgramEnded);
+    ASSERT_EQ(Sercom::getMainwin(), &early);
+    EXPECT_EQ(early.getToolBar(), nullptr);
+    EXPECT_EQ(early.getProgList(), nullptr);
+    QCoreApplication::postEvent(Sercom::getMainwin(), new EventPende(c.endedSlot));   // as the connection posts it
+    early.build();
+    early.show();
+    ASSERT_NE(early.getProgList(), nullptr);
+    EXPECT_EQ(early.getToolBar()->actions().size(), Mainwins::actionCount);
+    EXPECT_EQ(early.getProgList()->rowCount(), c.running);   // the event still waits
+    EXPECT_NE(baseData.progList.value(c.endedSlot), nullptr);
+
+    QCoreApplication::sendPostedEvents(&early);
+    EXPECT_EQ(baseData.progList.value(c.endedSlot), nullptr);
+    EXPECT_EQ(early.getProgList()->rowCount(), c.rowsAfter);
+    EXPECT_EQ(ended.count(), c.clientEnds ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mainwins, EarlyEventTest, ::testing::ValuesIn(earlyCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 } // namespace

@@ -1,0 +1,39 @@
+// fontsbeside.cpp: the font configuration and the font list read beside the main thread.
+#include "app/fontsbeside.h"
+
+#include <QFontDatabase>
+
+#include <fontconfig/fontconfig.h>
+
+FontsBeside::FontsBeside() : configuredDone(configured.get_future().share())
+{
+    std::future<bool> go = appMade.get_future();
+    worker = std::thread([this, go = std::move(go)]() mutable {
+        // the same configuration the first font of the application would read: the
+        // library keeps one, made once
+        FcInit();
+        configured.set_value();
+        if (go.get())
+            QFontDatabase().families();   // the application's list, read once and kept
+    });
+}
+
+void FontsBeside::finish()
+{
+    if (!appSignalled) {
+        appSignalled = true;
+        appMade.set_value(false);
+    }
+    if (worker.joinable())
+        worker.join();
+}
+
+void FontsBeside::applicationMade()
+{
+    if (appSignalled)
+        return;
+    appSignalled = true;
+    appMade.set_value(true);
+}
+
+void FontsBeside::waitConfigured() { configuredDone.wait(); }
