@@ -73,11 +73,6 @@ bool Flist::searching() const
     return (def->searchFlags() & 0x04) != 0;
 }
 
-void Flist::setTiwidget(QWidget *titleBar)
-{
-    tiwidget = titleBar;
-}
-
 QSize Flist::sizeHint() const
 {
     return QSize(int(totalWidth), int(contentHeight));
@@ -158,8 +153,11 @@ void Flist::init(const KcflistClass *definition)
         iconTable.append(prog ? prog->getIcon(&parms) : nullptr);
     }
     rowsToMeasure = 100;
+    caseSens = (def->searchFlags() & 0x02) ? 1 : 0;
     QMutexLocker lock(&rowMutex);
     setRowGeometry(titleHeight, rowHeight);
+    // the columns may have moved: the search texts are made anew
+    searchCellCol = -1;
 }
 
 void Flist::layoutTitle()
@@ -336,6 +334,8 @@ void Flist::initShow(bool measure)
     {
         QMutexLocker lock(&rowMutex);
         const int n = def->colCount();
+        if (searching())
+            markSuchRows();
         if ((def->listFlags2() & 0x04) && n > 0) {
             int top = 0;
             for (const ListRow *r : qAsConst(rows))
@@ -419,41 +419,6 @@ QRect Flist::visibleRect() const
         r &= QRect(-off, w->size());
     }
     return r.isValid() ? r : QRect();
-}
-
-bool Flist::event(QEvent *e)
-{
-    switch (e->type()) {
-    case QEvent::Resize:
-        resizing = 1;
-        initShow(true);
-        resizing = 0;
-        break;
-    case QEvent::Show: {
-        const qint32 sel = def->selRowId();
-        if (sel > 0 && sel * rowHeight > height() / 2)
-            vScroll = sel * rowHeight - (height() - 1) / 2;
-        break;
-    }
-    case QEvent::FocusIn:
-        hasFocus = 1;
-        update();
-        break;
-    case QEvent::FocusOut:
-        hasFocus = 0;
-        update();
-        break;
-    case QEvent::Wheel: {
-        auto *w = static_cast<QWheelEvent *>(e);
-        const int d = w->pixelDelta().isNull() ? w->angleDelta().y() : w->pixelDelta().y();
-        scrollTo(hScroll, vScroll - d);
-        w->accept();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::event(e);
 }
 
 void Flist::resizeEvent(QResizeEvent *)

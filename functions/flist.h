@@ -15,8 +15,17 @@
 #include <QVector>
 #include <QWidget>
 
+class Gfeld;
+class Gknopf;
 class KcflistClass;
+class QHelpEvent;
 class QIcon;
+class QInputEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QTouchEvent;
+class TitelWidget;
+struct kceeventTyp;
 class QPainter;
 class QTimer;
 class R4prog;
@@ -44,8 +53,63 @@ public:
     // The first visible row from row on in direction step, scrolled into view; -1
     // when there is none. The caller holds rowMutex.
     int makeVisible(int row, bool repaint, int step);
-    // The title bar of the list's window: the list lies below it.
+    // The title bar of the list's window: the list lies below it. With a search field
+    // the bar's field and button are linked to the list both ways.
     void setTiwidget(QWidget *titleBar);
+
+    // --- choosing, marking, searching and copying (flist_input*.cpp, flist_search.cpp)
+
+    // Toggles the mark of the row under the pointer of e (a mouse event, list
+    // coordinates); a row once per gesture.
+    void markRow(QMouseEvent *e);
+    // The marking menu at the press of e.
+    void showMarkMenu(QMouseEvent *e);
+    // 0 unmarks all rows, 1 marks all, 2 inverts all, 3 leaves the marks; with send the
+    // marks are reported to the server.
+    void markRows(int mode, bool send);
+    // Copies the row at position (>= 0) or the marked rows (-1) with a title line to
+    // the clipboard; whether a row was copied.
+    bool toClipBoard(int position);
+    // Switches the local search and tells the server; from is the search button's
+    // report (its right button tells case and switches on) or null.
+    void startSuchen(const kceeventTyp *from);
+    // The search pass of a layout; the caller holds rowMutex.
+    void markSuchRows();
+    // The search keys of the model's key table (44 start, 45 next, 46 previous hit);
+    // whether the key was taken.
+    bool suchKey(QKeyEvent *e);
+    // The cursor to the next (direction >= 1) or previous search hit.
+    void suche(int direction);
+    // The search button's status (with setButton) and icon from the search flags.
+    void setSuchStatus(bool setButton);
+    // The column tool tip of the title row, or hides it below the title.
+    void showToolTip(QHelpEvent *e);
+    // The tool tip text of column c's title.
+    QString titleToolTip(int c) const;
+    // Touch input; touchMs and zoomMs are the ages of the touch and of the last pinch
+    // step (-1: none), so the 21 ms and 200 ms rules do not read a clock here.
+    void touchInput(QTouchEvent *e, qint64 touchMs, qint64 zoomMs);
+
+    // Hover shapes: the split cursor at a column border of the title row; the open
+    // hand over the vertical scroll strip; the closed hand over a thumb. Each returns
+    // whether it applied.
+    bool setTitelCursor(double x);
+    bool setScrollCursor(double x);
+    bool checkRelScrollY(double x, double y);
+    bool checkRelScrollX(double x, double y);
+    // The dragged column border is at x (list coordinates): the column's width follows,
+    // at least 2 x blankW.
+    void setFeldRand(double x);
+    // The column whose right border lies at x (list coordinates), -1 none.
+    int borderAt(double x) const;
+    // The column under x (list coordinates), -1 right of the last one.
+    int colAt(double x) const;
+    // The title bar's search field and button; null without them.
+    Gfeld *searchFeld() const;
+    Gknopf *searchKnopf() const;
+    // A source editor the list hands its chosen rows to (event 1069); route bit 0: clicks
+    // go to the editor even when the list has its own number.
+    void setEditor(QObject *linked, int route);
 
     QSize sizeHint() const override;
     // Paints the list's visible part (widget coordinates) with p. Takes rowMutex.
@@ -77,6 +141,16 @@ public:
     quint8 scrollShown = 0;
     quint8 resizing = 0;
     QRectF titleRect;
+    // the gesture of the mouse: 0 none yet, 1 column border, 2 panning, 3 marking with
+    // Ctrl, 5 done at the press, 13 vertical thumb, 14 horizontal thumb
+    int dragMode = 0;
+    int dragCol = -1;                    // column whose right border is dragged
+    int lastToggled = -1;                // visible row last toggled by this gesture
+    QPointF lastPos;                     // pointer at the press and at the last move
+    int caseSens = 0;                    // 1: the local search tells case
+    int matchCount = 0;                  // rows matching the local search
+    QPointer<QObject> editor;            // the linked source editor, or none
+    int editorRoute = 0;
     QVector<QIcon *> iconTable;          // the list icons; owned by the icon cache
     QHash<QString, QIcon *> iconCache;   // icons named by cells
 
@@ -117,15 +191,34 @@ private:
     void paintScroll(QPainter &p);
     QColor col(int code) const;
 
+    // Choosing row pos: the server gets a record of sub-kind 1, or a linked editor the
+    // row (1069). e is the key or the click; col the clicked column from 1, 0 none.
+    void chooseRow(int pos, QInputEvent *e, int col);
+    // A new event record of the list (kind 7) for sub-kind; e fills its key or mouse part.
+    kceeventTyp *listEvent(QEvent *e, quint8 subKind);
+    // The search switch's record: sub-number the flags, byte 41 the column, the text.
+    void fillSearchEvent(kceeventTyp *rec);
+    // The title bar's search text changed (1067).
+    void searchTextChanged();
+    // The ids of the marked rows go out in kcelistmark records.
+    void sendMarks();
+    void sendWidths();
+    // The row number under y (list coordinates) counted from the first shown row, or -1.
+    int rowNumberAt(double y) const;
+    void pressTree(QMouseEvent *e, int p);
+    void releaseTitle(QMouseEvent *e);
+    void keyAction(QKeyEvent *e);
+    // Up on the first row: the focus to the title bar's search field; whether it went.
+    bool focusSearchField();
+    void hoverAt(const QPointF &pos);
+    void setShape(Qt::CursorShape shape);
+
     R4prog *prog;
     QTimer *scrollTimer;
     QPointer<QWidget> tiwidget;
+    QPointer<TitelWidget> titel;         // the title bar when it is one with a search
     QColor gridCol, titleBoxCol, titleTextCol, titleHiCol, symCol1, symCol2;
     QBrush bgBrush;
-    // a drag in progress
-    Hit dragHit = Hit::Rows;
-    bool dragging = false;
-    QPointF dragLast;
 };
 
 // The least the controller needs to show a server list: made and updated through the

@@ -1,5 +1,6 @@
-// flist_scroll.cpp: scrolling of Flist by the scroll symbols, the thumbs, the
-// vertical strip and dragging the rows; the thumbs are hit where Gdraw draws them.
+// flist_scroll.cpp: what a point of Flist hits for scrolling (the scroll symbols, the
+// thumbs, the vertical strip) and scrolling to offsets; the thumbs are hit where Gdraw
+// draws them. The gestures that use them are in flist_input_mouse.cpp.
 #include "functions/flist.h"
 
 #include "core/conv.h"
@@ -65,72 +66,4 @@ void Flist::scrollTo(double h, double v)
     }
     scrollShown = 1;
     update();
-}
-
-void Flist::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    const QPointF pos = e->localPos();
-    const Hit h = hitTest(pos);
-    switch (h) {
-    case Hit::Up:
-        scrollTo(hScroll, 0);
-        return;
-    case Hit::Down:
-        scrollTo(hScroll, maxVScroll);
-        return;
-    case Hit::Left:
-        scrollTo(0, vScroll);
-        return;
-    case Hit::Right:
-        scrollTo(maxHScroll, vScroll);
-        return;
-    case Hit::VStrip: {
-        const double a = visHeight - titleHeight;
-        if (a > 0)
-            scrollTo(hScroll, std::floor((pos.y() - titleHeight) * (contentHeight - titleHeight) / a));
-        return;
-    }
-    default:
-        dragging = true;
-        dragHit = h;
-        dragLast = pos;
-        return;
-    }
-}
-
-void Flist::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!dragging) {
-        QWidget::mouseMoveEvent(e);
-        return;
-    }
-    const QPointF pos = e->localPos();
-    const QPointF d = pos - dragLast;
-    dragLast = pos;
-    switch (dragHit) {
-    case Hit::VThumb: {
-        const double a = visHeight - titleHeight;
-        if (a > 0)
-            scrollTo(hScroll, vScroll + d.y() * contentHeight / a);
-        break;
-    }
-    case Hit::HThumb:
-        if (visWidth > 0)
-            scrollTo(hScroll + d.x() * totalWidth / visWidth, vScroll);
-        break;
-    default:
-        // the content follows the pointer
-        scrollTo(hScroll - d.x(), vScroll - d.y());
-        break;
-    }
-}
-
-void Flist::mouseReleaseEvent(QMouseEvent *e)
-{
-    dragging = false;
-    QWidget::mouseReleaseEvent(e);
 }

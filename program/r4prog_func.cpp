@@ -181,7 +181,10 @@ bool R4prog::doFlist(EventObject *ev)
             // the list's window, made without the function lock (windows take their own)
             lock.unlock();
             const qint32 nr = rec->listNumber();
-            const int at = wwinNew(nr, 7, 0, &rec->wwin, rec->wkno);
+            // the title bar carries the list's search field unless the list has no
+            // title row or its record switches the search off
+            const int searchOption = (rec->listFlags2() & 0x40) || (rec->listFlags() & 0x10) ? 0 : 1;
+            const int at = wwinNew(nr, 7, searchOption, &rec->wwin, rec->wkno);
             const R4winClass *win = windows().value(at);
             QWidget *parent = win ? win->widget.data() : nullptr;
             list = fc->newFlist(rec.release(), this, parent, win ? win->titelWidget.data() : nullptr);

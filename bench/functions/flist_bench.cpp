@@ -1,12 +1,15 @@
 // flist_bench.cpp: a server list of 10 and of 1,000,000 rows in a viewport five rows
 // high with the cursor in the middle: one full paint, and one page step down and back
 // (makeVisible by a page, measuring, painting). Both should cost the same for either
-// size: painting and stepping go straight to the rows in view.
+// size: painting and stepping go straight to the rows in view. And one keystroke in the
+// search field of a filtered list of 10,000 and 100,000 rows (the text-changed event,
+// the search pass over every row, the layout).
 #include "bench/benchscreen.h"
 
 #include "core/basedata.h"
 #include "core/modelrecords.h"
 #include "functions/flist.h"
+#include "net/events/events.h"
 #include "net/records/kcflist.h"
 #include "net/wire/kcflist.h"
 #include "program/gdraw.h"
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QtEndian>
@@ -139,5 +143,33 @@ void BM_FlistPageStep(benchmark::State &state)
     state.counters["pageRows"] = s.list->pageRows;
 }
 BENCHMARK(BM_FlistPageStep)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The filter keeps the rows whose name holds the text, "1" and "01" alternately, so
+// each keystroke changes which rows are shown.
+void BM_FlistFilterKeystroke(benchmark::State &state)
+{
+    ListScene &s = scene(int(state.range(0)));
+    Flist &list = *s.list;
+    list.def->setSearchCol(0);
+    list.def->setSearchFlags(0x05);   // on, filtering
+    list.def->searchText = QStringLiteral("1");
+    list.initShow(true);              // the search cells are made once
+    const QString texts[] = {QStringLiteral("01"), QStringLiteral("1")};
+    int i = 0;
+    for (auto _ : state) {
+        list.def->searchText = texts[i++ % 2];
+        EventObject changed(1067, 0);
+        QCoreApplication::sendEvent(&list, &changed);
+    }
+    state.counters["matches"] = list.matchCount;
+    list.def->setSearchFlags(0);
+    {
+        QMutexLocker lock(&list.rowMutex);
+        list.clearSearch();
+    }
+    list.curRow = list.rows.size() / 2;
+    list.initShow(true);
+}
+BENCHMARK(BM_FlistFilterKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

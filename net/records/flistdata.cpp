@@ -382,3 +382,124 @@ int FlistData::getLr(double yPix)
     const int i = k < 0 ? 0 : (k >= visRows.size() ? visRows.size() : int(k));
     return i < visRows.size() ? visRows.at(i) : -1;
 }
+
+// --- marks, chosen rows, the local search and copying
+
+void FlistData::setMarks(int mode)
+{
+    switch (mode) {
+    case 0:
+    case 1:
+        markRange(0, rows.size() - 1, quint8(mode));
+        return;
+    case 2:
+        for (ListRow *r : qAsConst(rows))
+            r->header->marked = r->header->marked == 0 ? 1 : 0;
+        return;
+    default:
+        return;
+    }
+}
+
+QVector<qint32> FlistData::markedIds() const
+{
+    QVector<qint32> ids;
+    for (const ListRow *r : rows)
+        if (r->header->marked)
+            ids.append(r->rowId());
+    return ids;
+}
+
+QByteArray FlistData::choiceText(const ListRow &r, int col) const
+{
+    constexpr int textMax = 256;
+    QByteArray out(textMax, ' ');
+    const int n = def ? def->colCount() : 0;
+    int off = 0;
+    int len = r.cellLen;
+    if (col >= 0 && col < n) {
+        // the offset summed here: colOffset may be older than the definition
+        for (int c = 0; c < col; ++c)
+            off += def->colLen[c];
+        len = def->colLen[col];
+    }
+    const int have = qBound(0, r.cellLen - off, r.cellLen);
+    const uchar *p = r.cells.get() + std::min(off, r.cellLen);
+    int m = 0;
+    if (len > 0) {
+        m = std::min({len, textMax, have});
+    } else {
+        // a value without length ends at its first NUL
+        while (m < textMax && m < have && p[m] != 0)
+            ++m;
+    }
+    if (m > 0)
+        std::memcpy(out.data(), p, size_t(m));
+    return out;
+}
+
+int FlistData::searchRows(const QString &text, int col, bool caseSens, bool filter)
+{
+    if (col != searchCellCol) {
+        for (ListRow *r : qAsConst(rows))
+            r->searchCell.reset();
+        searchCellCol = col;
+    }
+    const Qt::CaseSensitivity cs = caseSens ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int count = 0;
+    for (ListRow *r : qAsConst(rows)) {
+        if (!r->searchCell)
+            r->searchCell = std::make_unique<QString>(cellText(*r, col));
+        r->matchPos = r->searchCell->indexOf(text, 0, cs);
+        const bool hit = r->matchPos >= 0;
+        if (filter && !hit)
+            r->state |= 1;
+        else
+            r->state &= ~1;
+        count += hit ? 1 : 0;
+    }
+    visDirty = true;
+    return count;
+}
+
+void FlistData::clearSearch()
+{
+    for (ListRow *r : qAsConst(rows)) {
+        r->state &= ~1;
+        r->matchPos = -1;
+    }
+    visDirty = true;
+}
+
+QString FlistData::rowLine(const ListRow &r) const
+{
+    QString line;
+    const int n = def ? def->colCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        line += cellText(r, c);
+        line += QLatin1Char('\t');
+    }
+    line += QLatin1Char('\n');
+    return line;
+}
+
+QString FlistData::titleLine() const
+{
+    QString line;
+    const int n = def ? def->colCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        line += def->colTitle[c];
+        line += QLatin1Char('\t');
+    }
+    line += QLatin1Char('\n');
+    return line;
+}
+
+std::unique_ptr<ListRow> FlistData::rowCopy(const ListRow &r)
+{
+    auto hdr = std::make_unique<kcflistfktTyp>(*r.header);
+    auto copy = std::make_unique<ListRow>(std::move(hdr), r.cells.get(), r.cellLen);
+    copy->state = r.state;
+    copy->matchPos = r.matchPos;
+    return copy;
+}

@@ -114,6 +114,32 @@ struct FlistData {
     // are added at its end; after deletions, sorts and folds it is built anew once.
     void syncVisible();
 
+    // --- marks, chosen rows, the local search and copying (caller holds rowMutex)
+
+    // Mode 0 unmarks every row, 1 marks every row, 2 inverts every mark; any other
+    // mode leaves the marks.
+    void setMarks(int mode);
+    // The ids of the marked rows in display order.
+    QVector<qint32> markedIds() const;
+    // The 256 bytes a chosen row reports: the cells of column col, or the whole row's
+    // cells when col is negative or not a column; cut at 256 and blank-padded. A
+    // column of length 0 gives its bytes up to the first NUL. Nothing past the row's
+    // cells is read.
+    QByteArray choiceText(const ListRow &r, int col) const;
+    // The search pass over every row: its searchCell holds column col's text (made
+    // once per column and row, then reused) and matchPos the first place of text in
+    // it (-1 none). With filter a row without a match gets state bit 0, otherwise bit 0
+    // is cleared. Returns the number of matching rows.
+    int searchRows(const QString &text, int col, bool caseSens, bool filter);
+    // The search is off: every row's state bit 0 cleared and matchPos -1.
+    void clearSearch();
+    // A row as the clipboard takes it: each cell's text followed by a tab, then a
+    // newline; titleLine the same of the column titles.
+    QString rowLine(const ListRow &r) const;
+    QString titleLine() const;
+    // A copy of r that owns its header and cells.
+    static std::unique_ptr<ListRow> rowCopy(const ListRow &r);
+
     qint32 evnr = 0;                  // the list's number (its window's event number)
     qint32 index = -1;                // its place in the program's list of lists, set by the lookup
     KcflistClass *def = nullptr;      // the definition; owned; replaced while the connection waits
@@ -133,6 +159,7 @@ struct FlistData {
     static constexpr int replacedMax = 1024;
     double rowTop = 0;                // y of the first visible row, pixels
     double rowStep = 0;               // row height, pixels
+    int searchCellCol = -1;           // the column the rows' searchCell texts were made of; -1 none
 
 protected:
     // Builds visRows anew from the rows' states.

@@ -33,7 +33,9 @@ public:
     qint8 sortCol() const { return qint8(bytes8[15 - 8]); }
     void setSortCol(qint8 c) { bytes8[15 - 8] = quint8(c); }
     bool sortDesc() const { return bytes8[16 - 8] != 0; }
+    void setSortDesc(bool desc) { bytes8[16 - 8] = desc ? 1 : 0; }
     quint8 searchFlags() const { return bytes8[18 - 8]; }  // 0x01 filter, 0x02 case, 0x04 active
+    void setSearchFlags(quint8 flags) { bytes8[18 - 8] = flags; }
     quint8 searchCol() const { return bytes8[19 - 8]; }
     void setSearchCol(quint8 c) { bytes8[19 - 8] = c; }
     qint32 selRowId() const { return int28; }
