@@ -36,4 +36,5 @@ void registerFieldCreator()
 {
     static FeldEditMaker maker;   // lives as long as the process
     Creators::setFields(&maker);
+    registerOverlayMaker();
 }

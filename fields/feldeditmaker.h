@@ -16,3 +16,5 @@ public:
 
 // Registers the field editors with the controller; once, at start-up.
 void registerFieldCreator();
+// The veils over the program's widgets (focus flash, presentation); registerFieldCreator calls it.
+void registerOverlayMaker();

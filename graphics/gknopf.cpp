@@ -432,8 +432,11 @@ bool Gknopf::event(QEvent *e)
             }
             if (prog)
                 sendKnopf(prog->getEevent(e));
+            return QWidget::event(e);
         }
-        // the controller's key table comes with the focus order
+        // Tab, the key table and the program's keys
+        if (prog && prog->checkKeyEvent(ke))
+            return true;
         return QWidget::event(e);
     }
     case QEvent::Enter:

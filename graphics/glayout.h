@@ -304,7 +304,7 @@ private:
 
     // Hooks into parts that arrive later; each answers "not handled" (false, 0 or
     // nothing) until the part that owns the behaviour fills it in (glayout_hooks.cpp).
-    // The program's key handling (focus order and keys): true when it took the key.
+    // The program's key handling (glayout_inputfocus.cpp): true when it took the key.
     bool programKeyEvent(QKeyEvent *e);
     // Deletes the line or text editor that edits this field, if one does.
     void dropFieldEditor(Gobj *field);

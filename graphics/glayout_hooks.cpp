@@ -7,11 +7,6 @@
 #include "graphics/gfeld.h"
 #include "graphics/gchart.h"
 
-bool Glayout::programKeyEvent(QKeyEvent *)
-{
-    return false;
-}
-
 void Glayout::dropFieldEditor(Gobj *)
 {
 }

@@ -82,6 +82,8 @@ void registerLayoutCreator()
     // the buttons live in the layouts: one registration for both
     registerKnopfCreator();
     registerGfeldCreators();
+    // the focus order walks the layouts' fields and buttons
+    registerFocusLink();
     // the frame of the windows that hold the layouts
     registerWindowCreator();
 }

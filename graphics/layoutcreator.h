@@ -23,3 +23,5 @@ public:
 // Registers the layout creator with the controller and the layout finder with the
 // connection; once, at start-up, before the first controller.
 void registerLayoutCreator();
+// The layouts' side of the program's focus order; registerLayoutCreator calls it.
+void registerFocusLink();

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <bitset>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,8 @@ class KcwwinClass;
 class Kc_wknoClass;
 class Kc_wwinClass;
 class QKeyEvent;
+class QWheelEvent;
+struct R4feld;
 class QResizeEvent;
 class QSize;
 class QSplitter;
@@ -307,9 +310,32 @@ public:
     // program fonts rebuilt in place, every layout marked for both passes, all windows
     // shown again; mode 1 also tells every other program (event 1042 with number 0).
     void initAll(int mode);
-    // Puts the focus on the field with this window, sub- and layout number; false when
-    // there is no such field (until the focus order is built: always).
+    // Puts the focus on the field with this window, sub- and layout number (sub -1: the
+    // first field of a layout numbered laynr or above); false when there is none.
     bool setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag);
+    // The focus on entry index of win's tab order (negative: its first field); win
+    // null: the first window, and on through all windows. Nothing with hardware flag 0x10.
+    bool setFocus2Feld(int index, R4winClass *win);
+    // -1: the entry's layout or object is gone (out of range or replaced); 0: hidden;
+    // 1: visible, with layout and object (null for a tab or title-bar entry) filled.
+    int elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData **layout, Gobj **object);
+    // The windows holding layout (null: every window) build their tab order anew before
+    // the next focus move: objects of it went.
+    void markTabOrderDirty(const GlayoutData *layout);
+    // After a show-all: tab orders of candidate (null: every window), then the pending
+    // focus request, or else the first field of candidate (null: of any window).
+    void focusAfterShowAll(R4winClass *candidate);
+    // Presses the button tied to the key-table entry keyIndex (30 and above): false when
+    // none is in a tab order, or it is hidden or disabled, or the editor refused.
+    bool checkKnopf(int keyIndex, QKeyEvent *event);
+    // Shows the presentation veil over the main widget, or raises it.
+    void doPresentationMode();
+    // The clock of the wheel zoom's 50 ms rule, milliseconds; null: a monotonic clock.
+    std::function<qint64()> keyClock;
+    static constexpr double zoomMin = 0.3333;
+    static constexpr double zoomMax = 4.0;
+    static constexpr int fadeMs = 600;
+    static constexpr int fadeSteps = 20;
 
     // The program's in-place field editors, made on first use through the
     // registered field creator; null (logged) when none is registered.
@@ -317,15 +343,19 @@ public:
     TextEdit *getTextEdit();
     CheckEdit *getCheckEdit();
     // Makes the three editors once (check box, line, multi-line), children of the
-    // program's top widget; win is the window whose fields they will edit.
+    // program's top widget, and builds win's tab order when it is dirty or empty.
     void setFocusElemente(R4winClass *win);
-    // Moves the focus in the window's tab order (2 next, 3 previous, 4 below, 5 above);
-    // whether it moved. Until the tab order is built the focus never moves.
+    // Moves the focus in the current window's tab order: 0 entry index, 1 first field,
+    // 2 next, 3 previous, 4 one row down, 5 one row up, 6 last field, 7 next window,
+    // 8 previous window; with acrossWindows on into the other windows. changed goes to
+    // the editor's setGfeld. Whether the focus was placed (also when the open editor
+    // refused to give its value up and keeps it).
     bool setFocusFeld(char direction, int index, bool changed, bool acrossWindows);
-    // The program's global keys, ahead of the field editors; true when taken. None
-    // are taken until the key handling of the program arrives.
+    // The program's global keys, ahead of the field editors; true when taken (also
+    // when reported to the server as the key-report event number asks).
     bool checkKeyEvent(QKeyEvent *ev);
-    // Every editor lets go of its field; none is active.
+    // Every editor lets go of its field; none is active; win's tab order is rebuilt
+    // before its next focus move.
     void feldEditClear(R4winClass *win);
     // The editor interfaces of the editors made so far (null: not made).
     FeldEdit *lineFeldEdit() const { return lineFeld; }
@@ -597,6 +627,26 @@ public:
     InteractivePopup *interactivePopup = nullptr;
 
 private:
+    // focus order and keys (r4prog_focus.cpp, r4prog_keys.cpp)
+    int walkFocus(R4winClass *win, int from, int step, bool rowMove, bool flag, bool &editorAsked);
+    void startFocusFade(R4winClass *win);
+    bool lookupKey(QKeyEvent *ev);
+    bool reportKey(QKeyEvent *ev);
+    bool lineEditNavCommits();
+    void closeOverlay();
+    void overlayClosed();
+    double defaultZoom() const;
+    void zoomTo(double factor);
+    void showZoomPopup(double step, bool wheel);
+    void resizeMainWidget();
+    double wheelZoomStep();
+    bool wheelZoom(QWheelEvent *ev);
+    void zoomReported(EventObject *ev);
+    bool pickEvent(EventObject *ev, int type);
+    bool filterWindowEvent(QObject *watched, QEvent *ev);
+    qint64 keyClockMs() const;
+    qint64 lastZoomMs = -1;               // when the wheel zoomed last (keyClockMs); -1 never
+
     void freezePainting();
     void showNextMsg();
     void showMsgBox(const QString &title, const QString &text);
@@ -624,8 +674,7 @@ private:
     bool graphicCommand(EventObject *ev);
     bool knopfEvent(EventObject *ev);
     bool titelKnopfEvent(EventObject *ev);
-    // Fields and sliders: 1049 slider widget, 1052 field widgets, 1058 title-bar
-    // field, 1064/1065 a field's colour or date picker.
+    // Fields and sliders: 1049 slider widget, 1052 field widgets, 1058 title-bar field.
     bool feldEvent(EventObject *ev, int type);
     // A value list of the server (1032) for the line editor's field.
     bool vlistEvent(EventObject *ev);

@@ -384,12 +384,19 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return guhrEvent(static_cast<EventObject *>(ev));
     case titelKnopfType:
         return titelKnopfEvent(static_cast<EventObject *>(ev));
-    case 1049:   // slider, field widgets, title-bar field, a field's pickers
+    case 1049:   // slider, field widgets, title-bar field
     case 1052:
     case 1058:
-    case 1064:
-    case 1065:
         return feldEvent(static_cast<EventObject *>(ev), row.type);
+    case 1064:   // a field's colour or date picker: the focus goes to the field first
+    case 1065:
+        return pickEvent(static_cast<EventObject *>(ev), row.type);
+    case 1015:   // the presentation overlay closed
+        overlayClosed();
+        return true;
+    case 1339:   // the zoom popup's new factor
+        zoomReported(static_cast<EventObject *>(ev));
+        return true;
     case modDesType:   // the connection installed a new model record before posting
         setColor();
         roundModDes();

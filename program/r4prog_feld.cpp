@@ -1,5 +1,5 @@
-// r4prog_feld.cpp: the controller's handlers for fields and sliders: their widgets,
-// the title-bar field and the pickers that a field's button opens.
+// r4prog_feld.cpp: the controller's handlers for fields and sliders: their widgets and
+// the title-bar field (the pickers that a field's button opens: r4prog_keys.cpp).
 #include "program/r4prog.h"
 
 #include "core/r4check.h"
@@ -82,11 +82,6 @@ bool R4prog::feldEvent(EventObject *ev, int type)
         }
         return true;
     }
-    case 1064:
-    case 1065:
-        // the info button names its field as the event's second pointer
-        fc->pick(static_cast<QObject *>(ev->second), type);
-        return true;
     default:
         return false;
     }

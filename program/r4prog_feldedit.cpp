@@ -1,7 +1,6 @@
-// r4prog_feldedit.cpp: the program's three in-place field editors: made once, cleared,
-// forgotten when they go, and the server's value lists for the line editor. The focus
-// order and the program's keys come later: until then the focus never moves and no
-// key is taken ahead of the editors.
+// r4prog_feldedit.cpp: the program's three in-place field editors: forgotten when they
+// go, and the server's value lists for the line editor. The focus order that lays them
+// over the fields: r4prog_focus.cpp.
 #include "program/r4prog.h"
 
 #include "core/dwoprt.h"
@@ -12,39 +11,6 @@
 #include "program/feldedit.h"
 
 #include <memory>
-
-void R4prog::setFocusElemente(R4winClass *)
-{
-    getCheckEdit();
-    getLineEdit();
-    getTextEdit();
-}
-
-bool R4prog::setFocusFeld(char direction, int index, bool changed, bool acrossWindows)
-{
-    DwoPrt::write(QStringLiteral("setFocusFeld richtung:%1 index:%2 changed:%3 fenster:%4 nicht bewegt")
-                      .arg(int(direction))
-                      .arg(index)
-                      .arg(int(changed))
-                      .arg(int(acrossWindows)),
-                  'D');
-    return false;
-}
-
-bool R4prog::checkKeyEvent(QKeyEvent *)
-{
-    return false;
-}
-
-void R4prog::feldEditClear(R4winClass *)
-{
-    for (FeldEdit *e : {checkFeld, lineFeld, textFeld}) {
-        if (e)
-            e->clear();
-    }
-    aktEdit = nullptr;
-    setEditedField(nullptr);
-}
 
 void R4prog::forgetEditor(FeldEdit *editor)
 {

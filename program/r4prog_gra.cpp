@@ -210,6 +210,7 @@ bool R4prog::graphicCommand(EventObject *ev)
             GlayoutData *top = win->topLayout;
             win->topLayout = nullptr;
             lc->deleteLayout(top, win);
+            win->tabOrderDirty = true;   // its entries point at what went
         }
         akt->clearLayout();
         cleared = true;
@@ -227,13 +228,16 @@ bool R4prog::graphicCommand(EventObject *ev)
                 lc->showLayout(lay);
         }
         if (flags & KCG_CMD_LAY_DELOBJ) {
-            if (lay && lc)
+            if (lay && lc) {
                 lc->deleteObjects(lay, win);
+                win->tabOrderDirty = true;
+            }
         } else if (flags & KCG_CMD_LAY_DEL) {
             if (lay && lc) {
                 if (win->topLayout == lay)
                     win->topLayout = nullptr;
                 lc->deleteLayout(lay, win);
+                win->tabOrderDirty = true;
             }
             akt->clearLayout();
             cleared = true;
@@ -288,6 +292,7 @@ bool R4prog::knopfEvent(EventObject *ev)
             delete w;
         }
         delete gone;
+        markTabOrderDirty(lay);
         return true;
     }
     KnopfCreator *kc = Creators::knopfe();

@@ -1,6 +1,5 @@
 // r4prog_init.cpp: the program's look taken anew after a zoom or a change of the
-// client settings, and the focus requests of the layouts (least forms until the
-// focus order arrives).
+// client settings.
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
@@ -72,14 +71,4 @@ void R4prog::initAll(int mode)
                 QCoreApplication::postEvent(other, new EventObject(initAllType, 0));
         }
     }
-}
-
-bool R4prog::setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag)
-{
-    // the focus order is not built yet: no field is found
-    Q_UNUSED(winEvnr)
-    Q_UNUSED(sub)
-    Q_UNUSED(laynr)
-    Q_UNUSED(flag)
-    return false;
 }

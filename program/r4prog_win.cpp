@@ -191,53 +191,16 @@ bool R4prog::windowEvent(QEvent *ev, int type)
 bool R4prog::eventFilter(QObject *watched, QEvent *ev)
 {
     QWidget *mw = mainWidget.load();
-    switch (ev->type()) {
-    case QEvent::Resize:
-        doResize(watched, static_cast<QResizeEvent *>(ev));
-        break;
-    case QEvent::KeyPress:
-        // the program's own keys come before the field editor's
-        if (checkKeyEvent(static_cast<QKeyEvent *>(ev)))
-            return true;
-        break;
-    case QEvent::Paint:
-        // the first time the program's window paints with its content: what a person sees
-        if (watched == mw && mw && paintingOn.load()) {
-            const R4winClass *first = windows().value(0);
-            logWinOnce(LogFirstShown, QStringLiteral("Programmfenster %1 angezeigt: %2")
-                                          .arg(first ? first->evnr : 0)
-                                          .arg(mw->windowTitle()));
-        }
-        break;
-    case QEvent::Move:
-        // the transfer indicator stays over the title strip of the moved window
-        if (watched == mw && mw && progress && progress->isVisible())
-            QCoreApplication::sendEvent(progress, ev);
-        break;
-    case QEvent::Close:
-        if (watched != mw || !mw)
-            break;
-        if (sercom && thread && thread->isRunning()) {
-            // the server ends the program; its windows stay until its end arrives
-            progEndeCmd();
-            checkUpdateEnabled(true);
-            mw->setVisible(true);
-            mw->show();
-            ev->ignore();
-            return true;
-        }
-        ending.store(true);
-        mw->setUpdatesEnabled(false);
-        for (R4winClass *win : windows()) {
-            if (win && win->widget) {
-                win->widget->removeEventFilter(this);
-                win->widget->setUpdatesEnabled(false);
-            }
-        }
-        break;
-    default:
-        break;
+    // the first time the program's window paints with its content: what a person sees
+    if (ev->type() == QEvent::Paint && watched == mw && mw && paintingOn.load()) {
+        const R4winClass *first = windows().value(0);
+        logWinOnce(LogFirstShown, QStringLiteral("Programmfenster %1 angezeigt: %2")
+                                      .arg(first ? first->evnr : 0)
+                                      .arg(mw->windowTitle()));
     }
+    // keys, moves, resizes, closing, activation, wheel zoom: r4prog_keys.cpp
+    if (filterWindowEvent(watched, ev))
+        return true;
     return QObject::eventFilter(watched, ev);
 }
 
@@ -602,6 +565,8 @@ void R4prog::doShowAll(int mode)
     showAllRunning = false;
     if (!list.isEmpty() && !aktWin)
         aktWin = list.first();
+    // the focus: the pending request, or a first field (r4prog_focus.cpp)
+    focusAfterShowAll(nullptr);
 }
 
 void R4prog::doResize(QObject *object, QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include "net/records/kcgclasses.h"
 #include "net/records/kcwclasses.h"
 #include "net/records/windata.h"
+#include "program/r4feld.h"
 
 #include <QCursor>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 class Fmedv;
@@ -61,8 +63,9 @@ public:
     QPointer<QTabWidget> tabWidget;   // the tab widget whose page holds the window
     bool cursorSet = false;     // the server set a cursor shape for the window
     QCursor cursor;
+    std::vector<R4feld> tabOrder;   // what takes the focus, in the order Tab walks it
     bool tabOrderDirty = true;  // the tab order is to be rebuilt before the next focus move
-    int focusIndex = -1;
+    int focusIndex = -1;        // the entry of tabOrder with the focus; -1 none
     R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
     Fmedv *fmedv = nullptr;     // its media player; it goes with the window's widget
 };

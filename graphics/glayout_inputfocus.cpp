@@ -1,0 +1,200 @@
+// glayout_inputfocus.cpp: the layouts' fields, tabs and buttons as the program's tab
+// order sees them (where they are on screen, whether they can take the focus), and the
+// keys that layouts and buttons hand to the program.
+#include "graphics/glayout.h"
+
+#include "graphics/gfeld.h"
+#include "graphics/gknopf.h"
+#include "graphics/kkscrollarea.h"
+#include "graphics/titelwidget.h"
+#include "graphics/wlayoutmanager.h"
+#include "net/records/kcgclasses.h"
+#include "net/records/kcgknopf.h"
+#include "program/focuslink.h"
+#include "program/r4prog.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+constexpr quint8 knopfStyleField = 5;   // a field shown as a button: its info button takes the focus
+
+Glayout *glayoutOf(GlayoutData *layout) { return static_cast<Glayout *>(layout); }
+
+QPoint globalOrigin(const QWidget *w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoint(); }
+
+class GlayoutFocusLink : public FocusLink {
+public:
+    void appendLayoutEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out) override
+    {
+        Glayout *lay = glayoutOf(layout);
+        if (!lay)
+            return;
+        const QPoint origin = globalOrigin(lay);
+        if (lay->layoutType() == Laytyp::TBH) {
+            for (int t = 0; t < lay->tabs.size(); ++t) {
+                R4feld e;
+                e.kind = R4feld::Tab;
+                e.layoutIndex = layoutIndex;
+                e.layout = layout;
+                e.eventNumber = lay->record ? lay->record->posBlock.parevnr : 0;
+                e.layoutNumber = lay->layoutNumber;
+                e.subNumber = t;
+                const Glayout *page = lay->tabs.at(t);
+                e.x = origin.x() + (page ? int(page->tabRect.x()) : 0);
+                e.y = origin.y() + (page ? int(page->tabRect.y()) : 0);
+                out.push_back(e);
+            }
+        }
+        QList<Gobj *> objects;
+        {
+            QMutexLocker lock(&lay->mutex);
+            objects = lay->objects;
+        }
+        for (int i = 0; i < objects.size(); ++i) {
+            Gobj *obj = objects.at(i);
+            if (!obj || !obj->gpos)
+                continue;
+            R4feld e;
+            e.layoutIndex = layoutIndex;
+            e.objectIndex = i;
+            e.layout = layout;
+            e.object = obj;
+            e.eventNumber = obj->gpos->parevnr;
+            e.layoutNumber = obj->gpos->parlayevnr;
+            e.subNumber = obj->gpos->evsub;
+            if (obj->kind == gobjKindFeld) {
+                auto *field = dynamic_cast<Gfeld *>(obj);
+                if (!field || field->outputOnly())
+                    continue;
+                e.feld = field;
+                e.x = origin.x() + int(field->x + field->valueX);
+                e.y = origin.y() + int(field->y + field->valueY - field->frameTop);
+                if (field->style == knopfStyleField) {
+                    e.kind = R4feld::Knopf;
+                    e.widget = field->infoKnopf();
+                } else {
+                    e.kind = R4feld::Feld;
+                }
+                out.push_back(e);
+            } else if (obj->kind == gobjKindKnopf) {
+                auto *button = qobject_cast<QWidget *>(obj->element);
+                if (!button)
+                    continue;
+                e.kind = R4feld::Knopf;
+                e.widget = button;
+                const QPoint at = globalOrigin(button);
+                e.x = at.x();
+                e.y = at.y();
+                out.push_back(e);
+            }
+        }
+    }
+
+    void appendTitelEntries(QWidget *titel, std::vector<R4feld> &out) override
+    {
+        auto *bar = qobject_cast<TitelWidget *>(titel);
+        if (!bar)
+            return;
+        for (Gknopf *k : bar->knoepfe()) {
+            if (!k)
+                continue;
+            R4feld e;
+            e.kind = R4feld::Knopf;
+            e.eventNumber = k->getEvnr();
+            e.subNumber = k->getEvsub();
+            e.widget = k;
+            const QPoint at = globalOrigin(k);
+            e.x = at.x();
+            e.y = at.y();
+            out.push_back(e);
+        }
+    }
+
+    bool layoutShown(GlayoutData *layout) override
+    {
+        Glayout *lay = glayoutOf(layout);
+        return lay && lay->isVisible() && !lay->excluded && (!lay->hiddenByDefault || lay->customizeMode);
+    }
+
+    void focusTab(GlayoutData *layout, int tab) override
+    {
+        Glayout *lay = glayoutOf(layout);
+        if (!lay || tab < 0 || tab >= lay->tabs.size())
+            return;
+        lay->setFocus(Qt::OtherFocusReason);
+        lay->focusTab = tab;   // after the focus: losing it clears the mark
+        lay->update();
+    }
+
+    const KcgfeldClass *fieldRecord(Gfeld *field) override { return field; }
+
+    bool fieldExcluded(Gfeld *field) override { return field && (field->excluded || field->isExcluded()); }
+
+    QWidget *fieldList(Gfeld *field) override { return field ? field->boundList.data() : nullptr; }
+
+    void ensureVisible(GlayoutData *layout, Gfeld *field) override
+    {
+        Glayout *lay = glayoutOf(layout);
+        if (!lay || !field)
+            return;
+        Glayout *scrolling = lay->scrollArea ? lay : lay->scrollOwner;
+        if (!scrolling || !scrolling->scrollArea)
+            return;
+        QPoint at(int(field->x + field->valueX), int(field->y + field->valueY));
+        if (scrolling != lay && scrolling->isAncestorOf(lay))
+            at = lay->mapTo(scrolling, at);
+        scrolling->scrollArea->ensureVisible(at.x(), at.y(), 50, 50);
+    }
+
+    bool customizeMode(GlayoutData *layout) override
+    {
+        Glayout *lay = glayoutOf(layout);
+        return lay && lay->customizeMode;
+    }
+
+    void activateTabPage(GlayoutData *layout) override
+    {
+        if (Glayout *lay = glayoutOf(layout))
+            lay->setTabAktiv(lay);
+    }
+
+    KcgknopfClass *knopfRecord(QWidget *button) override
+    {
+        auto *k = qobject_cast<Gknopf *>(button);
+        return k ? k->getRecord() : nullptr;
+    }
+
+    void sendKnopf(QWidget *button, kceeventTyp *ev) override
+    {
+        auto *k = qobject_cast<Gknopf *>(button);
+        if (!k) {
+            std::free(ev);
+            return;
+        }
+        k->sendKnopf(ev);
+    }
+
+    Gfeld *asFeld(QObject *object, qint32 *layoutNumber) override
+    {
+        auto *field = qobject_cast<Gfeld *>(object);
+        if (field && layoutNumber)
+            *layoutNumber = field->parLayout() ? field->parLayout()->layoutNumber : 0;
+        return field;
+    }
+
+    QObject *objectOf(WlayoutManager *editor) override { return editor; }
+};
+
+} // namespace
+
+bool Glayout::programKeyEvent(QKeyEvent *e)
+{
+    return program && program->checkKeyEvent(e);
+}
+
+void registerFocusLink()
+{
+    static GlayoutFocusLink link;   // lives as long as the process
+    FocusLinks::setFocusLink(&link);
+}
