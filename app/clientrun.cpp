@@ -22,6 +22,7 @@
 #include "functions/flist.h"
 #include "functions/camerawin.h"
 #include "functions/fmedvmaker.h"
+#include "functions/ftree.h"
 #include "functions/fwebv.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
@@ -278,6 +279,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerFlistCreator();
     registerMediaViewCreator();
     registerWebviewCreator();
+    registerFtreeCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     // Two things of the start-up that wait for nothing else run beside the main thread
