@@ -22,6 +22,7 @@
 #include "functions/flist.h"
 #include "functions/camerawin.h"
 #include "functions/fmedvmaker.h"
+#include "functions/ftree.h"
 #include "functions/fwebv.h"
 #include "graphics/gchart.h"
 #include "graphics/graf/grafcreator.h"
@@ -279,6 +280,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerFlistCreator();
     registerMediaViewCreator();
     registerWebviewCreator();
+    registerFtreeCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     fonts.applicationMade();

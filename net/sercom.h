@@ -158,7 +158,13 @@ public:
     // Adds one entry row under the remembered item of the level before the entry's;
     // the first-column item added, or null when none was (a repeated parent, a level
     // past the table). raw, when given, carries a local entry's details.
-    QStandardItem *addStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
+    QStandardItem *addStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw)
+    {
+        return addStree(r4prog, tree, rec, raw);
+    }
+    // The same for a tree filled without a connection (the local file-system tree):
+    // link gives the icons.
+    static QStandardItem *addStree(ProgLink *link, R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
     // A path entry (it places the tree's top and may be added) or a plain entry.
     void applyStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
     // Connection thread: sends the listing of a local path as kcstree records, a

@@ -145,7 +145,7 @@ void Sercom::applyStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw)
     tree->remembered[level - 1] = added ? added : tree->remembered[level];
 }
 
-QStandardItem *Sercom::addStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw)
+QStandardItem *Sercom::addStree(ProgLink *link, R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw)
 {
     if (!tree || !tree->model())
         return nullptr;
@@ -173,7 +173,7 @@ QStandardItem *Sercom::addStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeT
                                                  + rec.icon;
         QIcon icon;
         // requester kind 3: the tree and its row, refreshed when the icon file arrives
-        if (r4prog && r4prog->getIcon(iconName, 3, tree->evnr, model->rowCount(), icon))
+        if (link && link->getIcon(iconName, 3, tree->evnr, model->rowCount(), icon))
             first->setIcon(icon);
     }
     if (!rec.text.isEmpty())

@@ -13,6 +13,7 @@ SplitterCreator *splitterCreator = nullptr;
 FlistCreator *flistCreator = nullptr;
 MediaViewCreator *mediaViewCreator = nullptr;
 WebviewCreator *webviewCreator = nullptr;
+FtreeCreator *ftreeCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -55,3 +56,7 @@ MediaViewCreator *Creators::mediaViews() { return mediaViewCreator; }
 void Creators::setWebviews(WebviewCreator *creator) { webviewCreator = creator; }
 
 WebviewCreator *Creators::webviews() { return webviewCreator; }
+
+void Creators::setFtrees(FtreeCreator *creator) { ftreeCreator = creator; }
+
+FtreeCreator *Creators::ftrees() { return ftreeCreator; }

@@ -37,6 +37,8 @@ class QRect;
 class Fwebv;
 class KcfwebvClass;
 class QUrl;
+class R4Ftree;
+class KcstreeClass;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -243,6 +245,29 @@ public:
     virtual void load(Fwebv *view, const QUrl &url) = 0;
 };
 
+// functions/: the views of the program's directory trees. GUI thread.
+class FtreeCreator {
+public:
+    virtual ~FtreeCreator() = default;
+    // A view of tree in parent (the tree window's widget, which owns it), below the
+    // window's title bar titel (null: none); the tree names its view from now on.
+    virtual QWidget *newTreeView(R4Ftree *tree, R4prog *prog, QWidget *parent, QWidget *titel) = 0;
+    // What the controller does with a tree's view; nothing when the tree has none.
+    // A local tree's volumes:
+    virtual void getLocalBase(R4Ftree *tree) = 0;
+    // The walk to the record's current path (marker: the end of a listing, or null);
+    // whether the path's item was reached and shown.
+    virtual bool checkAktTree(R4Ftree *tree, KcstreeClass *marker) = 0;
+    // The current path's level asked for again; false when its item is missing.
+    virtual bool reNewPfad(R4Ftree *tree) = 0;
+    // Set-up from the record, taken anew when its columns byte changed (then true).
+    virtual bool initAll(R4Ftree *tree) = 0;
+    // The tree font again.
+    virtual void init(R4Ftree *tree) = 0;
+    // The view's widget; null when the tree has none.
+    virtual QWidget *widgetOf(R4Ftree *tree) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -268,4 +293,6 @@ void setMediaViews(MediaViewCreator *creator);
 MediaViewCreator *mediaViews();
 void setWebviews(WebviewCreator *creator);
 WebviewCreator *webviews();
+void setFtrees(FtreeCreator *creator);
+FtreeCreator *ftrees();
 }

@@ -188,6 +188,16 @@ public:
     // model; the tree's top rows removed and its remembered items forgotten (1045).
     bool treeEntry(EventObject *ev);
     bool treeRowsRemoved(EventObject *ev);
+    // The end of a listing (1008; 0 from the connection, 1 a local listing): the tree
+    // walks to its current path with the listing's end as marker.
+    bool treeData(EventObject *ev);
+    // The tree's window and view (through the registered tree views): opened for a
+    // new tree, driven by the window function of its new record, closed.
+    void openFtree(R4Ftree *tree);
+    void updateFtree(R4Ftree *tree);
+    void closeFtree(R4Ftree *tree);
+    // The tree that an event names, while the program still has it; null else.
+    R4Ftree *listedFtree(void *tree) const;
     // A file (1040, 1041) or record-designator fields (1070) are complete for the
     // editor with the event's number: handed on to it while it is open, else dropped.
     bool editorData(EventObject *ev);

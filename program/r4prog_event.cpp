@@ -356,6 +356,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return treeEntry(static_cast<EventObject *>(ev));
     case 1045:
         return treeRowsRemoved(static_cast<EventObject *>(ev));
+    case 1008:   // a listing ended: the tree walks to its current path
+        return treeData(static_cast<EventObject *>(ev));
     case 1040:   // an editor's file, an icon editor's file, record-designator fields
     case 1041:
     case 1070:

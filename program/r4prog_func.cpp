@@ -255,8 +255,11 @@ bool R4prog::doFtree(EventObject *ev)
         DwoPrt::write(QStringLiteral("R4prog: tree %1 is gone").arg(ev->number), 'F');
         return false;
     }
-    if (!ev->ownsFirst())
-        return true;   // created: the tree window comes with the tree view
+    if (!ev->ownsFirst()) {
+        lock.unlock();
+        openFtree(holder);   // created: its window and view, when views are registered
+        return true;
+    }
     std::unique_ptr<KcftreeClass> rec(static_cast<KcftreeClass *>(ev->takeFirst()));
     if (KcfwinPart::isClose(rec->windowFkt())) {
         // the connection waits in this hand-off and has marked the tree closing
@@ -266,10 +269,13 @@ bool R4prog::doFtree(EventObject *ev)
         if (lastTree == tree)
             lastTree = nullptr;
         lock.unlock();
+        closeFtree(holder);   // the view first: it shows the model
         delete holder;   // with its model and record
         return true;
     }
     holder->setRecord(rec.release());   // the old record released
+    lock.unlock();
+    updateFtree(holder);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class KcftreeClass;
+class QHeaderView;
 class QStandardItem;
 class QStandardItemModel;
 class QStringList;
@@ -47,6 +48,7 @@ public:
     QStandardItem *remembered[levels] = {};   // the last item per level; owned by the model
     qint32 startLevel = 0;                    // the first path component the top level shows
     TreeView *view = nullptr;                 // the tree's view, none until its window opens
+    QHeaderView *headerView = nullptr;        // the view's header, stored by the view's set-up
 
 private:
     std::atomic<int> topRows{0};
