@@ -5,6 +5,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/printmodule.h"
 #include "core/ptx.h"
 #include "core/r4check.h"
 #include "net/records/flistdata.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -76,6 +76,11 @@ R4prog::~R4prog()
     }
     if (questionDialog)
         delete questionDialog.data();
+
+    // a job cut short: the painter lets go of its device before the device goes
+    if (painter && painter->isActive())
+        painter->end();
+    painter.reset();
 
     gdraw.reset();
     if (sercom) {

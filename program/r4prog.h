@@ -84,7 +84,7 @@ class QFont;
 class QPainter;
 class QPixmap;
 class QPdfWriter;
-class QPrinter;
+class PrinterDevice;
 class QProcess;
 class QThread;
 class QTimer;
@@ -469,6 +469,23 @@ public:
     int modFontCount() const { return modFonts.size(); }
     int proFontCount() const { return proFonts.size(); }
 
+    // Print jobs (a window of kind 9 or 16). printerCreate sets printing up on a
+    // printer of the printer factory: 0 when the program may go on (also when the
+    // user cancelled the print dialog: then the end request has gone and no page
+    // follows), else 207 or 226. pdfCreate sets a PDF file up: 0, or 213, 214, 215,
+    // 218 or 220. Both tell the server the page's geometry in the hardware record and
+    // make a main widget of the page's size.
+    int printerCreate(R4winClass *win);
+    int pdfCreate(R4winClass *win);
+    // A graphic command with 0x2000 (new page) or 0x4000 (end of the document): win's
+    // content goes onto the page.
+    void printPage(const kcgcmdTyp &cmd, R4winClass *win);
+    void pdfPage(const kcgcmdTyp &cmd, R4winClass *win);
+    bool hasPrinter() const { return printer != nullptr; }
+    bool hasPdfWriter() const { return pdfWriter != nullptr; }
+    // The painter of the job while it is active, else null.
+    QPainter *printPainter() const;
+
 public slots:
     // Turns painting of the main widget on again when it is off.
     void onCheckEnabled();
@@ -595,13 +612,13 @@ public:
     bool scrolling = false;
     int pageCount = 0;
 private:
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<PrinterDevice> printer;   // from the printer factory
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<QPdfWriter> pdfWriter;
 public:
-    QString printTitle;
-    QString printName;
-    QString printPath;
+    QString printTitle;                   // PDF: the file name (the window's title text)
+    QString printName;                    // PDF: the path on the server (its tool-tip text)
+    QString printPath;                    // PDF: the local file written
 private:
     QPointer<QWidget> progress;           // transfer indicator, made on the first transfer; owned
 public:
@@ -702,6 +719,17 @@ private:
     void logWinOnce(int what, const QString &text);
     quint32 winLogged = 0;
     bool updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec, LayoutCreator *lc);
+
+    // Print jobs (r4prog_print.cpp).
+    void startPrintJob(R4winClass *win, int kind);
+    void printJobFailed(R4winClass *win, int kind, int code);
+    void sendPrintHwinfo(const kcrbhwinfoTyp &hw);
+    void makePageWidget(R4winClass *win);
+    void outputPage(R4winClass *win, bool withBackground);
+    void sendPrintEnd();
+    void uploadPdf(R4winClass *win);
+    // The file a PDF goes to: 0, else 215 or 220 with *failure the text to show.
+    int pdfTarget(QString *path, QString *failure);
 
     QPointer<QWidget> questionDialog;     // the pending reconnect question
     std::unique_ptr<KcfauswClass> pendingQuestion;   // waits for the open message dialog

@@ -244,9 +244,14 @@ bool R4prog::graphicCommand(EventObject *ev)
         } else {
             if (flags & KCG_CMD_KEYNR)
                 keyEvnr = cmd.winevnr;
-            // printed and PDF pages come with their own part
-            if (flags & (KCG_CMD_PAGE | KCG_CMD_DOCEND))
-                logUnsupported(int(ev->type()));
+            // a page of a print job: the window goes onto the printer or into the PDF
+            if (flags & (KCG_CMD_PAGE | KCG_CMD_DOCEND)) {
+                R4winClass *page = win ? win : windows().value(0);
+                if (hasPrinter())
+                    printPage(cmd, page);
+                if (hasPdfWriter())
+                    pdfPage(cmd, page);
+            }
             if ((raw[10] & 0x03) && lay)
                 setScrollRefGcmd(cmd, lay);
         }

@@ -238,7 +238,7 @@ void R4prog::wwin(int index, int titleKind, int titleOption)
         break;
     case KcwwinClass::fktPrint:
     case KcwwinClass::fktPdf:
-        logWinOnce(LogPrint, QStringLiteral("R4prog: printing and PDF output of windows are not built yet"));
+        startPrintJob(win, kind);   // print jobs: r4prog_print.cpp
         break;
     default:
         break;   // the connection has already taken the record's new values

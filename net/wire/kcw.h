@@ -53,8 +53,8 @@ struct kc_wwinTyp {
     quint8 progFlags;        // 0x10 maximum = minimum, 0x20 report re-init, 0x40 report geometry
     quint8 gap16[4];
     float  colour[3];        // window colour, RGB 0..1
-    quint8 bytes32[32];      // carried (paper size of print windows at 8 and 16)
-    double double64;         // carried
+    quint8 bytes32[32];      // carried (a print window: its paper width in mm, a double at 24)
+    double double64;         // carried (a print window: its paper height in mm)
     char   title[128];
     char   tip[256];         // tool tip of the title
     char   icon[32];         // icon name

@@ -48,3 +48,23 @@ TEST(ClientLinks, ExecutableLeavesWebEngineToItsModule)
 }
 
 } // namespace
+
+namespace {
+
+// Printing loads its module on the first print job; the executable and the folder
+// libraries it starts with need no Qt PrintSupport.
+TEST(ClientLinks, ExecutableLeavesPrintSupportToItsModule)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
+        GTEST_SKIP() << "readelf (binutils) is not installed";
+    bool ok = false;
+    const QStringList client = neededLibraries(QStringLiteral(R4_BINARY_DIR "/r4dwo"), &ok);
+    ASSERT_TRUE(ok) << "r4dwo not read";
+    EXPECT_TRUE(client.filter(QStringLiteral("PrintSupport")).isEmpty()) << client.join(' ').toStdString();
+
+    const QStringList module = neededLibraries(QStringLiteral(R4_BINARY_DIR "/libr4print.so"), &ok);
+    ASSERT_TRUE(ok) << "libr4print.so not read";
+    EXPECT_FALSE(module.filter(QStringLiteral("Qt5PrintSupport")).isEmpty()) << module.join(' ').toStdString();
+}
+
+} // namespace

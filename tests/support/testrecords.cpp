@@ -528,6 +528,8 @@ QByteArray kcwwin(const Win &w, quint32 len)
     putU8(rec, 61, w.knoCount);
     putU8(rec, 62, w.sizeFlags);
     putU8(rec, 63, w.progFlags);
+    putDouble(rec, 104, w.paperWidth);
+    putDouble(rec, 112, w.paperHeight);
     putUtf8(rec, 120, 128, w.title);
     putUtf8(rec, 248, 256, w.tip);
     putUtf8(rec, 504, 32, w.icon);

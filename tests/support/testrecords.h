@@ -187,6 +187,7 @@ struct Win {
     quint8 titelKind = 0, fkt = 1, frame = 1, titelFlag = 0, winFlags = 0, knoCount = 0, sizeFlags = 0,
            progFlags = 0;
     double x = 0, y = 0, width = 0, height = 0;   // millimetres
+    double paperWidth = 0, paperHeight = 0;       // a print window's paper, mm (104, 112)
     QString title, tip, icon;
     QStringList knoTexts;                         // first text of buttons 1, 2, ...
 };

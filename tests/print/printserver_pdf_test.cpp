@@ -1,0 +1,200 @@
+// printserver_pdf_test.cpp: the real executable as a print server (r4dwo -s PORT): a
+// local client on the plain protocol has a PDF written to the absolute path it names,
+// which is not uploaded and is followed by the end request; a path that is relative,
+// climbs with "..", or lies in no existing folder gets 220 and nothing is written.
+#include "mainwin/startup_process.h"
+#include "printfixture.h"
+
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+class PrintServerPdf : public R4Process {
+protected:
+    void SetUp() override
+    {
+        R4Process::SetUp();
+        if (IsSkipped())
+            return;
+        base = tmp.path() + QStringLiteral("/kk");
+        out = tmp.path() + QStringLiteral("/out");
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/PRT")));
+        ASSERT_TRUE(QDir().mkpath(out));
+    }
+
+    // Starts the print server on a free port and connects to it.
+    void serve()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            port = freePort();
+            ASSERT_NE(port, 0);
+            log = base + QStringLiteral("/PRT/r4dwo.") + QString::number(port);
+            // -d: the log names the moments the test waits for
+            start({QStringLiteral("-d"), QStringLiteral("-s"), QString::number(port), QStringLiteral("-u"), base});
+            const bool settled = QTest::qWaitFor([&] {
+                return countIn(log, QStringLiteral("r4dwo Print Server bereit")) > 0
+                       || proc.state() == QProcess::NotRunning;
+            }, 30000);
+            ASSERT_TRUE(settled) << proc.readAll().toStdString();
+            if (proc.state() != QProcess::NotRunning)
+                break;
+            // the port was taken meanwhile by someone else: another one
+            proc.waitForFinished(30000);
+        }
+        ASSERT_NE(proc.state(), QProcess::NotRunning) << proc.readAll().toStdString();
+        peer = std::make_unique<QTcpSocket>();
+        peer->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(peer->waitForConnected(30000));
+        ASSERT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: ")));
+    }
+
+    // One plain packet (no compression, no cipher) of these records.
+    void send(const QList<QByteArray> &recs)
+    {
+        QByteArray body;
+        for (const QByteArray &r : recs)
+            body += r;
+        QByteArray head(12, '\0');
+        TestRec::putU32(head, 0, quint32(body.size()));
+        TestRec::putU32(head, 4, quint32(body.size()));
+        peer->write(head + body);
+        ASSERT_TRUE(peer->waitForBytesWritten(30000));
+    }
+
+    // Reads packets until a record with this code has come; all records read so far.
+    bool waitFor(quint16 code)
+    {
+        return QTest::qWaitFor([&] {
+            peer->waitForReadyRead(50);
+            input += peer->readAll();
+            while (input.size() >= 12) {
+                const int bodyLen = int(TestRec::getU32(input, 0));
+                if (input.size() < 12 + bodyLen)
+                    break;
+                const QByteArray body = input.mid(12, bodyLen);
+                input.remove(0, 12 + bodyLen);
+                for (int pos = 0; pos + 8 <= body.size();) {
+                    const int len = int(TestRec::getU32(body, pos));
+                    if (len < 8 || pos + len > body.size())
+                        break;
+                    records.append(body.mid(pos, len));
+                    pos += len;
+                }
+            }
+            return !withCode(code).isEmpty();
+        }, 30000);
+    }
+
+    QList<QByteArray> withCode(quint16 code) const
+    {
+        QList<QByteArray> outRecs;
+        for (const QByteArray &r : records)
+            if (TestRec::getU16(r, 4) == code)
+                outRecs.append(r);
+        return outRecs;
+    }
+
+    // The print job's window, naming path on this machine.
+    static QByteArray pdfWindow(const QString &path)
+    {
+        TestRec::Win w;
+        w.evnr = 400;
+        w.fkt = KcwwinClass::fktPdf;
+        w.paperWidth = 210;
+        w.paperHeight = 297;
+        w.width = 210;
+        w.height = 297;
+        w.title = QStringLiteral("auftrag.pdf");
+        w.tip = path;
+        return TestRec::kcwwin(w);
+    }
+
+    static TestRec::Gpos block()
+    {
+        TestRec::Gpos g;
+        g.evsub = 1;
+        g.pos = 13;
+        g.gro = 19;
+        g.width = 50;
+        g.height = 50;
+        return g;
+    }
+
+    QString base;
+    QString out;
+    quint16 port = 0;
+    QString log;
+    std::unique_ptr<QTcpSocket> peer;
+    QByteArray input;
+    QList<QByteArray> records;
+};
+
+TEST_F(PrintServerPdf, WrittenToTheAbsolutePathNotUploadedThenTheEndRequest)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    const QString target = out + QStringLiteral("/auftrag.pdf");
+    send({TestRec::kcbprog(1, QStringLiteral("druck"), 5), pdfWindow(target)});
+    ASSERT_TRUE(waitFor(hwinfoCode)) << proc.readAll().toStdString();
+    const kcrbhwinfoTyp hw = hwinfoOf(withCode(hwinfoCode).first());
+    EXPECT_EQ(hw.reserved9[2], 0);
+    EXPECT_DOUBLE_EQ(hw.dotsPerInchX, 300);
+
+    TestRec::RectLook red;
+    red.rgb[0] = 1;
+    send({TestRec::kcglayoutIn(Laytyp::VER, 1, 400, 0, 0x02, QStringLiteral("seite")),
+          TestRec::kcgrect(block(), false, red), TestRec::kcgcmd(KCG_CMD_DOCEND, 1, 400)});
+    ASSERT_TRUE(waitFor(kceeventCode)) << proc.readAll().toStdString();
+    const QByteArray end = withCode(kceeventCode).first();
+    EXPECT_EQ(TestRec::getU8(end, 16), EvTyp::Program);
+    EXPECT_EQ(TestRec::getU8(end, 18), evfktProgEnde);
+    EXPECT_TRUE(withCode(kccfileCode).isEmpty());
+    EXPECT_TRUE(waitLog(log, QStringLiteral("(219)")));
+
+    QString error;
+    const QList<QImage> pages = pdfPages(target, 72, &error);
+    ASSERT_EQ(pages.size(), 1) << error.toStdString();
+    int redPixels = 0;
+    for (int y = 0; y < pages.first().height(); ++y)
+        for (int x = 0; x < pages.first().width(); ++x)
+            redPixels += isRed(pages.first().pixel(x, y)) ? 1 : 0;
+    // 50 x 50 mm at 72 dpi, give or take the edges
+    const double expected = (50 * 72 / 25.4) * (50 * 72 / 25.4);
+    EXPECT_NEAR(redPixels, expected, expected * 0.05);
+    stop(0);
+}
+
+struct PathCase {
+    const char *name;
+    QString path;   // under the test's folder: "%1" becomes it
+};
+
+const PathCase pathCases[] = {
+    {"relative", QStringLiteral("out/auftrag.pdf")},
+    {"climbing", QStringLiteral("../out/auftrag.pdf")},
+    {"climbingFromTheRoot", QStringLiteral("/../%1/out/auftrag.pdf")},
+    {"noSuchFolder", QStringLiteral("%1/fehlt/auftrag.pdf")},
+};
+
+class PrintServerPdfPath : public PrintServerPdf, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PrintServerPdfPath, RefusedWith220AndNothingWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    const QString path = GetParam().path.contains(QLatin1String("%1")) ? GetParam().path.arg(tmp.path())
+                                                                        : GetParam().path;
+    send({TestRec::kcbprog(1, QStringLiteral("druck"), 5), pdfWindow(path)});
+    ASSERT_TRUE(waitFor(hwinfoCode)) << proc.readAll().toStdString();
+    EXPECT_EQ(hwinfoOf(withCode(hwinfoCode).last()).reserved9[2], 220);
+    EXPECT_TRUE(waitLog(log, QStringLiteral("(220)")));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/auftrag.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/fehlt")));
+    stop(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintServer, PrintServerPdfPath, ::testing::ValuesIn(pathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
