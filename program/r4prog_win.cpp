@@ -213,6 +213,8 @@ bool R4prog::eventFilter(QObject *watched, QEvent *ev)
         // the transfer indicator stays over the title strip of the moved window
         if (watched == mw && mw && progress && progress->isVisible())
             QCoreApplication::sendEvent(progress, ev);
+        if (watched != mw)
+            wlayoutMoved(watched);   // the arrangement editor follows
         break;
     case QEvent::Close:
         if (watched != mw || !mw)
