@@ -183,7 +183,6 @@ public:
         return field;
     }
 
-    QObject *objectOf(WlayoutManager *editor) override { return editor; }
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionTyp> &regions)
+void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionTyp> &regions, bool withTabs)
 {
     if (!splitter || !to)
         return;
@@ -16,7 +16,7 @@ void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionT
         if (!child || qobject_cast<QSplitterHandle *>(child))
             continue;
         if (auto *nested = qobject_cast<QSplitter *>(child)) {
-            appendSplitterRegions(nested, to, regions);
+            appendSplitterRegions(nested, to, regions, withTabs);
             continue;
         }
         regionTyp r;
@@ -28,7 +28,7 @@ void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionT
         r.sizes = sizes;
         r.index = i;
         regions.append(r);
-        if (!tabs)
+        if (!tabs || !withTabs)
             continue;
         QTabBar *bar = tabs->tabBar();
         const QPoint barAt = to->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0)));

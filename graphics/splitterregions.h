@@ -24,9 +24,9 @@ struct regionTyp {
 
 // Appends the regions below splitter in tree order: a nested splitter's regions take
 // its place, handles are skipped, any other child is a region, and a tab widget is
-// followed by one region per tab (its header in the tab bar). Rectangles are mapped
-// into to's coordinates through global ones. GUI thread.
-void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionTyp> &regions);
+// followed by one region per tab (its header in the tab bar) unless withTabs is off.
+// Rectangles are mapped into to's coordinates through global ones. GUI thread.
+void appendSplitterRegions(QSplitter *splitter, const QWidget *to, QList<regionTyp> &regions, bool withTabs = true);
 
 // The index of the region at p: the last whose rectangle holds p (edges included),
 // so a tab wins over its tab widget and a child over what holds it; -1 for none.

@@ -150,7 +150,9 @@ OpaquePtr<WlayoutManager> GsplitterCreator::newWlayoutManager(R4prog *prog, QWid
     return OpaquePtr<WlayoutManager>(editor, [guard](WlayoutManager *) { delete guard.data(); });
 }
 
-bool GsplitterCreator::applyOf(WlayoutManager *editor) { return editor && editor->apply(); }
+bool GsplitterCreator::applyOf(WlayoutManager *editor) { return editor && editor->isChanged(); }
+
+QObject *GsplitterCreator::editorObject(WlayoutManager *editor) { return editor; }
 
 void registerWindowCreator()
 {

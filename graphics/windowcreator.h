@@ -34,6 +34,7 @@ public:
     bool foldOption() override;
     OpaquePtr<WlayoutManager> newWlayoutManager(R4prog *prog, QWidget *parent) override;
     bool applyOf(WlayoutManager *editor) override;
+    QObject *editorObject(WlayoutManager *editor) override;
 };
 
 // Registers the window and the splitter creator with the controller; once, at start-up.

@@ -160,6 +160,8 @@ public:
     virtual OpaquePtr<WlayoutManager> newWlayoutManager(R4prog *prog, QWidget *parent) = 0;
     // Whether the editor changed the arrangement, so that a cancel must rebuild it.
     virtual bool applyOf(WlayoutManager *editor) = 0;
+    // The editor as the object that takes the rebuild event 1011; null by default.
+    virtual QObject *editorObject(WlayoutManager *) { return nullptr; }
 };
 
 // graphics/: the widgets of fields and sliders and the fields' pickers. GUI thread.

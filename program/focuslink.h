@@ -16,7 +16,6 @@ class KcgknopfClass;
 class QObject;
 class QWidget;
 class R4prog;
-class WlayoutManager;
 struct GlayoutData;
 struct kceeventTyp;
 
@@ -51,8 +50,6 @@ public:
     virtual void sendKnopf(QWidget *button, kceeventTyp *ev) = 0;
     // The field that object is, with the event number of its layout; null for another.
     virtual Gfeld *asFeld(QObject *object, qint32 *layoutNumber) = 0;
-    // The window-arrangement editor as the object its events go to.
-    virtual QObject *objectOf(WlayoutManager *editor) = 0;
 };
 
 // fields/: the veils over a program's widgets. GUI thread.

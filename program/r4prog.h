@@ -431,6 +431,9 @@ public:
     // A window's widget leaves the arrangement splitter holding it; an emptied splitter
     // goes (the arrangement is then to be saved), another one repaints.
     void takeOutOfSplitter(QWidget *widget);
+    // A window, splitter or tab widget of the program moved: an open arrangement editor
+    // takes its parts anew (event 1011).
+    void wlayoutMoved(QObject *object);
     WlayoutManager *getWlayoutManager() const { return wlayoutManager.get(); }
     // The window-arrangement editor is open: the splitter handles send nothing then.
     bool isWlayoutManagerOpen() const { return wlayoutManager != nullptr; }
@@ -567,6 +570,7 @@ public:
     Splitter *topSplitter = nullptr;     // read through getTopSplitter
     QPointer<QWidget> topSplitterWidget;  //   the same object: gone with the main widget
     bool layoutChanged = false;           // the splitter arrangement is to be saved
+    quint8 containerCounter = 0;          // numbers the containers the arrangement editor makes
     bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:
     QFont *fontSlot(int number);          // caller holds fontMutex

@@ -36,7 +36,6 @@ namespace {
 constexpr int firstKnopfKey = 30;          // key-table entries from here press buttons
 constexpr quint8 inputNavCommits = 0x20;   // field record byte 13: Up and Down report the value
 constexpr quint8 knopfPressable = 2;       // button states above this are disabled or hidden
-constexpr int arrangementMoved = 1011;
 constexpr int zoomPercentMin = 33;
 constexpr int zoomPercentMax = 400;
 constexpr qint64 zoomGapMs = 50;           // wheel steps closer than this go on to the widgets
@@ -375,16 +374,8 @@ bool R4prog::filterWindowEvent(QObject *watched, QEvent *ev)
             if (progress && progress->isVisible())
                 QCoreApplication::sendEvent(progress, ev);
             screen = std::max(0, int(QGuiApplication::screens().indexOf(mw->screen())));
-        } else if (resizeGate.load() && wlayoutManager) {
-            const QString name = watched->objectName();
-            if (name.contains(QLatin1String("WI")) || name.contains(QLatin1Char('L'))
-                || name.contains(QLatin1String("TB"))) {
-                FocusLink *link = FocusLinks::focusLink();
-                if (QObject *editor = link ? link->objectOf(wlayoutManager.get()) : nullptr) {
-                    EventType moved(arrangementMoved, 0);
-                    QCoreApplication::sendEvent(editor, &moved);
-                }
-            }
+        } else {
+            wlayoutMoved(watched);   // the arrangement editor follows
         }
         break;
     case QEvent::Resize:

@@ -5,12 +5,14 @@
 
 #include "core/dwoprt.h"
 #include "core/r4check.h"
+#include "net/events/events.h"
 #include "net/wire/kce.h"
 #include "net/wire/kcw.h"
 #include "program/creators.h"
 #include "program/r4icon.h"
 #include "program/r4win.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPointer>
 #include <QSplitter>
@@ -702,6 +704,20 @@ void R4prog::toggleWlayoutManager()
     if (!sc || !mw)
         return;
     wlayoutManager = sc->newWlayoutManager(this, mw);
+}
+
+void R4prog::wlayoutMoved(QObject *object)
+{
+    if (!object || !wlayoutManager || !resizeGate.load())
+        return;
+    const QString name = object->objectName();
+    if (!name.contains(QLatin1String("WI")) && !name.contains(QLatin1Char('L')) && !name.contains(QLatin1String("TB")))
+        return;
+    SplitterCreator *sc = Creators::splitters();
+    if (QObject *editor = sc ? sc->editorObject(wlayoutManager.get()) : nullptr) {
+        EventType rebuild(1011, 0);
+        QCoreApplication::sendEvent(editor, &rebuild);
+    }
 }
 
 void R4prog::takeOutOfSplitter(QWidget *widget)

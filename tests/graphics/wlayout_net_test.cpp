@@ -367,11 +367,11 @@ TEST_F(WlayoutNetTest, EditorOkSavesCancelBuildsAgainAndTheNextBlockClosesIt)
     WlayoutManager *editor = prog->getWlayoutManager();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->parentWidget(), mw);
-    EXPECT_FALSE(editor->apply());
+    EXPECT_FALSE(editor->isChanged());
 
     // while it is open a drag sends nothing; OK sends the report and the arrangement
     drag(s, 1, 50);
-    EXPECT_TRUE(editor->apply());
+    EXPECT_TRUE(editor->isChanged());
     EXPECT_FALSE(prog->layoutChanged);
     const int eventsBefore = received(kceeventCode).size();
     QTest::mouseClick(editor->okButton(), Qt::LeftButton);
