@@ -49,6 +49,7 @@ Flist::Flist(KcflistClass *definition, R4prog *program, QWidget *parent)
 // leaves the program's lists here, so that no lookup finds it afterwards.
 Flist::~Flist()
 {
+    unlinkTitel();
     if (prog)
         prog->removeFlist(this);
 }

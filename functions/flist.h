@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QVector>
 #include <QWidget>
+#include <cstdlib>
 
 class Gfeld;
 class Gknopf;
@@ -200,6 +201,20 @@ private:
     void fillSearchEvent(kceeventTyp *rec);
     // The title bar's search text changed (1067).
     void searchTextChanged();
+    // A zeroed client record T of group e (malloc: the connection frees it) with its
+    // length, command and the list's number.
+    template <class T>
+    T *newListRecord(quint8 cmd) const
+    {
+        auto *rec = static_cast<T *>(std::calloc(1, sizeof(T)));
+        if (rec) {
+            rec->hdr.len = sizeof(T);
+            rec->hdr.grp = 'e';
+            rec->hdr.cmd = cmd;
+            rec->evnr = evnr;
+        }
+        return rec;
+    }
     // The ids of the marked rows go out in kcelistmark records.
     void sendMarks();
     void sendWidths();
@@ -208,6 +223,8 @@ private:
     void pressTree(QMouseEvent *e, int p);
     void releaseTitle(QMouseEvent *e);
     void keyAction(QKeyEvent *e);
+    // The title bar's search button and field no longer report to the list.
+    void unlinkTitel();
     // Up on the first row: the focus to the title bar's search field; whether it went.
     bool focusSearchField();
     void hoverAt(const QPointF &pos);

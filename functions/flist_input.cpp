@@ -355,13 +355,9 @@ void Flist::sendMarks()
     int at = 0;
     bool first = true;
     for (;;) {
-        auto *rec = static_cast<kcelistmarkTyp *>(std::calloc(1, sizeof(kcelistmarkTyp)));
+        auto *rec = newListRecord<kcelistmarkTyp>(6);
         if (!rec)
             return;
-        rec->hdr.len = sizeof(kcelistmarkTyp);
-        rec->hdr.grp = 'e';
-        rec->hdr.cmd = 6;
-        rec->evnr = evnr;
         rec->first = first ? 1 : 0;
         const int n = std::min(kcelistmarkIds, ids.size() - at);
         std::memcpy(rec->rowId, ids.constData() + at, sizeof(qint32) * size_t(n));

@@ -220,13 +220,9 @@ void Flist::sendWidths()
 {
     if (!prog)
         return;
-    auto *rec = static_cast<kcelistbrTyp *>(std::calloc(1, sizeof(kcelistbrTyp)));
+    auto *rec = newListRecord<kcelistbrTyp>(7);
     if (!rec)
         return;
-    rec->hdr.len = sizeof(kcelistbrTyp);
-    rec->hdr.grp = 'e';
-    rec->hdr.cmd = 7;
-    rec->evnr = evnr;
     // the record has room for 32 widths; a list may have more columns
     const int n = std::min(def->colCount(), kcelistbrCols);
     rec->count = quint8(n);

@@ -27,6 +27,8 @@ constexpr char statusOff = 0;
 
 void Flist::setTiwidget(QWidget *titleBar)
 {
+    if (titel && titel != titleBar)
+        unlinkTitel();
     tiwidget = titleBar;
     titel = qobject_cast<TitelWidget *>(titleBar);
     Gfeld *field = searchFeld();
@@ -38,6 +40,16 @@ void Flist::setTiwidget(QWidget *titleBar)
     knopf->setLocal(evSearchKnopf, this);
     field->setValueText(def->searchText);
     setSuchStatus(true);
+}
+
+void Flist::unlinkTitel()
+{
+    // the bar may outlive the list: its button must not post to a list that is gone
+    if (Gknopf *knopf = searchKnopf())
+        knopf->setLocal(evSearchKnopf, nullptr);
+    if (Gfeld *field = searchFeld())
+        field->boundList = nullptr;
+    titel = nullptr;
 }
 
 Gfeld *Flist::searchFeld() const

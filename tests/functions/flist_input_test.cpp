@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMutexLocker>
 #include <QSet>
+#include <QWheelEvent>
 #include <QtEndian>
 
 namespace {
@@ -228,6 +229,53 @@ TEST_F(FlistInputTest, CursorKeysWalkTheVisibleRows)
     // modifier keys are taken and change nothing
     QTest::keyClick(list, Qt::Key_Shift);
     EXPECT_EQ(list->curRow, 2 + list->pageRows);
+    // the wheel puts the cursor on the first row shown
+    QTest::keyClick(list, Qt::Key_Home);
+    const QPointF mid(10, list->titleHeight + 2 * list->rowHeight);
+    const int by = int(3 * list->rowHeight + 2);
+    QWheelEvent wheel(mid, list->mapToGlobal(mid.toPoint()), QPoint(0, -by), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    const double before = list->vScroll;
+    ASSERT_LT(before, list->rowHeight);
+    QCoreApplication::sendEvent(list, &wheel);
+    EXPECT_EQ(list->vScroll, before + by);
+    EXPECT_EQ(list->curRow, 3);
+    EXPECT_TRUE(listEvents().isEmpty());
+}
+
+TEST_F(FlistInputTest, AnEditorsOwnListSortsItselfByTitleClicks)
+{
+    ListDef d;
+    d.cols = {{QStringLiteral("Nr"), 2, 'X'}, {QStringLiteral("Name"), 6, 'X'}};
+    QWidget host;
+    host.resize(400, 300);
+    const QByteArray rec = listRecord(d, -1);
+    auto *list = new Flist(new KcflistClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())),
+                           prog.get(), &host);   // owned by host
+    list->checkKcflist();
+    for (const RowDef &r : QList<RowDef>{{1, "02Berta "}, {2, "01Cesar "}, {3, "03Anton "}})
+        applyRow(*list, rowRecord(r, 1, -1));
+    list->initShow(true);
+    QObject editor;
+    list->setEditor(&editor, 0);
+    const auto ids = [list] {
+        QMutexLocker lock(&list->rowMutex);
+        QList<qint32> out;
+        for (const ListRow *r : qAsConst(list->rows))
+            out.append(r->rowId());
+        return out;
+    };
+    const auto clickTitle = [list](int c) {
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(int((list->colX[c] + list->colX[c + 1]) / 2), int(list->titleHeight / 2)));
+    };
+    clickTitle(0);
+    EXPECT_EQ(ids(), (QList<qint32>{2, 1, 3}));
+    clickTitle(1);
+    EXPECT_EQ(ids(), (QList<qint32>{3, 1, 2}));
+    clickTitle(1);   // the sort column again: the other way round
+    EXPECT_TRUE(list->def->sortDesc());
+    EXPECT_EQ(ids(), (QList<qint32>{2, 1, 3}));
     EXPECT_TRUE(listEvents().isEmpty());
 }
 

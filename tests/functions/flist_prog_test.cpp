@@ -1,5 +1,6 @@
 // flist_prog_test.cpp: a server list from the scripted server through the controller
 // to its widget: created in a window of its own, filled, shown sorted, closed.
+#include "flistfixture.h"
 #include "functions/flist.h"
 #include "net/records/kcflist.h"
 #include "program/creators.h"
@@ -26,14 +27,7 @@ protected:
         Creators::setFlists(nullptr);
     }
 
-    static Flist *widget(qint32 evnr)
-    {
-        const QString name = QStringLiteral("Flist_") + QString::number(evnr);
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->objectName() == name)
-                return qobject_cast<Flist *>(w);
-        return nullptr;
-    }
+    static Flist *widget(qint32 evnr) { return findFlist(evnr); }
 };
 
 TEST_F(FlistProgTest, ListWindowIsMadeShownSortedAndClosed)

@@ -14,6 +14,7 @@
 #include "program/r4prog.h"
 #include "support/testrecords.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -110,18 +111,24 @@ inline void applyRow(FlistData &list, const QByteArray &rec)
     list.rowFkt(hdr, b + 28, rec.size() - 28);
 }
 
+// The list widget of that number, or null.
+inline Flist *findFlist(qint32 evnr)
+{
+    const QString name = QStringLiteral("Flist_") + QString::number(evnr);
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == name)
+            return qobject_cast<Flist *>(w);
+    return nullptr;
+}
+
 class FlistTest : public ::testing::Test {
 public:
     static QColor modelColour(int entry) { return QColor(entry % 256, 255 - entry % 256, 7); }
     static QColor code(int c) { return modelColour(-c - 1); }
-
-protected:
-    void SetUp() override
+    // The model of the list tests: colours by modelColour, fonts 6 mm DejaVu Sans,
+    // list lines of 0.5 mm, scroll indicators of 4 pixels, list icons of 5 mm.
+    static void fillModel(KcsmodfabClass &fab, KcsmoddesClass &des, KcsmodfonClass &fon)
     {
-        ProgLog::instance();
-        savedFab = baseData.modfab;
-        savedDes = baseData.moddes;
-        savedFon = baseData.modfon;
         for (int e = 0; e < modFarbeCount; ++e)
             fab.farbe[e] = modelColour(e);
         for (int r = 0; r < modFontCount; ++r) {
@@ -132,6 +139,16 @@ protected:
         des.mass[21] = 4;      // scroll indicator, pixels
         des.mass2 = 5;         // list icons
         des.schalter[16] = 1;  // title fill: solid
+    }
+
+protected:
+    void SetUp() override
+    {
+        ProgLog::instance();
+        savedFab = baseData.modfab;
+        savedDes = baseData.moddes;
+        savedFon = baseData.modfon;
+        fillModel(fab, des, fon);
         baseData.modfab = &fab;
         baseData.moddes = &des;
         baseData.modfon = &fon;

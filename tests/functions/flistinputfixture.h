@@ -41,16 +41,7 @@ protected:
         savedDes = baseData.moddes;
         savedFon = baseData.modfon;
         savedKey = baseData.modkey;
-        for (int e = 0; e < modFarbeCount; ++e)
-            fab.farbe[e] = FlistTest::modelColour(e);
-        for (int r = 0; r < modFontCount; ++r) {
-            fon.familie[r] = QStringLiteral("DejaVu Sans");
-            fon.hoehe[r] = 6;
-        }
-        des.mass[28] = 0.5;    // list lines
-        des.mass[21] = 4;      // scroll indicator, pixels
-        des.mass2 = 5;         // list icons
-        des.schalter[16] = 1;  // title fill: solid
+        FlistTest::fillModel(fab, des, fon);
         // search keys of the key table: F3 starts, F4 next hit, F5 previous hit
         keys.anzahl = 50;
         keys.taste[44].key = Qt::Key_F3;
@@ -87,15 +78,6 @@ protected:
         baseData.ptxDwo = savedTexts;
     }
 
-    static Flist *widget(qint32 evnr)
-    {
-        const QString name = QStringLiteral("Flist_") + QString::number(evnr);
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->objectName() == name)
-                return qobject_cast<Flist *>(w);
-        return nullptr;
-    }
-
     // A list of definition d in a window of its own (with a title bar and its search
     // field unless told), filled with rows, laid out and given the focus.
     Flist *openList(const ListDef &d, const QList<RowDef> &rows, qint32 evnr = 17, bool titleBar = true,
@@ -106,10 +88,12 @@ protected:
             edit(rec);
         if (titleBar)
             rec[titleFlagAt] = char(rec[titleFlagAt] | 0x01);
-        qToLittleEndian<qint32>(qint32(rows.size()), rec.data() + 24);   // a list of no rows is emptied when shown
+        // a list whose definition counts no rows is emptied when shown
+        const qint32 count = qToLittleEndian(qint32(rows.size()));
+        rec.replace(24, 4, QByteArray(reinterpret_cast<const char *>(&count), 4));
         server.sendRecords({rec});
         Flist *list = nullptr;
-        const bool made = QTest::qWaitFor([&] { return (list = widget(evnr)) != nullptr; }, 30000);
+        const bool made = QTest::qWaitFor([&] { return (list = findFlist(evnr)) != nullptr; }, 30000);
         EXPECT_TRUE(made);
         if (!list)
             return nullptr;
