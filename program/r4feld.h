@@ -37,6 +37,15 @@ struct R4feld {
 
 // The tab order: by y, then x, then layout position (signed comparisons).
 bool compareFelder(const R4feld &a, const R4feld &b);
+// The same order on the three numbers alone.
+inline bool placeBefore(qint32 ay, qint32 ax, qint32 al, qint32 by, qint32 bx, qint32 bl)
+{
+    if (ay != by)
+        return ay < by;
+    if (ax != bx)
+        return ax < bx;
+    return al < bl;
+}
 
 // Where a row move (down: one row lower, else one row higher) from entry p starts
 // its walk; -1 when nothing moves in this window. visibleField(i) says whether entry

@@ -31,6 +31,28 @@ enum class Walk { NotPlaced, Placed, Refused };
 
 bool isKnopfPressable(const KcgknopfClass *rec) { return rec && rec->status <= knopfPressable; }
 
+// Sorts by compareFelder (unstable). The entries are large and hold guarded
+// pointers: small keys are sorted and the entries moved once into their places.
+void sortTabOrder(std::vector<R4feld> &order)
+{
+    struct Key {
+        qint32 y, x, layoutIndex;
+        int index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        keys.push_back({order[i].y, order[i].x, order[i].layoutIndex, int(i)});
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return placeBefore(a.y, a.x, a.layoutIndex, b.y, b.x, b.layoutIndex);
+    });
+    std::vector<R4feld> sorted;
+    sorted.reserve(order.size());
+    for (const Key &k : keys)
+        sorted.push_back(std::move(order[size_t(k.index)]));
+    order.swap(sorted);
+}
+
 } // namespace
 
 // ---- building
@@ -79,7 +101,7 @@ void R4prog::setFocusElemente(R4winClass *win)
         break;
     }
     if (win->tabOrder.size() >= 2)
-        std::sort(win->tabOrder.begin(), win->tabOrder.end(), compareFelder);
+        sortTabOrder(win->tabOrder);
 }
 
 int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData **layout, Gobj **object)
@@ -125,6 +147,13 @@ int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData *
 
 bool R4prog::setFocusFeld(char mode, int index, bool flag, bool allWindows)
 {
+    // numbers only: a field's value (a password's) never reaches the log
+    DwoPrt::write(QStringLiteral("setFocusFeld richtung:%1 index:%2 changed:%3 fenster:%4")
+                      .arg(int(mode))
+                      .arg(index)
+                      .arg(int(flag))
+                      .arg(int(allWindows)),
+                  'D');
     R4winClass *start = aktWin;
     if (!start || !winList.contains(start)) {
         start = windows().value(0);

@@ -4,11 +4,7 @@
 
 bool compareFelder(const R4feld &a, const R4feld &b)
 {
-    if (a.y != b.y)
-        return a.y < b.y;
-    if (a.x != b.x)
-        return a.x < b.x;
-    return a.layoutIndex < b.layoutIndex;
+    return placeBefore(a.y, a.x, a.layoutIndex, b.y, b.x, b.layoutIndex);
 }
 
 namespace {

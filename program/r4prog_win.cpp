@@ -411,6 +411,8 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
     // the connection must not go on with a window or layout that goes now
     if (sercom)
         sercom->clearTarget();
+    // no editor stays over a field of it, and its tab order goes with its objects
+    feldEditClear(win);
 
     if (!win->layouts.isEmpty()) {
         GlayoutData *first = win->layouts.first();

@@ -7,12 +7,15 @@
 
 #include "fields/dialog.h"
 #include "fields/dialogoverlay.h"
+#include "graphics/wlayoutmanager.h"
 #include "program/interactivepopup.h"
 #include "program/r4win.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFontInfo>
+#include <QHoverEvent>
+#include <QMoveEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -231,6 +234,77 @@ TEST_F(KeysNetTest, DatePickerMovesTheFocusToItsFieldFirst)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pickerSeen; }, 10000));
     EXPECT_EQ(editedWhilePicking, datum);
     EXPECT_EQ(prog->aktEdit, prog->lineFeldEdit());
+}
+
+// Counts the events of one type that reach an object.
+class TypeCounter : public QObject {
+public:
+    explicit TypeCounter(int t) : type(t) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (int(e->type()) == type)
+            ++count;
+        return false;
+    }
+    int type;
+    int count = 0;
+};
+
+TEST_F(KeysNetTest, WindowActivationPutsTheEditorBackOnItsField)
+{
+    ASSERT_TRUE(prog->setFocusFeldFromEvnr(winNr, 3, 3, false));
+    ASSERT_EQ(focused(), QStringLiteral("text:3"));
+    knopf()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(focused(), QStringLiteral("knopf:6"));
+    QEvent activate(QEvent::WindowActivate);
+    EXPECT_FALSE(prog->eventFilter(mw, &activate));   // passed on
+    EXPECT_EQ(focused(), QStringLiteral("text:3"));
+}
+
+TEST_F(KeysNetTest, MainWidgetMoveAsksForAGeometryReport)
+{
+    prog->onEwinTimer();   // nothing pending from the start
+    ASSERT_FALSE(prog->isEwinPending());
+    QMoveEvent same(mw->pos(), mw->pos());
+    prog->eventFilter(mw, &same);
+    EXPECT_FALSE(prog->isEwinPending());   // no real move
+    QMoveEvent moved(mw->pos() + QPoint(30, 0), mw->pos());
+    EXPECT_FALSE(prog->eventFilter(mw, &moved));
+    EXPECT_TRUE(prog->isEwinPending());
+}
+
+TEST_F(KeysNetTest, ArrangedWindowMovesReachAnOpenArrangementEditor)
+{
+    secondWindow();
+    QWidget *arranged = win(1)->widget.data();
+    ASSERT_NE(arranged, nullptr);
+    ASSERT_TRUE(arranged->objectName().startsWith(QLatin1String("WI")));
+    QMoveEvent moved(QPoint(5, 5), QPoint(0, 0));
+    prog->eventFilter(arranged, &moved);   // no editor open: nothing to tell
+    prog->toggleWlayoutManager();
+    QWidget *editor = prog->getWlayoutManager();
+    ASSERT_NE(editor, nullptr);
+    TypeCounter moves(1011);
+    editor->installEventFilter(&moves);
+    EXPECT_FALSE(prog->eventFilter(arranged, &moved));
+    EXPECT_EQ(moves.count, 1);
+    // an object of another name is no part of the arrangement
+    QMoveEvent other(QPoint(5, 5), QPoint(0, 0));
+    prog->eventFilter(knopf(), &other);
+    EXPECT_EQ(moves.count, 1);
+    editor->removeEventFilter(&moves);
+    prog->toggleWlayoutManager();
+}
+
+TEST_F(KeysNetTest, HoverMovesGoToThePresentationVeil)
+{
+    const QPointF at(40, 40);
+    QHoverEvent before(QEvent::HoverMove, at, at);
+    EXPECT_FALSE(prog->eventFilter(mw, &before));   // no veil: passed on
+    prog->doPresentationMode();
+    ASSERT_NE(prog->overlay, nullptr);
+    QHoverEvent hover(QEvent::HoverMove, at, at);
+    EXPECT_TRUE(prog->eventFilter(mw, &hover));
 }
 
 } // namespace
