@@ -24,6 +24,7 @@
 #include "functions/fmedvmaker.h"
 #include "functions/fwebv.h"
 #include "graphics/gchart.h"
+#include "graphics/gicon.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
@@ -274,6 +275,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();
+    registerBildCreators();
     registerFieldCreator();
     registerFlistCreator();
     registerMediaViewCreator();
