@@ -163,6 +163,21 @@ public:
     }
 };
 
+// A title-bar button that waited: its icon points into the cache, the bar repaints.
+class TitleIconRefresher : public IconRefresher {
+public:
+    bool refreshIcon(R4prog *prog, const R4IconParms &req, QIcon *) override
+    {
+        for (R4winClass *w : prog->windows()) {
+            if (w && w->evnr == req.winEvnr && w->titelWidget) {
+                w->titelWidget->update();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void registerBildCreators()
@@ -172,4 +187,6 @@ void registerBildCreators()
     static LayoutIconRefresher layouts;   // lives as long as the process
     IconRefreshers::set(IconRequester::Button, &layouts);
     IconRefreshers::set(IconRequester::IconObject, &layouts);
+    static TitleIconRefresher titles;
+    IconRefreshers::set(IconRequester::TitleButton, &titles);
 }

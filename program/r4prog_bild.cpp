@@ -39,17 +39,7 @@ bool nonEmptyFile(const QString &path)
 
 kccfileTyp R4prog::fileRequest(char fkt, const QString &serverPath, const QString &localPath)
 {
-    kccfileTyp rec;
-    std::memset(static_cast<void *>(&rec), 0, sizeof(rec));
-    rec.hdr.len = sizeof(kccfileTyp);
-    rec.hdr.grp = 'c';
-    rec.hdr.cmd = 5;
-    rec.direction = kccfileDownload;
-    rec.options = 1;
-    rec.evfkt = quint8(fkt);
-    Conv::cpyKKString(serverPath, reinterpret_cast<uchar *>(rec.serverPath), sizeof(rec.serverPath));
-    Conv::cpyKKString(localPath, reinterpret_cast<uchar *>(rec.localPath), sizeof(rec.localPath));
-    return rec;
+    return downloadRequest(quint8(fkt), serverPath, localPath);
 }
 
 bool R4prog::postFileRequest(const kccfileTyp &rec, QObject *receiver)

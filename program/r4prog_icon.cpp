@@ -19,7 +19,9 @@
 #include <QPainter>
 #include <QSet>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -136,6 +138,13 @@ void R4prog::addIconWaiter(IcoCacheEntry *e, const R4IconParms &req)
     // nobody else would be told: such requests only start the fetch
     if (!IconRequester::isServed(req.kind))
         return;
+    // an object asks again at every size pass: it waits once
+    for (const IcoWaiter &w : qAsConst(e->requesters)) {
+        const R4IconParms &p = w.parms;
+        if (w.prog == this && p.kind == req.kind && p.winEvnr == req.winEvnr && p.layEvnr == req.layEvnr
+            && p.objEvnr == req.objEvnr && p.column == req.column && p.name == req.name)
+            return;
+    }
     IcoWaiter w;
     w.parms = req;
     w.prog = this;
@@ -322,42 +331,29 @@ void R4prog::updateIcon(EventFile *ev)
 void R4prog::serveIconWaiter(const R4IconParms &req, QIcon *icon)
 {
     IconRefresher *r = IconRefreshers::get(req.kind);
-    if (r && r->refreshIcon(this, req, icon))
+    // a kind whose widgets nobody registered has nobody to look for
+    if (!r || r->refreshIcon(this, req, icon))
         return;
-    int text = 0;
-    QString where;
-    const QString tail = QStringLiteral(" evsub:") + num(req.objEvnr) + QStringLiteral(" Icon:") + req.name;
-    switch (req.kind) {
-    case IconRequester::List:
-        text = 122;
-        where = QStringLiteral(" parevnr:") + num(req.winEvnr) + tail;
-        break;
-    case IconRequester::TreeItem:
-        // a tree whose item has gone meanwhile is no fault
-        if (r)
-            return;
-        text = 123;
-        where = QStringLiteral("parevnr:") + num(req.winEvnr) + tail;
-        break;
-    case IconRequester::TitleButton:
-        text = 121;
-        where = QStringLiteral("parevnr:") + num(req.winEvnr) + tail;
-        break;
-    case IconRequester::Button:
-        text = 136;
-        where = QStringLiteral(" parevnr:") + num(req.winEvnr) + QStringLiteral(" parlayevnr:") + num(req.layEvnr) + tail;
-        break;
-    case IconRequester::EditorButton:
-        text = 329;
-        where = QStringLiteral("parevnr:") + num(req.winEvnr) + tail;
-        break;
-    case IconRequester::IconObject:
-        text = 156;
-        where = QStringLiteral("parevnr:") + num(req.winEvnr) + QStringLiteral(" parlayevnr:") + num(req.layEvnr) + tail;
-        break;
-    default:
+    // the log text of each kind, and how its requester is named after it
+    struct Row {
+        qint32 kind;
+        int text;
+        const char *lead;
+        bool withLayout;
+    };
+    static const Row rows[] = {
+        {IconRequester::List, 122, " parevnr:", false},       {IconRequester::TreeItem, 123, "parevnr:", false},
+        {IconRequester::TitleButton, 121, "parevnr:", false}, {IconRequester::Button, 136, " parevnr:", true},
+        {IconRequester::EditorButton, 329, "parevnr:", false}, {IconRequester::IconObject, 156, "parevnr:", true},
+    };
+    const Row *row = std::find_if(std::begin(rows), std::end(rows), [&](const Row &x) { return x.kind == req.kind; });
+    if (row == std::end(rows))
         return;
-    }
+    const int text = row->text;
+    QString where = QLatin1String(row->lead) + num(req.winEvnr);
+    if (row->withLayout)
+        where += QStringLiteral(" parlayevnr:") + num(req.layEvnr);
+    where += QStringLiteral(" evsub:") + num(req.objEvnr) + QStringLiteral(" Icon:") + req.name;
     const Ptx *ptx = base->ptxDwo;
     DwoPrt::write((ptx ? ptx->getLtx(text, 1) : QString::number(text)) + where, 'F');
 }

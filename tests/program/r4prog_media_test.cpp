@@ -9,6 +9,7 @@
 #include "net/events/events.h"
 #include "program/r4icon.h"
 #include "support/testrecords.h"
+#include "support/testrecords_file.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -48,15 +49,7 @@ QString serverIcon(const QString &name)
     return QStringLiteral("KW/mod/ico/std.dir/256/") + name + QStringLiteral(".png");
 }
 
-QString pathAt(const QByteArray &rec, int off)
-{
-    const QByteArray f = rec.mid(off, 256);
-    const int end = f.indexOf('\0');
-    QString text = QString::fromLatin1(end >= 0 ? f.left(end) : f);
-    while (text.endsWith(QLatin1Char(' ')))   // the client fills the field with blanks
-        text.chop(1);
-    return text;
-}
+QString pathAt(const QByteArray &rec, int off) { return TestRec::kccfilePath(rec, off); }
 
 // Serves waiting requesters as a list or tree would: notes who was given what.
 class NoteRefresher : public IconRefresher {

@@ -10,6 +10,7 @@
 #include "net/events/events.h"
 #include "net/records/kcaclasses.h"
 #include "support/testrecords.h"
+#include "support/testrecords_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,15 +127,7 @@ protected:
                 return qobject_cast<QMessageBox *>(w);
         return nullptr;
     }
-    static QString pathAt(const QByteArray &rec, int off)
-    {
-        const QByteArray f = rec.mid(off, 256);
-        const int end = f.indexOf('\0');
-        QString text = QString::fromLatin1(end >= 0 ? f.left(end) : f);
-        while (text.endsWith(QLatin1Char(' ')))   // the client fills the field with blanks
-            text.chop(1);
-        return text;
-    }
+    static QString pathAt(const QByteArray &rec, int off) { return TestRec::kccfilePath(rec, off); }
 
     QTemporaryDir work;
     Ptx ptx{QStringLiteral(":/pts/r4dwo.pts"), 4};

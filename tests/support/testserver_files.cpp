@@ -8,15 +8,7 @@ namespace {
 
 constexpr int chunkBytes = 16360;
 
-QString pathAt(const QByteArray &rec, int off)
-{
-    const QByteArray field = rec.mid(off, 256);
-    const int end = field.indexOf('\0');
-    QString text = QString::fromLatin1(end >= 0 ? field.left(end) : field);
-    while (text.endsWith(QLatin1Char(' ')))   // the client fills the field with blanks
-        text.chop(1);
-    return text;
-}
+QString pathAt(const QByteArray &rec, int off) { return TestRec::kccfilePath(rec, off); }
 
 } // namespace
 
