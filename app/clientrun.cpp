@@ -25,6 +25,7 @@
 #include "functions/ftree.h"
 #include "functions/fwebv.h"
 #include "graphics/gchart.h"
+#include "graphics/gicon.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
@@ -276,6 +277,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();
+    registerBildCreators();
     registerFieldCreator();
     registerFlistCreator();
     registerMediaViewCreator();

@@ -14,6 +14,9 @@ int MediaPlugin::playSound(QMediaPlayer **player, const QString &file, int volum
         *player = new QMediaPlayer;
     if ((*player)->availability() != QMultimedia::Available)
         return NoOutput;
+    // one sound at a time: a playing one stops for the next
+    if ((*player)->state() != QMediaPlayer::StoppedState)
+        (*player)->stop();
     (*player)->setMedia(QUrl::fromLocalFile(file));
     (*player)->setVolume(volume);
     (*player)->play();

@@ -62,3 +62,18 @@ bool isPlainFileName(const QString &name)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
+
+kccfileTyp downloadRequest(quint8 evfkt, const QString &serverPath, const QString &localPath)
+{
+    kccfileTyp req;
+    std::memset(static_cast<void *>(&req), 0, sizeof(req));
+    req.hdr.len = sizeof(req);
+    req.hdr.grp = 'c';
+    req.hdr.cmd = 5;
+    req.direction = kccfileDownload;
+    req.options = 1;
+    req.evfkt = evfkt;
+    Conv::cpyKKString(serverPath, reinterpret_cast<uchar *>(req.serverPath), sizeof(req.serverPath));
+    Conv::cpyKKString(localPath, reinterpret_cast<uchar *>(req.localPath), sizeof(req.localPath));
+    return req;
+}

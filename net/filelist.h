@@ -47,6 +47,10 @@ private:
     bool complete = false;
 };
 
+// A download request (kccfile, direction 2, options 1) for the receiver's handler evfkt,
+// the two paths blank-filled in the server's character set; all else zero.
+kccfileTyp downloadRequest(quint8 evfkt, const QString &serverPath, const QString &localPath);
+
 // A path from a transfer record with a leading '~' replaced by the home directory.
 QString expandHome(const QString &path);
 // A name from the server that must stay one file name inside its folder: not empty,

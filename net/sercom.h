@@ -292,6 +292,8 @@ private:
     void graObject(kchcmdTyp *hcmd);
     // A clock: placed, told its layout, and announced so that the layout repaints it.
     void graUhr(kchcmdTyp *hcmd);
+    // A picture (kind 15): sized in its layout before it joins it, or after an update.
+    void graBild(kchcmdTyp *hcmd);
     void graFeldtx(kchcmdTyp *hcmd);
     // A chart's row of values (18) or labels (20), handed to the chart it names.
     void graChartRow(kchcmdTyp *hcmd);

@@ -85,6 +85,9 @@ void Sercom::processGra(kchcmdTyp *hcmd)
     case 19:
         graUhr(hcmd);
         return;
+    case 15:   // picture
+        graBild(hcmd);
+        return;
     case 27:
         graGraf(hcmd);
         return;

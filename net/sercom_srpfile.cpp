@@ -79,17 +79,8 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
     }
     const QString local = base->basePfad + QStringLiteral("/ico/") + rec.name;
     const QString server = QStringLiteral("KW/mod/ico/") + icoSet + QStringLiteral(".dir/256/") + rec.name;
-    kccfileTyp req;
-    std::memset(static_cast<void *>(&req), 0, sizeof(req));
-    req.hdr.len = sizeof(req);
-    req.hdr.grp = 'c';
-    req.hdr.cmd = 5;
-    req.direction = kccfileDownload;
-    req.options = 1;
-    req.evfkt = 101;
+    kccfileTyp req = downloadRequest(101, server, local);
     req.evsub = 0xffffffffu;
-    Conv::cpyKKString(server, reinterpret_cast<uchar *>(req.serverPath), sizeof(req.serverPath));
-    Conv::cpyKKString(local, reinterpret_cast<uchar *>(req.localPath), sizeof(req.localPath));
     // the download before, cut short, goes first: it may be writing the same file
     icoDownload.reset();
     auto fl = std::make_unique<FileList>(req, r4prog ? r4prog->linkObject() : nullptr);

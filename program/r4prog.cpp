@@ -155,11 +155,9 @@ R4prog::~R4prog()
     pdfWriter.reset();
 
     // the windows that showed the cached icons are gone with their controllers
-    if (--liveControllers == 0) {
-        qDeleteAll(base->icoList);
-        base->icoList.clear();
-        base->icoMap.clear();
-    }
+    forgetIconWaiters();
+    if (--liveControllers == 0)
+        clearIconCache();
 }
 
 bool R4prog::hasProgram() const

@@ -6,6 +6,7 @@
 #include "net/proglink.h"
 #include "net/records/fmenulists.h"
 #include "net/records/kcfclasses.h"
+#include "net/wire/kcc.h"
 #include "net/wire/kcw.h"
 #include "program/dialogmsg.h"
 #include "program/opaqueptr.h"
@@ -57,6 +58,9 @@ class KcfmedvClass;
 class LayoutCreator;
 struct AktTarget;
 struct R4IconParms;
+struct R4BildParms;
+struct IcoCacheEntry;
+struct BildCacheEntry;
 struct GlayoutData;
 class InteractivePopup;
 class KcbprogClass;
@@ -253,10 +257,62 @@ public:
     // the work directory's "ico" folder, else the placeholder; never null. A name that
     // is no plain file name gets the placeholder. GUI thread.
     QIcon *getIcon(R4IconParms *parms);
-    // An icon file has arrived (event 1201 of kind 101): the cached icon of its name
-    // is loaded anew from the file and the program repaints.
+    // An icon file has arrived (event 1201 of kind 101): the cache entry of the record's
+    // index (a negative index: of the file's base name) is loaded anew, and every
+    // requester that waited for it is given the icon, in whichever program it lies.
     void updateIcon(EventFile *ev);
     static QIcon *iconPlaceholder();
+
+    // ---- icons, pictures, sounds and the client update (r4prog_icon.cpp,
+    // r4prog_bild.cpp, r4prog_update.cpp)
+    // A waiting requester of this program is given its icon (GUI thread); one that is
+    // not found is logged.
+    void serveIconWaiter(const R4IconParms &req, QIcon *icon);
+    // The controller ends: its requesters leave the icon cache, and an icon that its
+    // connection was fetching is fetched again by the next request.
+    void forgetIconWaiters();
+    static void clearIconCache();
+    // A download request (kccfile) for the receiver's handler fkt ('e' icon, 'f'
+    // installer, 'g' picture, 'h' sound): direction 2, options 1, the two paths.
+    static kccfileTyp fileRequest(char fkt, const QString &serverPath, const QString &localPath);
+    // Posts rec to the program's connection, its arrival to receiver (none: nobody is
+    // told); false without a connection. Any thread.
+    bool postFileRequest(const kccfileTyp &rec) { return postFileRequest(rec, this); }
+    bool postFileRequest(const kccfileTyp &rec, QObject *receiver);
+    // The picture of a server path from the program's picture cache, fetched when
+    // missing; null while it is fetched or when it cannot be read (message 700). The
+    // cache owns the picture. GUI thread.
+    QPixmap *getBild(R4BildParms *parms);
+    // A picture file has arrived (1201 of kind 103).
+    void updateBild(EventFile *ev);
+    // The local path of a server path on the server's host: only the roots KW, KWK,
+    // QOX and KK are taken, and the result stays below its root; empty otherwise.
+    static QString getPfad(const QString &serverPath);
+    // Plays the sound of a server path, fetching it first when it is not in the work
+    // directory's "sounds" folder or play is false; the arrival plays it.
+    void getSound(const QString &serverPath, bool play);
+    // Plays a local sound file on the client's one player; false when it does not exist.
+    static bool doPlaySound(const QString &localPath);
+    // The update question (20002) of a newer client on the server.
+    void askR4Update();
+    // The installer's paths; with request set and a login token, the signature and then
+    // the installer are fetched, the installer for the platform's update routine.
+    void getR4Update(bool request);
+    // An arrived installer goes to the platform's update routine.
+    void updateR4dwo(EventFile *ev);
+    // Where the installer of a new main version (0: none) lies on the server and goes
+    // locally, for an operating system version, a processor architecture text and a
+    // client-system code.
+    struct R4UpdatePaths {
+        QString system;       // the operating-system folder's version text
+        QString serverPath;
+        QString localPath;
+    };
+    static R4UpdatePaths updatePaths(int newMainVersion, int osMajor, int osMinor, int osPatch, int clientSystem,
+                                     const QString &architecture, const QString &workDir);
+    // The last paths getR4Update built.
+    R4UpdatePaths lastUpdatePaths;
+    bool isCrashReported() const { return crashReported; }
     // Width and radius in pixels of a frame kind 0..7; any other kind gives zeros.
     void getModRahm(int kind, double &width, char &style, double &radius) const;
     QString getBgStyle(const QString &selector, char kind) const;
@@ -521,8 +577,8 @@ public:
     std::atomic<bool> resizeGate{false};  // set at the end of every show-all; cleared by an arrangement
                                           //   begin (under winMutex); read by the connection
     bool paletteGuard = false;
-    QList<QPixmap *> bildList;            // pictures fetched from the server
-    QMap<QString, int> bildMap;           //   server path -> index in bildList
+    std::vector<std::unique_ptr<BildCacheEntry>> bildList;   // pictures of the server; entries stay put
+    QMap<QString, int> bildMap;           //   file name (path after its last '/') -> index in bildList
     QIcon progIcon;
 private:
     int slot;
@@ -734,6 +790,14 @@ private:
     void uploadPdf(R4winClass *win);
     // The file a PDF goes to: 0, else 215 or 220 with *failure the text to show.
     int pdfTarget(QString *path, QString *failure);
+    // the icon cache (under its lock, r4prog_icon.cpp)
+    IcoCacheEntry *iconEntry(const R4IconParms &req);
+    IcoCacheEntry *composedIcon(const R4IconParms &req);
+    void fetchIcon(IcoCacheEntry *e, int index, const R4IconParms &req);
+    void addIconWaiter(IcoCacheEntry *e, const R4IconParms &req);
+    static bool loadIconEntry(IcoCacheEntry *e, const QString &path);
+    // Reads a picture entry's file; message 700 when it cannot.
+    bool loadBild(BildCacheEntry *e);
 
     QPointer<QWidget> questionDialog;     // the pending reconnect question
     std::unique_ptr<KcfauswClass> pendingQuestion;   // waits for the open message dialog

@@ -2,6 +2,7 @@
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
+#include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/kkplatform.h"
 #include "core/ptx.h"
@@ -221,6 +222,12 @@ void R4prog::showFausw(int number, KcfauswClass *rec)
 
 void R4prog::answerQuestion(int number, int choice)
 {
+    // the update question: "Install" fetches the installer
+    if (number == 20002) {
+        if (choice == 1)
+            getR4Update(true);
+        return;
+    }
     if (number != reconnectQuestionNr)
         return;
     Sercom *com = sercom;
@@ -453,6 +460,12 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case 1301:   // lies in the run of messages but means nothing
         return true;
+    case 1038: {   // a sound the server names
+        std::unique_ptr<KcfsoundClass> rec(static_cast<KcfsoundClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        if (rec)
+            getSound(rec->text, true);
+        return true;
+    }
     case R4Ev::TransferStart:
         // the connection waits until the indicator has taken the transfer
         if (!progress && baseData.psPort == 0)
@@ -475,6 +488,21 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         if (file->record.evfkt == 102) {   // the client installer or executable
             if (baseData.platform)
                 baseData.platform->updateR4(file);
+            return true;
+        }
+        if (file->record.evfkt == 103) {   // a picture
+            updateBild(file);
+            return true;
+        }
+        if (file->record.evfkt == 104) {   // a sound: played now that it is here
+            getSound(Conv::getKkString(reinterpret_cast<const uchar *>(file->record.serverPath),
+                                       sizeof(file->record.serverPath)),
+                     true);
+            return true;
+        }
+        if (file->record.evfkt == 110) {   // the server has the crash report
+            crashReported = true;
+            DwoPrt::write(QStringLiteral("Server hat Crash-Report erhalten"), 'I');
             return true;
         }
         if (file->record.evfkt == 105) {   // a file to show

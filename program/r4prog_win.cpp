@@ -181,6 +181,11 @@ bool R4prog::windowEvent(QEvent *ev, int type)
             doShowAll(2);
         if (flags & blockArrangeEditor)
             toggleWlayoutManager();
+        // the start sound the work directory lacked comes from the server, once
+        if (baseData.startSoundFehlt) {
+            baseData.startSoundFehlt = false;
+            getSound(QStringLiteral("KW/sounds/") + baseData.login.startSound, true);
+        }
         return true;
     }
     default:
@@ -564,6 +569,12 @@ void R4prog::doShowAll(int mode)
             mw->window()->update();
     }
     resizeGate = true;
+    // the update question, once the windows are there
+    if (baseData.updNeu) {
+        baseData.updNeu = false;
+        if (!baseData.login.noupdate)
+            askR4Update();
+    }
     showAllRunning = false;
     if (!list.isEmpty() && !aktWin)
         aktWin = list.first();

@@ -2,6 +2,7 @@
 // the layout creator, the shapes, the charts, the text objects and the vector graphic,
 // which the connection then builds from received records.
 #include "graphics/gchart.h"
+#include "graphics/gicon.h"
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
@@ -14,4 +15,5 @@ void registerCreators()
     registerChartCreator();
     registerTextCreators();
     registerGrafCreator();
+    registerBildCreators();
 }

@@ -61,14 +61,18 @@ TEST_F(IconTest, WorkDirectoryIconIsFoundAndUnknownOnesArePlaceholders)
     // repeated run does not find the icon an earlier run cached
     static int run = 0;
     const QString name = QStringLiteral("kunde%1").arg(++run);
-    EXPECT_EQ(get(name), R4prog::iconPlaceholder());
+    // the cache entry's icon, which shows the placeholder until the file is there
+    QIcon *missing = get(name);
+    EXPECT_EQ(missing->cacheKey(), R4prog::iconPlaceholder()->cacheKey());
     ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("ico")));
     QImage green(16, 16, QImage::Format_ARGB32);
     green.fill(QColor(0, 200, 0));
     ASSERT_TRUE(green.save(work.path() + QStringLiteral("/ico/") + name + QStringLiteral(".png")));
-    // looked for again: a missing icon is not remembered as missing
+    // looked for again: without a connection to fetch it, a missing icon is not
+    // remembered as missing, and the same entry takes the file
     QIcon *kunde = get(name);
-    ASSERT_NE(kunde, R4prog::iconPlaceholder());
+    EXPECT_EQ(kunde, missing);
+    ASSERT_NE(kunde->cacheKey(), R4prog::iconPlaceholder()->cacheKey());
     EXPECT_EQ(middle(kunde), QColor(0, 200, 0));
 }
 

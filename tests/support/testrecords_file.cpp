@@ -19,6 +19,16 @@ QByteArray kccfile(const FileReq &r)
     return rec;
 }
 
+QString kccfilePath(const QByteArray &rec, int off)
+{
+    const QByteArray field = rec.mid(off, 256);
+    const int end = field.indexOf('\0');
+    QString text = QString::fromLatin1(end >= 0 ? field.left(end) : field);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 QByteArray kcsfile(const FileAnswer &a)
 {
     QByteArray rec = record('s', 10, 848);

@@ -16,6 +16,9 @@ struct FileReq {
     QString serverPath, localPath;
 };
 QByteArray kccfile(const FileReq &r);
+// A 256-byte path field of a received kccfile at off: up to its NUL, without the blanks
+// the client fills it with.
+QString kccfilePath(const QByteArray &rec, int off);
 
 // kcsfile (s 10, 848 bytes): answer 8, evtyp 12, evfkt 13, the three chunk numbers at 20,
 // 24, 28; server block at 32 (size at 40, path UTF-8 at 56), client block at 312 (size

@@ -328,6 +328,8 @@ void TestServer::handlePacket(Packet &p)
             answerLogin(rec, p.client, p.flags);
         else if (TestRec::grp(rec) == 'c' && TestRec::cmd(rec) == 1)
             noteProgStart(rec, p.client, p.flags);
+        else if (fileAnswers && TestRec::grp(rec) == 'c' && TestRec::cmd(rec) == 5)
+            answerFileRequest(rec, p.client);
         off += int(len);
     }
 }

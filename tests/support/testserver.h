@@ -116,6 +116,16 @@ public:
     // limit of 0x20000 plain bytes.
     void sendReply(const QList<QByteArray> &records, int client);
 
+    // File downloads (kccfile, direction 2), answered once setFileAnswers is on: a server
+    // path given bytes with serveFile gets kcsfile and the bytes in kcdfile chunks, any
+    // other path a refusal; a held path waits until releaseFile. Every request is noted.
+    void setFileAnswers(bool on) { fileAnswers = on; }
+    void serveFile(const QString &serverPath, const QByteArray &bytes) { files.insert(serverPath, bytes); }
+    void holdFile(const QString &serverPath) { heldPaths.append(serverPath); }
+    void releaseFile(const QString &serverPath);
+    QList<QByteArray> fileRequests;       // the download requests in the order they came
+    QList<int> fileRequestClients;        //   the connection of each
+
 signals:
     void clientConnected();
     void clientDisconnected(int client);
@@ -135,6 +145,8 @@ private:
     void answerKeyAgreement(const QByteArray &kcacinit, int client);
     void answerLogin(const QByteArray &rec, int client, quint8 flags);
     void noteProgStart(const QByteArray &rec, int client, quint8 flags);
+    void answerFileRequest(const QByteArray &rec, int client);
+    void sendFileAnswer(const QByteArray &rec, int client);
     const TwofishSchedule *scheduleOf(int client) const;
     QByteArray packetWith(const TwofishSchedule *key, const QByteArray &plain, quint8 flags) const;
     QTcpSocket *target(int client) const;
@@ -156,6 +168,10 @@ private:
         QByteArray keyBytes;
     };
     QHash<QByteArray, Session> sessions;   // token -> the key of its login
+    bool fileAnswers = false;
+    QHash<QString, QByteArray> files;      // server path -> the file's bytes
+    QList<QString> heldPaths;
+    QList<QPair<QByteArray, int>> heldRequests;   // request, connection
     bool keyReady = false;
     QByteArray keyBytes;
     TwofishSchedule schedule{};

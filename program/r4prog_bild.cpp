@@ -1,0 +1,183 @@
+// r4prog_bild.cpp: file requests of the controller, the program's picture cache, the
+// local paths of server files on the server's host, and sounds.
+#include "program/r4prog.h"
+
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/dwoprt.h"
+#include "core/mediamodule.h"
+#include "net/events/events.h"
+#include "net/filelist.h"
+#include "net/sercom.h"
+#include "program/r4icon.h"
+#include "program/r4image.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+#include <cstring>
+
+namespace {
+
+constexpr int txBildFehlt = 700;     // the picture is missing or cannot be built
+constexpr int txSoundPfad = 704;     // the sound's path is wrong
+
+// The name after the last '/' of a server path.
+QString lastPart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool nonEmptyFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > 0;
+}
+
+} // namespace
+
+kccfileTyp R4prog::fileRequest(char fkt, const QString &serverPath, const QString &localPath)
+{
+    return downloadRequest(quint8(fkt), serverPath, localPath);
+}
+
+bool R4prog::postFileRequest(const kccfileTyp &rec, QObject *receiver)
+{
+    Sercom *com = sercom;
+    if (!com)
+        return false;
+    // the connection opens the local file for writing: its folder must be there
+    const QString local = Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath));
+    const int slash = local.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        QDir().mkpath(local.left(slash));
+    QCoreApplication::postEvent(com, new EventFile(&rec, receiver));
+    return true;
+}
+
+QPixmap *R4prog::getBild(R4BildParms *parms)
+{
+    if (!parms)
+        return nullptr;
+    const QString key = lastPart(parms->path);
+    const auto found = bildMap.constFind(key);
+    if (found != bildMap.constEnd()) {
+        BildCacheEntry *e = *found >= 0 && *found < int(bildList.size()) ? bildList[size_t(*found)].get() : nullptr;
+        return e && !e->pixmap.isNull() ? &e->pixmap : nullptr;
+    }
+    if (!isPlainFileName(key)) {
+        showMsg(txBildFehlt, QStringLiteral("Name:") + parms->path);
+        return nullptr;
+    }
+    auto entry = std::make_unique<BildCacheEntry>();
+    BildCacheEntry *e = entry.get();
+    e->fileName = key;
+    e->serverPath = parms->path;
+    // on the server's host a picture under one of its roots is read where it lies;
+    // anything else is fetched into the work directory
+    if (base->aufServerHost)
+        e->localPath = getPfad(parms->path);
+    if (e->localPath.isEmpty())
+        e->localPath = base->basePfad + QStringLiteral("/bild/") + key;
+    e->object = parms->object;
+    e->target = parms->target;
+    e->widget = parms->widget;
+    bildList.push_back(std::move(entry));
+    const int index = int(bildList.size()) - 1;
+    bildMap.insert(key, index);
+    if (nonEmptyFile(e->localPath))
+        return loadBild(e) ? &e->pixmap : nullptr;
+    kccfileTyp rec = fileRequest('g', e->serverPath, e->localPath);
+    rec.evsub = quint32(index);
+    postFileRequest(rec);
+    return nullptr;
+}
+
+bool R4prog::loadBild(BildCacheEntry *e)
+{
+    QImage img;
+    QString why;
+    if (!R4image::read(e->localPath, &img, &why)) {
+        e->pixmap = QPixmap();
+        showMsg(txBildFehlt, QStringLiteral("Size:") + QString::number(QFileInfo(e->localPath).size())
+                                 + QLatin1Char(' ') + e->localPath + QStringLiteral(" (") + why
+                                 + QLatin1Char(')'));
+        return false;
+    }
+    e->pixmap = QPixmap::fromImage(img);
+    return true;
+}
+
+void R4prog::updateBild(EventFile *ev)
+{
+    if (!ev)
+        return;
+    const qint32 index = qint32(ev->record.evsub);
+    if (index < 0 || index >= int(bildList.size()))
+        return;   // no entry asked for this file
+    BildCacheEntry *e = bildList[size_t(index)].get();
+    if (!loadBild(e))
+        return;
+    // the object may have gone with its layout before the file came
+    if (e->object && e->target)
+        e->target->setPixmap(&e->pixmap);
+    if (e->widget)
+        e->widget->update();
+}
+
+QString R4prog::getPfad(const QString &serverPath)
+{
+    const int slash = serverPath.indexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QString();
+    const QString first = serverPath.left(slash);
+    QString root;
+    if (first == QLatin1String("KW"))
+        root = baseData.kwPfad;
+    else if (first == QLatin1String("KWK"))
+        root = baseData.kwkPfad;
+    else if (first == QLatin1String("QOX"))
+        root = baseData.qoxPfad;
+    else if (first == QLatin1String("KK"))
+        root = baseData.kkPfad;
+    // another first part would name any variable of the environment
+    if (root.isEmpty())
+        return QString();
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString joined = QDir::cleanPath(cleanRoot + serverPath.mid(slash));
+    if (!joined.startsWith(cleanRoot + QLatin1Char('/')) || serverPath.contains(QChar(0)))
+        return QString();
+    return joined;
+}
+
+void R4prog::getSound(const QString &serverPath, bool play)
+{
+    const QString name = lastPart(serverPath);
+    if (!isPlainFileName(name)) {
+        showMsg(txSoundPfad, QLatin1Char(' ') + serverPath);
+        return;
+    }
+    const QString local = base->basePfad + QStringLiteral("/sounds/") + name;
+    if (play && QFileInfo(local).isFile()) {
+        if (!doPlaySound(local))
+            showMsg(txSoundPfad, QLatin1Char(' ') + local);
+        return;
+    }
+    postFileRequest(fileRequest('h', serverPath, local));
+}
+
+bool R4prog::doPlaySound(const QString &localPath)
+{
+    if (!QFileInfo(localPath).isFile())
+        return false;
+    // the one player of the client lives for the whole run; the quit handler deletes it
+    MediaModule *media = mediaModule();
+    QString note;
+    if (!media)
+        note = QStringLiteral(" (ohne Medienmodul nicht gespielt)");
+    else if (media->playSound(&baseData.mediaPlayer, localPath, baseData.login.audioVolume) != MediaModule::Playing)
+        note = QStringLiteral(" (keine Tonausgabe)");
+    DwoPrt::write(QStringLiteral("Sound: ") + localPath + note, 'I');
+    return true;
+}

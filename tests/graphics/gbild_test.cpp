@@ -1,0 +1,308 @@
+// gbild_test.cpp: pictures and icons in layouts: the picture's size by its mode and
+// box, its scaled copy, the icon's square, and both from the scripted server, fetched
+// when missing and shown when they arrive.
+#include "layoutfixture.h"
+#include "textfixture.h"
+
+#include "graphics/gbild.h"
+#include "graphics/gicon.h"
+#include "program/r4icon.h"
+#include "program/r4win.h"
+#include "support/testrecords_bild.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace TestRec;
+
+QImage solid(const QColor &c, int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+Gpos mm(qint32 sub, double w, double h, quint8 gro = 19)
+{
+    Gpos g;
+    g.evsub = sub;
+    g.pos = 13;
+    g.gro = gro;
+    g.width = w;
+    g.height = h;
+    g.posFlags = 0x01;
+    return g;
+}
+
+// The text fixture's controller (0.25 mm per pixel across) with a work directory whose
+// "bild" folder holds the pictures.
+class BildTest : public TextTest {
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        ASSERT_TRUE(work.isValid());
+        savedBase = baseData.basePfad;
+        baseData.basePfad = work.path();
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("bild")));
+    }
+    void TearDown() override
+    {
+        TextTest::TearDown();
+        baseData.basePfad = savedBase;
+    }
+    // A picture record of the mode and box, its picture of pw x ph in the work directory.
+    std::unique_ptr<Gbild> picture(quint8 mode, double wMm, double hMm, int pw, int ph)
+    {
+        static int n = 0;
+        const QString name = QStringLiteral("p%1.png").arg(++n);
+        EXPECT_TRUE(solid(Qt::red, pw, ph).save(work.path() + QStringLiteral("/bild/") + name));
+        const QByteArray rec = kcgbild(mm(1, wMm, hMm), mode, QStringLiteral("KW/bild/") + name);
+        return std::make_unique<Gbild>(bytes(rec), size(rec), prog.get());
+    }
+    QTemporaryDir work;
+    QString savedBase;
+};
+
+struct SizeCase {
+    const char *name;
+    quint8 mode;
+    double wMm, hMm;
+    int pw, ph;
+    double width, height;   // pixels the object takes
+};
+
+class BildSizeTest : public BildTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(BildSizeTest, ObjectSizeFollowsTheMode)
+{
+    const SizeCase &c = GetParam();
+    auto bild = picture(c.mode, c.wMm, c.hMm, c.pw, c.ph);
+    bild->initSize(static_cast<Glayout *>(nullptr));
+    ASSERT_NE(bild->picture, nullptr);
+    EXPECT_DOUBLE_EQ(bild->width, c.width);
+    EXPECT_DOUBLE_EQ(bild->height, c.height);
+}
+
+// 0.25 mm per pixel: 20 mm are 80 pixels, 10 mm 40
+const SizeCase sizeCases[] = {
+    {"fixedWidthHalvesAWidePicture", 1, 20, 0, 400, 200, 80, 40},
+    {"fixedHeight", 2, 0, 10, 400, 200, 80, 40},
+    {"fitInAWideBoxTakesItsHeight", 3, 40, 5, 400, 200, 40, 20},
+    {"fitInATallBoxTakesItsWidth", 3, 10, 40, 400, 200, 40, 20},
+    {"naturalSize", 0, 10, 10, 30, 17, 30, 17},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, BildSizeTest, ::testing::ValuesIn(sizeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(BildTest, ScaledCopyIsMadeOnlyWhenTheSizeChanges)
+{
+    auto bild = picture(1, 20, 0, 400, 200);
+    bild->initSize(static_cast<Glayout *>(nullptr));
+    QImage img = white(100, 60);
+    {
+        QPainter p(&img);
+        bild->paint(&p, nullptr, nullptr, false);
+        bild->paint(&p, nullptr, nullptr, false);
+    }
+    EXPECT_EQ(bild->scaleCount, 1);
+    EXPECT_EQ(bild->destRect, QRect(0, 0, 80, 40));
+    EXPECT_EQ(img.pixelColor(79, 39), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(80, 20), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(40, 41), QColor(Qt::white));
+    bild->boxWidth = 40;   // a new box: scaled once more
+    {
+        QPainter p(&img);
+        bild->paint(&p, nullptr, nullptr, false);
+    }
+    EXPECT_EQ(bild->scaleCount, 2);
+}
+
+TEST_F(BildTest, WithoutPictureNothingIsPainted)
+{
+    const QByteArray rec = kcgbild(mm(1, 20, 10), 1, QStringLiteral("KW/bild/fehlt.png"));
+    Gbild bild(bytes(rec), size(rec), prog.get());
+    QImage img = white(40, 40);
+    QPainter p(&img);
+    bild.paint(&p, nullptr, nullptr, false);
+    p.end();
+    EXPECT_EQ(count(img, img.rect(), Qt::white), 40 * 40);
+}
+
+struct IconCase {
+    const char *name;
+    quint8 gro;
+    double wMm, hMm;
+    quint8 flags;
+    double side;   // pixels
+};
+
+class IconSizeTest : public BildTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(IconSizeTest, SquareFollowsUnitAndFlag)
+{
+    const IconCase &c = GetParam();
+    const QByteArray rec = kcgicon(mm(1, c.wMm, c.hMm, c.gro), QStringLiteral("info"), QString(), c.flags);
+    Gicon icon(bytes(rec), size(rec), prog.get());
+    EXPECT_DOUBLE_EQ(icon.width, c.side);
+    EXPECT_DOUBLE_EQ(icon.height, c.side);
+    EXPECT_TRUE(icon.hasToolText());   // even an empty one
+    ASSERT_NE(icon.icon, nullptr);
+    EXPECT_NE(icon.icon, R4prog::iconPlaceholder());   // the client's own icon
+}
+
+const IconCase iconCases[] = {
+    {"largerSideWithFlag", 19, 4, 6, 0x01, 24},
+    {"smallerSideWithout", 19, 4, 6, 0x00, 16},
+    {"fractionTakesTheModelSize", 16, 4, 6, 0x00, 20},   // 5 mm of the design model
+    {"symbolUnitsTimesTheModelSize", 18, 2, 3, 0x00, 40},
+    {"noBoxTakesTheModelSize", 19, 0, 0, 0x00, 20},
+};
+INSTANTIATE_TEST_SUITE_P(Units, IconSizeTest, ::testing::ValuesIn(iconCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(BildTest, IconIsAlignedInItsSquare)
+{
+    QImage own(16, 16, QImage::Format_ARGB32);
+    own.fill(QColor(0, 0, 200));
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("ico")));
+    static int n = 0;
+    const QString name = QStringLiteral("blau%1").arg(++n);
+    ASSERT_TRUE(own.save(work.path() + QStringLiteral("/ico/") + name + QStringLiteral(".png")));
+    Gpos g = mm(1, 20, 8);   // an 80 x 32 box: the square is 32 with the smaller side
+    g.alignH = 2;            // right
+    g.alignV = 3;            // bottom
+    const QByteArray rec = kcgicon(g, name, QStringLiteral("Blau"));
+    Gicon icon(bytes(rec), size(rec), prog.get());
+    EXPECT_EQ(icon.getToolText(), QStringLiteral("Blau"));
+    icon.width = 80;
+    icon.height = 32;
+    QImage img = white(100, 40);
+    QPainter p(&img);
+    icon.paint(&p, nullptr, nullptr, false);
+    p.end();
+    // a 16-pixel icon is not enlarged: it sits in the square's right bottom corner
+    EXPECT_EQ(img.pixelColor(25, 25), QColor(0, 0, 200));
+    EXPECT_EQ(img.pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(40, 25), QColor(Qt::white));
+}
+
+// ---- from the scripted server
+
+constexpr qint32 winNr = 410;
+
+class BildNetTest : public WindowNetTest {
+protected:
+    BildNetTest() : WindowNetTest(winNr) {}
+    void SetUp() override
+    {
+        WindowNetTest::SetUp();
+        ASSERT_TRUE(work.isValid());
+        savedBase = baseData.basePfad;
+        savedModico = baseData.modico;
+        baseData.basePfad = work.path();
+        modico.icoSet = QStringLiteral("std");
+        baseData.modico = &modico;
+        server.setFileAnswers(true);
+    }
+    void TearDown() override
+    {
+        WindowNetTest::TearDown();
+        baseData.basePfad = savedBase;
+        baseData.modico = savedModico;
+    }
+    static QByteArray png(const QImage &img)
+    {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return b;
+    }
+    QTemporaryDir work;
+    QString savedBase;
+    KcsmodicoClass modico;
+    KcsmodicoClass *savedModico = nullptr;
+};
+
+TEST_F(BildNetTest, PictureAndIconArriveAndShow)
+{
+    static int n = 0;
+    const QString iconName = QStringLiteral("netz%1").arg(++n);
+    server.serveFile(QStringLiteral("KW/bilder/wiese.png"), png(solid(QColor(0, 160, 0), 200, 100)));
+    const QString iconPath = QStringLiteral("KW/mod/ico/std.dir/256/") + iconName + QStringLiteral(".png");
+    server.serveFile(iconPath, png(solid(QColor(0, 0, 200), 32, 32)));
+    server.holdFile(iconPath);
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({kcgbild(mm(1, 20, 0), 1, QStringLiteral("KW/bilder/wiese.png")), kcgicon(mm(2, 8, 8), iconName)});
+    settle();
+    Glayout *top = lay(1);
+    ASSERT_NE(top, nullptr);
+    const QList<Gobj *> objs = objectsOf(top);
+    ASSERT_EQ(objs.size(), 2);
+    auto *bild = dynamic_cast<Gbild *>(objs.at(0));
+    auto *icon = dynamic_cast<Gicon *>(objs.at(1));
+    ASSERT_TRUE(bild && icon);
+    EXPECT_EQ(bild->layout, top);   // sized in its layout before it joined it
+    EXPECT_EQ(icon->icon->cacheKey(), R4prog::iconPlaceholder()->cacheKey());
+    server.releaseFile(iconPath);
+    layOut();   // asks the program for the picture, which is fetched
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bild->picture != nullptr && server.fileRequests.size() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto it = baseData.icoMap.constFind(iconName);
+            return it != baseData.icoMap.constEnd() && !baseData.icoList.at(*it)->pending;
+        },
+        30000));
+    EXPECT_DOUBLE_EQ(bild->width, 80);
+    EXPECT_DOUBLE_EQ(bild->height, 40);
+    layOut();
+    const QImage img = grab();
+    EXPECT_EQ(probe(img, top, QPointF(bild->x + 40, bild->y + 20)), QColor(0, 160, 0));
+    EXPECT_EQ(probe(img, top, QPointF(icon->x + icon->width / 2, icon->y + icon->height / 2)), QColor(0, 0, 200));
+}
+
+TEST_F(BildNetTest, UpdateTakesTheNewPathInTheSameObject)
+{
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("bild")));
+    ASSERT_TRUE(solid(Qt::red, 40, 40).save(work.path() + QStringLiteral("/bild/rot.png")));
+    ASSERT_TRUE(solid(Qt::blue, 20, 40).save(work.path() + QStringLiteral("/bild/blau.png")));
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({kcgbild(mm(7, 10, 0), 1, QStringLiteral("KW/rot.png"))});
+    settle();
+    layOut();
+    auto *bild = dynamic_cast<Gbild *>(objectsOf(lay(1)).value(0));
+    ASSERT_NE(bild, nullptr);
+    EXPECT_DOUBLE_EQ(bild->height, 40);
+    send({kcgbild(mm(7, 10, 0), 1, QStringLiteral("KW/blau.png"), 2)});
+    settle();
+    layOut();
+    const QList<Gobj *> objs = objectsOf(lay(1));
+    ASSERT_EQ(objs.size(), 1);
+    EXPECT_EQ(objs.first(), bild);
+    EXPECT_EQ(bild->path, QStringLiteral("KW/blau.png"));
+    EXPECT_DOUBLE_EQ(bild->height, 80);   // 40 wide, twice as high
+}
+
+TEST_F(BildNetTest, PictureWithoutBlockWidthPaintsWithTheLayoutWidth)
+{
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("bild")));
+    ASSERT_TRUE(solid(Qt::red, 100, 50).save(work.path() + QStringLiteral("/bild/breit.png")));
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    // a rectangle gives the layout its width
+    send({kcgbild(mm(1, 0, 0), 1, QStringLiteral("KW/breit.png")), kcgrect(mm(2, 30, 5))});
+    settle();
+    layOut();
+    auto *bild = dynamic_cast<Gbild *>(objectsOf(lay(1)).value(0));
+    ASSERT_NE(bild, nullptr);
+    grab();
+    ASSERT_GT(lay(1)->extentWidth, 0);
+    EXPECT_DOUBLE_EQ(bild->boxWidth, lay(1)->extentWidth);
+    EXPECT_EQ(bild->destRect.width(), int(lay(1)->extentWidth));
+}
+
+} // namespace
