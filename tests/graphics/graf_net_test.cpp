@@ -37,16 +37,7 @@ protected:
         return out;
     }
 
-    static Gpos at(qint32 sub, double wMm = 20, double hMm = 10)
-    {
-        Gpos g;
-        g.evsub = sub;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = wMm;
-        g.height = hMm;
-        return g;
-    }
+    static Gpos at(qint32 sub, double wMm = 20, double hMm = 10) { return mmBlock(sub, wMm, hMm); }
 
     // An element of a rectangle in pixels.
     static QByteArray rect(quint32 id, QRectF r)

@@ -29,24 +29,12 @@ protected:
     // A block of w x h mm, sub-number sub, in cell (grid layouts).
     static Gpos block(qint32 sub, double w, double h, qint32 cell = 0)
     {
-        Gpos g;
-        g.evsub = sub;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = w;
-        g.height = h;
+        Gpos g = mmBlock(sub, w, h);
         g.parevsub = cell;
         return g;
     }
 
-    static RectLook solid(float r, float g, float b)
-    {
-        RectLook l;
-        l.rgb[0] = r;
-        l.rgb[1] = g;
-        l.rgb[2] = b;
-        return l;
-    }
+    static RectLook solid(float r, float g, float b) { return solidLook(r, g, b); }
 
 };
 

@@ -90,16 +90,7 @@ protected:
 
 
     // A position block in millimetres.
-    static TestRec::Gpos mmBlock(qint32 sub, double w, double h)
-    {
-        TestRec::Gpos g;
-        g.evsub = sub;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = w;
-        g.height = h;
-        return g;
-    }
+    static TestRec::Gpos mmBlock(qint32 sub, double w, double h) { return TestRec::mmBlock(sub, w, h); }
 
     static const uchar *bytes(const QByteArray &b) { return reinterpret_cast<const uchar *>(b.constData()); }
     static quint32 size(const QByteArray &b) { return quint32(b.size()); }

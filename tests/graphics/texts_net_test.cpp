@@ -79,12 +79,7 @@ protected:
 
     static Gpos at(qint32 sub, double wMm = 0, double hMm = 0)
     {
-        Gpos g;
-        g.evsub = sub;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = wMm;
-        g.height = hMm;
+        Gpos g = mmBlock(sub, wMm, hMm);
         g.posFlags = 0x01;
         return g;
     }

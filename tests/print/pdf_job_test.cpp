@@ -42,9 +42,9 @@ TEST_F(PdfJobTest, TwoPagesGoIntoTheFileWhichIsUploaded)
     EXPECT_EQ(prog->pageCount, 1);
 
     // the second page gets a blue one below the red one
-    server.sendRecords({TestRec::kcgrect(block(2, 30, 30), false, solid(0, 0, 1))}, 0);
+    server.sendRecords({TestRec::kcgrect(TestRec::mmBlock(2, 30, 30), false, TestRec::solidLook(0, 0, 1))}, 0);
     sendCmd(KCG_CMD_DOCEND);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(kccfileCode).isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(kccfileCode).isEmpty(); }, jobWaitMs));
     EXPECT_EQ(prog->pageCount, 2);
     const QRectF second = onPage(1);
 
@@ -140,7 +140,7 @@ TEST_P(PdfPageTest, PageSizeOrientationMarginsAndZoom)
 
     sendRedPage();
     sendCmd(KCG_CMD_DOCEND);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(kccfileCode).isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(kccfileCode).isEmpty(); }, jobWaitMs));
     const QRectF rect = onPage(0);
     ASSERT_FALSE(rect.isEmpty());
 
@@ -163,6 +163,7 @@ struct FailCase {
     QString title, tip;
     bool baseIsFile;   // the work directory is a plain file: no "pdf" folder can be made
     int code;
+    bool fileIsFolder = false;   // "pdf/a.pdf" is a folder: no file opens there
 };
 
 const FailCase failCases[] = {
@@ -170,6 +171,7 @@ const FailCase failCases[] = {
     {"noServerPath", QStringLiteral("a.pdf"), QString(), false, 214},
     {"fileNameWithAFolder", QStringLiteral("../a.pdf"), QStringLiteral("/srv/a.pdf"), false, 213},
     {"noPdfFolder", QStringLiteral("a.pdf"), QStringLiteral("/srv/a.pdf"), true, 215},
+    {"fileDoesNotOpen", QStringLiteral("a.pdf"), QStringLiteral("/srv/a.pdf"), false, 220, true},
 };
 
 class PdfFailTest : public PrintJobTest, public ::testing::WithParamInterface<FailCase> {};
@@ -181,6 +183,9 @@ TEST_P(PdfFailTest, CodeInByte11AndTheProgramStops)
         QFile f(work.path() + QStringLiteral("/datei"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         baseData.basePfad = f.fileName();
+    }
+    if (c.fileIsFolder) {
+        ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/pdf/a.pdf")));
     }
     prog->onCheckEnabled();
     TestRec::Win w = printWin(KcwwinClass::fktPdf, 210, 297);

@@ -15,6 +15,8 @@ class NamedPdfPrinter : public QtPrinterDevice {
 public:
     NamedPdfPrinter(const QString &file, const QString &name) : QtPrinterDevice(pdfPrinter(file)), name(name) {}
     QString printerName() const override { return name; }
+    bool isValid() const override { return valid && QtPrinterDevice::isValid(); }
+    bool valid = true;
     QList<int> supportedResolutions() const override
     {
         return offered.isEmpty() ? QtPrinterDevice::supportedResolutions() : offered;
@@ -40,6 +42,7 @@ public:
         ++defaults;
         auto p = std::make_unique<NamedPdfPrinter>(file, QStringLiteral("Standard"));
         p->offered = offered;
+        p->valid = defaultValid;
         return p;
     }
     std::unique_ptr<PrinterDevice> namedPrinter(const QString &name) override
@@ -62,6 +65,7 @@ public:
 
     QString file;
     QList<int> offered;   // the default printer's resolutions; empty: the QPrinter's
+    bool defaultValid = true;
     bool accept = false;
     int defaults = 0;
     int named = 0;
@@ -133,7 +137,7 @@ TEST_P(PrinterTransformTest, DefaultPrinterAt600DpiScaledAndShifted)
 
     sendRedPage();
     sendCmd(KCG_CMD_DOCEND);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, jobWaitMs));
     EXPECT_EQ(loggedSince(QStringLiteral("(210)")), 1);
     const QRectF rect = onPage(0);
     ASSERT_FALSE(rect.isEmpty());
@@ -224,6 +228,19 @@ TEST_P(PrinterNameTest, NamedPrinterOrCode226AndTheProgramStops)
 INSTANTIATE_TEST_SUITE_P(Printer, PrinterNameTest, ::testing::ValuesIn(nameCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(PrinterJobTest, InvalidPrinterGives207AndTheProgramStops)
+{
+    factory.defaultValid = false;
+    prog->onCheckEnabled();
+    const kcrbhwinfoTyp hw = startJob(printerWin(0x04));
+    EXPECT_EQ(hw.reserved9[2], 207);
+    EXPECT_EQ(loggedSince(QStringLiteral("(207)")), 1);
+    EXPECT_FALSE(prog->hasPrinter());
+    EXPECT_FALSE(prog->printing);
+    EXPECT_TRUE(prog->isEnding());
+    EXPECT_FALSE(prog->isPaintingOn());
+}
+
 TEST_F(PrinterJobTest, PrintServerWithoutOptionsTakesTheDefaultPrinterWithoutDialog)
 {
     baseData.psPort = 4999;
@@ -244,7 +261,7 @@ TEST_F(PrinterJobTest, DialogAcceptedPrintsOnTheChosenPrinter)
     sendRedPage();
     sendCmd(KCG_CMD_PAGE);
     sendCmd(KCG_CMD_DOCEND);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, jobWaitMs));
     QString error;
     EXPECT_EQ(pdfPages(factory.file, 20, &error).size(), 2) << error.toStdString();
 }
@@ -253,7 +270,7 @@ TEST_F(PrinterJobTest, CancelledDialogSendsOneEndRequestAndPrintsNothing)
 {
     factory.accept = false;
     server.sendRecords({TestRec::kcwwin(printerWin(0))}, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests() == 1; }, jobWaitMs));
     EXPECT_EQ(factory.dialogTitles.size(), 1);
     // no page follows, so the server learns no page geometry
     EXPECT_TRUE(received(hwinfoCode).isEmpty());

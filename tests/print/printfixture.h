@@ -20,6 +20,8 @@
 #include <cmath>
 
 constexpr quint16 hwinfoCode = 0x0372;
+// Rendering a page at 300 or 600 dpi is slow on a loaded machine: generous waits.
+constexpr int jobWaitMs = 120000;
 
 // The hardware record as the server got it.
 inline kcrbhwinfoTyp hwinfoOf(const QByteArray &rec)
@@ -102,7 +104,7 @@ protected:
     {
         const int before = received(hwinfoCode).size();
         server.sendRecords({TestRec::kcwwin(w)}, 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return received(hwinfoCode).size() > before; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received(hwinfoCode).size() > before; }, jobWaitMs));
         const QList<QByteArray> hw = received(hwinfoCode);
         return hw.isEmpty() ? kcrbhwinfoTyp{} : hwinfoOf(hw.last());
     }
@@ -111,32 +113,12 @@ protected:
     void sendRedPage()
     {
         server.sendRecords({TestRec::kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("page")),
-                            TestRec::kcgrect(block(1, 40, 20), false, solid(1, 0, 0))},
+                            TestRec::kcgrect(TestRec::mmBlock(1, 40, 20), false, TestRec::solidLook(1, 0, 0))},
                            0);
     }
 
     void sendCmd(quint64 flags) { server.sendRecords({TestRec::kcgcmd(flags, 1, winNr)}, 0); }
     void settle() { ASSERT_TRUE(serverSettled(mark)) << serverSentinels; }
-
-    static TestRec::Gpos block(qint32 sub, double w, double h)
-    {
-        TestRec::Gpos g;
-        g.evsub = sub;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = w;
-        g.height = h;
-        return g;
-    }
-
-    static TestRec::RectLook solid(float r, float g, float b)
-    {
-        TestRec::RectLook l;
-        l.rgb[0] = r;
-        l.rgb[1] = g;
-        l.rgb[2] = b;
-        return l;
-    }
 
     R4winClass *printWindow() const { return prog->windows().value(0); }
 

@@ -84,7 +84,7 @@ protected:
                 }
             }
             return !withCode(code).isEmpty();
-        }, 30000);
+        }, jobWaitMs);
     }
 
     QList<QByteArray> withCode(quint16 code) const
@@ -111,17 +111,6 @@ protected:
         return TestRec::kcwwin(w);
     }
 
-    static TestRec::Gpos block()
-    {
-        TestRec::Gpos g;
-        g.evsub = 1;
-        g.pos = 13;
-        g.gro = 19;
-        g.width = 50;
-        g.height = 50;
-        return g;
-    }
-
     QString base;
     QString out;
     quint16 port = 0;
@@ -141,10 +130,9 @@ TEST_F(PrintServerPdf, WrittenToTheAbsolutePathNotUploadedThenTheEndRequest)
     EXPECT_EQ(hw.reserved9[2], 0);
     EXPECT_DOUBLE_EQ(hw.dotsPerInchX, 300);
 
-    TestRec::RectLook red;
-    red.rgb[0] = 1;
     send({TestRec::kcglayoutIn(Laytyp::VER, 1, 400, 0, 0x02, QStringLiteral("seite")),
-          TestRec::kcgrect(block(), false, red), TestRec::kcgcmd(KCG_CMD_DOCEND, 1, 400)});
+          TestRec::kcgrect(TestRec::mmBlock(1, 50, 50), false, TestRec::solidLook(1, 0, 0)),
+          TestRec::kcgcmd(KCG_CMD_DOCEND, 1, 400)});
     ASSERT_TRUE(waitFor(kceeventCode)) << proc.readAll().toStdString();
     const QByteArray end = withCode(kceeventCode).first();
     EXPECT_EQ(TestRec::getU8(end, 16), EvTyp::Program);

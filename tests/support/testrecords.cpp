@@ -355,6 +355,26 @@ QByteArray kcgrect(const Gpos &g, bool update)
     return rec;
 }
 
+Gpos mmBlock(qint32 sub, double w, double h)
+{
+    Gpos g;
+    g.evsub = sub;
+    g.pos = 13;
+    g.gro = 19;
+    g.width = w;
+    g.height = h;
+    return g;
+}
+
+RectLook solidLook(float r, float g, float b)
+{
+    RectLook l;
+    l.rgb[0] = r;
+    l.rgb[1] = g;
+    l.rgb[2] = b;
+    return l;
+}
+
 QByteArray kcgrect(const Gpos &g, bool update, const RectLook &look)
 {
     QByteArray rec = kcgrect(g, update);

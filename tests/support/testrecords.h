@@ -131,6 +131,10 @@ struct RectLook {
 };
 // kcgrect with its look: pattern 8, colour code 9, update 10, opacity 16, RGB 20, radius 32.
 QByteArray kcgrect(const Gpos &g, bool update, const RectLook &look);
+// A block of w x h mm with sub-number sub (position and size in millimetres).
+Gpos mmBlock(qint32 sub, double w, double h);
+// A solid fill of RGB 0..1.
+RectLook solidLook(float r, float g, float b);
 
 // kcgrahm (g 6, 112 bytes): style 8, update 10, colours at 16 and 28, radius 40,
 // width 48 (mm), position block at 56.
