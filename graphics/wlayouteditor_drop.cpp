@@ -19,6 +19,14 @@ constexpr int minSize = 32;
 constexpr char tabTextColour = -5;
 constexpr int tabFont = -4;
 
+// The dropped widget joins sp after held at the end position, else before it.
+void addPair(QSplitter *sp, QWidget *held, QWidget *dropped, int where)
+{
+    const bool last = where == WlayoutManager::endPosition;
+    sp->addWidget(last ? held : dropped);
+    sp->addWidget(last ? dropped : held);
+}
+
 R4winClass *windowOf(R4prog *prog, const QWidget *w)
 {
     if (!prog || !w)
@@ -264,13 +272,7 @@ void WlayoutManager::insertSplitter(Qt::Orientation o, const WidgetInfo &at, int
     const QList<int> oldSizes = old->sizes();
     const QSize place = hw->size();
     Splitter *sp = newSplitter(o);
-    if (where == endPosition) {
-        sp->addWidget(hw);
-        sp->addWidget(w);
-    } else {
-        sp->addWidget(w);
-        sp->addWidget(hw);
-    }
+    addPair(sp, hw, w, where);
     old->insertWidget(at.index, sp);
     sp->show();
     hw->show();
@@ -347,13 +349,7 @@ void WlayoutManager::insertAussenSplitter(Qt::Orientation o, int where)
     Splitter *sp = newSplitter(o);
     sp->setParent(old->parentWidget());
     sp->resize(size());
-    if (where == endPosition) {
-        sp->addWidget(old);
-        sp->addWidget(w);
-    } else {
-        sp->addWidget(w);
-        sp->addWidget(old);
-    }
+    addPair(sp, old, w, where);
     program->topSplitter = sp;
     program->topSplitterWidget = sp;
     if (top())

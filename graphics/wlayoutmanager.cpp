@@ -108,7 +108,7 @@ WlayoutManager::~WlayoutManager()
         disconnect(cancel, nullptr, this, nullptr);
     delete tool;
     tool = nullptr;
-    unsetCursor();
+    setCursor(Qt::ArrowCursor);
 }
 
 QSplitter *WlayoutManager::root() const
@@ -222,28 +222,38 @@ bool WlayoutManager::eventFilter(QObject *watched, QEvent *e)
             break;
         case QEvent::Resize:
             resize(static_cast<QResizeEvent *>(e)->size());
-            // the parts are read once the arrangement has followed W (the controller's
-            // filter lays it out after this one)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (busy)
-                        return;
-                    rebuild();
-                    if (mode == 1)
-                        setMask(region);
-                    hover();
-                },
-                Qt::QueuedConnection);
+            // the controller's filter lays the arrangement out after this one
+            rebuildLater();
             break;
-        case QEvent::ChildAdded:
-            watchSplitters();
+        case QEvent::ChildPolished:
+            // a root the controller built anew (Cancel) would lie over the editor
+            if (qobject_cast<QSplitter *>(static_cast<QChildEvent *>(e)->child())) {
+                watchSplitters();
+                raise();
+                rebuildLater();
+            }
             break;
         default:
             break;
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void WlayoutManager::rebuildLater()
+{
+    // the parts are read once the arrangement has been laid out
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (busy)
+                return;
+            rebuild();
+            if (mode == 1)
+                setMask(region);
+            hover();
+        },
+        Qt::QueuedConnection);
 }
 
 void WlayoutManager::watchSplitters()

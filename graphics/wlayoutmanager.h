@@ -83,6 +83,7 @@ private:
     // wlayoutmanager.cpp
     void buildRegion(QSplitter *root);
     void rebuild();
+    void rebuildLater();
     WidgetInfo findWidget(QPoint p, int &index) const;
     void setSelRect();
     void hover();

@@ -553,6 +553,28 @@ TEST_F(WlayoutEditorTest, OkAndCancelReportAndTheEditorStays)
     EXPECT_TRUE(editor->isVisible());
 }
 
+TEST_F(WlayoutEditorTest, AfterARebuildTheEditorLiesAboveTheNewTree)
+{
+    threeWindows();
+    build({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), window(1, 13, 0.4)});
+    ASSERT_NE(open(), nullptr);
+    dragTo(w(QStringLiteral("WI13")), w(QStringLiteral("WI11")), Below);
+    ASSERT_EQ(tree(top()), QStringLiteral("LH1(LV2(WI11,WI13),WI12)"));
+    // what a Cancel does: the stored arrangement again
+    prog->splitterCreate();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12,WI13)"));
+    const QObjectList kids = mw->children();
+    EXPECT_GT(kids.indexOf(editor), kids.indexOf(top()));
+    ASSERT_EQ(editor->getParts().size(), 3);
+    for (const WidgetInfo &p : editor->getParts()) {
+        ASSERT_FALSE(p.widget.isNull());
+        EXPECT_EQ(p.splitter.data(), top());
+        EXPECT_EQ(p.rect, rectOf(p.widget.data())) << p.widget->objectName().toStdString();
+    }
+}
+
 TEST_F(WlayoutEditorTest, FollowsMovesAndResizesOfW)
 {
     threeWindows();
