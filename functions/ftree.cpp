@@ -4,6 +4,7 @@
 
 #include "core/basedata.h"
 #include "core/ptx.h"
+#include "functions/windowfit.h"
 #include "net/records/kceevent.h"
 #include "net/records/kcfwin.h"
 #include "net/records/kcstree.h"
@@ -165,30 +166,14 @@ void TreeView::onSortChanged(int logicalIndex, Qt::SortOrder order)
 
 bool TreeView::eventFilter(QObject *watched, QEvent *ev)
 {
-    if (watched == parentWidget() || (titel && watched == titel.data())) {
-        switch (ev->type()) {
-        case QEvent::Resize:
-        case QEvent::Move:
-        case QEvent::Show:
-        case QEvent::Hide:
-            fitWindow();
-            break;
-        default:
-            break;
-        }
-    }
+    if ((watched == parentWidget() || (titel && watched == titel.data())) && changesPlace(ev))
+        fitWindow();
     return QTreeView::eventFilter(watched, ev);
 }
 
 void TreeView::fitWindow()
 {
-    QWidget *p = parentWidget();
-    if (!p)
-        return;
-    QRect area = p->rect();
-    if (titel && !titel->isHidden())
-        area.setTop(titel->geometry().bottom() + 1);
-    setGeometry(area);
+    fitBelowTitle(this, titel.data());
 }
 
 // --- the controller's seam

@@ -2,6 +2,7 @@
 #include "functions/fwebv.h"
 
 #include "core/webviewmodule.h"
+#include "functions/windowfit.h"
 #include "net/records/kcfwin.h"
 #include "program/creators.h"
 #include "program/r4prog.h"
@@ -56,18 +57,8 @@ void Fwebv::load(const QUrl &url)
 
 bool Fwebv::eventFilter(QObject *watched, QEvent *ev)
 {
-    if (watched == parentWidget() || watched == titel.data()) {
-        switch (ev->type()) {
-        case QEvent::Resize:
-        case QEvent::Move:
-        case QEvent::Show:
-        case QEvent::Hide:
-            fitWindow();
-            break;
-        default:
-            break;
-        }
-    }
+    if ((watched == parentWidget() || watched == titel.data()) && changesPlace(ev))
+        fitWindow();
     return QWidget::eventFilter(watched, ev);
 }
 
@@ -83,13 +74,7 @@ void Fwebv::resizeEvent(QResizeEvent *ev)
 
 void Fwebv::fitWindow()
 {
-    QWidget *p = parentWidget();
-    if (!p)
-        return;
-    QRect area = p->rect();
-    if (titel && !titel->isHidden())
-        area.setTop(titel->geometry().bottom() + 1);
-    setGeometry(area);
+    fitBelowTitle(this, titel.data());
 }
 
 namespace {

@@ -260,6 +260,25 @@ TEST_F(FtreeInputTest, SortReportedOncePerChange)
     }
 }
 
+// The walk brings the current path's row to the middle of the view.
+TEST_F(FtreeInputTest, WalkCentresTheCurrentPath)
+{
+    R4Ftree *tree = makeTree(treeDef(treeNr, 1, QStringLiteral("/r249")));
+    QStandardItemModel *m = tree->model();
+    QStandardItem *top = addRow(m, nullptr, QStringLiteral("/"), QStringLiteral("/"), 1);
+    QStandardItem *chosen = nullptr;
+    for (int i = 0; i < 300; ++i) {
+        QStandardItem *row = addRow(m, top, QStringLiteral("r%1").arg(i), QStringLiteral("/r%1").arg(i), 2, 1);
+        if (i == 249)
+            chosen = row;
+    }
+    showTree();
+    EXPECT_TRUE(view->checkAktTree(tree->record(), nullptr));
+    EXPECT_EQ(selectedPath(), QStringLiteral("/r249"));
+    const QRect r = view->visualRect(chosen->index());
+    EXPECT_LE(qAbs(r.center().y() - view->viewport()->height() / 2), r.height());
+}
+
 // A local folder: one with entries opens at once and becomes the current path; an
 // empty one is reported without being opened.
 TEST_F(FtreeInputTest, LocalFoldersOpenOrReport)
