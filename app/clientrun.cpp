@@ -19,6 +19,7 @@
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
+#include "fields/dialogmaker.h"
 #include "functions/flist.h"
 #include "functions/camerawin.h"
 #include "functions/fmedvmaker.h"
@@ -278,6 +279,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerFlistCreator();
     registerMediaViewCreator();
     registerWebviewCreator();
+    registerDialogCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     // Two things of the start-up that wait for nothing else run beside the main thread
