@@ -19,6 +19,7 @@
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
+#include "fields/dialogmaker.h"
 #include "functions/flist.h"
 #include "functions/camerawin.h"
 #include "functions/fmedvmaker.h"
@@ -283,6 +284,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerMediaViewCreator();
     registerWebviewCreator();
     registerFtreeCreator();
+    registerDialogCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     fonts.applicationMade();

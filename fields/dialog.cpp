@@ -108,6 +108,12 @@ Dialog::Dialog(R4winClass *window, R4prog *program, Ptx *texts, QWidget *ref)
 
 R4prog *Dialog::getProg() const { return prog.data(); }
 
+std::unique_ptr<DialogMsg> Dialog::takeMsg()
+{
+    ended = true;
+    return std::move(msg);
+}
+
 Dialog::~Dialog()
 {
     if (overlay) {

@@ -59,6 +59,9 @@ public:
 
     R4prog *getProg() const;
     const DialogMsg *getMsg() const { return msg.get(); }
+    // The dialog gives up its description (to be shown again elsewhere) and answers
+    // nothing any more.
+    std::unique_ptr<DialogMsg> takeMsg();
     DialogOverlay *getOverlay() const { return overlay; }
     QWidget *getInnerWidget() const { return innerWidget; }
     double getFrameWidth() const { return frameWidth; }

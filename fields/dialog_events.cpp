@@ -146,7 +146,7 @@ void Dialog::finish()
 {
     ended = true;
     if (prog)
-        QCoreApplication::postEvent(prog, new EventObject(dialogEnded, 0));
+        QCoreApplication::postEvent(prog, new EventObject(dialogEnded, 0, nullptr, this));
     close();
     deleteLater();
 }

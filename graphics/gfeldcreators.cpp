@@ -82,6 +82,12 @@ void GfeldMaker::reglerWidget(Gobj *obj, R4prog *prog, GlayoutData *layout)
     }
 }
 
+QRect GfeldMaker::boxRect(Gobj *field)
+{
+    auto *f = qobject_cast<Gfeld *>(field);
+    return f ? f->boxRect() : QRect();
+}
+
 void GfeldMaker::pick(QObject *target, int type)
 {
     auto *field = qobject_cast<Gfeld *>(target);

@@ -10,6 +10,7 @@ public:
     void reglerWidget(Gobj *slider, R4prog *prog, GlayoutData *layout) override;
     void pick(QObject *field, int type) override;
     GlayoutData *titleField(Gobj *field, R4prog *prog, R4winClass *win) override;
+    QRect boxRect(Gobj *field) override;
 };
 
 // Registers the field and slider creators with the connection and the controller.

@@ -40,6 +40,18 @@ void GknopfCreator::addTitelKnopf(QWidget *titel, QWidget *knopf)
     knopf->show();
 }
 
+void GknopfCreator::setStatus(QWidget *knopf, char status)
+{
+    if (auto *k = qobject_cast<Gknopf *>(knopf))
+        k->setStatus(status);
+}
+
+void GknopfCreator::setLocal(QWidget *knopf, int type, QObject *receiver)
+{
+    if (auto *k = qobject_cast<Gknopf *>(knopf))
+        k->setLocal(type, receiver);
+}
+
 void registerKnopfCreator()
 {
     static GknopfCreator creator;   // lives as long as the process

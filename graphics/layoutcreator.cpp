@@ -74,6 +74,18 @@ void GlayoutCreator::newPasses(GlayoutData *layout)
         widget(layout)->passState = 0;
 }
 
+LayoutCreator::Fit GlayoutCreator::fitOf(GlayoutData *layout)
+{
+    Fit fit;
+    if (!layout)
+        return fit;
+    const Glayout *l = widget(layout);
+    fit.availWidth = l->availWidth;
+    fit.start = l->offsetInParentX + l->marginRight;
+    fit.spacing = l->spacingH;
+    return fit;
+}
+
 void registerLayoutCreator()
 {
     static GlayoutCreator creator;   // lives as long as the process

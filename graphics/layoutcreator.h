@@ -18,6 +18,7 @@ public:
     void deleteLayout(GlayoutData *layout, R4winClass *win) override;
     void newPasses(GlayoutData *layout) override;
     void startGuhr(GlayoutData *layout) override;
+    Fit fitOf(GlayoutData *layout) override;
 };
 
 // Registers the layout creator with the controller and the layout finder with the

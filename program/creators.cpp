@@ -9,6 +9,7 @@ WindowCreator *windowCreator = nullptr;
 ColSelCreator *colSelCreator = nullptr;
 GfeldCreator *gfeldCreator = nullptr;
 ProgressCreator *progressCreator = nullptr;
+DialogCreator *dialogCreator = nullptr;
 SplitterCreator *splitterCreator = nullptr;
 FlistCreator *flistCreator = nullptr;
 MediaViewCreator *mediaViewCreator = nullptr;
@@ -39,6 +40,10 @@ ColSelCreator *Creators::colSel() { return colSelCreator; }
 void Creators::setGfelder(GfeldCreator *creator) { gfeldCreator = creator; }
 
 GfeldCreator *Creators::gfelder() { return gfeldCreator; }
+
+void Creators::setDialogs(DialogCreator *creator) { dialogCreator = creator; }
+
+DialogCreator *Creators::dialogs() { return dialogCreator; }
 
 void Creators::setProgress(ProgressCreator *creator) { progressCreator = creator; }
 

@@ -5,7 +5,10 @@
 
 #include "program/opaqueptr.h"
 
+#include <QRect>
 #include <QtGlobal>
+
+#include <memory>
 
 class QColor;
 class QDialog;
@@ -33,12 +36,13 @@ struct FlistData;
 class KcflistClass;
 class Fmedv;
 class KcfmedvClass;
-class QRect;
 class Fwebv;
 class KcfwebvClass;
 class QUrl;
 class R4Ftree;
 class KcstreeClass;
+class KcfmeldeClass;
+struct DialogMsg;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -85,6 +89,15 @@ public:
     virtual void newPasses(GlayoutData *layout) = 0;
     // A clock of the layout has arrived: the layout repaints itself every second.
     virtual void startGuhr(GlayoutData *layout) = 0;
+    // What fitting a tool bar reads of a laid-out layout, in pixels: the room its last
+    // size pass offered it, where its content starts (the offset in its parent plus its
+    // right margin) and its horizontal spacing. Zeros when the layout is none.
+    struct Fit {
+        double availWidth = 0;
+        double start = 0;
+        double spacing = 0;
+    };
+    virtual Fit fitOf(GlayoutData *) { return Fit(); }
 };
 
 // graphics/: the button widgets of the server's buttons. GUI thread.
@@ -100,6 +113,12 @@ public:
     virtual KcgknopfClass *titelKnopf(QWidget *titel, qint32 evsub) = 0;
     // Appends knopf to the buttons of the title bar titel, which then owns it.
     virtual void addTitelKnopf(QWidget *titel, QWidget *knopf) = 0;
+    // The button's state (0 normal, 1/2 active, 3 disabled, 4 disabled and hidden),
+    // applied to its widget at once.
+    virtual void setStatus(QWidget *, char) {}
+    // A press of the button is posted to receiver as an event of type instead of
+    // going to the server.
+    virtual void setLocal(QWidget *, int, QObject *) {}
 };
 
 // graphics/: the frame of a program window (title bar, scroll area of its top layout)
@@ -178,6 +197,8 @@ public:
     // A title-bar field: a layout of its own in the window's title bar, holding the
     // field; returns the layout (null when the field is none).
     virtual GlayoutData *titleField(Gobj *field, R4prog *prog, R4winClass *win) = 0;
+    // The value box of a field (kind 11) in its layout, whole pixels; empty for none.
+    virtual QRect boxRect(Gobj *) { return QRect(); }
 };
 
 // fields/: the colour chooser that the colour fields open. GUI thread.
@@ -188,6 +209,31 @@ public:
     virtual QDialog *newColSel(const QColor &start, const QString &title, R4prog *prog, QWidget *parent) = 0;
     // The colour chosen in an accepted chooser made by newColSel.
     virtual QColor selectedColor(QDialog *chooser) = 0;
+};
+
+// fields/: the program's message, choice and form dialogs, the frames of windows
+// shown as dialogs, and the message popup. GUI thread.
+class DialogCreator {
+public:
+    virtual ~DialogCreator() = default;
+    // A dialog of msg (owned by the dialog from now on) that shows itself at once; it
+    // answers a button press and then posts 1043 to prog. No parent: a window of its own.
+    virtual QWidget *newDialog(R4prog *prog, std::unique_ptr<DialogMsg> msg) = 0;
+    // The frame of win over reference (the main widget, may be null): it becomes win's
+    // dialog and its inner widget win's widget.
+    virtual QWidget *newWinDialog(R4winClass *win, R4prog *prog, QWidget *reference) = 0;
+    // The description a dialog made by newDialog shows; null for a window's frame.
+    virtual const DialogMsg *msgOf(QWidget *dialog) = 0;
+    // The dialog gives up its description (null when it has none), to be shown again.
+    virtual std::unique_ptr<DialogMsg> takeMsg(QWidget *dialog) = 0;
+    // A window dialog's content size; the height cut to the screen's limit.
+    virtual int setSize(QWidget *dialog, int width, int height) = 0;
+    // The global rectangle of the input field the dialog belongs to; it moves next to it.
+    virtual void setFeldPos(QWidget *dialog, const QRect &rect) = 0;
+    // A message popup of rec over parent (owned by parent); rec is read, not kept.
+    virtual QWidget *newSplash(KcfmeldeClass *rec, R4prog *prog, QWidget *parent) = 0;
+    // Another message in the popup; an empty text hides it.
+    virtual void splashText(QWidget *splash, KcfmeldeClass *rec) = 0;
 };
 
 // fields/: the transfer indicator of a program, made on its first transfer. GUI thread.
@@ -285,6 +331,8 @@ void setGfelder(GfeldCreator *creator);
 GfeldCreator *gfelder();
 void setColSel(ColSelCreator *creator);
 ColSelCreator *colSel();
+void setDialogs(DialogCreator *creator);
+DialogCreator *dialogs();
 void setProgress(ProgressCreator *creator);
 ProgressCreator *progress();
 void setSplitters(SplitterCreator *creator);

@@ -20,7 +20,6 @@
 
 #include <QFileSystemWatcher>
 #include <QFont>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QThread>
@@ -63,19 +62,7 @@ R4prog::~R4prog()
     paintingOn.store(false);
 
     // an open message moves to the first program, which outlives this one
-    if (msgDialog) {
-        auto *box = qobject_cast<QMessageBox *>(msgDialog.data());
-        const QString title = msgDialog->windowTitle();
-        const QString text = box ? box->text() : QString();
-        delete msgDialog.data();
-        R4prog *first = base->progList.value(0);
-        if (first && first != this) {
-            first->pendingMsgs.prepend(qMakePair(title, text));
-            first->showNextMsg();
-        }
-    }
-    if (questionDialog)
-        delete questionDialog.data();
+    handOverMsg();
 
     // a job cut short: the painter lets go of its device before the device goes
     if (painter && painter->isActive())
@@ -119,8 +106,6 @@ R4prog::~R4prog()
         mainTitel = nullptr;
         kwlayoutList.clear();
     }
-    while (!kmenuList.empty())
-        kmenuList.pop_back();
     {
         // the connection thread has stopped: nobody looks these up any more
         QMutexLocker lock(&funcMutex);
@@ -250,57 +235,3 @@ LineEdit *R4prog::getLineEdit() { return makeEditor(this, lineEdit, lineFeld, &F
 TextEdit *R4prog::getTextEdit() { return makeEditor(this, textEdit, textFeld, &FieldCreator::newTextEdit); }
 
 CheckEdit *R4prog::getCheckEdit() { return makeEditor(this, checkEdit, checkFeld, &FieldCreator::newCheckEdit); }
-
-void R4prog::showMsg(int id, const QString &text, int kind, int, int, const QString &title)
-{
-    const Ptx *ptx = base->ptxDwo;
-    QString t;
-    QString msg;
-    if (id >= 1) {
-        t = ptx ? ptx->getTx(id) : QString::number(id);
-        msg = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
-        DwoPrt::write(id, text, 'F');
-    } else {
-        t = hasProgram() ? programName() : QStringLiteral("r4dwo");
-        msg = text;
-        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
-    }
-    if (!title.isEmpty())
-        t = title;
-    // head-less: nobody could close a box
-    if (base->psPort != 0)
-        return;
-    pendingMsgs.append(qMakePair(t, msg));
-    showNextMsg();
-}
-
-void R4prog::showNextMsg()
-{
-    if (msgDialog)
-        return;
-    if (pendingQuestion) {
-        // a question waited for the message box before it
-        KcfauswClass *q = pendingQuestion.release();
-        showFausw(q->number, q);
-        return;
-    }
-    if (pendingMsgs.isEmpty())
-        return;
-    const auto next = pendingMsgs.takeFirst();
-    showMsgBox(next.first, next.second);
-}
-
-void R4prog::showMsgBox(const QString &title, const QString &text)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, mainWidget.load());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    msgDialog = box;
-    msgShown = true;
-    // queued: the next message waits until this box is gone
-    connect(box, &QObject::destroyed, this, [this] {
-        msgShown = false;
-        QMetaObject::invokeMethod(this, &R4prog::showNextMsg, Qt::QueuedConnection);
-    });
-    box->show();
-}

@@ -71,9 +71,13 @@ class KcwcurClass;
 class KcwwinClass;
 class Kc_wknoClass;
 class Kc_wwinClass;
+class QAction;
 class QKeyEvent;
 class QWheelEvent;
 struct R4feld;
+class QMenu;
+class KcgknopfClass;
+class KcgknopfstaClass;
 class QResizeEvent;
 class QSize;
 class QSplitter;
@@ -107,7 +111,6 @@ struct kcewinTyp;
 struct kchcmdTyp;
 struct CursorPos;       // an editor cursor position of the history
 struct FileToOpen;      // a file a list row asked the server for
-struct KmenuEntry;      // a context-menu entry
 
 class R4prog : public QObject, public ProgLink {
     Q_OBJECT
@@ -225,8 +228,6 @@ public:
     void showFile(int index);
     // The watcher of the shown files; null until the first watched file.
     QFileSystemWatcher *getFileWatcher() const { return fileWatcher.get(); }
-    // A message record of the server (1021): title and text in the message dialog.
-    void showFmelde(KcfmeldeClass *rec);
     // The program colour record, or null. Any thread; the record stays whole while
     // the pointer is held, even when the connection replaces it meanwhile.
     std::shared_ptr<const KcsprofabClass> getProgfab() const;
@@ -356,10 +357,65 @@ public:
     void checkUpdateEnabled(bool resize);
     // Deletes every built font of both font lists; the slots stay, null.
     void deleteFonts();
-    // Logs a message and shows it in a plain message box (short text of id as title,
-    // its long text and text as message); one box at a time, the next waits. In
-    // print-server mode it is only logged.
-    void showMsg(int id, const QString &text, int kind = 0, int = 0, int = 0, const QString &title = QString());
+    // ---- messages, questions and forms (one dialog of the program at a time)
+    // Logs a message and shows it in the program's message dialog: id >= 1 takes the
+    // short text of id as title and its long text ("(id)" in front but for kind 2)
+    // followed by text; id < 1 takes the program name as title ("r4dwo", answer
+    // forced, without a program). A title given wins. In print-server mode it is only
+    // logged and answered at once with a kcrfmelde without button number.
+    void showMsg(int id, const QString &text, int kind = 0, int buttons = 0, int answer = 0,
+                 const QString &title = QString());
+    // A choice dialog of rec (copied); the answer goes to receiver as event 1074 with
+    // eventNumber in the record's window number, or, without a receiver, to the server.
+    void showFausw(KcfauswClass *rec, QObject *receiver, int eventNumber);
+    // The client's own question number: the choice comes back to this controller as
+    // 1074. Takes rec, unless it is the controller's own frage record, which is copied.
+    void showFausw(int number, KcfauswClass *rec);
+    // A form dialog of rec (copied); the answer goes to receiver as event 1026, or,
+    // without a receiver, to the server as kcedialog.
+    void showFdialog(KcfdialogClass *rec, QObject *receiver, int eventNumber);
+    // A message record of the server (1021; rec owned): with buttons the message
+    // dialog, without them the program's popup.
+    void showFmelde(KcfmeldeClass *rec);
+    // The open dialog has closed (1043): the next waiting description opens.
+    void showMsgNext();
+    // Tells dialog where the input field it belongs to lies on screen; message 851
+    // when the window has no such field.
+    void setDialogFeldPos(QWidget *dialog, int winEvnr, int layEvnr, int feldEvnr);
+    // The open message dialog, or null.
+    QWidget *getMsgDialog() const;
+    bool isMsgShown() const;
+    QWidget *getPopupMsg() const;
+
+    // ---- menus, the tool bar and button states
+    // An action shows a menu entry: text, tool tip, icon, check mark and visibility.
+    void setFmenu(QAction *action, const KcfmenuClass &entry);
+    // Pops up context menu index and reports the choice (0: none) with kind.
+    void showMenuKontext(int index, char kind);
+    // Builds the tool bar of the tool menu in its window, or rebuilds its buttons.
+    void showMenuTool();
+    // Fits the tool bar to its width: the function buttons or the more button hide.
+    // Whether a button's state entered or left 4.
+    bool setToolMenu();
+    // Pops up a client menu of text-table entries; the 1-based entry chosen, 0 none.
+    int showMenuIntern(int titleId, int firstId, int count, QWidget *parent);
+    // Carries out a main-menu choice 1..7.
+    void doMainMenu(int choice);
+    // The state records of event 1050 by their target: tool bar, layout, title bar.
+    void setToolKnopf(KcgknopfstaClass *rec);
+    void setGknopfLay(KcgknopfstaClass *rec);
+    void setGknopfTitel(KcgknopfstaClass *rec);
+    // The record of the title-bar button number of win (its element is the button),
+    // or null with message 730.
+    KcgknopfClass *getGknopfTitel(R4winClass *win, int number);
+    // Appends an empty stretch spacer to the layout's objects and spacers.
+    void addSpacer(GlayoutData *layout);
+    // The first object of list of that kind whose position block carries number.
+    static Gobj *findGobj(const QList<Gobj *> *list, char kind, int number);
+    // The tool bar's window index (-1: none) and layout.
+    GlayoutData *getToolMenuLayout() const { return toolMenuLayout; }
+    // The menus made by showMenuKontext and showMenuIntern, while they are open.
+    QWidget *getOpenMenu() const;
 
     // The queue of dialog descriptions waiting while a dialog of the program is open,
     // first in, first out; the descriptions are owned by the queue.
@@ -586,7 +642,7 @@ private:
     std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
     OpaquePtr<Gdraw> gdraw;               // the drawing functions of this program
 public:
-    QWidget *popupMsg = nullptr;          // the open popup message window
+    QPointer<QWidget> popupMsg;           // the program's message popup (Splash); owned by the main widget
     Sercom *sercom = nullptr;             // owned; deleted only after its thread has finished
     QThread *thread = nullptr;            // set by the creator of the slot, which stops and deletes it
 private:
@@ -636,9 +692,7 @@ private:
 public:
     QList<kcwlayoutTyp> kwlayoutList;     // received arrangement records; under winMutex
     KcfauswClass frage;                   // record of the reconnect and update questions
-    std::vector<OpaquePtr<KmenuEntry>> kmenuList;
-    QList<KmenuEntry *> toolMenu;
-    Glayout *toolMenuLayout = nullptr;
+    GlayoutData *toolMenuLayout = nullptr;    // the tool bar's buttons; its window owns it
     // The program's lists and trees (their data sides, owned) and the tree found
     // last; guarded by funcMutex, which is never held across a hand-off.
     QList<FlistData *> flistList;
@@ -700,10 +754,10 @@ public:
     FicoEdit *aktFico = nullptr;
     QElapsedTimer keyTimer;
 private:
-    bool msgShown = false;                // set while the message box is open
-    QPointer<QWidget> msgDialog;          // the open message box
-    QList<QPair<QString, QString>> pendingMsgs;   // waiting messages: title, text
+    bool msgShown = false;                // set while the message dialog is open
+    QPointer<QWidget> msgDialog;          // the open message dialog (a Dialog)
     std::deque<std::unique_ptr<DialogMsg>> msgQueue;   // waiting dialog descriptions
+    QPointer<QWidget> openMenu;           // the menu popped up now (a QMenu)
     bool crashReported = false;
     std::atomic<bool> reconnectQuestion{false};
     mutable QMutex funcMutex;             // guards the function-window collections above
@@ -735,12 +789,29 @@ private:
     qint64 lastZoomMs = -1;               // when the wheel zoomed last (keyClockMs); -1 never
 
     void freezePainting();
-    void showNextMsg();
-    void showMsgBox(const QString &title, const QString &text);
+    // Opens a dialog of msg, or queues it while one is open.
+    void openOrQueue(std::unique_ptr<DialogMsg> msg);
+    // The reconnect question is answered by the data that arrived again (1018).
+    void questionDone();
+    // A program ends with its dialog open: the first program shows the description.
+    void handOverMsg();
+    // Event 1093: the more menu, or the context menu of the tool menu's number.
+    void showMenuMore();
+    // The tool window's layout: buttons of one tool-menu entry list.
+    void addToolKnopfe(const QList<KcfmenuClass> &entries, int toolEvnr);
+    // Pops up menu at the touch point or the cursor (a loop of its own) and deletes it:
+    // the chosen action's data, 0 for none, -1 when the controller went meanwhile.
+    int popupMenu(QMenu *menu);
+    // After a resize: setToolMenu, and the tool bar's size pass again when a button
+    // appeared or disappeared.
+    void fitToolMenu();
+    // A window with the dialog flag gets its Dialog frame; false without dialogs.
+    bool makeWinDialog(R4winClass *win);
+    // Sizes a window dialog to its top layout (or its list or tree) and makes it the
+    // focus candidate; false when there is nothing to size it to.
+    bool sizeWinDialog(R4winClass *win);
     // The kcewin record (malloc) of the main widget now; null without a window or main widget.
     kcewinTyp *buildEwin() const;
-    // The choice dialog of a question; the answer comes back as event 1074.
-    void showFausw(int number, KcfauswClass *rec);
     void answerQuestion(int number, int choice);
     void showLoginWindows();
     // A file of a shown-file request has arrived (1201 of kind 105).

@@ -15,11 +15,9 @@
 #include "net/sercom.h"
 #include "program/creators.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
 #include <cstdlib>
@@ -40,7 +38,13 @@ constexpr int treeType = 1024;          // EventObject: tree index; record (owne
 constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
 constexpr int uhrType = 1055;           // EventObject: window index; clock; its layout
 constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
-constexpr int questionAnswerType = 1074;   // EventObject: question number, the answer's event record
+constexpr int questionAnswerType = 1074;   // EventObject: 0; the answer's event record (evnr: the question)
+constexpr int kontextMenuType = 1022;   // EventType: the context menu's index; hand-off
+constexpr int toolMenuType = 1023;      // EventType: 0; hand-off
+constexpr int formType = 1026;          // EventObject: 0; KcfdialogClass (owned)
+constexpr int dialogEndedType = 1043;   // EventObject: 0; null; the dialog that ended
+constexpr int mainMenuType = 1073;      // EventObject of the main-menu button
+constexpr int moreMenuType = 1093;      // EventObject of the more button
 constexpr int modDesType = 1060;   // EventType: new window-design model
 constexpr int modFabType = 1061;   // EventType: new colour model
 constexpr int modFonType = 1062;   // EventType: new font model
@@ -176,49 +180,6 @@ HandOff *handOffOf(QEvent *ev, const Row &row)
     return nullptr;
 }
 } // namespace
-
-// A choice dialog of the client's own questions: one button per choice, the label its
-// short text, the tool tip its long text. In print-server mode nobody could answer.
-void R4prog::showFausw(int number, KcfauswClass *rec)
-{
-    std::unique_ptr<KcfauswClass> owned(rec);
-    if (baseData.psPort != 0) {
-        DwoPrt::write(696, rec->message, 'F');
-        return;
-    }
-    if (msgDialog) {
-        // one message dialog at a time: the question follows the open one; a newer
-        // question replaces one that is still waiting
-        rec->number = number;
-        pendingQuestion = std::move(owned);
-        return;
-    }
-    if (questionDialog)
-        questionDialog->deleteLater();
-    auto *box = new QMessageBox(QMessageBox::Question, rec->title, rec->message, QMessageBox::NoButton,
-                                mainWidget.load());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("FAUSW_") + QString::number(number));
-    const int n = rec->shownChoices();
-    for (int i = 0; i < n; ++i) {
-        QPushButton *b = box->addButton(rec->choice[i], QMessageBox::ActionRole);
-        b->setToolTip(rec->choiceLong[i]);
-        b->setObjectName(QStringLiteral("choice") + QString::number(i + 1));
-        connect(b, &QAbstractButton::clicked, this, [this, number, i] {
-            // the answer travels as the event record a dialog button makes
-            kceeventTyp *made = getEevent(nullptr);
-            if (!made)
-                return;
-            auto *ev = new kceeventTyp(*made);   // carried by the event, deleted with it
-            std::free(made);
-            ev->evnr = quint32(number);
-            ev->evsub = i + 1;
-            QCoreApplication::postEvent(this, EventObject::carrying(questionAnswerType, number, ev));
-        });
-    }
-    questionDialog = box;
-    box->show();
-}
 
 void R4prog::answerQuestion(int number, int choice)
 {
@@ -385,6 +346,7 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         doFshow(static_cast<KcfshowClass *>(static_cast<EventObject *>(ev)->takeFirst()));
         return true;
     case R4Ev::Fmelde:
+        paintingOnNow();
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;
     case knopfType:
@@ -420,32 +382,64 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         roundModKno();
         return true;
     case R4Ev::QuestionDone:
-        if (questionDialog)
-            questionDialog->deleteLater();
-        questionDialog.clear();
+        questionDone();
         return true;
     case R4Ev::ShowLogin:
         showLoginWindows();
         return true;
-    case R4Ev::Question: {
+    case R4Ev::Question: {   // the server's choice dialog, or the reconnect question
         auto *o = static_cast<EventObject *>(ev);
-        auto *rec = static_cast<KcfauswClass *>(o->takeFirst());
+        std::unique_ptr<KcfauswClass> rec(static_cast<KcfauswClass *>(o->takeFirst()));
         if (!rec)
             return true;
-        if (!paintingOn.load() && mainWidget.load()) {
-            paintingOn.store(true);
-            mainWidget.load()->setUpdatesEnabled(true);
-        }
-        showFausw(o->number, rec);
+        paintingOnNow();
+        // only this controller answers its own questions; a pointer of another thread
+        // is never dereferenced
+        showFausw(rec.get(), o->second == this ? this : nullptr, o->number);
         return true;
     }
     case questionAnswerType: {
         auto *o = static_cast<EventObject *>(ev);
         std::unique_ptr<kceeventTyp> rec(static_cast<kceeventTyp *>(o->takeFirst()));
+        // the dialog writes the question's number into the record; the event's is 0
         if (rec)
-            answerQuestion(o->number, rec->evsub);
+            answerQuestion(qint32(rec->evnr), rec->evsub);
         return true;
     }
+    case formType: {
+        auto *o = static_cast<EventObject *>(ev);
+        std::unique_ptr<KcfdialogClass> rec(static_cast<KcfdialogClass *>(o->takeFirst()));
+        if (!rec)
+            return true;
+        paintingOnNow();
+        showFdialog(rec.get(), nullptr, 0);
+        return true;
+    }
+    case dialogEndedType: {
+        // a dialog that ended after another one opened does not close that one
+        auto *o = dynamic_cast<EventObject *>(ev);
+        if (o && o->second && msgDialog && o->second != msgDialog.data())
+            return true;
+        showMsgNext();
+        return true;
+    }
+    case kontextMenuType:
+        showMenuKontext(static_cast<EventType *>(ev)->number, 4);
+        return true;
+    case toolMenuType:
+        showMenuTool();
+        return true;
+    case mainMenuType: {
+        QPointer<R4prog> self(this);
+        const int choice = showMenuIntern(68, 69, 7, mainWidget.load());
+        // the menu's own loop may have ended the program
+        if (self && choice > 0)
+            doMainMenu(choice);
+        return true;
+    }
+    case moreMenuType:
+        showMenuMore();
+        return true;
     case R4Ev::MeasureFont: {
         auto *job = static_cast<FsizeJob *>(static_cast<EventObject *>(ev)->first);
         QFont *font = job ? getFont(job->fontNr) : nullptr;

@@ -278,13 +278,3 @@ bool R4prog::doFtree(EventObject *ev)
     updateFtree(holder);
     return true;
 }
-
-void R4prog::showFmelde(KcfmeldeClass *rec)
-{
-    std::unique_ptr<KcfmeldeClass> owned(rec);
-    // a popup without text only hides an open popup: nothing to show
-    if (!rec || (rec->byte9 == 0 && rec->text.isEmpty()))
-        return;
-    // the popup and the dialog's kinds come with the message windows
-    showMsg(0, rec->text, 0, 0, 0, rec->title);
-}

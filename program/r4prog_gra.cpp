@@ -59,10 +59,14 @@ bool R4prog::knopfState(EventObject *ev)
     if (!rec)
         return false;
     switch (rec->target) {
-    case 1:   // tool-bar, layout and title-bar buttons come with the menus
+    case 1:
+        setToolKnopf(rec.get());
+        return true;
     case 2:
+        setGknopfLay(rec.get());
+        return true;
     case 3:
-        logUnsupported(int(ev->type()));
+        setGknopfTitel(rec.get());
         return true;
     default:
         showMsg(117, QStringLiteral("parevnr:") + num(rec->parevnr) + QStringLiteral("evnr:") + num(rec->evsub)
@@ -335,7 +339,7 @@ bool R4prog::titelKnopfEvent(EventObject *ev)
     QWidget *titel = win ? win->titelWidget.data() : nullptr;
     if (rec->mode == knopfUpdate) {
         // the button keeps its widget and record; the record takes the new contents
-        if (KcgknopfClass *old = titel ? kc->titelKnopf(titel, rec->posBlock.evsub) : nullptr) {
+        if (KcgknopfClass *old = win ? getGknopfTitel(win, rec->posBlock.evsub) : nullptr) {
             old->takeRecord(*rec);
             old->init();
         }

@@ -263,10 +263,9 @@ void R4prog::makeTitel(R4winClass *win, int titleKind, int titleOption)
 void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
 {
     const Kc_wwinClass &part = win->record->part;
-    if (part.winFlags & flagDialog)
-        logWinOnce(LogDialog, QStringLiteral("R4prog: a window shown as a dialog is shown as a plain window until "
-                                             "dialogs are built"));
-    if (!win->widget) {
+    // window dialogs: the dialog's frame makes the window's widget (r4prog_msgwin.cpp)
+    if ((part.winFlags & flagDialog) && makeWinDialog(win)) {
+    } else if (!win->widget) {
         win->arranged = false;
         auto *w = new QWidget(mainWidget.load(), Qt::Window);
         QSizePolicy policy = w->sizePolicy();
@@ -296,9 +295,12 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
         setMainWidget(nullptr);
         delete old;   // the window's pointer to it clears itself
     }
-    if (part.winFlags & flagDialog)
-        logWinOnce(LogDialog, QStringLiteral("R4prog: a window shown as a dialog is shown as a plain window until "
-                                             "dialogs are built"));
+    // window dialogs: the first window as a dialog has a title bar and nothing else
+    if ((part.winFlags & flagDialog) && makeWinDialog(win)) {
+        if (part.titelFlag & 0x01)
+            makeTitel(win, titleKind, titleOption);
+        return;
+    }
 
     Qt::WindowFlags flags = Qt::Window;
     if (part.frame == 0)
@@ -418,6 +420,11 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         sercom->clearTarget();
     // no editor stays over a field of it, and its tab order goes with its objects
     feldEditClear(win);
+    // the tool bar goes with its window (r4prog_menutool.cpp)
+    if (toolMenuLayout && win->layouts.contains(toolMenuLayout)) {
+        toolMenuLayout = nullptr;
+        toolMenuIndex = -1;
+    }
 
     if (!win->layouts.isEmpty()) {
         GlayoutData *first = win->layouts.first();
@@ -507,6 +514,13 @@ void R4prog::doShowAll(int mode)
             if (win->scrollRefPending)
                 setScrollRef(win);
             laidOut = true;
+            // window dialogs: a laid-out dialog is sized and ends the walk (r4prog_msgwin.cpp)
+            if (win->dialog && sizeWinDialog(win)) {
+                needsArranging = false;
+                break;
+            }
+        } else if (win->dialog && !win->topLayout) {
+            sizeWinDialog(win);   // a list or tree shown as a dialog
         }
         const quint8 sizeFlags = win->sizeFlags;
         const quint8 progFlags = win->record ? win->record->part.progFlags : 0;
@@ -524,7 +538,7 @@ void R4prog::doShowAll(int mode)
             if (progFlags & progMaxIsMin)
                 w->setMaximumWidth(width);
         }
-        if (!win->arranged && w && w != mainWidget.load() && !(sizeFlags & sizeFree)
+        if (!win->arranged && w && w != mainWidget.load() && !win->dialog && !(sizeFlags & sizeFree)
             && (!win->layouts.isEmpty() || win->titelWidget))
             needsArranging = true;
     }
@@ -544,7 +558,7 @@ void R4prog::doShowAll(int mode)
         }
         QWidget *previousTitel = nullptr;
         for (R4winClass *win : list) {
-            QWidget *w = win->widget.data();
+            QWidget *w = win->dialog ? nullptr : win->widget.data();   // a dialog placed itself
             QWidget *titel = win->titelWidget.data();
             if (w) {
                 int width = w->width();
@@ -619,6 +633,8 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
             }
         }
     }
+    // the tool bar fits the width the passes just gave it (r4prog_menutool.cpp)
+    fitToolMenu();
     if (!aktEdit && !list.isEmpty())
         aktWin = list.first();
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "fields/checkedit.h"
+#include "fields/dialog.h"
+#include "fields/dialogoverlay.h"
+#include "program/dialogmsg.h"
 #include "fields/lineedit.h"
 #include "fields/textedit.h"
 #include "graphics/gfeld.h"
@@ -11,7 +14,7 @@
 #include "net/wire/kce.h"
 #include "program/feldedit.h"
 
-#include <QMessageBox>
+#include <QApplication>
 #include <QTest>
 #include <QTextCodec>
 #include <cstring>
@@ -120,17 +123,20 @@ public:
 protected:
 
     // The open message box's text, and the box closed; empty without one.
+    // The text of the program's open message dialog, which goes; the next waits.
     QString takeMessage()
     {
         QString text;
-        for (QMessageBox *box : main->findChildren<QMessageBox *>()) {
-            if (!box->isVisible())
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<Dialog *>(w);
+            if (!d || !d->isVisible() || !d->getMsg())
                 continue;
-            EXPECT_EQ(box->windowTitle(), QStringLiteral("LineEdit"));
-            text = box->text();
-            delete box;
+            EXPECT_EQ(d->getMsg()->title, QStringLiteral("LineEdit"));
+            text = d->getMsg()->text;
+            delete d;
+            prog->showMsgNext();   // as the dialog's end would
         }
-        QCoreApplication::processEvents();   // the next message may follow
+        QCoreApplication::processEvents();
         return text;
     }
 

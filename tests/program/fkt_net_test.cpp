@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QMutexLocker>
 #include <QStandardItemModel>
 #include <functional>
@@ -423,31 +422,5 @@ TEST_P(CliPfadTest, DownloadPathStaysInTheFileFolder)
 
 INSTANTIATE_TEST_SUITE_P(Fico, CliPfadTest, ::testing::ValuesIn(cliCases),
                          [](const auto &c) { return std::string(c.param.name); });
-
-// --- messages ---------------------------------------------------------------------------
-
-TEST_F(FktNetTest, MessageRecordShowsTitleAndTextInTheMessageBox)
-{
-    // a popup without text only hides one: were it shown, the message after it would
-    // wait behind its box and never appear
-    server.sendRecords({kcfmelde(0, QString(), QString()),
-                        kcfmelde(1, QStringLiteral("Hinweis"), QStringLiteral("Lieferung ist da"))});
-    QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *b = qobject_cast<QMessageBox *>(w);
-                if (b && b->isVisible() && b->text() == QStringLiteral("Lieferung ist da"))
-                    box = b;
-            }
-            return box != nullptr;
-        },
-        20000));
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Hinweis"));
-    const QImage shot = box->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_GT(shot.width(), 0);
-    box->close();
-}
 
 } // namespace

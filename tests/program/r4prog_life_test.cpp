@@ -10,7 +10,6 @@
 #include "program/r4win.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSemaphore>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -214,64 +213,6 @@ TEST(R4progCreators, NoneRegisteredLogsAndGoesOn)
     std::free(rec);
 }
 
-QMessageBox *visibleBox(const QString &text)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (box && box->isVisible() && box->text() == text)
-            return box;
-    }
-    return nullptr;
-}
-
-class MsgMoveTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ProgLog::instance();
-        saved = baseData.progList;
-        first = new R4prog(0, quarterMillimetre());
-        second = new R4prog(1, quarterMillimetre());
-        baseData.progList = {first, second};
-    }
-    void TearDown() override
-    {
-        delete second;
-        delete first;
-        baseData.progList = saved;
-    }
-    QList<R4prog *> saved;
-    R4prog *first = nullptr;
-    R4prog *second = nullptr;
-};
-
-TEST_F(MsgMoveTest, OpenMessageOfAnEndingProgramMovesToTheFirst)
-{
-    second->showMsg(0, QStringLiteral("Verbindung verloren"), 0, 0, 0, QStringLiteral("Slot 1"));
-    QMessageBox *box = visibleBox(QStringLiteral("Verbindung verloren"));
-    ASSERT_NE(box, nullptr);
-    QPointer<QMessageBox> old = box;
-    delete second;
-    second = nullptr;
-    EXPECT_TRUE(old.isNull());
-    QMessageBox *moved = visibleBox(QStringLiteral("Verbindung verloren"));
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(moved->windowTitle(), QStringLiteral("Slot 1"));
-    EXPECT_EQ(moved->windowModality(), Qt::NonModal);
-    delete moved;
-}
-
-TEST_F(MsgMoveTest, FirstProgramSimplyClosesItsMessage)
-{
-    first->showMsg(0, QStringLiteral("Ende erster"), 0, 0, 0, QStringLiteral("Slot 0"));
-    QPointer<QMessageBox> box = visibleBox(QStringLiteral("Ende erster"));
-    ASSERT_FALSE(box.isNull());
-    delete first;
-    first = nullptr;
-    EXPECT_TRUE(box.isNull());
-    EXPECT_EQ(visibleBox(QStringLiteral("Ende erster")), nullptr);
-}
-
 TEST(R4progMsg, PrintServerOnlyLogs)
 {
     const qint64 mark = ProgLog::instance().mark();
@@ -279,20 +220,22 @@ TEST(R4progMsg, PrintServerOnlyLogs)
     R4prog prog(1, quarterMillimetre());
     prog.showMsg(0, QStringLiteral("nur ins Protokoll"));
     baseData.psPort = 0;
-    EXPECT_EQ(visibleBox(QStringLiteral("nur ins Protokoll")), nullptr);
+    EXPECT_FALSE(prog.isMsgShown());
+    EXPECT_EQ(prog.getMsgDialog(), nullptr);
     EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("nur ins Protokoll")), 1);
 }
 
-TEST(R4progMsg, GuiShowsAPlainBoxAndLogs)
+TEST(R4progMsg, WithoutDialogsAMessageIsLoggedAndNothingWaits)
 {
+    // an executable that registered no dialogs: nobody could close one
     const qint64 mark = ProgLog::instance().mark();
     R4prog prog(1, quarterMillimetre());
-    prog.showMsg(0, QStringLiteral("sichtbar und im Protokoll"), 0, 0, 0, QStringLiteral("Titel"));
-    QMessageBox *box = visibleBox(QStringLiteral("sichtbar und im Protokoll"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Titel"));
-    EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("sichtbar und im Protokoll")), 1);
+    prog.showMsg(0, QStringLiteral("nur geloggt"), 0, 0, 0, QStringLiteral("Titel"));
+    prog.showMsg(0, QStringLiteral("auch geloggt"));
+    EXPECT_FALSE(prog.isMsgShown());
+    EXPECT_EQ(prog.msgQueueCount(), 0);
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("Titel: nur geloggt")), 1);
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("auch geloggt")), 1);
 }
 
 TEST(R4progTearDown, WaitingConnectionThreadIsReleased)
