@@ -54,7 +54,9 @@ public:
         seen.append(s);
         if (hook)
             hook(s);
-        return false;
+        // a shown menu would wait for the user in a loop of its own: what the connection
+        // posts is checked here, the menus themselves in test_fields
+        return t == 1022 || t == 1023;
     }
     QList<Seen> of(int type) const
     {
