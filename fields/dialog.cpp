@@ -236,7 +236,8 @@ void Dialog::setMsgSize()
                 R4IconParms parms;
                 parms.name = name;
                 icon = prog->getIcon(&parms);
-                if (icon == R4prog::iconPlaceholder())
+                // an awaited icon shows the placeholder too (icon cache)
+                if (icon && icon->cacheKey() == R4prog::iconPlaceholder()->cacheKey())
                     icon = nullptr;
             }
             const kcgknopfTyp rec = knopfRecord(icon ? 3 : 2, 0, 0, 0, j + 1);
