@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QThread>
 #include <QElapsedTimer>
@@ -54,6 +55,23 @@ bool isModifierKey(int key)
     default:
         return false;
     }
+}
+
+// Whether the application's palette differs from the one prog saw last; the first
+// look only remembers it (the start-up applied that one).
+bool applicationPaletteChanged(const R4prog *prog)
+{
+    static QHash<const R4prog *, qint64> seen;
+    const qint64 key = QApplication::palette().cacheKey();
+    auto it = seen.find(prog);
+    if (it == seen.end()) {
+        seen.insert(prog, key);
+        return false;
+    }
+    if (it.value() == key)
+        return false;
+    it.value() = key;
+    return true;
 }
 
 qint64 monotonicMs()
@@ -423,7 +441,10 @@ bool R4prog::filterWindowEvent(QObject *watched, QEvent *ev)
             return true;
         break;
     case QEvent::PaletteChange:
-        if (!paletteGuard) {
+        // every widget whose palette is set hears of it: only a change of the
+        // application's palette (the system's look) makes the program take its colours
+        // and the platform its style sheet anew
+        if (!paletteGuard && applicationPaletteChanged(this)) {
             paletteGuard = true;
             setColor();
             if (base->platform)
@@ -434,12 +455,9 @@ bool R4prog::filterWindowEvent(QObject *watched, QEvent *ev)
     case QEvent::HoverMove:
         if (overlay) {
             OverlayMaker *maker = FocusLinks::overlayMaker();
-            if (QWidget *w = maker ? maker->widgetOf(overlay) : nullptr) {
-                ev->setAccepted(false);
-                QCoreApplication::sendEvent(w, ev);
-                if (ev->isAccepted())
-                    return true;
-            }
+            QWidget *w = maker ? maker->widgetOf(overlay) : nullptr;
+            if (w && QCoreApplication::sendEvent(w, ev))
+                return true;   // the veil took it
         }
         break;
     default:

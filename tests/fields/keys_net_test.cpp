@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -298,6 +299,10 @@ TEST_F(KeysNetTest, ArrangedWindowMovesReachAnOpenArrangementEditor)
 
 TEST_F(KeysNetTest, HoverMovesGoToThePresentationVeil)
 {
+    // a modal window an earlier test left open would block every hover move
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->modality() != Qt::NonModal)
+            w->close();
     const QPointF at(40, 40);
     QHoverEvent before(QEvent::HoverMove, at, at);
     EXPECT_FALSE(prog->eventFilter(mw, &before));   // no veil: passed on

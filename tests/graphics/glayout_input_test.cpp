@@ -114,6 +114,7 @@ struct TabKeyCase {
     int focusTab;
     bool accepted;
     int activePage;   // index of the active page afterwards
+    bool reported = false;   // the program reported the key (kind 28) to the key capture
 };
 
 class GlayoutTabKeys : public GlayoutKeys, public ::testing::WithParamInterface<TabKeyCase> {};
@@ -134,7 +135,15 @@ TEST_P(GlayoutTabKeys, TabContainerKeys)
     EXPECT_EQ(press.isAccepted(), c.accepted);
     EXPECT_EQ(p0->activeTab, c.activePage == 0 ? 1 : 0);
     EXPECT_EQ(p1->activeTab, c.activePage == 1 ? 1 : 0);
-    const QList<kceeventTyp> sent = settled();
+    QList<kceeventTyp> sent;
+    int keyReports = 0;
+    for (const kceeventTyp &e : settled()) {
+        if (e.evtyp == EvTyp::Knopf && e.evnr == 77u)
+            ++keyReports;
+        else
+            sent.append(e);
+    }
+    EXPECT_EQ(keyReports, c.reported ? 1 : 0);
     ASSERT_EQ(sent.size(), c.activePage == 1 ? 1 : 0);
     if (!sent.isEmpty()) {
         EXPECT_EQ(sent.first().evfkt, 40);
@@ -148,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, GlayoutTabKeys,
                       TabKeyCase{"returnShowsFocusedTab", Qt::Key_Return, 1, true, 1},
                       TabKeyCase{"spaceShowsFocusedTab", Qt::Key_Space, 1, true, 1},
                       TabKeyCase{"enterWithoutFocusTab", Qt::Key_Enter, -1, false, 0},
-                      TabKeyCase{"otherKeyNotHandledYet", Qt::Key_A, 1, false, 0}),
+                      TabKeyCase{"otherKeyGoesToTheProgramsKeyCapture", Qt::Key_A, 1, true, 0, true}),
     [](const ::testing::TestParamInfo<TabKeyCase> &i) { return std::string(i.param.label); });
 
 TEST_F(GlayoutKeys, FocusOutForgetsTheFocusedTab)

@@ -40,6 +40,7 @@ inline std::unique_ptr<KcglayoutClass> makeLayoutRecord(quint8 type, quint32 num
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutexLocker>
@@ -57,6 +58,9 @@ protected:
             fab.farbe[e] = modelColour(e);
         savedFab = baseData.modfab;
         baseData.modfab = &fab;
+        // a window's palette change loads the platform's style sheet for the application
+        savedStyleSheet = qApp->styleSheet();
+        savedDarkMode = baseData.darkMode;
     }
 
     void TearDown() override
@@ -67,7 +71,12 @@ protected:
         baseData.ptxDwo = savedTexts;
         baseData.modfab = savedFab;
         ProgNetTest::TearDown();
+        if (qApp->styleSheet() != savedStyleSheet)
+            qApp->setStyleSheet(savedStyleSheet);
+        baseData.darkMode = savedDarkMode;
     }
+    QString savedStyleSheet;
+    bool savedDarkMode = false;
 
     static QColor modelColour(int entry) { return QColor(entry % 256, 255 - entry % 256, 7); }
 

@@ -52,11 +52,17 @@ protected:
     {
         ProgLog::instance();
         saved = baseData.layoutSettings;
+        savedZoom = baseData.skalf;
         prog = std::make_unique<R4prog>(1, quarterMillimetre());
     }
-    void TearDown() override { baseData.layoutSettings = saved; }
+    void TearDown() override
+    {
+        baseData.layoutSettings = saved;
+        baseData.skalf = savedZoom;   // Ctrl+wheel zooms the program
+    }
 
     layoutSettingsTyp saved;
+    double savedZoom = 1.0;
     std::unique_ptr<R4prog> prog;
 };
 
