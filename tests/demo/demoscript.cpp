@@ -6,7 +6,6 @@
 #include "demo/demo_colsel.h"
 #include "demo/demo_graf.h"
 #include "demo/demo_texts.h"
-#include "demo/demo_tree.h"
 #include "demo/demo_wlayout.h"
 
 #include "support/testrecords.h"
@@ -348,7 +347,6 @@ QList<QByteArray> window()
 
     // further topics go here, one line each, on a page of their own (numbers from 62):
     //     recs << topicPage(62, QStringLiteral("Titel")) << demoTopic(winNr, 63);
-    recs << topicPage(70, QStringLiteral("Baum")) << demoTree(winNr, 71);
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }
