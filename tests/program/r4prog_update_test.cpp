@@ -3,6 +3,10 @@
 // the arrived installer going to the platform's update routine alone.
 #include "progfixture.h"
 
+#include "program/creators.h"
+#include "program/dialogmsg.h"
+#include "net/records/kcfclasses.h"
+
 #include "core/conv.h"
 #include "core/kkplatform.h"
 #include "core/kkplatform_link.h"
@@ -79,6 +83,26 @@ public:
     QList<int> messages;
 };
 
+// Takes the descriptions the controller opens, as the dialogs would show them.
+class CaptureDialogs : public DialogCreator {
+public:
+    QWidget *newDialog(R4prog *, std::unique_ptr<DialogMsg> msg) override
+    {
+        last = std::move(msg);
+        ++opened;
+        return nullptr;
+    }
+    QWidget *newWinDialog(R4winClass *, R4prog *, QWidget *) override { return nullptr; }
+    const DialogMsg *msgOf(QWidget *) override { return last.get(); }
+    std::unique_ptr<DialogMsg> takeMsg(QWidget *) override { return std::move(last); }
+    int setSize(QWidget *, int, int height) override { return height; }
+    void setFeldPos(QWidget *, const QRect &) override {}
+    QWidget *newSplash(KcfmeldeClass *, R4prog *, QWidget *) override { return nullptr; }
+    void splashText(QWidget *, KcfmeldeClass *) override {}
+    std::unique_ptr<DialogMsg> last;
+    int opened = 0;
+};
+
 class UpdateTest : public ProgNetTest {
 protected:
     void SetUp() override
@@ -95,13 +119,13 @@ protected:
         baseData.basePfad = work.path();
         baseData.ptxDwo = &ptx;
         server.setFileAnswers(true);
+        savedDialogs = Creators::dialogs();
+        Creators::setDialogs(&dialogs);
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("FAUSW_")))
-                delete w;
         ProgNetTest::TearDown();
+        Creators::setDialogs(savedDialogs);
         baseData.basePfad = savedBase;
         baseData.setLoginReply(savedReply);
         std::atomic_store(&baseData.sessionToken, savedToken);
@@ -120,13 +144,14 @@ protected:
     }
     void setToken() { std::atomic_store(&baseData.sessionToken, std::make_shared<const QByteArray>(48, 'T')); }
 
-    QMessageBox *question() const
+    // The update question the controller opened, or null.
+    const DialogMsg *question() const
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FAUSW_20002"))
-                return qobject_cast<QMessageBox *>(w);
-        return nullptr;
+        const DialogMsg *m = dialogs.last.get();
+        return m && m->isChoice() && m->evnr == 20002 ? m : nullptr;
     }
+    CaptureDialogs dialogs;
+    DialogCreator *savedDialogs = nullptr;
     static QString pathAt(const QByteArray &rec, int off) { return TestRec::kccfilePath(rec, off); }
 
     QTemporaryDir work;
@@ -144,29 +169,27 @@ TEST_F(UpdateTest, NewMainVersionAsksWithItsOwnTitle)
 {
     setReply(3);
     prog->askR4Update();
-    QMessageBox *box = question();
+    const DialogMsg *box = question();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("r4dwo installation"));
-    const QStringList lines = box->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(box->title, QStringLiteral("r4dwo installation"));
+    const QStringList lines = box->text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("A new main version is available for installation on the server: V3 ")));
     EXPECT_EQ(lines.at(0).size(), QStringLiteral("A new main version is available for installation on the server: V3 ").size() + 16);
     EXPECT_EQ(lines.at(1), QStringLiteral(" Client:2.0.0"));
-    auto *install = box->findChild<QAbstractButton *>(QStringLiteral("choice1"));
-    auto *ignore = box->findChild<QAbstractButton *>(QStringLiteral("choice2"));
-    ASSERT_TRUE(install && ignore);
-    EXPECT_EQ(install->text(), QStringLiteral("Install"));
-    EXPECT_EQ(ignore->text(), QStringLiteral("Ignore"));
+    ASSERT_EQ(box->ausw->shownChoices(), 2);
+    EXPECT_EQ(box->ausw->choice[0], QStringLiteral("Install"));
+    EXPECT_EQ(box->ausw->choice[1], QStringLiteral("Ignore"));
 }
 
 TEST_F(UpdateTest, UpdateWithoutNewMainVersionAsksAsUpdate)
 {
     setReply(0);
     prog->askR4Update();
-    QMessageBox *box = question();
+    const DialogMsg *box = question();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("r4dwo"));
-    EXPECT_TRUE(box->text().startsWith(QStringLiteral("An update on the server is available from the ")));
+    EXPECT_EQ(box->title, QStringLiteral("r4dwo"));
+    EXPECT_TRUE(box->text.startsWith(QStringLiteral("An update on the server is available from the ")));
 }
 
 TEST_F(UpdateTest, ShowAllAsksOnceUnlessUpdatesAreOff)
@@ -194,9 +217,8 @@ TEST_F(UpdateTest, InstallFetchesTheSignatureBeforeTheInstaller)
     prog->getR4Update(true);    // no token: nothing
     setToken();
     prog->askR4Update();
-    QMessageBox *box = question();
-    ASSERT_NE(box, nullptr);
-    box->findChild<QAbstractButton *>(QStringLiteral("choice1"))->click();
+    ASSERT_NE(question(), nullptr);
+    prog->getR4Update(true);   // what choice 1 of the question runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() >= 2; }, 30000));
     ASSERT_EQ(server.fileRequests.size(), 2);   // the calls before sent nothing
     const QString serverPath = prog->lastUpdatePaths.serverPath;
