@@ -53,7 +53,8 @@ public:
     void calenderDialog(kceeventTyp *ev);
     // The colour picker of the third colour field; ev is not read.
     void colorDialog(kceeventTyp *ev);
-    QColor getFeldColor();
+    // layoutLocked: the caller (painting) holds the layout's mutex already.
+    QColor getFeldColor(bool layoutLocked = false);
     void setFeldColor(QColor colour);
     // Puts dialog below the field's value, at the frame's right edge.
     void setDialogPos(QWidget *dialog);
@@ -156,7 +157,7 @@ private:
     void paintValue(QPainter &p);
     void syncRegler(const QString &text);
     // The three colour fields of this one in the layout (null when one is missing).
-    bool colourFields(Gfeld *out[3]);
+    bool colourFields(Gfeld *out[3], bool layoutLocked = false);
     void sendValue(int action, bool flush);
 
 public:

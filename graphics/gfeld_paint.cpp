@@ -48,7 +48,7 @@ void Gfeld::paint(QPainter *painter, QPaintEvent *, QRect *, bool)
     frameDark = modCol(prog, -57);
     valueBrush = modBrush(prog, outputOnly() ? -59 : -55);
     if (style >= 20 && style <= 22) {
-        const QColor c = getFeldColor();
+        const QColor c = getFeldColor(true);   // painting holds the layout's mutex
         valueBrush = QBrush(c);
         valueColour = Conv::txtColFromBgCol(c);
     }

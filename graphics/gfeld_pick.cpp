@@ -88,7 +88,7 @@ void Gfeld::calenderDialogClicked(QDate date)
         calDialog->accept();
 }
 
-bool Gfeld::colourFields(Gfeld *out[3])
+bool Gfeld::colourFields(Gfeld *out[3], bool layoutLocked)
 {
     out[0] = out[1] = out[2] = nullptr;
     if (!parlayout)
@@ -98,7 +98,8 @@ bool Gfeld::colourFields(Gfeld *out[3])
         first = index;
     else if (style == 21)
         first = index - 1;
-    QMutexLocker lock(&parlayout->mutex);
+    // painting holds the mutex: a second lock of it would wait for ever
+    QMutexLocker lock(layoutLocked ? nullptr : &parlayout->mutex);
     const QList<Gobj *> &list = parlayout->objects;
     // the components must stand in order as fields of styles 20, 21 and 22
     for (int i = 0; i < 3; ++i) {
@@ -110,10 +111,10 @@ bool Gfeld::colourFields(Gfeld *out[3])
     return true;
 }
 
-QColor Gfeld::getFeldColor()
+QColor Gfeld::getFeldColor(bool layoutLocked)
 {
     Gfeld *f[3];
-    if (!colourFields(f))
+    if (!colourFields(f, layoutLocked))
         return QColor(Qt::white);
     const QString r = f[0]->valueText(), g = f[1]->valueText(), b = f[2]->valueText();
     return Conv::asci2QColor(&r, &g, &b);

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include "fields/dialog.h"
+#include "fields/dialogoverlay.h"
+#include "program/dialogmsg.h"
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -164,12 +166,13 @@ public:
     QList<QObject *> receivers;
 };
 
-QMessageBox *findMessage(const QString &text)
+// The program's message dialog showing text, or null.
+Dialog *findMessage(const QString &text)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (box && box->text() == text)
-            return box;
+        auto *d = qobject_cast<Dialog *>(w);
+        if (d && d->getMsg() && d->getMsg()->text == text)
+            return d;
     }
     return nullptr;
 }
@@ -199,8 +202,8 @@ protected:
     }
     void TearDown() override
     {
-        if (QMessageBox *box = findMessage(missing))
-            delete box;
+        if (Dialog *d = findMessage(missing))
+            delete d;
         std::atomic_store(&baseData.sessionToken, std::shared_ptr<const QByteArray>());
         panel.reset();
         if (prog)

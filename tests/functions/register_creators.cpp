@@ -1,5 +1,6 @@
 // register_creators.cpp: the creators this test executable registers, as main does:
-// the layouts (windows that hold a player) and the media players.
+// the layouts (windows that hold a player), the media players and the dialogs.
+#include "fields/dialogmaker.h"
 #include "functions/fmedvmaker.h"
 #include "graphics/layoutcreator.h"
 
@@ -7,4 +8,5 @@ void registerCreators()
 {
     registerLayoutCreator();
     registerMediaViewCreator();
+    registerDialogCreator();
 }
