@@ -116,7 +116,13 @@ QColor Gfeld::getFeldColor(bool layoutLocked)
     Gfeld *f[3];
     if (!colourFields(f, layoutLocked))
         return QColor(Qt::white);
-    const QString r = f[0]->valueText(), g = f[1]->valueText(), b = f[2]->valueText();
+    // under the lock the values are read as they stand; valueText would lock again
+    auto value = [layoutLocked](const Gfeld *c) {
+        if (!layoutLocked)
+            return c->valueText();
+        return c->feldtx ? c->feldtx->langtext : QString();
+    };
+    const QString r = value(f[0]), g = value(f[1]), b = value(f[2]);
     return Conv::asci2QColor(&r, &g, &b);
 }
 
