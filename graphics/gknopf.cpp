@@ -14,6 +14,7 @@
 #include "program/feldedit.h"
 #include "program/r4icon.h"
 #include "program/r4prog.h"
+#include "program/modifierkey.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -51,21 +52,6 @@ kcgknopfTyp emptyRecord()
     return rec;
 }
 
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 Gknopf::Gknopf(KcgknopfClass *rec, R4prog *program, QWidget *parent, int localEventType)

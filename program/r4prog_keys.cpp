@@ -17,6 +17,7 @@
 #include "program/focuslink.h"
 #include "program/interactivepopup.h"
 #include "program/r4win.h"
+#include "program/modifierkey.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -40,22 +41,6 @@ constexpr quint8 knopfPressable = 2;       // button states above this are disab
 constexpr int zoomPercentMin = 33;
 constexpr int zoomPercentMax = 400;
 constexpr qint64 zoomGapMs = 50;           // wheel steps closer than this go on to the widgets
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Whether the application's palette differs from the one prog saw last; the first
 // look only remembers it (the start-up applied that one).
@@ -83,6 +68,22 @@ qint64 monotonicMs()
 }
 
 } // namespace
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
 
 qint64 R4prog::keyClockMs() const
 {
