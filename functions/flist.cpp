@@ -441,6 +441,28 @@ public:
     }
 
     QWidget *widgetOf(FlistData *data) override { return dynamic_cast<Flist *>(data); }
+    Flist *flistOf(FlistData *data) override { return dynamic_cast<Flist *>(data); }
+
+    void initList(FlistData *data, const KcflistClass *def) override
+    {
+        if (auto *list = dynamic_cast<Flist *>(data))
+            list->init(def);
+    }
+    void checkList(FlistData *data) override
+    {
+        if (auto *list = dynamic_cast<Flist *>(data))
+            list->checkKcflist();
+    }
+    void setTitleBar(FlistData *data, QWidget *titleBar) override
+    {
+        if (auto *list = dynamic_cast<Flist *>(data))
+            list->setTiwidget(titleBar);
+    }
+    void initShow(FlistData *data, bool measure) override
+    {
+        if (auto *list = dynamic_cast<Flist *>(data))
+            list->initShow(measure);
+    }
 
     void showFlist(FlistData *data, bool reinit) override
     {

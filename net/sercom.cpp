@@ -115,6 +115,7 @@ void Sercom::useSocket(QTcpSocket *sock)
     if (!socket)
         return;
     socket->setParent(nullptr);
+    trackSocketState();
     // errors and the close are heard as on the connection's own sockets: a connection
     // lost after the hand-over is reported instead of waited on for ever
     connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
@@ -126,8 +127,17 @@ void Sercom::useSocket(QTcpSocket *sock)
         QMetaObject::invokeMethod(this, &Sercom::readPack, Qt::QueuedConnection);
 }
 
+void Sercom::trackSocketState()
+{
+    sockState.store(socket ? int(socket->state()) : int(QAbstractSocket::UnconnectedState));
+    if (socket)
+        connect(socket, &QAbstractSocket::stateChanged, this,
+                [this](QAbstractSocket::SocketState st) { sockState.store(int(st)); });
+}
+
 void Sercom::bindSocket(int mode)
 {
+    trackSocketState();
     connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
     if (mode == 1)
         connect(socket, &QAbstractSocket::connected, this, &Sercom::onConnectedLogin);
@@ -342,6 +352,7 @@ void Sercom::newClient(qintptr descriptor)
     netLog('I', QStringLiteral("Neuer Client verbunden: ") + socket->peerAddress().toString());
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    trackSocketState();
     connect(socket, &QAbstractSocket::errorOccurred, this, &Sercom::onSocketError);
     connect(socket, &QIODevice::readyRead, this, &Sercom::readPack, Qt::DirectConnection);
     state.store(3);
@@ -360,6 +371,7 @@ void Sercom::closeSocket()
         socket->close();
     delete socket;
     socket = nullptr;
+    sockState.store(QAbstractSocket::UnconnectedState);
 }
 
 // The connection cannot find the next packet boundary any more: end it the way a

@@ -135,6 +135,9 @@ public:
     static QObject *getMainwin();
 
     int getState() const { return state.load(); }
+    // The socket's state as its signals last told it; any thread. Unconnected
+    // without a socket.
+    QAbstractSocket::SocketState socketState() const { return QAbstractSocket::SocketState(sockState.load()); }
     void setState(int s) { state.store(s); }
     int getSlot() const { return slot; }
     bool isZip() const { return zip; }
@@ -329,6 +332,9 @@ private:
     void postGraphic(QObject *target, int type, int number, void *first, void *second);
 
     QTcpSocket *socket = nullptr;        // owned
+    std::atomic<int> sockState{QAbstractSocket::UnconnectedState};   // read by the controller
+    // Follows socket's state into sockState.
+    void trackSocketState();
     std::atomic<int> state{0};           // 0 new, 1 idle, 2 connecting, 3 connected, 4 suspended
     QString traceText;                   // the last trace line
     basedataTyp *base;

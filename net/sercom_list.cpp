@@ -31,7 +31,7 @@ void Sercom::fktList(kchcmdTyp *hcmd)
     if (!list)
         return;
     if (rec->windowFkt() == 5) {
-        list->repaintPending = 1;
+        // the controller repaints an update only where it changes what the list shows;
         // other columns need the list laid out anew, not only updated; the definition
         // is replaced only while this thread waits, so it is read without a lock
         const KcflistClass *cur = list->def;

@@ -34,6 +34,7 @@ class KcfvlistClass;
 struct GlayoutData;
 struct FlistData;
 class KcflistClass;
+class Flist;
 class Fmedv;
 class KcfmedvClass;
 class Fwebv;
@@ -259,6 +260,15 @@ public:
     virtual void showFlist(FlistData *list, bool reinit) = 0;
     // The widget of a list made here; null for another.
     virtual QWidget *widgetOf(FlistData *list) = 0;
+    // The list window of a list made here, as the controller names it; null for another.
+    virtual Flist *flistOf(FlistData *list) = 0;
+    // What the controller runs on a list made here (nothing for another): font,
+    // colours and geometry again with a copy of def (null: its own); the definition's
+    // column checks; the title bar it lies under (null: none); the layout pass.
+    virtual void initList(FlistData *list, const KcflistClass *def) = 0;
+    virtual void checkList(FlistData *list) = 0;
+    virtual void setTitleBar(FlistData *list, QWidget *titleBar) = 0;
+    virtual void initShow(FlistData *list, bool measure) = 0;
 };
 
 // functions/: the media players of the server's media windows. GUI thread.

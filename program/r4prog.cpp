@@ -21,6 +21,7 @@
 #include <QFileSystemWatcher>
 #include <QFont>
 #include <QPainter>
+#include <QProcess>
 #include <QPdfWriter>
 #include <QThread>
 #include <QTimer>
@@ -87,6 +88,12 @@ R4prog::~R4prog()
     delete ewinTimer;
     ewinTimer = nullptr;
     delete progress.data();
+    if (process) {
+        // a program it still waits for is not reported to a controller that is gone
+        process->disconnect(this);
+        delete process;
+        process = nullptr;
+    }
     conv.reset();
     fileWatcher.reset();
     qDeleteAll(fshowList);

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <atomic>
 #include <bitset>
@@ -93,7 +94,6 @@ class QPainter;
 class QPixmap;
 class QPdfWriter;
 class PrinterDevice;
-class QProcess;
 class QThread;
 class QTimer;
 class QWidget;
@@ -111,6 +111,13 @@ struct kcewinTyp;
 struct kchcmdTyp;
 struct CursorPos;       // an editor cursor position of the history
 struct FileToOpen;      // a file a list row asked the server for
+struct ListRow;
+class HandOff;
+class KcbkkmsgClass;
+class KcfcallClass;
+class KcftreeClass;
+class KcflistClass;
+struct kkmsgTyp;
 
 class R4prog : public QObject, public ProgLink {
     Q_OBJECT
@@ -186,11 +193,26 @@ public:
     void setFedit(qint32 evnr, std::shared_ptr<FeditData> editor);
     void setFicoEdit(qint32 evnr, std::shared_ptr<FicoEditData> editor);
     // A list definition (1027) or rows displayed (1028) from the connection, which
-    // waits meanwhile. The list window comes later: a list is kept as its row store.
+    // waits meanwhile: doFlist with the definition and its window function, or with
+    // the list's own definition and the rows' display function.
     bool doFlist(EventObject *ev);
+    // Carries out function on the list at index (-1: the first list with the record's
+    // number): 1, 6 create its window, 2, 7 close it (7 also drops its arrangement
+    // record), 4 hide, 5 update, 8 re-initialise and update, 22 re-sort; messages
+    // 142, 104 and 107. With ownsRecord the record is released unless a list took it.
+    // Without registered list windows a list is kept as its row store only.
+    void doFlist(int index, KcflistClass *record, int function, bool ownsRecord);
     // A tree created (listed by the connection already), updated (the tree takes the
     // event's record) or closed (removed and deleted with its model); 1024.
     bool doFtree(EventObject *ev);
+    // Carries out the record's window function on the tree at index (message 109
+    // when it is not that tree's record): creating and closing release handOff as
+    // soon as the window is made or gone; 143 without its window, 124 for a function
+    // a tree does not have.
+    void doFtree(int index, KcftreeClass *record, HandOff *handOff);
+    // Takes a tree out of the tree list (the later ones renumbered) and deletes it
+    // with its view, record and model.
+    void deleteR4ftree(R4Ftree *tree);
     // A tree entry of the connection (1037, 1 a path entry) added to its tree's
     // model; the tree's top rows removed and its remembered items forgotten (1045).
     bool treeEntry(EventObject *ev);
@@ -198,11 +220,9 @@ public:
     // The end of a listing (1008; 0 from the connection, 1 a local listing): the tree
     // walks to its current path with the listing's end as marker.
     bool treeData(EventObject *ev);
-    // The tree's window and view (through the registered tree views): opened for a
-    // new tree, driven by the window function of its new record, closed.
-    void openFtree(R4Ftree *tree);
-    void updateFtree(R4Ftree *tree);
-    void closeFtree(R4Ftree *tree);
+    // The tree's window and view (through the registered tree views); handOff is
+    // released once they exist.
+    void openFtree(R4Ftree *tree, HandOff *handOff);
     // The tree that an event names, while the program still has it; null else.
     R4Ftree *listedFtree(void *tree) const;
     // A file (1040, 1041) or record-designator fields (1070) are complete for the
@@ -211,8 +231,9 @@ public:
     bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
     // A media window command (event 1046): create, update, re-initialise or close.
     bool doFmedv(EventObject *ev);
-    // A player placed inside a layout: its rectangle in pixels, the layout's widget.
-    QRect fmedvRect(const KcfmedvClass &rec) const;
+    // A player placed inside a layout: its rectangle in pixels (false when the
+    // record's millimetres give none a widget can take), the layout's widget.
+    bool fmedvRect(const KcfmedvClass &rec, QRect *out) const;
     QWidget *fmedvParent(const KcfmedvClass &rec, int before);
     void fmedvTitel(R4winClass *win, const KcfmedvClass &rec);
     // A web view (1025; rec owned): 1, 6 open a window of kind 10 with an empty view,
@@ -428,6 +449,39 @@ public:
     // up to the first that wants one; returns how many went.
     int purgeMsgQueue();
 
+    // ---- messages, platform functions and services (r4prog_service.cpp)
+    // A message of the connection (1006): the message dialog, or the platform's own
+    // box while the socket is unconnected.
+    void connectionMsg(const QString &title, const QString &text);
+    // An information popup of ten seconds (1016, 1076).
+    void infoPopup(const QString &title, const QString &text);
+    // A server message (1076; rec owned).
+    void serverMsg(KcbkkmsgClass *rec);
+    // A platform function of the server (1044): 1 phone call, 4 messenger call,
+    // 2 contact card, 3 e-mail, 5 a local program.
+    void platformCall(const KcfcallClass &rec);
+    // Starts program with the blank-separated arguments as the controller's process:
+    // attached (reading and writing) or detached.
+    void startProcess(const QString &program, const QString &arguments, bool attached);
+    // A row chosen in a list that leads into source editors (1069).
+    bool listRowChosen(EventObject *ev);
+    // The file, line, column and kind a list row names: the syntax-message list, the
+    // search-result list, or any other list.
+    static FileToOpen rowFile(const ListRow &row, bool syntaxList, bool searchList);
+    // Asks the server for a row's file on behalf of the editor with that number (kind
+    // 8, action 24) and keeps the row's place until the file arrives.
+    void requestEditorFile(qint32 editorEvnr, std::unique_ptr<FileToOpen> entry);
+    // Records a cursor position in the history: overwrites the entry at the current
+    // position or appends; later entries no longer count. The new current position.
+    int addFeditCurpos(int line, int column, Fedit *editor);
+    // 1311 (reconnect) and 1312 (disconnect for a later resume).
+    void reconnectRequest(bool reconnect);
+    // The network interface changed (1329): disconnect, and reconnect unless the
+    // application is in the background or the connection is new.
+    void networkChanged();
+    // A service message (1350): kind 2 reports its text to the server.
+    void serviceMsg(const kkmsgTyp &msg);
+
     // Takes fonts and layouts anew after a zoom or new client settings: model and
     // program fonts rebuilt in place, every layout marked for both passes, all windows
     // shown again; mode 1 also tells every other program (event 1042 with number 0).
@@ -613,6 +667,10 @@ public slots:
     // A watched shown file changed: reported to the server (kind 15), a repeat of
     // the same file within a second not.
     void onShowFileChanged(const QString &path);
+    // The local process of a platform function failed to start or crashed (message
+    // 907), or ended (a clean end: information 908); either way it goes.
+    void onProcessError(QProcess::ProcessError error);
+    void onProcessFinished(int exitCode, QProcess::ExitStatus status);
 
 public:
     // Members in the order of the controller's design; pointers to objects of later
@@ -819,6 +877,12 @@ private:
     void sendShowReport(const Fshow &show);
     // The title bar of win, when it has one, shows title and tip.
     void setTitelText(R4winClass *win, const QString &title, const QString &tip);
+
+    // The list functions of doFlist: a new list (owned record, or a copy of lent);
+    // the update of a list window; a list kept as data only.
+    void createFlist(KcflistClass *owned, KcflistClass *lent);
+    void showFlist(FlistData *list, KcflistClass *record, R4winClass *win);
+    void flistData(FlistData *list, std::unique_ptr<KcflistClass> &owned, KcflistClass *record, int function);
 
     // The handler of a type of the table; false when it could not be handled.
     bool dispatchEvent(QEvent *ev, const EventRow &row);

@@ -13,6 +13,7 @@
 #include "net/records/kcfclasses.h"
 #include "net/records/kcfwin.h"
 #include "net/sercom.h"
+#include "net/wire/kcb.h"
 #include "program/creators.h"
 
 #include <QApplication>
@@ -300,7 +301,52 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     switch (row.type) {
     case R4Ev::ShowMsg: {
         auto *e = static_cast<EventShowMsg *>(ev);
-        showMsg(0, e->text, 0, 0, 0, e->title);
+        connectionMsg(e->title, e->text);
+        return true;
+    }
+    case 1016: {   // a popup message: the event's first member is its text
+        auto *o = dynamic_cast<EventObject *>(ev);
+        std::unique_ptr<QString> text(o && o->ownsFirst() ? static_cast<QString *>(o->takeFirst()) : nullptr);
+        if (!text)
+            return false;
+        infoPopup(QStringLiteral("R4dwo"), *text);
+        return true;
+    }
+    case R4Ev::ServerMsg:
+        serverMsg(static_cast<KcbkkmsgClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        return true;
+    case 1044: {   // a platform function of the server
+        std::unique_ptr<KcfcallClass> rec(static_cast<KcfcallClass *>(static_cast<EventObject *>(ev)->takeFirst()));
+        if (!rec)
+            return false;
+        platformCall(*rec);
+        return true;
+    }
+    case 1069:   // a list row that leads into a source editor
+        return listRowChosen(static_cast<EventObject *>(ev));
+    case 1300:   // messages by text number (1301 means nothing)
+    case 1302:
+    case 1303:
+    case 1304:
+    case 1305:
+        showMsg(static_cast<EventType *>(ev)->number, QString());
+        return true;
+    case 1307:
+        if (baseData.platform && base->ptxDwo)
+            baseData.platform->doShowNotification(base->ptxDwo->getTx(static_cast<EventType *>(ev)->number),
+                                                  QStringLiteral("r4dwo"));
+        return true;
+    case 1311:
+    case 1312:
+        reconnectRequest(row.type == 1311);
+        return true;
+    case 1329:
+        networkChanged();
+        return true;
+    case R4Ev::Service: {
+        std::unique_ptr<kkmsgTyp> msg(static_cast<EventService *>(ev)->takeMessage());
+        if (msg)
+            serviceMsg(*msg);
         return true;
     }
     case R4Ev::Freeze:

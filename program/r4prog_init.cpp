@@ -7,6 +7,9 @@
 #include "core/modelrecords.h"
 #include "net/events/events.h"
 #include "net/records/glayoutdata.h"
+#include "net/records/flistdata.h"
+#include "net/records/r4ftree.h"
+#include "net/wire/kce.h"
 #include "program/creators.h"
 #include "program/feldedit.h"
 #include "program/r4win.h"
@@ -19,6 +22,7 @@
 
 namespace {
 constexpr int initAllType = 1042;
+constexpr quint8 zoomReportAction = 17;   // kind 0: the client's zoom changed
 } // namespace
 
 void R4prog::initAll(int mode)
@@ -43,27 +47,53 @@ void R4prog::initAll(int mode)
         }
     }
     fontLock.unlock();
-    // 3. every layout gets both passes again
+    // 3. every layout gets both passes again; lists, trees and title bars take the
+    // new fonts and measures
     LayoutCreator *lc = Creators::layouts();
-    QMutexLocker lock(&winMutex);
-    for (R4winClass *win : qAsConst(winList)) {
-        for (GlayoutData *lay : qAsConst(win->layouts)) {
-            lay->needsLayout = 1;
-            lay->needsInit = 1;
-            if (lc)
-                lc->newPasses(lay);
+    {
+        QMutexLocker lock(&winMutex);
+        for (R4winClass *win : qAsConst(winList)) {
+            for (GlayoutData *lay : qAsConst(win->layouts)) {
+                lay->needsLayout = 1;
+                lay->needsInit = 1;
+                if (lc)
+                    lc->newPasses(lay);
+            }
         }
     }
-    // 4. the open field editor takes the new font and colours
-    if (aktEdit)
-        aktEdit->init();
-    // 5. title bars and splitters take the new fonts and measures
+    if (FlistCreator *fc = Creators::flists()) {
+        for (FlistData *list : flists()) {
+            fc->initList(list, nullptr);
+            fc->initShow(list, true);
+        }
+    }
+    if (FtreeCreator *tc = Creators::ftrees()) {
+        for (FtreeData *data : ftrees()) {
+            if (auto *tree = dynamic_cast<R4Ftree *>(data))
+                tc->init(tree);
+        }
+    }
     if (WindowCreator *wc = Creators::windows()) {
         for (TitelWidget *t : qAsConst(titelList))
             wc->initTitel(t);
     }
-    splitterInit();
+    // 4. the arrangement's splitters and tab widgets, then every window shown anew
+    if (getTopSplitter())
+        splitterInit();
     doShowAll(2);
+    // 5. the open field editor takes the new font and colours
+    if (aktEdit)
+        aktEdit->init();
+    // 6. a program that asked for it hears the new zoom
+    if (initPending) {
+        if (kceeventTyp *rec = getEevent(nullptr)) {
+            rec->evtyp = EvTyp::Program;
+            rec->evfkt = zoomReportAction;
+            rec->mouseX = base->skalf;
+            rec->mouseY = base->skali;
+            sendCmd(&rec->hdr, true, true);
+        }
+    }
     // 7. the other programs follow the zoom
     if (mode == 1) {
         for (R4prog *other : qAsConst(base->progList)) {

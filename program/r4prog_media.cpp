@@ -11,6 +11,7 @@
 
 #include <QMutexLocker>
 #include <QRect>
+#include <QWidget>
 #include <memory>
 
 namespace {
@@ -18,16 +19,26 @@ constexpr int medvTitleKind = 33;
 constexpr quint8 absolutePlace = 0x01;   // size flag: placed at a fixed position inside a layout
 } // namespace
 
-QRect R4prog::fmedvRect(const KcfmedvClass &rec) const
+bool R4prog::fmedvRect(const KcfmedvClass &rec, QRect *out) const
 {
     if (!conv)
-        return QRect();
-    // the record's millimetres are whole numbers sent as unsigned 64-bit values
-    const int left = int(conv->mm2pixH(rec.rect[0]));
-    const int top = int(conv->mm2pixV(rec.rect[1]));
-    const int right = left + int(conv->mm2pixH(rec.rect[2])) - 1;
-    const int bottom = top + int(conv->mm2pixV(rec.rect[3])) - 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+        return false;
+    // the record's millimetres are whole numbers sent as unsigned 64-bit values: what
+    // a widget cannot take places nothing
+    double px[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = i % 2 == 0 ? conv->mm2pixH(rec.rect[i]) : conv->mm2pixV(rec.rect[i]);
+        if (!(px[i] >= 0 && px[i] <= QWIDGETSIZE_MAX))
+            return false;
+    }
+    const int left = int(px[0]);
+    const int top = int(px[1]);
+    const int width = int(px[2]);
+    const int height = int(px[3]);
+    if (qint64(left) + width > QWIDGETSIZE_MAX || qint64(top) + height > QWIDGETSIZE_MAX)
+        return false;
+    *out = QRect(QPoint(left, top), QPoint(left + width - 1, top + height - 1));
+    return true;
 }
 
 QWidget *R4prog::fmedvParent(const KcfmedvClass &rec, int before)
@@ -78,9 +89,11 @@ bool R4prog::doFmedv(EventObject *ev)
         win->fmedv = player;
         fmedvList.append(player);
         if (absolute) {
-            if (QWidget *parent = fmedvParent(kept, index)) {
+            QRect place;
+            QWidget *parent = fmedvRect(kept, &place) ? fmedvParent(kept, index) : nullptr;
+            if (parent) {
                 mc->moveTo(player, parent);
-                mc->initSize(player, fmedvRect(kept));
+                mc->initSize(player, place);
             } else {
                 showMsg(959, QStringLiteral("parevnr:") + QString::number(kept.int24) + QStringLiteral(" parlayevnr:")
                                  + QString::number(kept.int28));
@@ -123,8 +136,8 @@ bool R4prog::doFmedv(EventObject *ev)
         mc->initData(player);
         fmedvTitel(win, *rec);
         paintingOnNow();
-        const QRect r = fmedvRect(*rec);
-        if (win && (win->sizeFlags & absolutePlace) && r != mc->geometry(player))
+        QRect r;
+        if (win && (win->sizeFlags & absolutePlace) && fmedvRect(*rec, &r) && r != mc->geometry(player))
             mc->initSize(player, r);
         else
             mc->repaint(player);

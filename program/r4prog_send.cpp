@@ -2,6 +2,8 @@
 // report, the end request; painting off and on around bulk updates.
 #include "program/r4prog.h"
 
+#include "program/creators.h"
+
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/modelrecords.h"
@@ -248,7 +250,7 @@ void R4prog::onCheckEnabled()
         w->setUpdatesEnabled(true);
 }
 
-void R4prog::checkUpdateEnabled(bool)
+void R4prog::checkUpdateEnabled(bool resize)
 {
     QWidget *w = mainWidget.load();
     if (paintingOn.load() || !w)
@@ -257,6 +259,13 @@ void R4prog::checkUpdateEnabled(bool)
     if (checkEnabledTimer)
         checkEnabledTimer->stop();
     w->setUpdatesEnabled(true);
+    // the arrangement fills the main widget again (a dialog list or tree has gone)
+    if (resize) {
+        SplitterCreator *sc = Creators::splitters();
+        Splitter *top = getTopSplitter();
+        if (QWidget *sw = sc && top ? sc->widgetOf(top) : nullptr)
+            sw->resize(w->contentsRect().size());
+    }
     w->window()->update();
 }
 

@@ -27,6 +27,7 @@
 
 namespace {
 constexpr int icoFileType = 1041;
+constexpr quint8 treeDialogFlag = 0x20;   // window flag: the tree is shown as a dialog
 }
 
 R4Ftree *R4prog::listedFtree(void *tree) const
@@ -87,22 +88,146 @@ bool R4prog::treeData(EventObject *ev)
     QTreeView *view = treeViewOf(holder);
     if (!holder || !view)
         return false;   // no view yet: the walk runs when it opens
-    Creators::ftrees()->checkAktTree(holder, marker);
+    const bool relayout = Creators::ftrees()->checkAktTree(holder, marker);
     fitColumns(view);
     view->raise();
+    // the connection reads on before the windows are laid out
+    if (ev->number == 0)
+        ev->handOff.release();
+    if (!isPaintingOn()) {
+        paintingOnNow();
+        if (relayout)
+            doShowAll(2);
+    }
     return true;
 }
 
-void R4prog::openFtree(R4Ftree *tree)
+bool R4prog::doFtree(EventObject *ev)
+{
+    R4Ftree *holder = listedFtree(ev->second);
+    if (!holder) {
+        DwoPrt::write(QStringLiteral("R4prog: tree %1 is gone").arg(ev->number), 'F');
+        return false;
+    }
+    // an update carries the tree's new record; a create names the tree's own
+    if (ev->ownsFirst())
+        holder->setRecord(static_cast<KcftreeClass *>(ev->takeFirst()));   // the old one released
+    doFtree(ev->number, holder->record(), &ev->handOff);
+    return true;
+}
+
+void R4prog::doFtree(int index, KcftreeClass *record, HandOff *handOff)
+{
+    R4Ftree *tree = nullptr;
+    {
+        QMutexLocker lock(&funcMutex);
+        if (index >= 0 && index < ftreeList.size())
+            tree = dynamic_cast<R4Ftree *>(ftreeList.at(index));
+    }
+    if (!record)
+        return;
+    if (!tree || tree->record() != record) {
+        showMsg(109, QStringLiteral("Index:") + QString::number(index) + QStringLiteral(" titel:") + record->wwin.title);
+        return;
+    }
+    const quint8 fkt = record->windowFkt();
+    if (KcfwinPart::isCreate(fkt)) {
+        openFtree(tree, handOff);
+        return;
+    }
+    R4winClass *win = nullptr;
+    for (R4winClass *w : windows()) {
+        if (w->evnr == tree->evnr) {
+            win = w;
+            break;
+        }
+    }
+    if (!win) {
+        showMsg(143, QStringLiteral("Evnr:") + QString::number(tree->evnr) + QStringLiteral(" titel:")
+                         + record->wwin.title);
+        // the connection has forgotten a closing tree already: it goes all the same
+        if (KcfwinPart::isClose(fkt)) {
+            deleteR4ftree(tree);
+            if (handOff)
+                handOff->release();
+        }
+        return;
+    }
+    FtreeCreator *tc = Creators::ftrees();
+    QTreeView *view = treeViewOf(tree);
+    switch (fkt) {
+    case 2:
+    case 7:
+        if (record->wwin.winFlags & treeDialogFlag)
+            checkUpdateEnabled(true);
+        deleteR4win(win, true, fkt == 7);   // the view with it
+        deleteR4ftree(tree);
+        if (handOff)
+            handOff->release();
+        return;
+    case 4:
+        if (view)
+            view->hide();
+        return;
+    case 5:
+        setTitelText(win, record->wwin.title, record->wwin.tip);
+        if (win->titelWidget)
+            win->titelWidget->setMaximumHeight(win->titelWidget->minimumSizeHint().height());
+        if (!tc || !view)
+            return;
+        // set up anew when the record's columns byte changed
+        if (tc->initAll(tree))
+            tc->reNewPfad(tree);
+        view->show();
+        switch (record->byte12) {
+        case 0:
+            fitColumns(view);
+            view->adjustSize();
+            tc->checkAktTree(tree, nullptr);
+            break;
+        case 1:
+            view->expandAll();
+            break;
+        case 2:
+            view->collapseAll();
+            break;
+        case 3:
+            tc->reNewPfad(tree);
+            break;
+        default:
+            break;
+        }
+        if (record->wwin.winFlags & treeDialogFlag) {
+            view->adjustSize();
+            doShowAll(1);
+        }
+        return;
+    case 8:
+        if (tc)
+            tc->reNewPfad(tree);
+        return;
+    default:
+        showMsg(124, QStringLiteral("fkt:") + QString::number(fkt) + QStringLiteral(" titel:") + record->wwin.title);
+        return;
+    }
+}
+
+void R4prog::openFtree(R4Ftree *tree, HandOff *handOff)
 {
     FtreeCreator *tc = Creators::ftrees();
-    KcftreeClass *rec = tree ? tree->record() : nullptr;
-    if (!tc || !rec)
+    KcftreeClass *rec = tree->record();
+    QWidget *parent = nullptr;
+    if (tc) {
+        const int at = wwinNew(tree->evnr, 6, 0, &rec->wwin, rec->wkno);
+        const R4winClass *win = windows().value(at);
+        parent = win ? win->widget.data() : nullptr;
+        tc->newTreeView(tree, this, parent, win ? win->titelWidget.data() : nullptr);
+    }
+    // the connection may read on: the window and its view exist
+    if (handOff)
+        handOff->release();
+    if (!tc)
         return;
-    const int at = wwinNew(tree->evnr, 6, 0, &rec->wwin, rec->wkno);
-    const R4winClass *win = windows().value(at);
-    QWidget *parent = win ? win->widget.data() : nullptr;
-    tc->newTreeView(tree, this, parent, win ? win->titelWidget.data() : nullptr);
     if (parent)
         parent->show();
     if (rec->flags & KcftreeClass::localFiles) {
@@ -113,61 +238,28 @@ void R4prog::openFtree(R4Ftree *tree)
     }
 }
 
-void R4prog::updateFtree(R4Ftree *tree)
+void R4prog::deleteR4ftree(R4Ftree *tree)
 {
-    FtreeCreator *tc = Creators::ftrees();
-    QTreeView *view = treeViewOf(tree);
-    KcftreeClass *rec = tree ? tree->record() : nullptr;
-    if (!tc || !view || !rec)
+    if (!tree)
         return;
-    switch (rec->windowFkt()) {
-    case 4:
-        view->hide();
-        return;
-    case 5:
-        for (R4winClass *win : windows())
-            if (win->widget && win->widget.data() == view->parentWidget())
-                setTitelText(win, rec->wwin.title, rec->wwin.tip);
-        if (tc->initAll(tree))
-            tc->reNewPfad(tree);
-        view->show();
-        switch (rec->byte12) {
-        case 0:
-            fitColumns(view);
-            tc->checkAktTree(tree, nullptr);
-            return;
-        case 1:
-            view->expandAll();
-            return;
-        case 2:
-            view->collapseAll();
-            return;
-        case 3:
-            tc->reNewPfad(tree);
-            return;
-        default:
-            return;
+    {
+        QMutexLocker lock(&funcMutex);
+        const int at = ftreeList.indexOf(tree);
+        if (at >= 0) {
+            ftreeList.removeAt(at);
+            // the trees after it move up: their stored places follow
+            for (int i = at; i < ftreeList.size(); ++i)
+                ftreeList.at(i)->index = i;
         }
-    case 8:
-        tc->reNewPfad(tree);
-        return;
-    default:
-        return;
+        if (lastTree == tree)
+            lastTree = nullptr;
     }
-}
-
-void R4prog::closeFtree(R4Ftree *tree)
-{
-    QTreeView *view = treeViewOf(tree);
-    if (!view)
-        return;
-    QWidget *winWidget = view->parentWidget();
-    for (R4winClass *win : windows())
-        if (winWidget && win->widget.data() == winWidget) {
-            deleteR4win(win, true, false);   // the view with it
-            return;
-        }
-    delete view;
+    // a view that did not go with its window goes now, before its model
+    if (QTreeView *view = treeViewOf(tree)) {
+        view->setParent(nullptr);
+        delete view;
+    }
+    delete tree;   // with its record and its model
 }
 
 bool R4prog::editorData(EventObject *ev)

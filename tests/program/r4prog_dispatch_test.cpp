@@ -209,12 +209,12 @@ TEST(R4progDispatch, NotYetSupportedIsLoggedOncePerType)
     R4prog prog(1, baseData.hwinfo);
     const qint64 mark = log.mark();
     for (int i = 0; i < 3; ++i) {
-        EventObject call(1044, 0);   // the platform functions are not built yet
+        EventObject call(1033, 0);   // the source editor's functions are not built yet
         EXPECT_TRUE(prog.event(&call));
         EventObject menu(1035, 0);   // nor are the icon editor's functions
         EXPECT_TRUE(prog.event(&menu));
     }
-    EXPECT_EQ(log.count(mark, QStringLiteral("event 1044 not yet supported")), 1);
+    EXPECT_EQ(log.count(mark, QStringLiteral("event 1033 not yet supported")), 1);
     EXPECT_EQ(log.count(mark, QStringLiteral("event 1035 not yet supported")), 1);
 }
 
