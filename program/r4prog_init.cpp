@@ -62,6 +62,10 @@ void R4prog::initAll(int mode)
         for (TitelWidget *t : qAsConst(titelList))
             wc->initTitel(t);
     }
+    // the icon editors and their element lists take the new look
+    lock.unlock();
+    initFicoEdits();
+    lock.relock();
     splitterInit();
     doShowAll(2);
     // 7. the other programs follow the zoom
