@@ -25,6 +25,7 @@
 #include "functions/fmedvmaker.h"
 #include "functions/ftree.h"
 #include "functions/fwebv.h"
+#include "iconeditor/ficoeditmaker.h"
 #include "graphics/gchart.h"
 #include "graphics/gicon.h"
 #include "graphics/graf/grafcreator.h"
@@ -284,6 +285,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerMediaViewCreator();
     registerWebviewCreator();
     registerFtreeCreator();
+    registerFicoEditCreator();
     registerDialogCreator();
 
     app = std::make_unique<QApplication>(argc, argv);

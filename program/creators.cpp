@@ -15,6 +15,7 @@ FlistCreator *flistCreator = nullptr;
 MediaViewCreator *mediaViewCreator = nullptr;
 WebviewCreator *webviewCreator = nullptr;
 FtreeCreator *ftreeCreator = nullptr;
+FicoEditCreator *ficoEditCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -65,3 +66,7 @@ WebviewCreator *Creators::webviews() { return webviewCreator; }
 void Creators::setFtrees(FtreeCreator *creator) { ftreeCreator = creator; }
 
 FtreeCreator *Creators::ftrees() { return ftreeCreator; }
+
+void Creators::setFicoEdits(FicoEditCreator *creator) { ficoEditCreator = creator; }
+
+FicoEditCreator *Creators::ficoEdits() { return ficoEditCreator; }

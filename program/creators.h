@@ -44,6 +44,9 @@ class R4Ftree;
 class KcstreeClass;
 class KcfmeldeClass;
 struct DialogMsg;
+class KcficoeditClass;
+class KcficoeditfktClass;
+struct FicoEditData;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -326,6 +329,27 @@ public:
     virtual QWidget *widgetOf(R4Ftree *tree) = 0;
 };
 
+// iconeditor/: the icon editors of the program, each the content of a window of its
+// own. GUI thread.
+class FicoEditCreator {
+public:
+    virtual ~FicoEditCreator() = default;
+    // An icon editor of rec (taken) in parent, win's widget, which owns it.
+    virtual QWidget *newFicoEdit(KcficoeditClass *rec, R4winClass *win, R4prog *prog, QWidget *parent) = 0;
+    // Its data side, which the connection reaches by the window's number.
+    virtual std::shared_ptr<FicoEditData> dataOf(QWidget *editor) = 0;
+    // Colours and font of the model again, its element list with them.
+    virtual void init(QWidget *editor) = 0;
+    // The editor's buttons in the title bar of win.
+    virtual void setTiwidget(QWidget *editor, R4winClass *win) = 0;
+    // Reports the editor's activation; it becomes the program's active icon editor.
+    virtual void sendActive(QWidget *editor) = 0;
+    // Shows the icon file that arrived at path.
+    virtual void loadFile(QWidget *editor, const QString &path) = 0;
+    // Runs a function of the server (rec read, not kept).
+    virtual void icoEditFkt(QWidget *editor, KcficoeditfktClass *rec) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -355,4 +379,6 @@ void setWebviews(WebviewCreator *creator);
 WebviewCreator *webviews();
 void setFtrees(FtreeCreator *creator);
 FtreeCreator *ftrees();
+void setFicoEdits(FicoEditCreator *creator);
+FicoEditCreator *ficoEdits();
 }

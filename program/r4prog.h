@@ -229,6 +229,13 @@ public:
     // editor with the event's number: handed on to it while it is open, else dropped.
     bool editorData(EventObject *ev);
     bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
+    // Icon editors (r4prog_fico.cpp, through the registered icon editors): a window
+    // command (1034: open, retitle, close), a server function (1035), the arrival of
+    // an editor's icon file (1041), and the model's look again (initAll).
+    bool doFicoEdit(EventObject *ev);
+    bool icoEditFktEvent(EventObject *ev);
+    bool icoFileEvent(EventObject *ev);
+    void initFicoEdits();
     // A media window command (event 1046): create, update, re-initialise or close.
     bool doFmedv(EventObject *ev);
     // A player placed inside a layout: its rectangle in pixels (false when the
@@ -809,7 +816,7 @@ public:
     // connection; shared with the editor, which leaves the map when it closes; funcMutex.
     QMap<qint32, std::shared_ptr<FeditData>> feditNrMap;
     QMap<qint32, std::shared_ptr<FicoEditData>> ficoNrMap;
-    FicoEdit *aktFico = nullptr;
+    QPointer<QWidget> aktFico;            // the active icon editor (a FicoEdit), or null
     QElapsedTimer keyTimer;
 private:
     bool msgShown = false;                // set while the message dialog is open

@@ -372,10 +372,15 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return treeRowsRemoved(static_cast<EventObject *>(ev));
     case 1008:   // a listing ended: the tree walks to its current path
         return treeData(static_cast<EventObject *>(ev));
-    case 1040:   // an editor's file, an icon editor's file, record-designator fields
-    case 1041:
+    case 1040:   // an editor's file, record-designator fields
     case 1070:
         return editorData(static_cast<EventObject *>(ev));
+    case 1034:   // icon editors: window, server function, icon file
+        return doFicoEdit(static_cast<EventObject *>(ev));
+    case 1035:
+        return icoEditFktEvent(static_cast<EventObject *>(ev));
+    case 1041:
+        return icoFileEvent(static_cast<EventObject *>(ev));
     case 1091: {   // clipboard text that a connection or another thread sent here
         auto *o = static_cast<EventObject *>(ev);
         std::unique_ptr<QString> text(static_cast<QString *>(o->takeFirst()));

@@ -77,6 +77,8 @@ void R4prog::initAll(int mode)
         for (TitelWidget *t : qAsConst(titelList))
             wc->initTitel(t);
     }
+    // the icon editors and their element lists take the new look
+    initFicoEdits();
     // 4. the arrangement's splitters and tab widgets, then every window shown anew
     if (getTopSplitter())
         splitterInit();

@@ -68,4 +68,5 @@ public:
     int focusIndex = -1;        // the entry of tabOrder with the focus; -1 none
     R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
     Fmedv *fmedv = nullptr;     // its media player; it goes with the window's widget
+    QPointer<QWidget> ficoEdit; // its icon editor (a child of widget), or null
 };

@@ -1,0 +1,218 @@
+// ficonet_test.cpp: the icon editor driven by the scripted server: opened by its window
+// command, its icon shipped in data blocks, saved and uploaded, renamed, closed.
+#include "core/basedata.h"
+#include "core/ptx.h"
+#include "functions/builtinmodel.h"
+#include "graphics/titelwidget.h"
+#include "iconeditor/ficoedit.h"
+#include "iconeditor/ficowidget.h"
+#include "kvgbuilder.h"
+#include "program/progfixture.h"
+#include "support/testrecords.h"
+#include "support/testrecords_file.h"
+#include "support/testrecords_tree.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QtEndian>
+
+namespace {
+using namespace TestRec;
+
+constexpr quint8 blockFirst = 0x01;
+constexpr quint8 blockLast = 0x04;
+constexpr quint16 eventCode = 0x0265;   // kceevent
+constexpr quint16 fileCode = 0x0563;    // kccfile
+
+class FicoNet : public ProgNetTest {
+protected:
+    void SetUp() override
+    {
+        if (!baseData.ptxDwo)
+            baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 4);   // lives for the process
+        ProgNetTest::SetUp();   // opens the log, which sets the work directory
+        savedBase = baseData.basePfad;
+        baseData.basePfad = work.path();
+        QDir(work.path()).mkpath(QStringLiteral("file"));
+    }
+    void TearDown() override
+    {
+        ProgNetTest::TearDown();
+        baseData.basePfad = savedBase;
+    }
+
+    static FicoEdit *editorOf(qint32 nr)
+    {
+        const QString name = QStringLiteral("FicoEdit_") + QString::number(nr);
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == name)
+                return qobject_cast<FicoEdit *>(w);
+        return nullptr;
+    }
+    FicoEdit *openEditor(qint32 nr, const QString &name, const QString &path)
+    {
+        QByteArray rec = kcficoedit({nr, 1, 1, QStringLiteral("Icon")}, name, path);
+        rec[320 + 7] = 1;   // with a title bar (the first window has one with a title button)
+        server.sendRecords({rec});
+        FicoEdit *ed = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (ed = editorOf(nr)) != nullptr; }, 30000));
+        return ed;
+    }
+    // The event records of kind 14 the editor sent: (sub-kind, length).
+    QList<QPair<int, int>> changedReports(qint32 nr) const
+    {
+        QList<QPair<int, int>> out;
+        for (const QByteArray &r : received(eventCode))
+            if (i32(r, 8) == nr && uchar(r.at(16)) == 14)
+                out.append({uchar(r.at(18)), int(i32(r, 0))});
+        return out;
+    }
+    QList<QByteArray> uploads(qint32 nr) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &r : received(fileCode))
+            if (uchar(r.at(8)) == 1 && uchar(r.at(10)) == 14 && i32(r, 12) == nr)
+                out.append(r);
+        return out;
+    }
+    static qint32 i32(const QByteArray &r, int at)
+    {
+        return qFromLittleEndian<qint32>(reinterpret_cast<const uchar *>(r.constData()) + at);
+    }
+    static QString text(const QByteArray &r, int at) { return kccfilePath(r, at); }
+    // Lets the uploads of editor nr up to the total go ahead, one after the other, as the
+    // server does: each is accepted, its data follows, then the next request comes.
+    void acceptUploads(qint32 nr, int total)
+    {
+        for (int k = accepted; k < total; ++k) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return uploads(nr).size() > k; }, 30000)) << k;
+            const QByteArray r = uploads(nr).at(k);
+            FileAnswer a;
+            a.evtyp = 14;
+            a.evfkt = 5;
+            a.nr1 = quint32(nr);
+            a.serverPath = text(r, 48);
+            a.clientPath = text(r, 328);
+            server.sendRecords({kcsfile(a)});
+        }
+        accepted = total;
+    }
+    int accepted = 0;
+    QString local(const QString &name) const { return work.path() + QStringLiteral("/file/") + name; }
+
+    static QByteArray png(int w, int h)
+    {
+        QImage img(w, h, QImage::Format_ARGB32);
+        img.fill(QColor(0, 128, 0));
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return out;
+    }
+
+    BuiltInModel model;
+    QTemporaryDir work;
+    QString savedBase;
+};
+
+TEST_F(FicoNet, ShippedPngIsShownSavedUploadedAndRenamed)
+{
+    FicoEdit *ed = openEditor(71, QStringLiteral("b05.png"), QStringLiteral("/a/ico/256/b05.png"));
+    ASSERT_NE(ed, nullptr);
+    // the first icon editor of the program reports its activation (112 bytes)
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray &r : received(eventCode))
+                if (i32(r, 8) == 71 && i32(r, 0) == 112)
+                    return true;
+            return false;
+        },
+        30000));
+    EXPECT_EQ(prog->aktFico, ed);
+
+    const QByteArray bytes = png(48, 32);
+    server.sendRecords({kcsdata(71, 0, 0, 10, blockFirst, bytes.left(20)), kcsdata(71, 0, 0, 10, blockLast, bytes.mid(20))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->loaded == 1; }, 30000));
+    EXPECT_EQ(ed->localPath(), local(QStringLiteral("~a~ico~256~b05.png")));
+    EXPECT_EQ(ed->recordSize(), QSize(48, 32));
+    EXPECT_EQ(ed->canvas()->image()->size(), QSize(48, 32));
+    EXPECT_EQ(ed->canvas()->image()->pixelColor(10, 10), QColor(0, 128, 0));
+    ASSERT_EQ(ed->canvas()->elements().size(), 1u);   // the raster as an image element on layer 0
+    EXPECT_EQ(ed->canvas()->elements()[0]->e->kind(), 7);
+    auto *titel = ed->parentWidget()->findChild<TitelWidget *>();
+    ASSERT_NE(titel, nullptr);
+    EXPECT_EQ(titel->titelLabel()->text(), QStringLiteral("b05.png(48x32)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changedReports(71).isEmpty(); }, 30000));
+    EXPECT_EQ(changedReports(71).first(), qMakePair(4, 368));   // unchanged, the whole record
+
+    // save: both files written and uploaded, the PNG first
+    server.sendRecords({kcficoeditfk(71, 16)});
+    acceptUploads(71, 2);
+    QList<QByteArray> up = uploads(71);
+    EXPECT_EQ(text(up.at(0), 48), QStringLiteral("/a/ico/48/b05.png"));
+    EXPECT_EQ(text(up.at(0), 328), local(QStringLiteral("~a~ico~48~b05.png")));
+    EXPECT_EQ(text(up.at(1), 48), QStringLiteral("/a/ico/kvg/b05.kvg"));
+    EXPECT_EQ(text(up.at(1), 328), local(QStringLiteral("~a~ico~kvg~b05.kvg")));
+    EXPECT_EQ(QImage(local(QStringLiteral("~a~ico~48~b05.png"))).size(), QSize(48, 32));
+    QFile kvg(local(QStringLiteral("~a~ico~kvg~b05.kvg")));
+    ASSERT_TRUE(kvg.open(QIODevice::ReadOnly));
+    const QByteArray saved = kvg.readAll();
+    ASSERT_GT(saved.size(), 496 + 176);
+    EXPECT_EQ(saved.mid(152, 4), QByteArray(".kvg"));
+    EXPECT_EQ(KvgBuild::getI32(saved, 160), 48);
+    EXPECT_EQ(saved.at(496 + 1), 7);
+
+    // rename: new names, uploaded again, reported unchanged
+    const int reportsBefore = changedReports(71).size();
+    ed->setIcoChanged(true);
+    server.sendRecords({kcficoeditfk(71, 19, QStringLiteral("/a/ico/256/b07.png"))});
+    acceptUploads(71, 4);
+    up = uploads(71);
+    EXPECT_EQ(text(up.at(2), 48), QStringLiteral("/a/ico/48/b07.png"));
+    EXPECT_EQ(text(up.at(3), 48), QStringLiteral("/a/ico/kvg/b07.kvg"));
+    EXPECT_EQ(ed->iconName(), QStringLiteral("b07.png"));
+    EXPECT_EQ(ed->localPath(), local(QStringLiteral("~a~ico~256~b07.png")));
+    EXPECT_TRUE(QFileInfo::exists(local(QStringLiteral("~a~ico~kvg~b07.kvg"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedReports(71).size() == reportsBefore + 2; }, 30000));
+    EXPECT_EQ(changedReports(71).at(reportsBefore).first, 1);
+    EXPECT_EQ(changedReports(71).last().first, 4);
+    EXPECT_EQ(titel->titelLabel()->text(), QStringLiteral("b07.png(48x32)"));
+
+    // closed: the window and its editor go
+    QPointer<FicoEdit> gone(ed);
+    server.sendRecords({kcficoedit({71, 2, 0, QStringLiteral("Icon")})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 30000));
+    EXPECT_EQ(prog->ficoEdit(71), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(work.path() + QStringLiteral("/ficoedit_71.ini")));
+}
+
+TEST_F(FicoNet, VectorMagicWinsOverThePngName)
+{
+    FicoEdit *ed = openEditor(72, QStringLiteral(".png"), QStringLiteral("/a/ico/256/.png"));
+    ASSERT_NE(ed, nullptr);
+    QByteArray file = KvgBuild::header(40, 30) + KvgBuild::rect(2, 2, 10, 10, Qt::red, 0) + KvgBuild::rect(5, 5, 4, 4, Qt::blue, 0);
+    server.sendRecords({kcsdata(72, 0, 0, 10, blockFirst | blockLast, file)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->loaded == 1; }, 30000));
+    EXPECT_EQ(ed->canvas()->elements().size(), 2u);
+    EXPECT_EQ(ed->recordSize(), QSize(40, 30));
+    EXPECT_EQ(ed->canvas()->image()->pixelColor(3, 3), QColor(255, 0, 0));
+}
+
+TEST_F(FicoNet, SaveBeforeAnyFileWritesNothing)
+{
+    FicoEdit *ed = openEditor(73, QStringLiteral("b09.png"), QStringLiteral("/a/ico/256/b09.png"));
+    ASSERT_NE(ed, nullptr);
+    const qint64 mark = ProgLog::instance().mark();
+    server.sendRecords({kcficoeditfk(73, 16), kcficoedit({73, 9, 0, QStringLiteral("T")})});
+    // the unsupported window function arrives after the save: once it is logged, so is the save
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgLog::instance().count(mark, QStringLiteral("(286)")) == 1; }, 30000));
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("(481)")), 1);
+    EXPECT_TRUE(uploads(73).isEmpty());
+    EXPECT_TRUE(QDir(work.path() + QStringLiteral("/file")).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
