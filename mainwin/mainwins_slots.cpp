@@ -85,6 +85,10 @@ void Mainwins::closeProg(int slot, int keepClient)
     // the events destroyed unhandled release their hand-offs
     QCoreApplication::removePostedEvents(prog);
 
+    // the check thread first: a running check may still post a file request to the
+    // connection; it ends with its check, and the queued checks go with the worker
+    prog->endWsc();
+
     Sercom *com = prog->sercom;
     QThread *thread = prog->thread;
     prog->sercom = nullptr;
@@ -108,12 +112,6 @@ void Mainwins::closeProg(int slot, int keepClient)
         // the connection goes at the thread's end (its deferred delete), the thread after it
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         delete com;   // null unless it never lived in that thread
-    }
-    if (prog->wscThread) {
-        prog->wscThread->quit();
-        prog->wscThread->wait();
-        delete prog->wscThread;
-        prog->wscThread = nullptr;
     }
     delete prog;
     baseData.progList[slot] = nullptr;

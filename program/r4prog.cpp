@@ -71,6 +71,8 @@ R4prog::~R4prog()
     painter.reset();
 
     gdraw.reset();
+    // a check still running would post to a controller that is going
+    endWsc();
     if (sercom) {
         // a connection whose thread still runs would lose the floor under it
         R4_CHECK(!thread || thread->isFinished(), sercom = nullptr);

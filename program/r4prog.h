@@ -228,6 +228,12 @@ public:
     // A file (1040, 1041) or record-designator fields (1070) are complete for the
     // editor with the event's number: handed on to it while it is open, else dropped.
     bool editorData(EventObject *ev);
+    // A check result (1211) handed to the editor with its number; dropped (and freed
+    // with the event) when that editor has gone.
+    bool wscResult(EventObject *ev);
+    // An include file that a check asked for has arrived (1201, request letter 'm'):
+    // handed to the editor with the record's number, like its check results.
+    bool wscIncludeArrived(EventFile *ev);
     bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
     // Icon editors (r4prog_fico.cpp, through the registered icon editors): a window
     // command (1034: open, retitle, close), a server function (1035), the arrival of
@@ -806,8 +812,13 @@ public:
     std::vector<OpaquePtr<FileToOpen>> filesToOpen;
     Flist *wyracList = nullptr;           // syntax messages
     Flist *searchList = nullptr;          // search results
+    // The syntax-check worker of the program's editors and its thread "Wsc", made by
+    // the first editor that checks (the worker's maker fixes its deleter); ended by endWsc.
     QThread *wscThread = nullptr;
-    Wsc *wsc = nullptr;
+    OpaquePtr<Wsc> wsc;
+    // Quits the check thread, waits for the running check and deletes thread and worker;
+    // the requests still queued go with the worker. Nothing when there is none.
+    void endWsc();
     std::vector<OpaquePtr<CursorPos>> cursorHistory;
     int cursorAkt = 0;
     int cursorEnd = 0;

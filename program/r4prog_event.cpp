@@ -122,6 +122,7 @@ constexpr Row eventTable[] = {
     {1093, Carrier::Plain, Lock::None},            // more-menu button
     {1096, Carrier::Object, Lock::HandOff},        // font metrics for the connection: 0; job
     {1201, Carrier::File, Lock::None},             // file arrived
+    {1211, Carrier::Object, Lock::None},           // check result: for the editor of its number
     {1300, Carrier::Type, Lock::None},             // messages by text number ..
     {1301, Carrier::Type, Lock::None},             //   (1301 does nothing)
     {1302, Carrier::Type, Lock::None},
@@ -372,6 +373,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return treeRowsRemoved(static_cast<EventObject *>(ev));
     case 1008:   // a listing ended: the tree walks to its current path
         return treeData(static_cast<EventObject *>(ev));
+    case 1211:   // a check result of the worker
+        return wscResult(static_cast<EventObject *>(ev));
     case 1040:   // an editor's file, record-designator fields
     case 1070:
         return editorData(static_cast<EventObject *>(ev));
@@ -526,6 +529,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case R4Ev::File: {
         auto *file = static_cast<EventFile *>(ev);
+        if (file->record.evfkt == 'm')   // an include file of a check
+            return wscIncludeArrived(file);
         if (file->record.evfkt == 101) {
             updateIcon(file);
             return true;

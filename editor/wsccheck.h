@@ -1,0 +1,104 @@
+// wsccheck.h: the background check of one editor: a quiet second after the last change
+// posts the whole text to the program's worker, at most one request is out at a time,
+// and the result that comes back replaces the last one and marks the lines.
+#pragma once
+
+#include "editor/wsc.h"
+#include "editor/wsckomment.h"
+#include "editor/wscmarks.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QTimer;
+class R4prog;
+
+// The check's single-shot timer of one second. The editor's runs on a QTimer; a test
+// drives its own.
+class WscTimer {
+public:
+    static constexpr int intervalMs = 1000;
+    virtual ~WscTimer() = default;
+    virtual void start() = 0;   // (re)starts the second
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    std::function<void()> onTimeout;   // set by the owner
+};
+
+class WscQTimer : public WscTimer {
+public:
+    WscQTimer();
+    ~WscQTimer() override;
+    void start() override;
+    void stop() override;
+    bool isActive() const override;
+
+private:
+    std::unique_ptr<QTimer> timer;
+};
+
+// What applying a result needs of the editor widget besides its marks. GUI thread.
+class WscEditorSide {
+public:
+    virtual ~WscEditorSide() = default;
+    virtual QString documentText() = 0;          // the document's whole plain text
+    virtual QString lineText(int line) = 0;      // the document's line (from 0)
+    virtual WscMarkStore &marks() = 0;           // the marks of its lines
+    virtual void createEditBlocks() = 0;         // blocks from the new result
+    virtual bool isCurrentEditor() = 0;          // the program's current editor
+    virtual void buildMethodenListe() = 0;       // fills the program's method list
+    virtual void repaintCheck() = 0;             // frame (gutter, overview) and editor
+};
+
+class WscCheck {
+public:
+    // Kinds 1 to 98 but 9 are checked; the others are highlighted as text tables.
+    static bool isCheckedKind(int kind) { return kind >= 1 && kind <= 98 && kind != 9; }
+
+    // The editor's identity is copied into each request. Without a timer a QTimer.
+    WscCheck(R4prog *prog, WscEditorSide *side, qint32 evnr, quint8 kind, const QString &fileName,
+             const QString &serverPath, std::unique_ptr<WscTimer> timer = nullptr);
+    ~WscCheck();
+    WscCheck(const WscCheck &) = delete;
+    WscCheck &operator=(const WscCheck &) = delete;
+
+    bool isChecked() const { return checked; }
+    bool isRunning() const { return running; }
+    // The last result (an empty one before the first); owned.
+    WscData *current() const { return result.get(); }
+    const QString &lastText() const { return lastChecked; }
+    const WscEditFile &editFile() const { return edited; }
+    int pendingIncludes() const { return shared->pendingIncludes.load(); }
+    WscTimer &timer() { return *checkTimer; }
+
+    // The document changed: the check waits for a quiet second again.
+    void onTextChanged();
+    // The quiet second has passed: the text goes to the worker unless a request is out,
+    // in which case the second starts again.
+    void onWscTimer();
+    // A result arrived: it replaces the last one, the marks, comments and the method list
+    // follow. The editor's event handler passes 1211 and 1201 'm' here; true when taken.
+    bool handleEvent(QEvent *ev);
+    void resultArrived(std::unique_ptr<WscData> data);
+    // An include file asked for by a check has been stored.
+    void includeArrived();
+
+    // Where requests go: the program's worker, unless set (a test's own sink).
+    std::function<void(std::unique_ptr<WscRequest>)> send;
+
+private:
+    R4prog *prog;
+    WscEditorSide *side;
+    qint32 evnr;
+    quint8 kind;
+    WscEditFile edited;
+    bool checked;
+    bool running = false;
+    QString lastChecked;
+    std::unique_ptr<WscData> result;
+    std::shared_ptr<WscShared> shared;
+    std::unique_ptr<WscTimer> checkTimer;
+};

@@ -1,0 +1,72 @@
+// wscmarks.cpp: error, alarm and warning marks of the editor's lines.
+#include "editor/wscmarks.h"
+
+#include "net/records/flistdata.h"
+#include "net/records/listrows.h"
+
+#include <QMutexLocker>
+
+WscLineMarks *WscLineStore::lineMarks(int line, bool make)
+{
+    if (line < 0 || size_t(line) >= store.size())
+        return nullptr;
+    std::unique_ptr<WscLineMarks> &m = store[size_t(line)];
+    if (!m && make)
+        m = std::make_unique<WscLineMarks>();
+    return m.get();
+}
+
+void WscLineStore::forEachMarks(const std::function<void(WscLineMarks &)> &take)
+{
+    for (const std::unique_ptr<WscLineMarks> &m : store)
+        if (m)
+            take(*m);
+}
+
+void clearAllMarks(WscMarkStore &store, quint32 bits)
+{
+    store.forEachMarks([bits](WscLineMarks &m) {
+        m.marks &= ~bits;
+        if (bits & WscMark::Error)
+            m.meldungen.clear();
+    });
+}
+
+void buildPafs(WscMarkStore &store, const WscData &data)
+{
+    // the class of a local message is not known: warnings and notes mark errors too
+    for (const WscMeldung *m : data.meldungen) {
+        WscLineMarks *marks = m ? store.lineMarks(m->line, true) : nullptr;
+        if (!marks)
+            continue;
+        marks->marks |= WscMark::Error;
+        marks->meldungen.append(m);
+    }
+}
+
+void buildWyracFeh(WscMarkStore &store, const QList<FehRow> &rows, const QString &fileName)
+{
+    clearAllMarks(store, WscMark::Alarm | WscMark::Warning);
+    for (const FehRow &row : rows) {
+        const char klasse = char(row.flag2);
+        if (klasse == 'I' || row.source != fileName)
+            continue;
+        if (WscLineMarks *marks = store.lineMarks(row.line, true))
+            marks->marks |= klasse == 'E' ? WscMark::Alarm : WscMark::Warning;
+    }
+}
+
+void buildWyracFeh(WscMarkStore &store, FlistData &list, const QString &fileName)
+{
+    QList<FehRow> rows;
+    {
+        QMutexLocker lock(&list.rowMutex);
+        rows.reserve(list.rows.size());
+        for (const ListRow *r : qAsConst(list.rows)) {
+            FehRow row;
+            getFehRow(row, r->cells.get(), r->cellLen);
+            rows.append(row);
+        }
+    }
+    buildWyracFeh(store, rows, fileName);
+}

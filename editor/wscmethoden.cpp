@@ -1,0 +1,142 @@
+// wscmethoden.cpp: rows of the method list.
+#include "editor/wscmethoden.h"
+
+#include "base/numtext.h"
+#include "functions/flist.h"
+#include "net/records/flistdata.h"
+#include "net/records/kcflist.h"
+#include "program/creators.h"
+#include "program/r4prog.h"
+#include "wyra/checker/textcut.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<bool> filterOn{false};
+
+constexpr int headerSize = int(sizeof(kcflistfktTyp));
+
+// text as UTF-8 into a cell of width bytes (zero-filled), cut where a character ends
+void putCell(QByteArray &cells, int at, int width, const QString &text)
+{
+    if (width <= 0)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    const size_t n = wyragUtf8Grenze(utf8.constData(), size_t(qMin(utf8.size(), width)));
+    memcpy(cells.data() + at, utf8.constData(), n);
+}
+
+} // namespace
+
+void setMethodenFilter(bool on)
+{
+    filterOn.store(on);
+}
+
+bool methodenFilter()
+{
+    return filterOn.load();
+}
+
+void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells, int cellSize)
+{
+    auto hdr = std::make_unique<kcflistfktTyp>(header);
+    hdr->hdr.len = quint32(cellSize + headerSize);
+    auto *row = new ListRow(std::move(hdr), cells, cellSize);
+    {
+        QMutexLocker lock(&list.rowMutex);
+        list.rows.append(row);
+    }
+    ++header.rowId;
+}
+
+int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &edited, bool filter)
+{
+    list.deleteRows();
+    int widths[4] = {};
+    if (list.def)
+        for (int c = 0; c < 4 && c < list.def->colCount(); ++c)
+            widths[c] = list.def->colLen[c];
+    const int cellSize = widths[0] + widths[1] + widths[2] + widths[3];
+
+    kcflistfktTyp header;
+    memset(&header, 0, sizeof header);
+    header.hdr.grp = 'f';
+    header.hdr.cmd = 9;
+    header.hdr.utf8 = 1;
+    header.evnr = list.evnr;
+    header.showFkt = 0;
+    header.rowFkt = 1;
+    header.rowId = 0;
+    header.reserved26[0] = 1;   // the third folding byte
+
+    QByteArray cells;
+    int count = 0;
+    auto addRow = [&](qint32 line, const QString &name, const QString &description,
+                      const QString &file, qint8 colour) {
+        if (filter && !edited.isThis(file))
+            return;
+        cells.fill('\0', cellSize);
+        if (widths[0] > 0)
+            ltoax(line, cells.data(), widths[0], LTOAX_BLANK);
+        putCell(cells, widths[0], widths[1], name);
+        putCell(cells, widths[0] + widths[1], widths[2], description);
+        putCell(cells, widths[0] + widths[1] + widths[2], widths[3], file);
+        header.bgCol = colour;
+        addMethodenList(list, header, reinterpret_cast<const uchar *>(cells.constData()), cellSize);
+        ++count;
+    };
+    for (const WscKlasse *k : data.klassen) {
+        if (k->ruempfe.isEmpty()) {
+            // a class without bodies has no file of its own to tell: no colour
+            if (k->line > 0)
+                addRow(k->line, k->signature, k->description, k->file, 0);
+            continue;
+        }
+        for (const WscRumpf *r : k->ruempfe) {
+            QString name = r->name;
+            if (!k->signature.isEmpty()) {
+                name = k->signature;
+                if (!r->name.isEmpty())
+                    name += QLatin1Char('.') + r->name;
+            }
+            const QString file = r->file.isEmpty() ? k->file : r->file;
+            addRow(r->line, name, r->comment.isEmpty() ? k->description : r->comment, file,
+                   edited.isThis(r->file) ? methodenEigeneFarbe : qint8(0));
+        }
+    }
+    if (list.def)
+        list.def->rowCount = count;
+    list.rowsChanged = 1;
+    list.repaintPending = 1;
+    return count;
+}
+
+void buildMethodenListe(R4prog *prog, qint32 listNr, const WscData *data,
+                        const WscEditFile &edited, const QString &title, QObject *editor)
+{
+    if (!prog || !data)
+        return;
+    FlistData *list = nullptr;
+    for (FlistData *l : prog->flists())
+        if (l && l->evnr == listNr) {
+            list = l;
+            break;
+        }
+    if (!list)
+        return;
+    fillMethodenListe(*list, *data, edited, methodenFilter());
+    if (auto *widget = dynamic_cast<Flist *>(list))
+        widget->setEditor(editor, widget->editorRoute);
+    {
+        QMutexLocker lock(&list->rowMutex);
+        if (list->def)
+            list->def->setTitle(title);
+    }
+    if (FlistCreator *fc = Creators::flists())
+        fc->showFlist(list, false);
+}

@@ -1,0 +1,59 @@
+// wsc_support.h: a program controller with its check worker in a work directory of its
+// own, and what arrives back from the worker: results and messages.
+#pragma once
+
+#include "editor/wsc.h"
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+class R4prog;
+
+struct ShownMsg {
+    QString title;
+    QString text;
+};
+
+// A controller for slot 7 whose worker thread runs the checks. The controller's events
+// from the worker are caught before it handles them: results are kept, messages noted.
+class WscRig : public QObject {
+public:
+    WscRig();
+    ~WscRig() override;
+
+    // The text checked as kind `kind` on the worker thread; the result, or null after
+    // 10 s. `number` gets the check's return value.
+    std::unique_ptr<WscData> check(const QByteArray &text, int kind = 1, int *number = nullptr,
+                                   const QString &fileName = QStringLiteral("prog/test.wyr"),
+                                   const QString &serverPath = QStringLiteral("/srv/prog/test.wyr"));
+    // Posts a request; results arrive in `results`.
+    void post(std::unique_ptr<WscRequest> request);
+    std::unique_ptr<WscRequest> request(const QByteArray &text, int kind,
+                                        const QString &fileName = QStringLiteral("prog/test.wyr"),
+                                        const QString &serverPath = QStringLiteral("/srv/prog/test.wyr"));
+    // Writes a local copy of a server file into the work directory's "file" folder.
+    QString writeLocal(const QString &serverName, const QByteArray &text);
+
+    R4prog *prog = nullptr;
+    Wsc *worker = nullptr;
+    std::shared_ptr<WscShared> shared = std::make_shared<WscShared>();
+    std::vector<std::unique_ptr<WscData>> results;
+    std::vector<int> numbers;
+    std::vector<qint32> editors;
+    std::vector<ShownMsg> msgs;
+    bool passResults = false;   // let the controller hand results on instead of keeping them
+    QTemporaryDir work;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *ev) override;
+
+private:
+    QString savedBase;
+};
+
+// The texts of a result's messages.
+std::vector<std::string> meldungTexte(const WscData &data);
