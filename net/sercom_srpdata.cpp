@@ -259,7 +259,8 @@ void Sercom::dataSbez(const kcsdataTyp &head, const uchar *data, quint32 n)
                         .arg(head.evnr).arg(head.evsub));
         return;
     }
-    EditTypData *typ = editor->getEditTypData(kind);
+    // the store's lookup: an editor's current help data is the GUI thread's to set
+    EditTypData *typ = editor->helpData(kind);
     const bool utf8 = head.hdr.utf8 == 1;
     const auto text = [utf8](const char *p, uint w) {
         return utf8 ? Conv::getUtf8String(reinterpret_cast<const uchar *>(p), w)
@@ -272,7 +273,7 @@ void Sercom::dataSbez(const kcsdataTyp &head, const uchar *data, quint32 n)
         for (quint32 i = 0; i < count; ++i) {
             SbezWire w;
             std::memcpy(&w, data + i * sbezEntryLen, sizeof w);
-            EditSbezFeld f;
+            EditFeldClass f;
             f.name = text(w.name, sizeof w.name);
             f.text = text(w.text, sizeof w.text);
             f.kind = w.kind;

@@ -1,48 +1,29 @@
-// feditdata.cpp: the editors' data sides and the process-wide help data of the file kinds.
+// feditdata.cpp: the editors' data sides.
 #include "net/records/feditdata.h"
 
 #include "core/localfile.h"
 #include "net/records/kcfwin.h"
 
 #include <QMutexLocker>
-#include <map>
-
-namespace {
-// The help data lives for the process: editors of every program keep pointers to it.
-std::map<quint8, std::unique_ptr<EditTypData>> &editTypStore()
-{
-    static std::map<quint8, std::unique_ptr<EditTypData>> store;
-    return store;
-}
-} // namespace
-
-QMutex &editTypMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-EditTypData *editTypData(quint8 kind)
-{
-    std::unique_ptr<EditTypData> &d = editTypStore()[kind];
-    if (!d) {
-        d = std::make_unique<EditTypData>();
-        d->kind = kind;
-    }
-    return d.get();
-}
 
 FeditData::FeditData(qint32 number) : evnr(number) {}
 
 FeditData::~FeditData() = default;
 
-EditTypData *FeditData::getEditTypData(quint8 kind)
+EditTypData *FeditData::helpData(quint8 kind, WsHelpStore &store) const
 {
-    EditTypData *d;
+    QString serverPath;
     {
-        QMutexLocker lock(&editTypMutex());
-        d = editTypData(kind);
+        QMutexLocker lock(&mutex);
+        if (record)
+            serverPath = record->upPath;
     }
+    return store.typData(kind, serverPath);
+}
+
+EditTypData *FeditData::getEditTypData(quint8 kind, WsHelpStore &store)
+{
+    EditTypData *d = helpData(kind, store);
     QMutexLocker lock(&mutex);
     currentTyp = d;
     return d;

@@ -2,8 +2,11 @@
 // connection reaches by event number. Each is an object of its own (never the
 // widget), shared by reference count between the controller's lookup and the editor,
 // so a connection that still holds one after its editor closed holds valid memory.
-// Each has its own mutex; the process-wide help data of the file kinds has one too.
+// Each has its own mutex; the process-wide help data of the file kinds (wshelp.h)
+// has one too.
 #pragma once
+
+#include "net/records/wshelp.h"
 
 #include <QFile>
 #include <QList>
@@ -17,32 +20,6 @@
 
 class KcfeditClass;
 class KcficoeditClass;
-
-// One field of a record designator, as the server lists it.
-struct EditSbezFeld {
-    QString name;
-    QString text;
-    quint8 kind = 0;
-    QString typ;               // the designator of the structure the field holds
-};
-
-// A record designator with its fields (appended by the connection).
-struct EditSbezClass {
-    QString name;
-    QList<EditSbezFeld> felder;
-};
-
-// The help data of one file kind: process-wide, one per kind, living for the process.
-// Empty per kind until the editor's help tables fill it.
-struct EditTypData {
-    quint8 kind = 0;
-    QMap<QString, EditSbezClass *> sbez;   // not owned
-};
-
-// The process-wide help data: the one lock under which every thread reads and
-// appends to any of it, and the data of a kind, built on first use.
-QMutex &editTypMutex();
-EditTypData *editTypData(quint8 kind);   // never null; caller holds editTypMutex()
 
 // What the controller's 1040, 1041 and 1070 carry (owned) beside the editor's number:
 // the data block's sub-kind, and for record designators the request's place, the
@@ -60,9 +37,13 @@ struct FeditData {
     FeditData &operator=(const FeditData &) = delete;
     ~FeditData();
 
-    // The help data of a file kind; it becomes this editor's current help data.
-    // Any thread.
-    EditTypData *getEditTypData(quint8 kind);
+    // The help data of a file kind (an include file refined by the record's server
+    // path), built on first use; it becomes this editor's current help data. GUI thread
+    // only: the connection reaches the store through helpData, which writes nothing here.
+    EditTypData *getEditTypData(quint8 kind, WsHelpStore &store = wsHelpStore());
+    // The help data of a file kind as getEditTypData finds or builds it, without making
+    // it the editor's current one. Any thread; takes mutex, then the store's lock.
+    EditTypData *helpData(quint8 kind, WsHelpStore &store = wsHelpStore()) const;
 
     qint32 evnr;                            // the editor's event number
     mutable QMutex mutex;                   // guards everything below
@@ -71,7 +52,7 @@ struct FeditData {
     QString comparePath;                    // the file of the compare view
     QFile file;                             // the download being written
     QList<std::shared_ptr<EditSbezClass>> requests;   // record designators asked for
-    EditTypData *currentTyp = nullptr;      // the last help data returned
+    EditTypData *currentTyp = nullptr;      // the last help data returned; set in the GUI thread
     bool compareView = false;               // the editor shows a compare view
     // The editor that takes the controller's 1040 and 1070 for this data side; set
     // and read in the GUI thread only (none: the controller drops them).
