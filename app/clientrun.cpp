@@ -34,7 +34,6 @@
 #include "graphics/textcreators.h"
 #include "mainwin/login.h"
 #include "mainwin/loginkeeper.h"
-#include "mainwin/logwindow.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
 #include "net/records/kcaclasses.h"
@@ -67,19 +66,6 @@ namespace {
 
 // --- the links by which the lower layers reach the program, main window and print slots
 
-// Deletes the plain files of one work folder; editor autosaves stay.
-void deleteCacheFolder(const QString &folder)
-{
-    QDir dir(baseData.basePfad + QLatin1Char('/') + folder);
-    if (baseData.basePfad.isEmpty() || !dir.exists())
-        return;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &f : files) {
-        if (!f.fileName().endsWith(QStringLiteral(".autosave)")))
-            QFile::remove(f.absoluteFilePath());
-    }
-}
-
 class PlatformLink : public KKPlatformLink {
 public:
     QObject *progObject(R4prog *prog) override { return prog; }
@@ -89,7 +75,7 @@ public:
     {
         return EventObject::carrying(type, number, new QString(text));
     }
-    void deleteCacheFiles(const QString &folder) override { deleteCacheFolder(folder); }
+    void deleteCacheFiles(const QString &folder) override { Mainwins::deleteCacheFiles(folder); }
     void deleteMediaPlayer(QMediaPlayer *player) override
     {
         // a player exists only where the media module made it
@@ -391,7 +377,6 @@ int ClientRun::exec()
                 QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
 
             mainwin.build();
-            installLogPage(mainwin);
             if (baseData.hwinfo.flags & hwFlagMainShown)
                 mainwin.show();
             else

@@ -157,15 +157,34 @@ void Mainwins::addPageRoot(QWidget *root, winposTyp *pos)
 
 void Mainwins::onTbAction()
 {
-    const int i = actions.indexOf(qobject_cast<QAction *>(sender()));
-    if (i < 0)
-        return;
-    if (i == 1 && openLogPage) {
-        openLogPage();
-        return;
+    switch (actions.indexOf(qobject_cast<QAction *>(sender()))) {
+    case 0:
+        showEin();
+        break;
+    case 1:
+        showPrt();
+        break;
+    case 2:
+        showPro();
+        break;
+    case 3:
+        showVer();
+        break;
+    case 4:
+        showAnl();
+        break;
+    case 5:
+        showTip();
+        break;
+    case 6:
+        showChg();
+        break;
+    case 7:
+        showUpd();
+        break;
+    default:
+        break;
     }
-    // the pages of the other actions come with their own windows
-    DwoPrt::write(QStringLiteral("Seite noch nicht vorhanden: ") + actions.at(i)->text(), 'I');
 }
 
 void Mainwins::onCloseBtn()

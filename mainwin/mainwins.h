@@ -8,18 +8,30 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class Conv;
 class EventNewProg;
+class FFileReader;
+class FlowLayout;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
 class QToolBar;
+class QUrl;
 class QVBoxLayout;
+class R4prog;
 
 class Mainwins : public QWidget {
     Q_OBJECT
@@ -69,9 +81,48 @@ public:
     // into pos; the window filters its events and deletes it with itself.
     void addPageRoot(QWidget *root, winposTyp *pos);
 
-    // Opens the log page (tool-bar action 1). Until a log window is set here the
-    // action only logs that the page is missing.
-    std::function<void()> openLogPage;
+    // The client's own pages, opened by the tool-bar actions in this order. Each page
+    // is a top-level window without parent, built on its first opening and kept (closing
+    // only hides it); the main window deletes it with itself and saves its position.
+    void showEin();   // settings
+    void showPrt();   // the local log
+    void showPro();   // connection profiles
+    void showVer();   // version
+    void showAnl();   // manual, tips and changes: documents the server shows
+    void showTip();
+    void showChg();
+    void showUpd();   // the update choice (a modal box)
+
+    // Asks the server through slot 0 to show the client's document of that chapter
+    // (3 manual, 4 tips, 8 changes); before a login slot 0 says that it needs one.
+    // The path is not used: the server knows its documents.
+    void doShowFile(const QString &path, int chapter);
+
+    // The profile list rebuilt from the base data, its current row kept when it still
+    // exists.
+    void makeProfileList();
+
+    // The number of entries (files and folders, hidden ones not counted) of a folder of
+    // the work directory; 0 when it does not exist.
+    static int countCacheFiles(const QString &folder);
+    // Removes the plain files of a folder of the work directory; hidden files, names
+    // ending in ".autosav" (the source editor's safety copies) and subfolders stay.
+    static void deleteCacheFiles(const QString &folder);
+
+    // Where the update choice's manual button sends the user: an https address set by
+    // the build (empty by default); any other address counts as none, which disables
+    // the button.
+    static QUrl downloadAddress();
+    static void setDownloadAddress(const QUrl &url);
+
+    // The pages' roots, null until first opened.
+    QWidget *getEinRoot() const { return einRoot; }
+    QWidget *getPrtRoot() const { return prtRoot; }
+    QWidget *getProRoot() const { return proRoot; }
+    QWidget *getVerRoot() const { return verRoot; }
+    FFileReader *getPrtReader() const { return prtReader; }
+    QLabel *getVerLabel() const { return verLabel; }
+    QListWidget *getProList() const { return proList; }
 
     QToolBar *getToolBar() const { return toolBar; }
     QAction *getAction(int i) const { return i >= 0 && i < actions.size() ? actions.at(i) : nullptr; }
@@ -82,6 +133,23 @@ public:
 
 public slots:
     void onTbAction();
+    // Settings page.
+    void onEinSaveBtn();
+    void onEinCancelBtn();
+    void onEinDelFilesBtn();
+    void onEinDelIconsBtn();
+    void onEinDelBilderBtn();
+    void onSoundaktivated(int i);
+    void onVolValueChanged(int value);
+    // Profile page.
+    void showProEdit(int iPro = -1);
+    void onStateChanged(bool state);
+    void onProSaveBtn();
+    void onProNewBtn();
+    void onProCopyBtn();
+    void onProDeleteBtn();
+    // Closes the page whose button sent it.
+    void onBackBtn();
     void onProgBtn();
     // Ends every program and the client.
     void onCloseBtn();
@@ -118,4 +186,74 @@ private:
     QList<PageRoot> pages;
     std::unique_ptr<Conv> conv;
     QList<QAction *> actions;          // the eight tool-bar actions in action order
+
+    void buildEin();
+    void buildPrt();
+    void buildPro();
+    void buildVer();
+    QString verText() const;
+    // A delete button's text: its short text, ':' and the folder's count.
+    static QString deleteButtonText(int textNr, const QString &folder);
+    // The first selected row of the profile list, -1 when none.
+    int selectedProfile() const;
+    R4prog *slot0() const;
+
+    // Settings page (all owned by its root).
+    QWidget *einRoot = nullptr;
+    QTabWidget *einTabs = nullptr;
+    QVBoxLayout *einLayout = nullptr;
+    QWidget *einGeneral = nullptr;
+    QFormLayout *einGeneralForm = nullptr;
+    QWidget *einSystem = nullptr;
+    QFormLayout *einSystemForm = nullptr;
+    QLabel *cacheLabel = nullptr;
+    QCheckBox *cacheBox = nullptr;
+    QLabel *iconsLabel = nullptr;
+    QCheckBox *iconsBox = nullptr;
+    QCheckBox *startSoundBox = nullptr;
+    QCheckBox *hintSoundBox = nullptr;
+    QCheckBox *debugBox = nullptr;
+    QCheckBox *notifyBox = nullptr;
+    QCheckBox *updateBox = nullptr;
+    QComboBox *languageBox = nullptr;
+    QComboBox *melodyBox = nullptr;
+    QSlider *volumeSlider = nullptr;
+    QPushButton *einSaveBtn = nullptr;
+    QPushButton *einCancelBtn = nullptr;
+    QPushButton *delFilesBtn = nullptr;
+    QPushButton *delIconsBtn = nullptr;
+    QPushButton *delBilderBtn = nullptr;
+
+    // Log page.
+    QWidget *prtRoot = nullptr;
+    QTabWidget *prtTabs = nullptr;
+    QVBoxLayout *prtLayout = nullptr;
+    QWidget *prtPage = nullptr;
+    FFileReader *prtReader = nullptr;
+    QVBoxLayout *prtTabLayout = nullptr;
+    QScrollArea *prtScroll = nullptr;
+
+    // Version page.
+    QWidget *verRoot = nullptr;
+    QLabel *verLabel = nullptr;
+    QVBoxLayout *verLayout = nullptr;
+    QScrollArea *verScroll = nullptr;
+
+    // Profile page.
+    QWidget *proRoot = nullptr;
+    QFormLayout *proForm = nullptr;
+    QListWidget *proList = nullptr;
+    QLineEdit *proName = nullptr;
+    QLineEdit *proHost = nullptr;
+    QLineEdit *proUser = nullptr;
+    QLineEdit *proDomain = nullptr;
+    QSpinBox *proPort = nullptr;
+    QCheckBox *proAutologin = nullptr;
+    QCheckBox *proSavePw = nullptr;
+    FlowLayout *proButtons = nullptr;
+    QPushButton *proNewBtn = nullptr;
+    QPushButton *proCopyBtn = nullptr;
+    QPushButton *proDeleteBtn = nullptr;
+    QPushButton *proSaveBtn = nullptr;
+    QPushButton *proCancelBtn = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "support/testrecords.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -94,18 +95,28 @@ TEST_F(MainwinsWindow, ToolBarCarriesTheEightPagesWithTheirTips)
     EXPECT_EQ(end->maximumHeight(), qRound(1.5 * end->sizeHint().height()));
 }
 
-TEST_F(MainwinsWindow, LogActionUsesTheLogPageOnceOneIsSet)
+TEST_F(MainwinsWindow, ToolBarActionsOpenTheirPages)
 {
     Mainwins main;
-    main.getAction(1)->trigger();
-    EXPECT_EQ(logCount(QStringLiteral("Seite noch nicht vorhanden: Protokoll")), 1);
-    int opened = 0;
-    main.openLogPage = [&opened] { ++opened; };
-    main.getAction(1)->trigger();
-    main.getAction(3)->trigger();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(logCount(QStringLiteral("Seite noch nicht vorhanden: Protokoll")), 1);
-    EXPECT_EQ(logCount(QStringLiteral("Seite noch nicht vorhanden: Version")), 1);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    // settings, log, profiles, version: a window of its own each, again the same one
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4; ++i)
+            main.getAction(i)->trigger();
+    }
+    const QList<QWidget *> pages = {main.getEinRoot(), main.getPrtRoot(), main.getProRoot(), main.getVerRoot()};
+    for (QWidget *page : pages) {
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(page->isWindow());
+        EXPECT_FALSE(before.contains(page));
+    }
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size() + 4);
+    // manual, tips, changes and update need slot 0: without it they do nothing
+    for (int i = 4; i < 8; ++i)
+        main.getAction(i)->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(logCount(QStringLiteral("Seite noch nicht vorhanden")), 0);
 }
 
 struct IconCase {

@@ -126,18 +126,24 @@ TEST_F(ClientProcess, CacheFoldersEmptiedAsTheSettingsAsk)
     writeSettings("nocache=true\nnoicons=true\n");
     for (const char *folder : {"file", "pdf", "wyrae", "bild", "ico"})
         writeFile(workDir + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/cached.bin"));
-    const QString autosave = workDir + QStringLiteral("/file/(prog.wy.autosave)");
-    writeFile(autosave);
-    const QString kept = workDir + QStringLiteral("/sounds/keep.wav");
-    writeFile(kept);
+    // what the settings page's buttons keep stays at quit as well: the source editor's
+    // safety copies, hidden files and subfolders
+    QStringList keptFiles = {workDir + QStringLiteral("/sounds/keep.wav")};
+    for (const char *folder : {"file", "pdf", "wyrae", "bild", "ico"}) {
+        const QString dir = workDir + QLatin1Char('/') + QLatin1String(folder);
+        keptFiles << dir + QStringLiteral("/prog.wy.autosav") << dir + QStringLiteral("/.hidden")
+                  << dir + QStringLiteral("/sub/inner.bin");
+    }
+    for (const QString &f : keptFiles)
+        writeFile(f);
 
     startClient({});
     stop(0);
     for (const char *folder : {"file", "pdf", "wyrae", "bild", "ico"})
         EXPECT_FALSE(QFileInfo::exists(workDir + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/cached.bin")))
             << folder;
-    EXPECT_TRUE(QFileInfo::exists(autosave));
-    EXPECT_TRUE(QFileInfo::exists(kept));
+    for (const QString &f : keptFiles)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 }
 
 TEST_F(ClientProcess, CacheFoldersKeptByDefault)

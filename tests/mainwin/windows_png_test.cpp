@@ -13,7 +13,12 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QListWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -93,6 +98,71 @@ TEST_F(WindowShots, LoginWindowWithItsLogo)
         EXPECT_NE(login.getPasswdEdit()->displayText(), QStringLiteral("demo"));
     }
     baseData.mainwin = nullptr;
+}
+
+// The client's own pages: settings (both tabs), log, profiles and version.
+TEST_F(WindowShots, TheClientsOwnPages)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString savedBase = baseData.basePfad;
+    baseData.basePfad = work.path();
+    QDir().mkpath(work.filePath(QStringLiteral("file")));
+    for (const char *name : {"a.pdf", "b.pdf", "c.txt"}) {
+        QFile f(work.filePath(QStringLiteral("file/")) + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    profileEntryTyp p;
+    p.profilename = QStringLiteral("Standard");
+    p.data.host = QStringLiteral("127.0.0.1");
+    p.data.user = QStringLiteral("anna");
+    p.data.port = 4800;
+    profileEntryTyp q = p;
+    q.profilename = QStringLiteral("Lager");
+    q.data.host = QStringLiteral("lager.example");
+    baseData.login.profiles = {p, q};
+    baseData.login.sprache = 1;
+    baseData.login.startSound = QStringLiteral("r4start Guitar.wav");
+    baseData.login.audioVolume = 40;
+    {
+        Mainwins main;
+        auto shoot = [](QWidget *w, const char *name, QSize size) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+            const QImage img = w->grab().toImage();
+            EXPECT_TRUE(img.save(shotPath(QLatin1String(name))));
+            return img;
+        };
+        main.showEin();
+        const QImage general = shoot(main.getEinRoot(), "page-settings.png", QSize(520, 420));
+        // the green check of the save button
+        EXPECT_GT(countColour(general, qRgb(0x2E, 0x9A, 0x3A)), 20);
+        main.getEinRoot()->findChild<QTabWidget *>()->setCurrentIndex(1);
+        const QImage system = shoot(main.getEinRoot(), "page-settings-system.png", QSize(520, 420));
+        // the red cross on each of the three delete buttons
+        for (const char *name : {"einDelFiles", "einDelIcons", "einDelBilder"}) {
+            auto *btn = main.getEinRoot()->findChild<QPushButton *>(QLatin1String(name));
+            ASSERT_NE(btn, nullptr) << name;
+            const QRect r(btn->mapTo(main.getEinRoot(), QPoint(0, 0)), btn->size());
+            EXPECT_GT(countColour(system.copy(r), qRgb(0xC8, 0x32, 0x32)), 0) << name;
+        }
+
+        main.showPrt();
+        shoot(main.getPrtRoot(), "page-log.png", QSize(700, 400));
+
+        main.showPro();
+        main.getProList()->setCurrentRow(1);
+        const QImage pro = shoot(main.getProRoot(), "page-profiles.png", QSize(520, 480));
+        // the blue heads of the record icons in the list, the green plus of the add button
+        EXPECT_GT(countColour(pro, qRgb(0x3C, 0x78, 0xC3)), 2 * 10);
+        EXPECT_GT(countColour(pro, qRgb(0x2E, 0x9A, 0x3A)), 20);
+
+        main.showVer();
+        const QImage ver = shoot(main.getVerRoot(), "page-version.png", QSize(620, 360));
+        // text on the label's base colour
+        EXPECT_GT(countColour(ver, main.getVerLabel()->palette().color(QPalette::Base).rgb()), 1000);
+    }
+    baseData.basePfad = savedBase;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// logwindow_test.cpp: the main window's log action opens one window on the client's
-// log, at its latest line, and keeps following it.
-#include "mainwin/logwindow.h"
+// mainwins_prt_test.cpp: the main window's log page: one window on the client's log,
+// at its latest line, that keeps following it.
 #include "mainwin/mainwins.h"
 
 #include "core/basedata.h"
@@ -16,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCodec>
 #include <QTextBlock>
@@ -29,15 +29,15 @@ QString lastLine(const QString &text)
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-int visibleLogWindows()
+int visibleLogPages()
 {
     int n = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
-        n += qobject_cast<LogWindow *>(w) && w->isVisible();
+        n += w->objectName() == QLatin1String("prtRoot") && w->isVisible();
     return n;
 }
 
-class LogWindowTest : public ::testing::Test {
+class PrtPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -48,10 +48,11 @@ protected:
         if (!baseData.ptxDwo)
             baseData.ptxDwo = &texts;
         ASSERT_FALSE(baseData.ptxDwo->getTx(66).isEmpty());
+        owner = std::make_unique<Mainwins>();
     }
     void TearDown() override
     {
-        owner.reset();   // takes the log window with it
+        owner.reset();   // takes the log page with it
         if (logOpen) {
             DwoPrt::close();
             // the tests after this one read the process log: it writes on from here
@@ -92,10 +93,10 @@ protected:
     QString savedBase;
     Ptx *savedTexts = nullptr;
     Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(1)};
-    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    std::unique_ptr<Mainwins> owner;
 };
 
-TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
+TEST_F(PrtPageTest, OneWindowAtTheLatestLineThatFollowsTheLog)
 {
     openLog();
     for (int i = 0; i < 300; ++i)
@@ -103,12 +104,17 @@ TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
     const QString path = baseData.prtPfad;
     ASSERT_GT(fileText(path).size(), 5000);   // more than the first chunk
 
-    LogWindow *w = showLogWindow(owner.get());
+    owner->showPrt();
+    QWidget *w = owner->getPrtRoot();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + path);
     EXPECT_TRUE(w->isWindow());
-    FFileReader *r = w->reader();
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    auto *tabs = w->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), baseData.ptxDwo->getTx(753));
+    FFileReader *r = owner->getPrtReader();
     EXPECT_TRUE(r->isReadOnly());
     EXPECT_TRUE(r->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(r->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
@@ -118,14 +124,18 @@ TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
         << lastLine(r->toPlainText()).toStdString();
     EXPECT_TRUE(r->toPlainText().contains(QStringLiteral("Zeile 299 des Protokolls")));
     EXPECT_EQ(r->readPosition(), QFileInfo(path).size());
-    EXPECT_TRUE(showsEnd(r));
+    EXPECT_TRUE(showsEnd(r)) << r->verticalScrollBar()->value() << "/" << r->verticalScrollBar()->maximum() << " vp "
+                             << r->viewport()->height() << " blocks " << r->document()->blockCount() << " at "
+                             << r->cursorForPosition(QPoint(4, r->viewport()->height() - 4)).blockNumber();
 
     // asked again: the same window, also after it was closed
-    EXPECT_EQ(showLogWindow(owner.get()), w);
+    owner->showPrt();
+    EXPECT_EQ(owner->getPrtRoot(), w);
     w->close();
-    EXPECT_EQ(visibleLogWindows(), 0);
-    EXPECT_EQ(showLogWindow(owner.get()), w);
-    EXPECT_EQ(visibleLogWindows(), 1);
+    EXPECT_EQ(visibleLogPages(), 0);
+    owner->showPrt();
+    EXPECT_EQ(owner->getPrtRoot(), w);
+    EXPECT_EQ(visibleLogPages(), 1);
 
     // new log lines appear at the end, and the view stays there
     DwoPrt::write(QStringLiteral("eine neue Zeile"), 'F');
@@ -135,20 +145,21 @@ TEST_F(LogWindowTest, OneWindowAtTheLatestLineThatFollowsTheLog)
     EXPECT_TRUE(showsEnd(r));
 }
 
-TEST_F(LogWindowTest, MissingLogSaysSoWithTheNumberedTextAndThePath)
+TEST_F(PrtPageTest, MissingLogSaysSoWithTheNumberedTextAndThePath)
 {
     const QString path = dir.filePath(QStringLiteral("prt/dwo20261214_1200.txt"));
     baseData.prtPfad = path;
-    LogWindow *w = showLogWindow(owner.get());
+    owner->showPrt();
+    QWidget *w = owner->getPrtRoot();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    const QString text = w->reader()->toPlainText();
+    const QString text = owner->getPrtReader()->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("(65)") + baseData.ptxDwo->getLtx(65, 1) + path + QLatin1Char(' ')))
         << text.toStdString();
     EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + path);
-    EXPECT_EQ(visibleLogWindows(), 1);
+    EXPECT_EQ(visibleLogPages(), 1);
 }
 
-TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
+TEST_F(PrtPageTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
 {
     openLog();
     // the server's 8-bit character set becomes the process's local codec; the log stays UTF-8
@@ -156,22 +167,24 @@ TEST_F(LogWindowTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
     auto restore = qScopeGuard([savedCodec] { QTextCodec::setCodecForLocale(savedCodec); });
     DwoPrt::write(QStringLiteral("die letzte Zeile vor dem Öffnen"), 'I');
-    Mainwins main;
-    installLogPage(main);
+    Mainwins &main = *owner;
     main.getAction(1)->trigger();
     main.getAction(1)->trigger();
-    EXPECT_EQ(visibleLogWindows(), 1);
-    LogWindow *w = nullptr;
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *l = qobject_cast<LogWindow *>(t); l && l->isVisible())
-            w = l;
+    EXPECT_EQ(visibleLogPages(), 1);
+    QWidget *w = main.getPrtRoot();
     ASSERT_NE(w, nullptr);
+    FFileReader *r = main.getPrtReader();
     // the log up to the line written last before opening (the main window writes lines
     // of its own after it)
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return w->reader()->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen"));
-    }, 30000)) << lastLine(w->reader()->toPlainText()).toStdString();
+        return r->toPlainText().contains(QStringLiteral("die letzte Zeile vor dem Öffnen"));
+    }, 30000)) << lastLine(r->toPlainText()).toStdString();
     EXPECT_EQ(w->windowTitle(), baseData.ptxDwo->getTx(66) + baseData.prtPfad);
+    // a line written after the page opened shows up at its end
+    DwoPrt::write(QStringLiteral("geschrieben nach dem Öffnen"), 'I');
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return r->toPlainText().contains(QStringLiteral("geschrieben nach dem Öffnen"));
+    }, 30000)) << lastLine(r->toPlainText()).toStdString();
 }
 
 } // namespace
