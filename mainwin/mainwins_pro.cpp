@@ -185,6 +185,9 @@ void Mainwins::onProSaveBtn()
         }
     }
     makeProfileList();
+    // the file is rewritten only when marked: a save must reach it even where no
+    // login window takes the signal
+    baseData.login.changed = true;
     emit profileDataChanged();
     if (baseData.platform)
         baseData.platform->writeSettings();

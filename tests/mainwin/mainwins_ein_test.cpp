@@ -300,6 +300,22 @@ TEST_F(EinTest, EmptyLanguageListStoresZero)
     main.reset();   // the page reads the table no more
 }
 
+// Without a program in slot 0 the melody plays from the work folder's "sounds" when it
+// is there, and not at all when it is missing.
+TEST_F(EinTest, PickedMelodyPlaysTheLocalFileOnlyWhenItIsThere)
+{
+    writeFile(QStringLiteral("sounds/r4start Guitar.wav"));
+    open();
+    const QString there = work.filePath(QStringLiteral("sounds/r4start Guitar.wav"));
+    const QString missing = work.filePath(QStringLiteral("sounds/r4start Boogie.wav"));
+    main->onSoundaktivated(1);
+    main->onSoundaktivated(3);
+    EXPECT_EQ(logCount(QStringLiteral("Sound: ") + there), 1);
+    EXPECT_EQ(logCount(missing), 0);
+    // picking plays; it does not choose the start sound before a save
+    EXPECT_EQ(baseData.login.startSound, QStringLiteral("r4start_guitar.wav"));
+}
+
 struct CacheCase {
     const char *name;
     const char *button;

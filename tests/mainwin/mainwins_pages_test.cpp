@@ -13,6 +13,7 @@
 #include "support/testserver.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
@@ -119,6 +120,30 @@ protected:
     }
 
     // The page as plain text: a table cell is a line of its own.
+    // Slot 0 logged in at the scripted server over its connection in its own thread, as
+    // start-up makes it; the main window made. The caller ends the slot (closeProg).
+    void loginSlot0(TestServer &server)
+    {
+        auto *prog = new R4prog(0, baseData.hwinfo);   // the slot list owns it
+        baseData.progList = {prog};
+        auto *com = new Sercom(0, prog, &baseData);    // deleted when slot 0 ends
+        auto *thread = new QThread;                    // deleted when slot 0 ends
+        thread->setObjectName(Mainwins::slotThreadName(0));
+        com->moveToThread(thread);
+        thread->start();
+        prog->sercom = com;
+        prog->thread = thread;
+        baseData.login.host = QStringLiteral("127.0.0.1");
+        baseData.login.port = server.port();
+        baseData.login.user = QStringLiteral("anna");
+        main = std::make_unique<Mainwins>();
+        baseData.mainwin = main.get();
+        QSignalSpy result(com, &Sercom::loginResult);
+        QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
+        ASSERT_TRUE(result.wait(10000));
+        ASSERT_EQ(result.at(0).at(0).toInt(), 0);
+    }
+
     QString versionPlain() const { return QTextDocumentFragment::fromHtml(main->getVerLabel()->text()).toPlainText(); }
     // The same with each row on one line.
     QString versionRows() const
@@ -172,6 +197,46 @@ TEST_F(PagesTest, VersionPageShowsTheUpdateRowOnlyWhenANewerClientWasAnnounced)
     EXPECT_EQ(main->getVerRoot(), root);
 }
 
+struct AnnounceCase {
+    const char *name;
+    qint64 installMinutesFromNow;   // the client installation the server announces; 0: none
+    bool updateRow;
+};
+
+const AnnounceCase announceCases[] = {
+    {"newerClientOnTheServer", 60 * 24 * 365, true},
+    {"olderClientOnTheServer", -60 * 24 * 365 * 30, false},
+    {"noneAnnounced", 0, false},
+};
+
+class VersionAfterLogin : public PagesTest, public ::testing::WithParamInterface<AnnounceCase> {};
+
+TEST_P(VersionAfterLogin, UpdateRowFollowsWhatTheLoginAnnounced)
+{
+    const AnnounceCase &c = GetParam();
+    TestServer server;
+    server.setAutoLogin(true);
+    // uzeit: minutes, 1 January 1970 00:00 is 1036141920
+    const qint64 now = 1036141920LL + QDateTime::currentSecsSinceEpoch() / 60;
+    if (c.installMinutesFromNow != 0)
+        server.setInstallTime(quint32(now + c.installMinutesFromNow));
+    ASSERT_TRUE(server.listen());
+    loginSlot0(server);
+    if (HasFatalFailure())
+        return;
+    main->showVer();
+    const QString rows = versionRows();
+    EXPECT_EQ(rows.contains(QStringLiteral("r4dwo update is available")), c.updateRow) << rows.toStdString();
+    // the dates of this login
+    EXPECT_FALSE(baseData.exeDatum.isEmpty());
+    EXPECT_TRUE(rows.contains(QStringLiteral("r4dwo local date: ") + baseData.exeDatum));
+    main->closeProg(0, 1);
+    baseData.mainwin = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VersionAfterLogin, ::testing::ValuesIn(announceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(PagesTest, VersionPageShowsMarkupInValuesLiterally)
 {
     baseData.basePfad = QStringLiteral("/home/x/<b>fett</b> & <i>Daten");
@@ -220,24 +285,9 @@ TEST_P(DocRequest, AfterALoginTheServerGetsTheRequestByteForByte)
     TestServer server;
     server.setAutoLogin(true);
     ASSERT_TRUE(server.listen());
-    auto *prog = new R4prog(0, baseData.hwinfo);   // the slot list owns it
-    baseData.progList = {prog};
-    auto *com = new Sercom(0, prog, &baseData);
-    auto *thread = new QThread;
-    thread->setObjectName(Mainwins::slotThreadName(0));
-    com->moveToThread(thread);
-    thread->start();
-    prog->sercom = com;
-    prog->thread = thread;
-    baseData.login.host = QStringLiteral("127.0.0.1");
-    baseData.login.port = server.port();
-    baseData.login.user = QStringLiteral("anna");
-    main = std::make_unique<Mainwins>();
-    baseData.mainwin = main.get();
-    QSignalSpy result(com, &Sercom::loginResult);
-    QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
-    ASSERT_TRUE(result.wait(10000));
-    ASSERT_EQ(result.at(0).at(0).toInt(), 0);
+    loginSlot0(server);
+    if (HasFatalFailure())
+        return;
 
     const int before = server.records.size();
     c.open(*main);

@@ -300,7 +300,9 @@ TEST_F(ProTest, SaveWithoutAChosenRowChangesNoProfileButWrites)
 {
     open();
     child<QLineEdit>("proName")->setText(QStringLiteral("Niemand"));
+    baseData.login.changed = false;
     click("proSave");
+    EXPECT_TRUE(QFileInfo::exists(ini));   // written although nothing marked it before
     EXPECT_EQ(names(), QStringList({QStringLiteral("Haus"), QStringLiteral("Lager"), QStringLiteral("Kasse")}));
     EXPECT_EQ(platform.writes, 1);
 }
