@@ -120,6 +120,7 @@ private:
     QWidget *listPage = nullptr;       // owned by the list area
     QScrollArea *listArea = nullptr;
     QFormLayout *progList = nullptr;
+    QStringList shownRows;             // what the program rows were made of (doShowProgramList)
     QList<PageRoot> pages;
     std::unique_ptr<Conv> conv;
     QList<QAction *> actions;          // the eight tool-bar actions in action order

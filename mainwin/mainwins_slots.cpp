@@ -184,6 +184,19 @@ void Mainwins::doShowProgramList()
         return;
     const int px = rowIconPx();
     const QSize iconSize(px, px);
+    // What the rows would show now. A show of the window, a program start and the end
+    // of a slot all ask for the list; rows that would come out the same stay as they are
+    // (the start-up asks three times before the first program window).
+    QStringList rows{QString::number(px), QString::number(int(progList->rowWrapPolicy()))};
+    int rowCount = 0;
+    for (int slot = 0; slot < baseData.progList.size(); ++slot) {
+        if (!baseData.progList.at(slot))
+            continue;
+        rows << QString::number(slot) << programLabel(slot);
+        ++rowCount;
+    }
+    if (rows == shownRows && progList->rowCount() == rowCount)
+        return;
     cleanProgramList();
     for (int slot = 0; slot < baseData.progList.size(); ++slot) {
         if (!baseData.progList.at(slot))
@@ -199,10 +212,12 @@ void Mainwins::doShowProgramList()
         }
         progList->addRow(label, row);
     }
+    shownRows = rows;
 }
 
 void Mainwins::cleanProgramList()
 {
+    shownRows.clear();
     if (!progList)
         return;
     for (int r = progList->rowCount() - 1; r >= 0; --r) {

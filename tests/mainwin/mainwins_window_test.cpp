@@ -449,6 +449,36 @@ TEST_F(MainwinsWindow, ProgramStartedInASlotRefreshesTheListWhenShown)
     EXPECT_EQ(rowLabels(main), QStringList{QStringLiteral("lager ")});
 }
 
+// The list is asked for on every show, program start and slot end; rows that would come
+// out the same stay, any change of a label or of the slots makes them anew.
+TEST_F(MainwinsWindow, UnchangedRowsStayAndChangedRowsAreMadeAnew)
+{
+    R4prog *prog = occupy(0);
+    Mainwins main;
+    main.show();
+    main.makeProgList();
+    QPointer<QPushButton> first = rowButton(main, 0, 0);
+    ASSERT_FALSE(first.isNull());
+    main.makeProgList();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rowButton(main, 0, 0), first.data());
+    EXPECT_FALSE(first.isNull());
+
+    prog->setProgram(programRecord(QStringLiteral("lager")));
+    QCoreApplication::postEvent(&main, new EventType(R4Ev::ProgStarted, 0));
+    QCoreApplication::sendPostedEvents(&main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(rowLabels(main), QStringList{QStringLiteral("lager ")});
+    EXPECT_EQ(rowButton(main, 0, 0)->toolTip().left(6), QStringLiteral("lager "));
+
+    occupy(1, QStringLiteral("kasse"));
+    main.hide();
+    main.show();   // the Show asks for the list
+    EXPECT_EQ(main.getProgList()->rowCount(), 2);
+    EXPECT_EQ(rowLabels(main), (QStringList{QStringLiteral("lager "), QStringLiteral("kasse ")}));
+}
+
 TEST_F(MainwinsWindow, TurnedScreenRebuildsTheList)
 {
     occupy(0);
