@@ -218,6 +218,8 @@ void setApplicationFont()
     QApplication::setFont(font);
 }
 
+QString missingIconPath() { return QStringLiteral(":ico/icon_fehlt.png"); }
+
 // Ends every slot still open, so no connection thread outlives the application.
 void closeAllSlots(Mainwins *mainwin)
 {
@@ -276,15 +278,20 @@ ClientRun::ClientRun(int &argc, char **argv)
 
     app = std::make_unique<QApplication>(argc, argv);
     fonts.applicationMade();
-    // Two things of the start-up that wait for nothing else run beside the main thread
-    // from here; whoever needs one of them first waits for its end:
+    // Start-up work that waits for nothing else runs beside the main thread from here;
+    // whoever needs a part of it first waits for its end:
+    // - the built-in icons of the main window and the missing-icon placeholder, read
+    //   before the plugins below load (Qt's image readers share one lock while plugins
+    //   load), so that the main thread takes them ready instead of waiting for that lock;
     // - the cipher's self-test, run once before its first key, which the login's key
     //   agreement would otherwise wait for (a failure is logged);
     // - then the image-format plugins that the first picture Qt reads without a named
-    //   format loads (the tool bar's extension button asks for its icon so). Second,
-    //   because Qt's image readers share one lock while plugins load: the main thread's
-    //   first icons, read at once, must not wait for them.
-    besideStartup = std::thread([] {
+    //   format loads (the tool bar's extension button asks for its icon so).
+    QStringList icons{missingIconPath()};
+    if (baseData.psPort == 0)
+        icons += Mainwins::builtInIconPaths();
+    besideStartup = std::thread([icons] {
+        keepBuiltInImages(icons);
         Twofish_initialise(nullptr);
         QImageReader(QStringLiteral(":ico/r4.png")).canRead();
     });
@@ -313,7 +320,6 @@ int ClientRun::exec()
 
     baseData.app = app.get();
     baseData.palette = QApplication::palette();
-    baseData.icoFehlt = new QIcon(builtInIcon(QStringLiteral(":ico/icon_fehlt.png")));
     baseData.appPfad = QCoreApplication::applicationFilePath();
     baseData.screenList = new QList<screenRectTyp>;
     baseData.settings = nullptr;
@@ -321,6 +327,7 @@ int ClientRun::exec()
 
     int result = 0;
     if (baseData.psPort != 0) {
+        baseData.icoFehlt = new QIcon(builtInIcon(missingIconPath()));
         std::unique_ptr<PrintServer> server;
         std::unique_ptr<Mainwins> mainwin;
         if (startServer(server, mainwin) == 0) {
@@ -384,6 +391,8 @@ int ClientRun::exec()
             if (!baseData.login.autologin)
                 login.window()->show();
 
+            // read beside the main thread meanwhile; no program event is handled before
+            baseData.icoFehlt = new QIcon(builtInIcon(missingIconPath()));
             QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
             DwoPrt::write(QStringLiteral("r4dwo bereit"), 'D');
             result = QApplication::exec();

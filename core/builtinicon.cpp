@@ -1,7 +1,10 @@
 // builtinicon.cpp: PNG pictures read without the image-format plugins.
 #include "core/builtinicon.h"
 
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPixmap>
 
 namespace {
@@ -20,16 +23,48 @@ QImage readAsPng(const QString &path)
     return image;
 }
 
+// The client's own pictures are read once: the same icon serves the main window, the
+// program list's rows (made anew whenever the list changes), the login and the program
+// windows. Only resources are kept, which cannot change while the client runs; a file
+// is read each time.
+QImage cachedPng(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char(':')))
+        return readAsPng(path);
+    static QMutex lock;
+    static QHash<QString, QImage> read;
+    {
+        QMutexLocker locker(&lock);
+        const auto it = read.constFind(path);
+        if (it != read.constEnd())
+            return it.value();
+    }
+    const QImage png = readAsPng(path);
+    if (!png.isNull()) {
+        QMutexLocker locker(&lock);
+        read.insert(path, png);
+    }
+    return png;
+}
+
 } // namespace
 
 QImage builtInImage(const QString &path)
 {
-    const QImage png = readAsPng(path);
+    const QImage png = cachedPng(path);
     return png.isNull() ? QImage(path) : png;
 }
 
 QIcon builtInIcon(const QString &path)
 {
-    const QImage png = readAsPng(path);
+    const QImage png = cachedPng(path);
     return png.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(png));
+}
+
+void keepBuiltInImages(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.startsWith(QLatin1Char(':')))
+            cachedPng(path);
+    }
 }

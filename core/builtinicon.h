@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // The picture at path (a resource ":..." or a file). A name ending in ".png" is read
 // as PNG without asking the plugins; a file of another kind, or one that is not PNG
@@ -17,3 +18,9 @@ QImage builtInImage(const QString &path);
 // The icon of the picture at path, read as builtInImage reads it; for any other kind
 // of file, or when the PNG reader cannot read it, what QIcon(path) makes.
 QIcon builtInIcon(const QString &path);
+
+// Reads the client's own PNG pictures at these resource paths into the store that
+// builtInImage and builtInIcon take them from (a resource is read once in any case).
+// Any thread: the start-up reads the first windows' icons beside its main thread, so
+// that the main thread does not wait on the image readers' plugin lock for them.
+void keepBuiltInImages(const QStringList &paths);

@@ -7,19 +7,39 @@
 
 namespace {
 
-// A line as read, without its line feed (text mode already dropped a CR before it).
-QByteArray chopLineFeed(QByteArray line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    return line;
-}
+// The lines of a whole file, read at once: the buffered device's line reader is the
+// slow part of loading a table at start-up. A line ends at its line feed, which is
+// dropped with a carriage return before it (as a text-mode line reader does); the
+// part after the last line feed is a last line when it is not empty.
+class Lines {
+public:
+    explicit Lines(const QByteArray &bytes) : data(bytes) {}
+    bool atEnd() const { return pos >= data.size(); }
+    QByteArray next()
+    {
+        if (atEnd())
+            return QByteArray();
+        const int from = pos;
+        const int lf = data.indexOf('\n', from);
+        if (lf < 0) {
+            pos = data.size();
+            return data.mid(from);
+        }
+        pos = lf + 1;
+        const int end = (lf > from && data.at(lf - 1) == '\r') ? lf - 1 : lf;
+        return data.mid(from, end - from);
+    }
+
+private:
+    const QByteArray data;
+    int pos = 0;
+};
 
 // The file's texts are UTF-8 and end at their first NUL byte.
 QString decodeText(const QByteArray &line)
 {
     const int nul = line.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? line : line.left(nul));
+    return QString::fromUtf8(line.constData(), nul < 0 ? line.size() : nul);
 }
 
 } // namespace
@@ -39,15 +59,16 @@ bool Ptx::loadPtx(const QString &path)
                       'F');
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         DwoPrt::write(QStringLiteral("Open Error ptx File:") + path + QLatin1Char(' ')
                           + file.errorString(),
                       'F');
         return false;
     }
+    Lines lines(file.readAll());
 
-    file.readLine();   // comment line
-    const QByteArray countLine = chopLineFeed(file.readLine());
+    lines.next();   // comment line
+    const QByteArray countLine = lines.next();
     bool ok = false;
     const int count = countLine.trimmed().toInt(&ok);
     if (!ok || count < 1) {
@@ -56,11 +77,13 @@ bool Ptx::loadPtx(const QString &path)
                           + QLatin1Char(' ') + path + QLatin1Char(' ') + file.errorString(),
                       'F');
     }
+    if (ok && count > 0)
+        entries.reserve(qMin(count, 100000));
 
     QString pendingShort;
     bool havePending = false;
-    while (!file.atEnd()) {
-        const QString text = decodeText(chopLineFeed(file.readLine()));
+    while (!lines.atEnd()) {
+        const QString text = decodeText(lines.next());
         if (!havePending) {
             pendingShort = text;
             havePending = true;

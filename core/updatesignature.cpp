@@ -1,34 +1,90 @@
 // updatesignature.cpp: Ed25519 check of an arrived client file (OpenSSL libcrypto).
 #include "core/updatesignature.h"
 
+#include "core/dwoprt.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QtGlobal>
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
-struct PkeyFree {
-    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+// libcrypto is loaded by the first check, not with the client: the largest library the
+// start-up would map and relocate otherwise, for a check that runs when an update
+// arrives. Its system name, found as the dynamic linker finds a linked library; its
+// symbols stay local to this use.
+constexpr char cryptoLibrary[] = "libcrypto.so." QT_STRINGIFY(OPENSSL_VERSION_MAJOR);
+
+struct Crypto {
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) pkeyFree = nullptr;
+    decltype(&EVP_MD_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_MD_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool complete() const { return newRawPublicKey && pkeyFree && ctxNew && ctxFree && verifyInit && verify; }
 };
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
-};
+
+template <typename F>
+void take(void *lib, const char *name, F &f)
+{
+    f = reinterpret_cast<F>(dlsym(lib, name));
+}
+
+// Loaded once; without the library or one of its functions every check fails (and the
+// log says why once), so no update is taken unchecked.
+const Crypto &crypto()
+{
+    static const Crypto loaded = [] {
+        Crypto c;
+        void *lib = dlopen(cryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            DwoPrt::write(QStringLiteral("Update: ") + QLatin1String(cryptoLibrary) + QStringLiteral(" nicht geladen: ")
+                              + QString::fromLocal8Bit(dlerror()),
+                          'F');
+            return c;
+        }
+        take(lib, "EVP_PKEY_new_raw_public_key", c.newRawPublicKey);
+        take(lib, "EVP_PKEY_free", c.pkeyFree);
+        take(lib, "EVP_MD_CTX_new", c.ctxNew);
+        take(lib, "EVP_MD_CTX_free", c.ctxFree);
+        take(lib, "EVP_DigestVerifyInit", c.verifyInit);
+        take(lib, "EVP_DigestVerify", c.verify);
+        if (!c.complete())
+            DwoPrt::write(QStringLiteral("Update: ") + QLatin1String(cryptoLibrary)
+                              + QStringLiteral(" ohne die Funktionen der Signaturpruefung"),
+                          'F');
+        return c;
+    }();
+    return loaded;
+}
 
 // Ed25519 signs the whole message in one pass, so the check is one call over all bytes.
 bool verifyEd25519(const QByteArray &key, const QByteArray &sig, const uchar *data, size_t size)
 {
-    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const uchar *>(key.constData()), size_t(key.size())));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    const Crypto &c = crypto();
+    if (!c.complete())
+        return false;
+    auto pkeyFree = [&c](EVP_PKEY *k) { c.pkeyFree(k); };
+    auto ctxFree = [&c](EVP_MD_CTX *x) { c.ctxFree(x); };
+    std::unique_ptr<EVP_PKEY, decltype(pkeyFree)> pkey(
+        c.newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const uchar *>(key.constData()),
+                          size_t(key.size())),
+        pkeyFree);
+    std::unique_ptr<EVP_MD_CTX, decltype(ctxFree)> ctx(c.ctxNew(), ctxFree);
     if (!pkey || !ctx)
         return false;
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+    if (c.verifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const uchar *>(sig.constData()), size_t(sig.size()),
-                            data, size) == 1;
+    return c.verify(ctx.get(), reinterpret_cast<const uchar *>(sig.constData()), size_t(sig.size()), data, size)
+           == 1;
 }
 
 } // namespace

@@ -69,6 +69,12 @@ void Mainwins::buildWindow()
     const bool touch = (hwFlags & hwFlagTouch) != 0;
     conv = std::make_unique<Conv>(baseData.hwinfo);
 
+    // the window's flags first: set on a window that has children already, they make
+    // Qt re-create the window and re-style every child
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(mwTx(48));
+    setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
+
     const int iconPx = qMax(32, int(conv->mm2pixH(modelIconMm() * 1.5)));
     toolIconSize = QSize(iconPx, iconPx);
 
@@ -138,9 +144,6 @@ void Mainwins::buildWindow()
     connect(minimizeBtn, &QPushButton::clicked, this, &Mainwins::onCancelBtn);
     setLayout(winLayout);
 
-    setWindowTitle(mwTx(48));
-    setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     const QRect saved = winposToRect(baseData.login.posMain);
     // a position never saved has no size: the window keeps the size of its layout
     if (saved.width() > 0 && saved.height() > 0)

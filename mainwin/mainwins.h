@@ -5,6 +5,7 @@
 #include "core/loginprofil.h"
 
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -72,6 +73,10 @@ public:
     // The name of a slot's connection thread: "Sercom slot 0" for the login slot,
     // "Sercom slot" and the number for the others.
     static QString slotThreadName(int slot);
+
+    // The built-in icons the window shows from its start: tool bar, bottom buttons,
+    // program rows and the window's own; the text table must be loaded.
+    static QStringList builtInIconPaths();
 
     // Whether the list rows wrap (label above the buttons) on a screen of this
     // orientation and these hardware flags.
@@ -183,6 +188,7 @@ private:
     QWidget *listPage = nullptr;       // owned by the list area
     QScrollArea *listArea = nullptr;
     QFormLayout *progList = nullptr;
+    QStringList shownRows;             // what the program rows were made of (doShowProgramList)
     QList<PageRoot> pages;
     std::unique_ptr<Conv> conv;
     QList<QAction *> actions;          // the eight tool-bar actions in action order

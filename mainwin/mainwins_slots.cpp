@@ -45,6 +45,18 @@ enum RowKind { rowEnd = 0, rowMin = 1, rowMax = 2, rowShow = 3 };
 
 } // namespace
 
+QStringList Mainwins::builtInIconPaths()
+{
+    QStringList paths{QStringLiteral(":ico/r4.png"), QStringLiteral(":ico/ende.png"),
+                      QStringLiteral(":ico/minimize.png")};
+    for (int i = 0; i < actionCount; ++i)
+        paths.append(mwTx(50 + i));
+    for (const RowButton &b : rowButtons)
+        paths.append(QString::fromLatin1(b.icon));
+    paths.removeDuplicates();
+    return paths;
+}
+
 void Mainwins::newProg(EventNewProg *ev)
 {
     std::unique_ptr<KcbprogClass> carried(ev->takeProgram());
@@ -170,6 +182,19 @@ void Mainwins::doShowProgramList()
         return;
     const int px = rowIconPx();
     const QSize iconSize(px, px);
+    // What the rows would show now. A show of the window, a program start and the end
+    // of a slot all ask for the list; rows that would come out the same stay as they are
+    // (the start-up asks three times before the first program window).
+    QStringList rows{QString::number(px), QString::number(int(progList->rowWrapPolicy()))};
+    int rowCount = 0;
+    for (int slot = 0; slot < baseData.progList.size(); ++slot) {
+        if (!baseData.progList.at(slot))
+            continue;
+        rows << QString::number(slot) << programLabel(slot);
+        ++rowCount;
+    }
+    if (rows == shownRows && progList->rowCount() == rowCount)
+        return;
     cleanProgramList();
     for (int slot = 0; slot < baseData.progList.size(); ++slot) {
         if (!baseData.progList.at(slot))
@@ -185,10 +210,12 @@ void Mainwins::doShowProgramList()
         }
         progList->addRow(label, row);
     }
+    shownRows = rows;
 }
 
 void Mainwins::cleanProgramList()
 {
+    shownRows.clear();
     if (!progList)
         return;
     for (int r = progList->rowCount() - 1; r >= 0; --r) {

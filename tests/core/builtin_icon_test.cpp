@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,39 @@ TEST(BuiltInIcon, MissingFileGivesNoPicture)
     EXPECT_TRUE(builtInIcon(missing).pixmap(QSize(16, 16)).isNull());
     EXPECT_EQ(builtInIcon(missing).isNull(), QIcon(missing).isNull());
     EXPECT_TRUE(builtInIcon(QString()).isNull());
+}
+
+// A resource is read once, by whichever thread asks first: the picture kept beside the
+// main thread is the very one the main thread's icons are made of.
+TEST(BuiltInIcon, ResourceReadBesideIsTheOneTakenLater)
+{
+    const QString path = QStringLiteral(":ico/minimize.png");
+    std::thread beside([path] { keepBuiltInImages({path, QStringLiteral(":ico/no_such_icon.png")}); });
+    beside.join();
+    const QImage first = builtInImage(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(builtInImage(path).cacheKey(), first.cacheKey());
+    EXPECT_TRUE(samePixels(first, QImage(path)));
+    EXPECT_TRUE(samePixels(builtInIcon(path).pixmap(first.size()).toImage(), first));
+    // a missing resource is not remembered as a picture
+    EXPECT_TRUE(builtInImage(QStringLiteral(":ico/no_such_icon.png")).isNull());
+}
+
+// A file (not a resource) may change while the client runs: each read sees what it
+// holds now, also after it was named to be kept.
+TEST(BuiltInIcon, FileIsReadAnewEachTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("changing.png"));
+    ASSERT_TRUE(quarters().save(path, "PNG"));
+    keepBuiltInImages({path});
+    EXPECT_TRUE(samePixels(builtInImage(path), quarters()));
+    QImage other(5, 5, QImage::Format_ARGB32);
+    other.fill(QColor(90, 90, 10));
+    ASSERT_TRUE(other.save(path, "PNG"));
+    EXPECT_TRUE(samePixels(builtInImage(path), other));
+    EXPECT_TRUE(samePixels(builtInIcon(path).pixmap(other.size()).toImage(), other));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "mwfixture.h"
 
+#include "core/builtinicon.h"
 #include "core/winpos.h"
 #include "net/events/events.h"
 #include "net/records/kcbclasses.h"
@@ -93,6 +94,41 @@ TEST_F(MainwinsWindow, ToolBarCarriesTheEightPagesWithTheirTips)
     EXPECT_EQ(end->minimumHeight(), end->maximumHeight());
     EXPECT_EQ(main.getMinimizeButton()->minimumHeight(), end->maximumHeight());
     EXPECT_EQ(end->maximumHeight(), qRound(1.5 * end->sizeHint().height()));
+}
+
+// The start-up reads the icons the window shows from its start beside its main thread,
+// by the list the window gives: every icon the window shows is one of that list.
+TEST_F(MainwinsWindow, IconListNamesEveryIconTheWindowShows)
+{
+    occupy(0);
+    Mainwins main;
+    main.makeProgList();
+    const QStringList paths = Mainwins::builtInIconPaths();
+    QList<QImage> listed;
+    for (const QString &p : paths) {
+        const QImage img = builtInImage(p);
+        EXPECT_FALSE(img.isNull()) << p.toStdString();
+        listed.append(img.convertToFormat(QImage::Format_ARGB32));
+    }
+    auto isListed = [&listed](const QIcon &icon) {
+        for (const QImage &img : listed) {
+            if (icon.pixmap(img.size()).toImage().convertToFormat(QImage::Format_ARGB32) == img)
+                return true;
+        }
+        return false;
+    };
+    QList<QIcon> shown{main.windowIcon(), main.getEndAllButton()->icon(), main.getMinimizeButton()->icon()};
+    for (int i = 0; i < Mainwins::actionCount; ++i)
+        shown.append(main.getAction(i)->icon());
+    for (int kind = 0; kind < 4; ++kind) {
+        QPushButton *b = rowButton(main, 0, kind);
+        ASSERT_NE(b, nullptr) << kind;
+        shown.append(b->icon());
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_FALSE(shown.at(i).isNull()) << i;
+        EXPECT_TRUE(isListed(shown.at(i))) << i;
+    }
 }
 
 TEST_F(MainwinsWindow, ToolBarActionsOpenTheirPages)
@@ -422,6 +458,36 @@ TEST_F(MainwinsWindow, ProgramStartedInASlotRefreshesTheListWhenShown)
     QCoreApplication::postEvent(&main, new EventType(R4Ev::ProgStarted, 0));
     QCoreApplication::sendPostedEvents(&main);
     EXPECT_EQ(rowLabels(main), QStringList{QStringLiteral("lager ")});
+}
+
+// The list is asked for on every show, program start and slot end; rows that would come
+// out the same stay, any change of a label or of the slots makes them anew.
+TEST_F(MainwinsWindow, UnchangedRowsStayAndChangedRowsAreMadeAnew)
+{
+    R4prog *prog = occupy(0);
+    Mainwins main;
+    main.show();
+    main.makeProgList();
+    QPointer<QPushButton> first = rowButton(main, 0, 0);
+    ASSERT_FALSE(first.isNull());
+    main.makeProgList();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rowButton(main, 0, 0), first.data());
+    EXPECT_FALSE(first.isNull());
+
+    prog->setProgram(programRecord(QStringLiteral("lager")));
+    QCoreApplication::postEvent(&main, new EventType(R4Ev::ProgStarted, 0));
+    QCoreApplication::sendPostedEvents(&main);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(rowLabels(main), QStringList{QStringLiteral("lager ")});
+    EXPECT_EQ(rowButton(main, 0, 0)->toolTip().left(6), QStringLiteral("lager "));
+
+    occupy(1, QStringLiteral("kasse"));
+    main.hide();
+    main.show();   // the Show asks for the list
+    EXPECT_EQ(main.getProgList()->rowCount(), 2);
+    EXPECT_EQ(rowLabels(main), (QStringList{QStringLiteral("lager "), QStringLiteral("kasse ")}));
 }
 
 TEST_F(MainwinsWindow, TurnedScreenRebuildsTheList)
