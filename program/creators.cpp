@@ -15,6 +15,7 @@ FlistCreator *flistCreator = nullptr;
 MediaViewCreator *mediaViewCreator = nullptr;
 WebviewCreator *webviewCreator = nullptr;
 FtreeCreator *ftreeCreator = nullptr;
+FeditCreator *feditCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -65,3 +66,7 @@ WebviewCreator *Creators::webviews() { return webviewCreator; }
 void Creators::setFtrees(FtreeCreator *creator) { ftreeCreator = creator; }
 
 FtreeCreator *Creators::ftrees() { return ftreeCreator; }
+
+void Creators::setFedits(FeditCreator *creator) { feditCreator = creator; }
+
+FeditCreator *Creators::fedits() { return feditCreator; }

@@ -326,9 +326,14 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return treeRowsRemoved(static_cast<EventObject *>(ev));
     case 1008:   // a listing ended: the tree walks to its current path
         return treeData(static_cast<EventObject *>(ev));
-    case 1040:   // an editor's file, an icon editor's file, record-designator fields
-    case 1041:
+    case 1031:   // a source editor's window
+        return doFedit(static_cast<EventObject *>(ev));
+    case 1033:   // a source editor's function, mark list, file and designator fields
+    case 1039:
+    case 1040:
     case 1070:
+        return feditEvent(static_cast<EventObject *>(ev), row.type);
+    case 1041:   // an icon editor's file
         return editorData(static_cast<EventObject *>(ev));
     case 1091: {   // clipboard text that a connection or another thread sent here
         auto *o = static_cast<EventObject *>(ev);
@@ -499,6 +504,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             DwoPrt::write(QStringLiteral("Server hat Crash-Report erhalten"), 'I');
             return true;
         }
+        if (file->record.evfkt >= 'k' && file->record.evfkt <= 'm')   // a source editor's own request
+            return feditFile(file);
         if (file->record.evfkt == 105) {   // a file to show
 
             shownFileArrived(*file);

@@ -63,6 +63,10 @@ void R4prog::initAll(int mode)
             wc->initTitel(t);
     }
     splitterInit();
+    // the source editors take the new font and colours
+    if (FeditCreator *fc = Creators::fedits())
+        for (Fedit *editor : fedits())
+            fc->init(editor);
     doShowAll(2);
     // 7. the other programs follow the zoom
     if (mode == 1) {
