@@ -210,7 +210,7 @@ TEST_F(FeditFileTest, CharacterTheServerSetLacksRefusesTheSave)
     editor->saveFile();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("alt"));
+    EXPECT_EQ(f.readAll(), QByteArray("alt\n"));   // the file as it was
     EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral(" : line 2")), 1);
 }
 

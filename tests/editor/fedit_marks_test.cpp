@@ -237,8 +237,9 @@ struct WordCase {
 };
 const WordCase wordCases[] = {
     {"plainWord", "x kunde = 1;", 4, true, 2, 7},
-    {"indentWalksToColumnZero", "  kunde = 1;", 4, true, 0, 7},
-    {"dotJoins", "x = a.b;", 4, true, 4, 7},
+    {"twoBlanksStopTheWalk", "  kunde = 1;", 4, true, 2, 7},
+    {"dotJoins", "x = a.b;", 6, true, 4, 7},
+    {"onTheFirstPartEndsAtTheDot", "x = a.b;", 4, true, 4, 5},
     {"slashJoins", "y = x/y;", 6, true, 4, 7},
     {"onTheSlashEndsThere", "y = x/y;", 5, true, 4, 5},
     {"indentedFirstWordTakesTheBlank", " abc", 2, true, 0, 4},

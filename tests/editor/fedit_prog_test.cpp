@@ -232,6 +232,10 @@ TEST_F(FeditProgTest, GutterClicksReportTheLine)
 
 TEST_F(FeditProgTest, TitleShowsTheModifiedStateAndTheUndoButtonFollows)
 {
+    // the program's first window is its main widget, without a title bar: a second one
+    EditRec first;
+    first.evnr = 11;
+    ASSERT_NE(open(first), nullptr);
     Fedit *editor = open();
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->titelWidget(), nullptr);
