@@ -13,6 +13,7 @@
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTabWidget>
@@ -180,9 +181,19 @@ bool R4prog::feditEvent(EventObject *ev, int type)
     }
     case 1040:
     case 1070: {
-        std::unique_ptr<EditorDataNote> note(static_cast<EditorDataNote *>(ev->takeFirst()));
-        Fedit *editor = feditNr(ev->number);
-        if (!editor || !maker) {
+        QObject *receiver = nullptr;
+        {
+            QMutexLocker lock(&funcMutex);
+            if (const std::shared_ptr<FeditData> d = feditNrMap.value(ev->number))
+                receiver = d->receiver;
+        }
+        Fedit *editor = maker ? maker->feditOf(receiver) : nullptr;
+        if (!editor) {
+            if (receiver) {
+                // another kind of receiver takes the note from the event itself
+                QCoreApplication::sendEvent(receiver, ev);
+                return true;
+            }
             // the editor closed after its data arrived: nobody is left to take it
             DwoPrt::write(QStringLiteral("R4prog: data of event %1 for editor %2, which is gone")
                               .arg(type)
@@ -190,6 +201,7 @@ bool R4prog::feditEvent(EventObject *ev, int type)
                           'I');
             return true;
         }
+        std::unique_ptr<EditorDataNote> note(static_cast<EditorDataNote *>(ev->takeFirst()));
         if (type == 1070) {
             maker->sbezArrived(editor, note ? note->request : -1);
             return true;

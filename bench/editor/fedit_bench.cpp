@@ -1,7 +1,7 @@
 // fedit_bench.cpp: the source editor on a long unchecked document: one keystroke at its
 // end with the update request it causes and the frame painted offscreen (gutter, text
 // and overview strip), at 10,000 and 100,000 lines; and the load of such a file.
-#include "benchapp.h"
+#include "bench/benchapp.h"
 
 #include "core/basedata.h"
 #include "core/dwoprt.h"
@@ -33,7 +33,6 @@ namespace {
 struct EditorBench {
     explicit EditorBench(int n)
     {
-        ensureWidgetApp();
         static bool once = false;
         if (!once) {
             once = true;
@@ -93,6 +92,7 @@ struct EditorBench {
     }
 
     static QTemporaryDir logDir;
+    bool appMade = (ensureWidgetApp(), true);   // before the first widget member
     QTemporaryDir work;
     std::unique_ptr<R4prog> prog;
     QWidget window;
