@@ -5,6 +5,8 @@
 
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
+#include "net/events/events.h"
+#include "net/wire/kcc.h"
 #include "net/wire/kce.h"
 #include "program/creators.h"
 #include "support/testrecords_file.h"
@@ -269,6 +271,27 @@ TEST_F(FeditProgTest, UnknownEditorsFunctionAndFileAreDropped)
     server.sendRecords({kcfeditOf(e)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return ProgLog::instance().count(mark, QStringLiteral("fkt:9")) > 0; }, 30000));
     EXPECT_NE(prog->feditNr(12), nullptr);
+}
+
+TEST_F(FeditProgTest, FileAnswerForAClosedEditorIsDroppedAtTheController)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    const auto answer = [](qint32 evnr, char letter) {
+        kccfileTyp rec;
+        std::memset(&rec, 0, sizeof rec);
+        rec.evnr = quint32(evnr);
+        rec.evfkt = quint8(letter);
+        return new EventFile(&rec, nullptr);
+    };
+    const qint64 mark = ProgLog::instance().mark();
+    QCoreApplication::postEvent(prog.get(), answer(12, 'm'));
+    QCoreApplication::postEvent(prog.get(), answer(99, 'k'));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProgLog::instance().count(mark, QStringLiteral("file answer 'k' for editor 99, which is gone")) == 1; },
+        30000));
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("for editor 12, which is gone")), 0);
+    EXPECT_EQ(prog->feditNr(12), editor);
 }
 
 } // namespace
