@@ -3,6 +3,7 @@
 // upload, the gutter clicks, and closed.
 #include "feditfixture.h"
 
+#include "functions/flist.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
 #include "net/events/events.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QTabWidget>
 #include <QTest>
 
@@ -292,6 +294,49 @@ TEST_F(FeditProgTest, FileAnswerForAClosedEditorIsDroppedAtTheController)
         30000));
     EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("for editor 12, which is gone")), 0);
     EXPECT_EQ(prog->feditNr(12), editor);
+}
+
+TEST_F(FeditProgTest, EveryEditorKeepsItsRowInTheOpenEditorList)
+{
+    server.sendRecords({kcflist(40, 1,
+                                {{QStringLiteral("Name"), 8, 'X'}, {QStringLiteral("Art"), 4, 'X'},
+                                 {QStringLiteral("Datei"), 20, 'X'}},
+                                QStringLiteral("Offen"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
+                                30000));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    EditRec a;
+    a.evnr = 21;
+    a.openEditList = 40;
+    a.name = QStringLiteral("Übersichtlich.wrs");   // its base name longer than the column
+    a.path = QStringLiteral("KK/src/a.wrs");
+    EditRec b = a;
+    b.evnr = 22;
+    b.name = QStringLiteral("ohnepunkt");
+    b.path = QStringLiteral("KK/src/b");
+    ASSERT_NE(open(a), nullptr);
+    ASSERT_NE(open(b), nullptr);
+    const auto rowsNow = [&] {
+        QList<QPair<qint64, QStringList>> out;
+        QMutexLocker lock(&list->rowMutex);
+        for (ListRow *r : list->rows)
+            out.append({r->numKey, {list->cellText(*r, 0), list->cellText(*r, 1), list->cellText(*r, 2)}});
+        return out;
+    };
+    auto rows = rowsNow();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).first, 21);
+    // 8 bytes of UTF-8: "Ü" takes two, so seven characters fit
+    EXPECT_EQ(rows.at(0).second, (QStringList{QStringLiteral("Übersic"), QStringLiteral("wrs"), QStringLiteral("KK/src/a.wrs")}));
+    EXPECT_EQ(rows.at(1).first, 22);
+    EXPECT_EQ(rows.at(1).second, (QStringList{QStringLiteral("ohnepunk"), QString(), QStringLiteral("KK/src/b")}));
+    // closing the first editor removes exactly its row
+    a.fkt = 2;
+    server.sendRecords({kcfeditOf(a)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->feditNr(21) == nullptr; }, 30000));
+    rows = rowsNow();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).first, 22);
 }
 
 } // namespace
