@@ -16,6 +16,7 @@
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "core/ptx.h"
+#include "editor/fedit.h"
 #include "fields/colsel.h"
 #include "fields/progress.h"
 #include "fields/feldeditmaker.h"
@@ -275,6 +276,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     registerFtreeCreator();
     registerFicoEditCreator();
     registerDialogCreator();
+    registerFeditCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     fonts.applicationMade();

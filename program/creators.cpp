@@ -16,6 +16,7 @@ MediaViewCreator *mediaViewCreator = nullptr;
 WebviewCreator *webviewCreator = nullptr;
 FtreeCreator *ftreeCreator = nullptr;
 FicoEditCreator *ficoEditCreator = nullptr;
+FeditCreator *feditCreator = nullptr;
 }
 
 void Creators::setFields(FieldCreator *creator) { fieldCreator = creator; }
@@ -70,3 +71,6 @@ FtreeCreator *Creators::ftrees() { return ftreeCreator; }
 void Creators::setFicoEdits(FicoEditCreator *creator) { ficoEditCreator = creator; }
 
 FicoEditCreator *Creators::ficoEdits() { return ficoEditCreator; }
+void Creators::setFedits(FeditCreator *creator) { feditCreator = creator; }
+
+FeditCreator *Creators::fedits() { return feditCreator; }

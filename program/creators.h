@@ -47,6 +47,11 @@ struct DialogMsg;
 class KcficoeditClass;
 class KcficoeditfktClass;
 struct FicoEditData;
+class Fedit;
+class EventFile;
+class KcfeditfktClass;
+class KcseditClass;
+struct FeditData;
 
 // fields/: the program's three in-place field editors, made on first use.
 class FieldCreator {
@@ -350,6 +355,38 @@ public:
     virtual void icoEditFkt(QWidget *editor, KcficoeditfktClass *rec) = 0;
 };
 
+// editor/: the source editors of the program, each in a window of its own. The
+// controller knows an editor by its data side (FeditData, shared with the
+// connection's lookup), whose receiver is the editor while it lives. GUI thread.
+class FeditCreator {
+public:
+    virtual ~FeditCreator() = default;
+    // An editor of data's record in win, a child of parent (win's widget); from now on
+    // the editor is data's receiver.
+    virtual Fedit *newFedit(std::shared_ptr<FeditData> data, R4winClass *win, R4prog *prog, QWidget *parent) = 0;
+    // The editor an object is; null for anything else (also null).
+    virtual Fedit *feditOf(QObject *object) = 0;
+    // The frame the editor's window shows.
+    virtual QWidget *frameOf(Fedit *editor) = 0;
+    // Places the editor's own title-bar buttons in win's title bar.
+    virtual void setTiwidget(Fedit *editor, R4winClass *win) = 0;
+    // Reports the activation and becomes the program's current editor.
+    virtual void sendActive(Fedit *editor) = 0;
+    // Colours, font and formats of the model again.
+    virtual void init(Fedit *editor) = 0;
+    // A function of the server (read, the caller deletes it).
+    virtual void editFkt(Fedit *editor, KcfeditfktClass *rec) = 0;
+    // A list of marked lines (taken).
+    virtual void editList(Fedit *editor, KcseditClass *list) = 0;
+    // The editor's file is complete at the local path the connection stored.
+    virtual bool loadFile(Fedit *editor) = 0;
+    // The fields of the record designator of pending request index have arrived.
+    virtual void sbezArrived(Fedit *editor, int index) = 0;
+    // One of the editor's own file requests was answered (the letter in byte 11).
+    virtual void fileReply(Fedit *editor, EventFile *ev) = 0;
+    virtual void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) = 0;
+};
+
 // The registered implementations, null until registered. Written and read in the
 // GUI thread; not owned: a registered creator lives as long as the process.
 namespace Creators {
@@ -381,4 +418,6 @@ void setFtrees(FtreeCreator *creator);
 FtreeCreator *ftrees();
 void setFicoEdits(FicoEditCreator *creator);
 FicoEditCreator *ficoEdits();
+void setFedits(FeditCreator *creator);
+FeditCreator *fedits();
 }

@@ -234,6 +234,27 @@ public:
     // An include file that a check asked for has arrived (1201, request letter 'm'):
     // handed to the editor with the record's number, like its check results.
     bool wscIncludeArrived(EventFile *ev);
+    // ---- source editors (r4prog_fedit.cpp)
+    // The server opens (1, 6), retitles and shows (5) or closes (2, 7) an editor
+    // window (1031; the event's record is taken).
+    bool doFedit(EventObject *ev);
+    // Editor function (1033), mark list (1039), file complete (1040) and record-
+    // designator fields (1070): handed to the open editor of that number, dropped
+    // (logged) when it has gone.
+    bool feditEvent(EventObject *ev, int type);
+    // An answer to an editor's own file request (1201, letters 'k', 'l', 'm'): to the
+    // editor whose number the record carries, while it is open.
+    bool feditFile(EventFile *ev);
+    // The open editor of a number; null when there is none.
+    Fedit *feditNr(qint32 evnr) const;
+    // The open editors in the order of their numbers.
+    QList<Fedit *> fedits() const;
+    // Writes (line, column, editor) at the cursor history's current place (or appends
+    // it); current place and end become the place after it, which is returned.
+    int addFeditCurpos(int line, int column, Fedit *editor);
+    // The entry at index of the cursor history: false when there is none (or its
+    // editor has gone).
+    bool feditCurpos(int index, int &line, int &column, Fedit *&editor) const;
     bool getIcon(const QString &name, qint32 kind, qint32 evnr, qint32 row, QIcon &out) override;
     // Icon editors (r4prog_fico.cpp, through the registered icon editors): a window
     // command (1034: open, retitle, close), a server function (1035), the arrival of

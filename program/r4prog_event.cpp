@@ -375,9 +375,13 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return treeData(static_cast<EventObject *>(ev));
     case 1211:   // a check result of the worker
         return wscResult(static_cast<EventObject *>(ev));
-    case 1040:   // an editor's file, record-designator fields
+    case 1031:   // a source editor's window
+        return doFedit(static_cast<EventObject *>(ev));
+    case 1033:   // a source editor's function, mark list, file and designator fields
+    case 1039:
+    case 1040:
     case 1070:
-        return editorData(static_cast<EventObject *>(ev));
+        return feditEvent(static_cast<EventObject *>(ev), row.type);
     case 1034:   // icon editors: window, server function, icon file
         return doFicoEdit(static_cast<EventObject *>(ev));
     case 1035:
@@ -555,6 +559,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
             DwoPrt::write(QStringLiteral("Server hat Crash-Report erhalten"), 'I');
             return true;
         }
+        if (file->record.evfkt >= 'k' && file->record.evfkt <= 'm')   // a source editor's own request
+            return feditFile(file);
         if (file->record.evfkt == 105) {   // a file to show
 
             shownFileArrived(*file);

@@ -82,6 +82,10 @@ void R4prog::initAll(int mode)
     // 4. the arrangement's splitters and tab widgets, then every window shown anew
     if (getTopSplitter())
         splitterInit();
+    // the source editors take the new font and colours
+    if (FeditCreator *fc = Creators::fedits())
+        for (Fedit *editor : fedits())
+            fc->init(editor);
     doShowAll(2);
     // 5. the open field editor takes the new font and colours
     if (aktEdit)

@@ -1,0 +1,292 @@
+// fedit.h: Fedit, the source editor of one server file inside a program window: the
+// server's commands and line marks, loading, stamping and saving the file, the events
+// it reports, its context menu and title-bar buttons, and its row in the program's
+// list of open editors. Its frame (gutter, overview strip, bar) is FeditBase.
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTextBlockUserData>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+class Conv;
+class EventFile;
+class FeditBase;
+class Flist;
+class Gknopf;
+class KcfeditClass;
+class KcfeditfktClass;
+class KcseditClass;
+class QMenu;
+class R4prog;
+class R4winClass;
+class TitelWidget;
+class ToolTip;
+struct FeditData;
+struct kccfileTyp;
+struct kceeventTyp;
+
+// The per-line record of the editor, kept as the line's user data.
+struct LineData : public QTextBlockUserData {
+    enum : qint32 {
+        Debugger = 0x1,
+        Stack = 0x2,
+        Breakpoint = 0x4,
+        Alarm = 0x10,
+        Warning = 0x20,
+        Error = 0x40,
+        Todo = 0x100,
+        Flag = 0x200,
+    };
+    qint32 flags = 0;
+    QVector<QTextLayout::FormatRange> ranges;   // colour ranges of the line
+    QVector<qint32> hits;                       // columns of search hits
+    QStringList messages;                       // the check messages that fall on the line
+};
+
+// A brace block, bracket group, declaration or comment of the checked text; lines and
+// columns from 0.
+struct EditBlock {
+    static constexpr int farLine = 10000000;
+    qint32 kind = 0;        // 0 none, 1 braces, 2 brackets, 5..8 declarations, 10, 11 comments
+    qint32 level = 0;
+    qint32 startLine = farLine;
+    qint32 startCol = 0;
+    qint32 extra = 0;
+    qint32 endLine = farLine;
+    qint32 endCol = 0;
+};
+
+// The blocks of a check result, keyed by (end line, end column); each map ends with a
+// sentinel whose key lies beyond any text position.
+using EditBlockMap = std::map<std::pair<qint32, qint32>, EditBlock>;
+struct EditBlocks {
+    EditBlockMap braces;
+    EditBlockMap brackets;
+    EditBlockMap comments;
+    EditBlockMap decls;
+};
+
+class Fedit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // Local event types the editor takes.
+    static constexpr int templateAnswerType = 1026;
+    static constexpr int knopfType = 1068;
+    static constexpr int listPickType = 1069;
+    static constexpr int sbezType = 1070;
+    static constexpr int fileType = 1201;
+    static constexpr int checkResultType = 1211;
+    static constexpr int redoSub = 18;
+    static constexpr int undoSub = 19;
+
+    // An editor of data's record (shared with the controller's lookup) in window, a
+    // child of a new frame in parent. From now on the editor is data's receiver.
+    Fedit(std::shared_ptr<FeditData> data, R4winClass *window, R4prog *program, QWidget *parent);
+    ~Fedit() override;
+
+    // Colours, font, tab width, style sheet and character formats of the model.
+    void init();
+
+    // ---- the server's commands
+    void editFkt(KcfeditfktClass *command);
+    // A list of marked lines (taken): applied now when the file is loaded, else queued.
+    void editList(KcseditClass *list);
+    // Applies one list (not taken).
+    void setMarks(const KcseditClass *list);
+    void setCursor(int line, int column, bool centre, bool showTab);
+    // Sets or clears bits on a line (from 0); repaints the gutter, moves the cursor
+    // there and brings the tab to the front.
+    void setMark(int line, int bits, bool on);
+    // Clears bits on every line; repaints the frame.
+    void clearMarks(int bits);
+    // Every line gets a LineData.
+    void createEditBlocks();
+    // The innermost brace block (a), bracket group (b) and declaration (c) at the
+    // cursor, from the current check result.
+    void getAktEditBlocks(const QTextCursor &cursor, EditBlock &a, EditBlock &b, EditBlock &c) const;
+    static void findEditBlocks(const EditBlocks *blocks, int line, int pos, EditBlock &a, EditBlock &b,
+                               EditBlock &c);
+    // The check result's blocks (replaced by each result; null without one).
+    void setEditBlocks(std::unique_ptr<EditBlocks> blocks);
+
+    // ---- events and activation
+    bool event(QEvent *e) override;
+    void sendActive();
+    // Kind 8 with a sub-kind and sub-number; the text blank-padded when given, else
+    // the record is cut to 112 bytes.
+    void sendEditEvent(int subKind, int subNumber, const QString *text);
+    void addCurPos(double x, double y);
+    // Links the program's field list and record-designator list to this editor.
+    void setFlists();
+
+    // ---- files
+    bool loadFile(const QString &path);
+    // The local path the connection stored for the file.
+    QString localFilePath() const;
+    void saveFile();
+    void saveFileAuto();
+    void requestTemplate(const QString &kind);
+    void setFileChanged(bool changed);
+    void setChangeInDoxygen();
+    void setChangeInWyra();
+    void setChangeInVpo();
+    // The autosave file of a local path for a server host name: the host's "/", "\",
+    // NUL and control characters become "_".
+    static QString autosavePath(const QString &path, const QString &host);
+    // An answer to one of the editor's file requests (by the letter in byte 11).
+    void fileReply(const kccfileTyp &rec);
+    // The fields of pending designator request index have arrived.
+    void sbezArrived(int index);
+
+    // ---- context menu, title bar and the open-editor list
+    void showContextMenu(QMouseEvent *event);
+    // The number the context menu's entry chose (358..379) is carried out.
+    void doMenu(int number);
+    void doShowDebug();
+    void doHelp(const QString &text, int subNumber);
+    void setTiwidget(R4winClass *window);
+    void buildOpenEditListe();
+    // The menu's entries for the client text table (text numbers, in order).
+    static QList<int> menuEntries();
+
+    // ---- hover help and word rules
+    void tooltipShow(int textNumber, const QString &text, int x, int y);
+    void toolTipHide();
+    QTextCursor getCursorFromXY(double x, double y) const;
+    static bool findWortLimits(const QString &text, int position, int *start, int *end);
+    bool checkMarkVar(QMouseEvent *event);
+
+    // ---- geometry
+    QTextBlock getFirstVisibleBlock(double &top, int &cursorLine) const;
+    int getRow(double y) const;
+    // The top of a line in viewport coordinates (where the gutter draws it).
+    double lineTop(int line) const;
+
+    // ---- what the frame and the tests read
+    FeditBase *frame() const { return base; }
+    qint32 getEvnr() const { return evnr; }
+    const KcfeditClass *record() const { return rec; }
+    quint8 kind() const;
+    // Event numbers of the record's lists and its start line.
+    qint32 startLine() const;
+    qint32 methodList() const;
+    qint32 sbezList() const;
+    qint32 feldList() const;
+    qint32 openEditList() const;
+    bool isLoaded() const { return loaded; }
+    bool isCheckEnabled() const { return checkEnabled; }
+    bool shownChanged() const { return changedShown; }
+    int debuggerLine() const { return dbLine; }
+    int pendingMarkLists() const { return pendingMarks.size(); }
+    int lineFlags(int line) const;
+    QStringList lineMessages(int line) const;
+    // Sets the check messages of a line (shown by the overview strip's tool tip).
+    void setLineMessages(int line, const QStringList &messages);
+    // The lines that carry a check error, in order (what the overview strip draws).
+    const std::set<int> &errorLines() const { return errLines; }
+    Gknopf *redoButton() const { return redoKnopf; }
+    Gknopf *undoButton() const { return undoKnopf; }
+    ToolTip *hoverWindow() const { return tip; }
+    TitelWidget *titelWidget() const { return titel; }
+    QString comparePath() const;
+    // The clock and user of the stamps (tests set them).
+    std::function<QDateTime()> clock;
+
+    double lineHeight = 0;
+    double charWidth = 0;
+    double editWidth = 0;       // set by the frame
+    double editHeight = 0;
+    int visLines = 0;
+    int visCols = 0;
+    int firstVisible = 0;
+    double hScrollHeight = 0;
+    double vScrollWidth = 0;
+    EditBlock blockA, blockB, blockC;
+    QTextCursor matchCursor;    // the current search match
+    QTextCursor rangeCursor;    // the search range
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+public slots:
+    void onWscTimer();
+    void onTextChanged();
+    void onUpdateRequest(const QRect &rect, int dy);
+    void onCursorPositionChanged();
+    void onModificationChanged(bool changed);
+
+private:
+    friend class FeditBase;
+    // Logs once per process that a later part of the editor is missing.
+    static void notYet(const char *what);
+    kceeventTyp *newEvent(int kind, int subKind, int subNumber);
+    void send(kceeventTyp *rec, bool withText);
+    LineData *lineData(int line, bool make);
+    void noteErrorLine(int line, qint32 flags);
+    void showTabPage();
+    bool tabIsCurrent() const;
+    QDateTime now() const;
+    QString userName() const;
+    QString userSign() const;
+    QString hostName() const;
+    // Posts a file request (584 bytes) with the program as receiver of the answer.
+    void postFileRequest(const kccfileTyp &rec, bool answer);
+    void replaceHeaderLines(const QString &anchor, const QStringList &keys, const QStringList &lines);
+    void removeOpenEditRow();
+    Flist *findOpenEditList() const;
+    void refreshOpenEditList(Flist *list);
+
+    std::shared_ptr<FeditData> data;
+    KcfeditClass *rec = nullptr;   // owned by data
+    qint32 evnr = 0;
+    R4winClass *win = nullptr;
+    R4prog *prog = nullptr;
+    Conv *conv = nullptr;
+    TitelWidget *titel = nullptr;
+    FeditBase *base = nullptr;
+    QString serverPath;
+    QString fileName;
+    bool loaded = false;
+    bool changedShown = false;
+    bool checkEnabled = false;
+    bool checkRunning = false;
+    bool hoverMode = false;
+    int dbLine = -1;
+    QList<KcseditClass *> pendingMarks;   // owned
+    std::unique_ptr<EditBlocks> blocks;
+    std::set<int> errLines;
+    QTimer checkTimer;
+    std::atomic<int> includeCount{0};
+    ToolTip *tip = nullptr;
+    Gknopf *redoKnopf = nullptr;
+    Gknopf *undoKnopf = nullptr;
+
+public:
+    QColor bgColour, lineColour, blockColour, matchBg, matchFg;
+    QTextCharFormat matchFormat, rangeFormat, hitFormat, commentFormat, docFormat, lineCommentFormat,
+        bracketFormat, todoFormat, keywordFormat, messageFormat, literalFormat, operatorFormat, globalFormat,
+        localFormat, defFormat, bodyFormat, libFormat, objFormat;
+};
+
+// The source editors of this process for the controller, registered at start-up.
+void registerFeditCreator();

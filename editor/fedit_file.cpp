@@ -1,0 +1,431 @@
+// fedit_file.cpp: the editor's file: loading (with its autosave file), the header
+// stamps, writing and uploading, the file requests for templates and other files and
+// their answers, and the modified state in the title bar.
+#include "editor/fedit.h"
+
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/localfile.h"
+#include "editor/feditbase.h"
+#include "graphics/gknopf.h"
+#include "graphics/titelwidget.h"
+#include "net/records/feditdata.h"
+#include "net/records/kcaclasses.h"
+#include "net/records/kceevent.h"
+#include "net/records/kcfwin.h"
+#include "net/records/kcsclasses.h"
+#include "net/wire/kcc.h"
+#include "net/wire/kce.h"
+#include "program/r4prog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextDocument>
+#include <cstring>
+
+namespace {
+// One template file of the process: asked for by the first editor, never removed.
+struct TemplateFile {
+    qint32 id = 0;
+    QString kind;
+    QString serverPath;
+    QString localPath;
+};
+
+QList<TemplateFile> &templateFiles()
+{
+    static QList<TemplateFile> list;
+    return list;
+}
+
+const char *const uploadBytes = "\x01\x01\x08\x05";
+
+kccfileTyp fileRecord(qint32 evnr, qint32 id)
+{
+    kccfileTyp r;
+    std::memset(&r, 0, sizeof r);
+    r.hdr.len = sizeof r;
+    r.hdr.grp = 'c';
+    r.hdr.cmd = 5;
+    r.evnr = quint32(evnr);
+    r.evsub = quint32(id);
+    return r;
+}
+} // namespace
+
+// ---- names
+
+QString Fedit::autosavePath(const QString &path, const QString &host)
+{
+    QString h = host;
+    for (QChar &c : h)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    return path + QLatin1Char('.') + h + QStringLiteral(".autosav");
+}
+
+QString Fedit::localFilePath() const
+{
+    QMutexLocker lock(&data->mutex);
+    return data->localPath;
+}
+
+QDateTime Fedit::now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+
+QString Fedit::userName() const
+{
+    const std::shared_ptr<const KcasloginClass> r = baseData.loginReply();
+    return r ? r->user : QString();
+}
+
+QString Fedit::userSign() const
+{
+    const std::shared_ptr<const KcasloginClass> r = baseData.loginReply();
+    return r ? r->text4 : QString();
+}
+
+QString Fedit::hostName() const
+{
+    const std::shared_ptr<const KcasloginClass> r = baseData.loginReply();
+    return r ? r->host : QString();
+}
+
+// ---- requests
+
+void Fedit::postFileRequest(const kccfileTyp &r, bool answer)
+{
+    if (prog)
+        prog->postFileRequest(r, answer ? static_cast<QObject *>(prog) : nullptr);
+}
+
+void Fedit::requestTemplate(const QString &kind)
+{
+    QList<TemplateFile> &list = templateFiles();
+    TemplateFile t;
+    t.id = list.size();
+    t.kind = kind;
+    t.serverPath = QStringLiteral("KK/wyrae.tpl/tpl.") + kind;
+    t.localPath = ::localFilePath(t.serverPath);
+    list.append(t);
+    kccfileTyp r = fileRecord(evnr, t.id);
+    r.direction = 2;
+    r.options = 1;
+    r.evtyp = 0;
+    r.evfkt = 'k';
+    Conv::cpyKKString(t.serverPath, reinterpret_cast<uchar *>(r.serverPath), sizeof r.serverPath);
+    Conv::cpyKKString(t.localPath, reinterpret_cast<uchar *>(r.localPath), sizeof r.localPath);
+    postFileRequest(r, true);
+}
+
+void Fedit::fileReply(const kccfileTyp &r)
+{
+    switch (r.evfkt) {
+    case 'k':
+        notYet("the code templates");
+        return;
+    case 'l':
+        notYet("the record-designator directory");
+        return;
+    case 'm': {
+        const int before = includeCount.fetch_sub(1);
+        if (before <= 1 && checkEnabled)
+            checkTimer.start();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Fedit::sbezArrived(int index)
+{
+    {
+        QMutexLocker lock(&data->mutex);
+        if (index < 0 || index >= data->requests.size())
+            return;   // no such request: nothing asked for it
+        if (data->requests.size() == 1)
+            data->requests.clear();
+    }
+    notYet("the completion lists");
+}
+
+// ---- loading
+
+bool Fedit::loadFile(const QString &path)
+{
+    // 1, 2: the autosave file is read only by the first load
+    const QString autosave = autosavePath(path, hostName());
+    QString chosen = path;
+    bool fromAutosave = false;
+    if (!QFileInfo::exists(autosave)) {
+        toolTipHide();
+    } else if (loaded) {
+        QFile::remove(autosave);
+    } else {
+        tooltipShow(349, autosave.toHtmlEscaped(), 0, 0);
+        chosen = autosave;
+        fromAutosave = true;
+    }
+    // 3
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (prog)
+            prog->showMsg(287, QFileInfo(chosen).fileName() + QStringLiteral(" : ") + file.errorString(), 0, 1,
+                          0, QString());
+        return false;
+    }
+    // 4: the text in the server's character set, up to a zero byte, trailing blanks cut
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString text = bytes.isEmpty()
+        ? QString()
+        : Conv::getKkString(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+    setPlainText(text);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    errLines.clear();
+    // 5
+    connect(document(), &QTextDocument::modificationChanged, this, &Fedit::onModificationChanged,
+            Qt::UniqueConnection);
+    // 6: the marks that came before the file
+    for (KcseditClass *list : qAsConst(pendingMarks)) {
+        setMarks(list);
+        delete list;
+    }
+    pendingMarks.clear();
+    // 7
+    if (rec) {
+        serverPath = rec->upPath;
+        fileName = rec->path;
+    }
+    // 8, 9
+    setCenterOnScroll(true);
+    setCursor(qMax(startLine() - 1, 0), 0, true, false);
+    // 10
+    data->getEditTypData(kind());
+    // 11
+    loaded = true;
+    // 12
+    if (fromAutosave && QFileInfo::exists(autosave)) {
+        QFile::remove(autosave);
+        setFileChanged(true);
+    }
+    // 13: the last editor of the program shows the open-editor list
+    if (prog) {
+        const QList<Fedit *> all = prog->fedits();
+        if (!all.isEmpty() && all.last() == this)
+            if (Flist *list = findOpenEditList())
+                refreshOpenEditList(list);
+    }
+    if (base)
+        base->update();
+    return true;
+}
+
+// ---- the modified state
+
+void Fedit::setFileChanged(bool changed)
+{
+    if (changed != changedShown && titel && rec) {
+        titel->setTitel(changed ? rec->name + QLatin1Char('*') : rec->name, titel->titelTip());
+        if (undoKnopf)
+            undoKnopf->setStatus(changed ? 2 : 0);
+    }
+    changedShown = changed;
+}
+
+void Fedit::onModificationChanged(bool changed)
+{
+    if (!loaded)
+        return;
+    setFileChanged(changed);
+    kceeventTyp *r = newEvent(8, changed ? 1 : 4, 0);
+    send(r, true);
+}
+
+// ---- the header stamps
+
+void Fedit::setChangeInDoxygen()
+{
+    const QString s = QStringLiteral("@change ");
+    const QString d = now().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QString user = userName();
+    QTextDocument *doc = document();
+    const QTextCursor open = doc->find(QStringLiteral("/**"), 0, QTextDocument::FindWholeWords);
+    if (open.isNull())
+        return;
+    const QTextCursor close = doc->find(QStringLiteral("*/"), open, QTextDocument::FindWholeWords);
+    if (close.isNull())
+        return;
+    QTextCursor last(doc);
+    last.setPosition(close.selectionStart());
+    const QTextCursor found =
+        doc->find(s, last, QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
+    QTextCursor edit(doc);
+    if (!found.isNull()) {
+        const QTextBlock line = found.block();
+        if (line.text().endsWith(user)) {
+            const int at = line.text().indexOf(s);
+            edit.beginEditBlock();
+            edit.setPosition(line.position() + at + s.size());
+            edit.setPosition(qMin(line.position() + at + s.size() + d.size(), line.position() + line.length() - 1),
+                             QTextCursor::KeepAnchor);
+            edit.insertText(d);
+            edit.endEditBlock();
+            return;
+        }
+        const QTextBlock next = line.next();
+        if (next.isValid()) {
+            edit.setPosition(next.position());
+        } else {
+            // the found line is the last one: the new line goes after it
+            edit.setPosition(line.position() + line.length() - 1);
+            edit.beginEditBlock();
+            edit.insertText(QStringLiteral("\n * ") + s + d + QLatin1Char(' ') + user);
+            edit.endEditBlock();
+            return;
+        }
+    } else {
+        edit.setPosition(close.block().position());
+    }
+    edit.beginEditBlock();
+    edit.insertText(QStringLiteral(" * ") + s + d + QLatin1Char(' ') + user + QLatin1Char('\n'));
+    edit.endEditBlock();
+}
+
+void Fedit::replaceHeaderLines(const QString &anchorText, const QStringList &keys, const QStringList &lines)
+{
+    QTextDocument *doc = document();
+    const QTextCursor head = doc->find(anchorText, 0, QTextDocument::FindWholeWords);
+    if (head.isNull())
+        return;
+    const QTextCursor brace = doc->find(QStringLiteral("}"), head, QTextDocument::FindWholeWords);
+    if (brace.isNull())
+        return;
+    // the anchor moves with the text as the lines before it change
+    QTextCursor anchor(doc);
+    anchor.setPosition(brace.block().position() + brace.block().length() - 1);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QTextCursor found =
+            doc->find(keys.at(i), anchor, QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
+        if (found.isNull())
+            continue;
+        const QTextBlock line = found.block();
+        // the size counts the text as it is when its line is written
+        const QString text = i == 0 ? lines.at(0) + QString::number(doc->characterCount()) + QStringLiteral("';")
+                                    : lines.at(i);
+        edit.setPosition(line.position());
+        edit.setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
+        edit.insertText(text);
+    }
+    edit.endEditBlock();
+}
+
+void Fedit::setChangeInWyra()
+{
+    const QDateTime t = now();
+    const QString q(QLatin1Char('"'));
+    replaceHeaderLines(QStringLiteral("header()"),
+                       {QStringLiteral("wh.size "), QStringLiteral("wh.adatv"), QStringLiteral("wh.adat "),
+                        QStringLiteral("wh.aknam"), QStringLiteral("wh.aname")},
+                       {QStringLiteral("  wh.size  = '"),
+                        QStringLiteral("  wh.adatv = '") + t.toString(QStringLiteral("hh:mm")) + QStringLiteral("';"),
+                        QStringLiteral("  wh.adat  = '") + t.toString(QStringLiteral("dd.MM.yyyy"))
+                            + QStringLiteral("';"),
+                        QStringLiteral("  wh.aknam = ") + q + userSign() + q + QLatin1Char(';'),
+                        QStringLiteral("  wh.aname = ") + q + userName() + q + QLatin1Char(';')});
+}
+
+void Fedit::setChangeInVpo()
+{
+    const QDateTime t = now();
+    const QString q(QLatin1Char('"'));
+    replaceHeaderLines(QStringLiteral("class UH"),
+                       {QStringLiteral("vpoh.size "), QStringLiteral("vpoh.adatv"), QStringLiteral("vpoh.adat "),
+                        QStringLiteral("vpoh.aknam"), QStringLiteral("vpoh.aname")},
+                       {QStringLiteral("    vpoh.size  = '"),
+                        QStringLiteral("    vpoh.adatv = '") + t.toString(QStringLiteral("hh:mm"))
+                            + QStringLiteral("';"),
+                        QStringLiteral("    vpoh.adat  = '") + t.toString(QStringLiteral("dd.MM.yyyy"))
+                            + QStringLiteral("';"),
+                        QStringLiteral("    vpoh.aknam = ") + q + userSign() + q + QLatin1Char(';'),
+                        QStringLiteral("    vpoh.aname = ") + q + userName() + q + QLatin1Char(';')});
+}
+
+// ---- saving
+
+namespace {
+// The 1-based number of the first line the codec cannot encode; 0 when all can.
+int firstUnencodable(QTextDocument *doc, QTextCodec *codec)
+{
+    if (!codec)
+        return 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (!codec->canEncode(b.text()))
+            return b.blockNumber() + 1;
+    return 0;
+}
+} // namespace
+
+void Fedit::saveFile()
+{
+    // 1
+    setChangeInDoxygen();
+    if (kind() == 1)
+        setChangeInWyra();
+    else if (kind() == 2)
+        setChangeInVpo();
+    // 2
+    const QString text = toPlainText();
+    const QString path = localFilePath();
+    // a character the server's set lacks would be written as "?": refused instead
+    if (const int bad = firstUnencodable(document(), QTextCodec::codecForLocale())) {
+        if (prog)
+            prog->showMsg(289, path + QStringLiteral(" : line ") + QString::number(bad), 0, 1, 0, QString());
+        return;
+    }
+    // 3
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (prog)
+            prog->showMsg(288, path + QStringLiteral(" : ") + file.errorString(), 0, 1, 0, QString());
+        return;
+    }
+    // 4
+    const QByteArray bytes = text.toLocal8Bit();
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.close();
+        if (prog)
+            prog->showMsg(289, path + QStringLiteral(" : ") + why, 0, 1, 0, QString());
+        return;
+    }
+    // 5
+    file.close();
+    QFile::remove(autosavePath(path, hostName()));
+    // 6: the upload to the record's server path
+    kccfileTyp r = fileRecord(evnr, 0);
+    std::memcpy(&r.direction, uploadBytes, 4);
+    Conv::cpyKKString(rec ? rec->upPath : QString(), reinterpret_cast<uchar *>(r.serverPath), sizeof r.serverPath);
+    Conv::cpyKKString(path, reinterpret_cast<uchar *>(r.localPath), sizeof r.localPath);
+    postFileRequest(r, false);
+}
+
+void Fedit::saveFileAuto()
+{
+    const QString path = autosavePath(localFilePath(), hostName());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (prog)
+            prog->showMsg(288, path + QStringLiteral(" : ") + file.errorString(), 0, 1, 0, QString());
+        return;
+    }
+    const QByteArray bytes = toPlainText().toLocal8Bit();
+    if (file.write(bytes) != bytes.size() && prog)
+        prog->showMsg(289, path + QStringLiteral(" : ") + file.errorString(), 0, 1, 0, QString());
+    file.close();
+}

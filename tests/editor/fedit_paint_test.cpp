@@ -1,0 +1,168 @@
+// fedit_paint_test.cpp: the editor's frame on screen (offscreen): the gutter's icons
+// and numbers, the overview strip's marks and clicks, the bar's buttons and fields.
+#include "feditfixture.h"
+
+#include "graphics/gknopf.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+class FeditPaintTest : public FeditLocalTest {
+protected:
+    void SetUp() override
+    {
+        FeditLocalTest::SetUp();
+        make();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QByteArray lines(int n)
+    {
+        QByteArray t;
+        for (int i = 1; i <= n; ++i)
+            t += "zeile " + QByteArray::number(i) + "\n";
+        return t;
+    }
+    QImage grab()
+    {
+        QCoreApplication::processEvents();
+        QImage img = editor->frame()->grab().toImage();
+        if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/')
+                               + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                               + QStringLiteral(".png"));
+        return img;
+    }
+    // The pixels in a rectangle close to a colour.
+    static int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (!img.rect().contains(x, y))
+                    continue;
+                const QColor p = img.pixelColor(x, y);
+                if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= tolerance)
+                    ++n;
+            }
+        return n;
+    }
+    // The gutter cell of a visible line: its top and the rectangle of a column.
+    QRect cell(int line, double x, double width) const
+    {
+        const double top = editor->lineTop(line);
+        return QRect(int(x), int(top), int(width), int(editor->lineHeight));
+    }
+    // Pixels that differ from the gutter's background in a rectangle.
+    int inked(const QImage &img, const QRect &r) const
+    {
+        const QColor bg = img.pixelColor(1, int(editor->frame()->textAreaHeight()) - 2);
+        return img.rect().intersected(r).width() * img.rect().intersected(r).height() - near(img, r, bg, 12);
+    }
+
+    const QColor red{0xD4, 0x2A, 0x2A};
+};
+
+TEST_F(FeditPaintTest, BreakpointLineShowsItsIconAndAnErrorLineItsNumber)
+{
+    load(lines(20));
+    editor->setMark(2, LineData::Breakpoint, true);
+    editor->setMark(4, LineData::Error, true);
+    editor->setCursor(10, 0, false, false);
+    const QImage img = grab();
+    FeditBase *f = editor->frame();
+    const QRect bp = cell(2, f->columnB(), f->iconSize());
+    EXPECT_GT(near(img, bp, red), int(f->iconSize() * f->iconSize() / 4)) << "no breakpoint icon";
+    // no number on the breakpoint line: the other columns stay empty
+    EXPECT_EQ(inked(img, cell(2, 0, f->columnC())), 0);
+    // the error line shows its number, no icon
+    EXPECT_GT(inked(img, cell(4, 0, f->gutterWidth() - 1)), 0);
+    EXPECT_EQ(near(img, cell(4, f->columnB(), f->iconSize()), red), 0);
+    // a plain line shows its number too
+    EXPECT_GT(inked(img, cell(6, 0, f->gutterWidth() - 1)), 0);
+}
+
+TEST_F(FeditPaintTest, GutterIsWideEnoughForFiveDigitsAndThreeIcons)
+{
+    FeditBase *f = editor->frame();
+    EXPECT_GE(f->gutterWidth(), 3 * f->iconSize());
+    EXPECT_DOUBLE_EQ(f->columnA() - f->columnB(), f->iconSize());
+    EXPECT_DOUBLE_EQ(f->columnB() - f->columnC(), f->iconSize());
+    EXPECT_GE(f->columnC(), 0);
+}
+
+TEST_F(FeditPaintTest, MidStripClickOnAHundredLinesGoesToLine51)
+{
+    load(lines(100));
+    FeditBase *f = editor->frame();
+    const int x = int(f->width() - f->stripWidth() / 2);
+    const int y = int(int(f->textAreaHeight()) / 2.0);
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(editor->textCursor().blockNumber() + 1, 51);
+    // below the text area the strip does nothing
+    editor->setCursor(3, 0, false, false);
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(x, int(f->textAreaHeight()) + 3));
+    EXPECT_EQ(editor->textCursor().blockNumber(), 3);
+}
+
+TEST_F(FeditPaintTest, Line600Of1000IsMarkedAtSixtyPercent)
+{
+    load(lines(1000));
+    editor->setMark(599, LineData::Error, true);
+    editor->setCursor(0, 0, false, false);
+    FeditBase *f = editor->frame();
+    // line 600 starts at 599/1000 of the strip's height
+    EXPECT_NEAR(f->stripY(599) / int(f->textAreaHeight()), 0.6, 0.0015);
+    const QImage img = grab();
+    const int y = int(f->stripY(599));
+    const QRect mark(int(f->markX()), y, int(f->iconSize()), int(f->iconSize()));
+    const QRect top(int(f->markX()), 0, int(f->iconSize()), int(f->iconSize()));
+    EXPECT_GT(near(img, mark, QColor(0xC8, 0x1E, 0x1E)), 0) << "no mark at 60 %";
+    EXPECT_EQ(near(img, top, QColor(0xC8, 0x1E, 0x1E)), 0) << "a mark at the top";
+    // the strip's tool tip lists the line's messages, escaped
+    editor->setLineMessages(599, {QStringLiteral("a<b fehlt")});
+    EXPECT_EQ(f->toolTipAt(f->width() - 2, y + 1), QStringLiteral("a&lt;b fehlt. Zeile:600<br>"));
+}
+
+TEST_F(FeditPaintTest, GutterClickBelowTheTextAreaAndLineFieldJumps)
+{
+    load(lines(50));
+    FeditBase *f = editor->frame();
+    QLineEdit *field = f->lineField();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("4"));
+    EXPECT_EQ(editor->textCursor().blockNumber(), 3);
+    QTest::keyClicks(field, QStringLiteral("2"));
+    EXPECT_EQ(editor->textCursor().blockNumber(), 41);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("0"));
+    EXPECT_EQ(editor->textCursor().blockNumber(), 0);
+    EXPECT_EQ(field->maxLength(), 6);
+}
+
+TEST_F(FeditPaintTest, BarHoldsFifteenButtonsAndTheTwoBelowTheGutter)
+{
+    FeditBase *f = editor->frame();
+    const QList<QWidget *> &k = f->buttons();
+    ASSERT_EQ(k.size(), FeditBase::barButtons);
+    EXPECT_EQ(k.at(3), nullptr);   // text 299 names no button
+    int made = 0;
+    for (QWidget *w : k)
+        made += w ? 1 : 0;
+    EXPECT_EQ(made, 17);
+    auto *search = qobject_cast<Gknopf *>(k.at(0));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->getEvsub(), 0);
+    EXPECT_EQ(search->getEvnr(), editor->getEvnr());
+    EXPECT_EQ(k.at(16)->parentWidget(), f);
+    EXPECT_EQ(k.at(0)->parentWidget(), f->bar());
+    // the search field takes the spare width of the bar
+    EXPECT_GT(f->searchField()->width(), k.at(0)->width());
+    EXPECT_EQ(f->bar()->geometry().top(), int(f->textAreaHeight()));
+}
+
+} // namespace

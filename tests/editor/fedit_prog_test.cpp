@@ -1,0 +1,342 @@
+// fedit_prog_test.cpp: a source editor from the scripted server through the controller:
+// opened, its file and marks, the commands, the records it sends, the save and its
+// upload, the gutter clicks, and closed.
+#include "feditfixture.h"
+
+#include "functions/flist.h"
+#include "graphics/titelwidget.h"
+#include "net/records/kcgknopf.h"
+#include "net/events/events.h"
+#include "net/wire/kcc.h"
+#include "net/wire/kce.h"
+#include "program/creators.h"
+#include "support/testrecords_file.h"
+#include "support/testrecords_tree.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+using namespace TestRec;
+
+class FeditProgTest : public ProgNetTest {
+protected:
+    void SetUp() override
+    {
+        ProgNetTest::SetUp();
+        prog->getGdraw()->init();
+    }
+
+    // Sends the editor's record and waits for it.
+    Fedit *open(const EditRec &e = EditRec())
+    {
+        server.sendRecords({kcfeditOf(e)});
+        Fedit *editor = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                editor = prog->feditNr(e.evnr);
+                return editor != nullptr;
+            },
+            30000));
+        return editor;
+    }
+    // The file in blocks of sub-kind 1: first, middle ..., last.
+    void sendFile(qint32 evnr, const QList<QByteArray> &blocks)
+    {
+        QList<QByteArray> recs;
+        for (int i = 0; i < blocks.size(); ++i) {
+            quint8 flags = 0;
+            if (i == 0)
+                flags |= 0x01;
+            if (i == blocks.size() - 1)
+                flags |= 0x04;
+            recs.append(kcsdata(evnr, 0, 0, 1, flags, blocks.at(i)));
+        }
+        server.sendRecords(recs);
+    }
+    // The event records (kceevent) of editor evnr the server has, sub-kind first.
+    QList<QByteArray> editorEvents(qint32 evnr) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &r : received(0x0265))
+            if (getU32(r, 8) == quint32(evnr))
+                out.append(r);
+        return out;
+    }
+    bool waitEvents(qint32 evnr, int n)
+    {
+        return QTest::qWaitFor([&] { return editorEvents(evnr).size() >= n; }, 30000);
+    }
+
+    EditorModel model;
+    EditorEnv env;
+};
+
+TEST_F(FeditProgTest, OpensLoadsMarksAndMovesTheDebuggerLine)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    QPointer<QWidget> frame = editor->frame();
+    EXPECT_EQ(editor->objectName(), QStringLiteral("Fedit_12"));
+    EXPECT_TRUE(editor->isCheckEnabled());
+    // the first editor activates itself
+    ASSERT_TRUE(waitEvents(12, 1));
+    EXPECT_EQ(prog->aktFedit, editor);
+    // a mark list before the file
+    server.sendRecords({kcsedit(0, 12, {2, 3})});
+    QTest::qWait(50);
+    sendFile(12, {QByteArray("eins  \nzwei\n"), QByteArray("drei\n\n  \n") + QByteArray(1, '\0') + "rest"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("eins  \nzwei\ndrei"));
+    EXPECT_EQ(editor->lineFlags(1), LineData::Breakpoint);
+    EXPECT_EQ(editor->lineFlags(2), LineData::Breakpoint);
+    EXPECT_EQ(editor->pendingMarkLists(), 0);
+    // 19, then 19 again
+    server.sendRecords({kcfeditfkt(12, 19, 1), kcfeditfkt(12, 19, 3)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->debuggerLine() == 2; }, 30000));
+    EXPECT_EQ(editor->lineFlags(0), 0);
+    EXPECT_EQ(editor->lineFlags(2), LineData::Breakpoint | LineData::Debugger);
+    // closed: editor, frame and lookup go
+    server.sendRecords({kcfeditOf([] {
+        EditRec e;
+        e.fkt = 2;
+        return e;
+    }())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 30000));
+    EXPECT_EQ(prog->feditNr(12), nullptr);
+    EXPECT_EQ(prog->fedit(12), nullptr);
+    EXPECT_EQ(prog->aktFedit, nullptr);
+}
+
+TEST_F(FeditProgTest, ActivationInTabTB12IsByteExact)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitEvents(12, 1));
+    QTabWidget tabs;
+    tabs.setObjectName(QStringLiteral("TB12"));
+    R4winClass *win = nullptr;
+    for (R4winClass *w : prog->windows())
+        if (w->evnr == 12)
+            win = w;
+    ASSERT_NE(win, nullptr);
+    win->tabWidget = &tabs;
+    editor->sendActive();
+    ASSERT_TRUE(waitEvents(12, 2));
+    const QByteArray got = editorEvents(12).at(1);
+    QByteArray want(112, '\0');
+    putU32(want, 0, 112);
+    putU8(want, 4, 'e');
+    putU8(want, 5, 2);   // kceevent: command code 613
+    putU32(want, 8, 12);
+    putU8(want, 19, 3);
+    putU8(want, 39, 12);
+    EXPECT_EQ(got.toHex(), want.toHex());
+    win->tabWidget = nullptr;
+}
+
+TEST_F(FeditProgTest, SaveStampsAndUploadsToTheRecordsServerPath)
+{
+    EditRec e;
+    e.upPath = QStringLiteral("KK/neu/kunde.wrs");   // not the path it came under
+    Fedit *editor = open(e);
+    ASSERT_NE(editor, nullptr);
+    editor->clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 7)); };
+    sendFile(12, {QByteArray("/**\n * Kunde\n */\nheader() {\n  wh.aname = \"x\";\n}\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    editor->appendPlainText(QStringLiteral("neu();"));
+    server.sendRecords({kcfeditfkt(12, 16)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(0x0563).isEmpty(); }, 30000));
+    QByteArray req;
+    for (const QByteArray &r : received(0x0563))
+        if (quint8(r.at(8)) == 1)
+            req = r;
+    ASSERT_EQ(req.size(), 584);
+    EXPECT_EQ(req.mid(8, 4), QByteArray("\x01\x01\x08\x05", 4));
+    EXPECT_EQ(getU32(req, 12), 12u);
+    EXPECT_EQ(getU32(req, 20), 0u);
+    EXPECT_EQ(req.mid(48, 256), QByteArray("KK/neu/kunde.wrs").leftJustified(256, ' '));
+    const QString local = env.local(QStringLiteral("KK/src/kunde.wrs"));
+    EXPECT_EQ(req.mid(328, 256), local.toLatin1().leftJustified(256, ' '));
+    // the server takes it: the file comes in chunks
+    FileAnswer a;
+    a.clientPath = local;
+    a.serverPath = QStringLiteral("KK/neu/kunde.wrs");
+    a.nr1 = 7;
+    server.sendRecords({kcsfile(a)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received(0x0264).isEmpty(); }, 30000));
+    QByteArray uploaded;
+    for (const QByteArray &r : received(0x0264))
+        uploaded += r.mid(24, getU16(r, 20));
+    const QString text = QString::fromLatin1(uploaded);
+    EXPECT_TRUE(text.contains(QStringLiteral(" * @change 15.12.2026 10:07 Anna Berg\n */"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("  wh.aname = \"Anna Berg\";")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("neu();")));
+    // a save leaves the document modified
+    EXPECT_TRUE(editor->document()->isModified());
+}
+
+TEST_F(FeditProgTest, Command18ReportsUnmodifiedThenTheCursorLine)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    sendFile(12, {QByteArray("a\nb\nc\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    const int before = editorEvents(12).size();
+    editor->setCursor(2, 0, false, false);
+    QTextCursor c = editor->textCursor();
+    c.insertText(QStringLiteral("x"));
+    ASSERT_TRUE(waitEvents(12, before + 1));
+    server.sendRecords({kcfeditfkt(12, 18)});
+    ASSERT_TRUE(waitEvents(12, before + 3));
+    const QList<QByteArray> ev = editorEvents(12).mid(before);
+    EXPECT_EQ(getU8(ev.at(0), 16), 8);
+    EXPECT_EQ(getU8(ev.at(0), 18), 1);
+    EXPECT_EQ(getU32(ev.at(0), 0), 368u);
+    EXPECT_EQ(getU8(ev.at(1), 18), 4);
+    EXPECT_EQ(getU32(ev.at(1), 0), 368u);
+    EXPECT_EQ(getU8(ev.at(2), 18), 22);
+    EXPECT_EQ(getU32(ev.at(2), 12), 3u);
+    EXPECT_EQ(getU32(ev.at(2), 0), 112u);
+    EXPECT_FALSE(editor->document()->isModified());
+}
+
+TEST_F(FeditProgTest, GutterClicksReportTheLine)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    QByteArray text;
+    for (int i = 1; i <= 30; ++i)
+        text += "zeile " + QByteArray::number(i) + "\n";
+    sendFile(12, {text});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    FeditBase *f = editor->frame();
+    f->resize(500, 400);
+    editor->setCursor(0, 0, false, false);
+    const int before = editorEvents(12).size();
+    const double top = editor->lineTop(4);
+    const int y = int(top + editor->lineHeight / 2);
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(2, y));
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(int(f->gutterWidth()) - 2, y));
+    // below the text area nothing is sent
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(2, int(f->textAreaHeight()) + 2));
+    ASSERT_TRUE(waitEvents(12, before + 2));
+    QTest::qWait(100);
+    const QList<QByteArray> ev = editorEvents(12).mid(before);
+    ASSERT_EQ(ev.size(), 2);
+    EXPECT_EQ(getU8(ev.at(0), 18), 21);
+    EXPECT_EQ(getU32(ev.at(0), 12), 5u);
+    EXPECT_EQ(getU8(ev.at(1), 18), 20);
+    EXPECT_EQ(getU32(ev.at(1), 12), 5u);
+    EXPECT_EQ(getU32(ev.at(1), 0), 112u);
+}
+
+TEST_F(FeditProgTest, TitleShowsTheModifiedStateAndTheUndoButtonFollows)
+{
+    // the program's first window is its main widget, without a title bar: a second one
+    EditRec first;
+    first.evnr = 11;
+    ASSERT_NE(open(first), nullptr);
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->titelWidget(), nullptr);
+    ASSERT_NE(editor->undoButton(), nullptr);
+    EXPECT_EQ(editor->undoButton()->getEvsub(), Fedit::undoSub);
+    EXPECT_EQ(editor->redoButton()->getEvsub(), Fedit::redoSub);
+    sendFile(12, {QByteArray("a\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    editor->textCursor().insertText(QStringLiteral("b"));
+    EXPECT_EQ(editor->titelWidget()->titel(), QStringLiteral("kunde.wrs*"));
+    EXPECT_EQ(editor->undoButton()->getRecord()->status, 2);
+    // the undo button's press comes back as the editor's local event
+    QTest::mouseClick(editor->undoButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->toPlainText() == QStringLiteral("a"); }, 30000));
+    EXPECT_EQ(editor->titelWidget()->titel(), QStringLiteral("kunde.wrs"));
+}
+
+TEST_F(FeditProgTest, UnknownEditorsFunctionAndFileAreDropped)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    // a compare path for editor 12 and nothing for 99; the connection goes on
+    server.sendRecords({kcfeditfkt(99, 37, 0, QStringLiteral("x")), kcfeditfkt(12, 37, 0, QStringLiteral("KK/v1/k.wrs")),
+                        kcfeditfkt(12, 25, 1)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->comparePath().isEmpty(); }, 30000));
+    EXPECT_EQ(editor->comparePath(), env.local(QStringLiteral("KK/v1/k.wrs")));
+    // a window function the editor does not know
+    EditRec e;
+    e.fkt = 9;
+    const qint64 mark = ProgLog::instance().mark();
+    server.sendRecords({kcfeditOf(e)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgLog::instance().count(mark, QStringLiteral("fkt:9")) > 0; }, 30000));
+    EXPECT_NE(prog->feditNr(12), nullptr);
+}
+
+TEST_F(FeditProgTest, FileAnswerForAClosedEditorIsDroppedAtTheController)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    const auto answer = [](qint32 evnr, char letter) {
+        kccfileTyp rec;
+        std::memset(&rec, 0, sizeof rec);
+        rec.evnr = quint32(evnr);
+        rec.evfkt = quint8(letter);
+        return new EventFile(&rec, nullptr);
+    };
+    const qint64 mark = ProgLog::instance().mark();
+    QCoreApplication::postEvent(prog.get(), answer(12, 'm'));
+    QCoreApplication::postEvent(prog.get(), answer(99, 'k'));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProgLog::instance().count(mark, QStringLiteral("file answer 'k' for editor 99, which is gone")) == 1; },
+        30000));
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("for editor 12, which is gone")), 0);
+    EXPECT_EQ(prog->feditNr(12), editor);
+}
+
+TEST_F(FeditProgTest, EveryEditorKeepsItsRowInTheOpenEditorList)
+{
+    server.sendRecords({kcflist(40, 1,
+                                {{QStringLiteral("Name"), 8, 'X'}, {QStringLiteral("Art"), 4, 'X'},
+                                 {QStringLiteral("Datei"), 20, 'X'}},
+                                QStringLiteral("Offen"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
+                                30000));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    EditRec a;
+    a.evnr = 21;
+    a.openEditList = 40;
+    a.name = QStringLiteral("Übersichtlich.wrs");   // its base name longer than the column
+    a.path = QStringLiteral("KK/src/a.wrs");
+    EditRec b = a;
+    b.evnr = 22;
+    b.name = QStringLiteral("ohnepunkt");
+    b.path = QStringLiteral("KK/src/b");
+    ASSERT_NE(open(a), nullptr);
+    ASSERT_NE(open(b), nullptr);
+    const auto rowsNow = [&] {
+        QList<QPair<qint64, QStringList>> out;
+        QMutexLocker lock(&list->rowMutex);
+        for (ListRow *r : list->rows)
+            out.append({r->numKey, {list->cellText(*r, 0), list->cellText(*r, 1), list->cellText(*r, 2)}});
+        return out;
+    };
+    auto rows = rowsNow();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).first, 21);
+    // 8 bytes of UTF-8: "Ü" takes two, so seven characters fit
+    EXPECT_EQ(rows.at(0).second, (QStringList{QStringLiteral("Übersic"), QStringLiteral("wrs"), QStringLiteral("KK/src/a.wrs")}));
+    EXPECT_EQ(rows.at(1).first, 22);
+    EXPECT_EQ(rows.at(1).second, (QStringList{QStringLiteral("ohnepunk"), QString(), QStringLiteral("KK/src/b")}));
+    // closing the first editor removes exactly its row
+    a.fkt = 2;
+    server.sendRecords({kcfeditOf(a)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->feditNr(21) == nullptr; }, 30000));
+    rows = rowsNow();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).first, 22);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// feditfixture.h: what the source-editor tests share: the built-in model and the
+// English client texts, a known user and server host, a work folder, kcfedit records
+// with the editor's own fields, and an editor made without the server.
+#pragma once
+
+#include "core/basedata.h"
+#include "core/modelload.h"
+#include "core/modelrecords.h"
+#include "core/ptx.h"
+#include "editor/fedit.h"
+#include "editor/feditbase.h"
+#include "editor/tooltip.h"
+#include "graphics/gknopf.h"
+#include "net/records/feditdata.h"
+#include "net/records/kcaclasses.h"
+#include "net/records/kcfwin.h"
+#include "program/gdraw.h"
+#include "program/progfixture.h"
+#include "program/r4prog.h"
+#include "program/r4win.h"
+#include "support/testrecords.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+
+// The built-in model records as the global ones while a test runs.
+class EditorModel {
+public:
+    EditorModel()
+        : savedDes(baseData.moddes), savedFab(baseData.modfab), savedFon(baseData.modfon), savedKno(baseData.modkno)
+    {
+        loadModDefaults(nullptr, &models);
+        baseData.moddes = models.moddes;
+        baseData.modfab = models.modfab;
+        baseData.modfon = models.modfon;
+        baseData.modkno = models.modkno;
+    }
+    ~EditorModel()
+    {
+        baseData.moddes = savedDes;
+        baseData.modfab = savedFab;
+        baseData.modfon = savedFon;
+        baseData.modkno = savedKno;
+        delete models.moddes;
+        delete models.modfab;
+        delete models.modfon;
+        delete models.modico;
+        delete models.modkey;
+        delete models.modkno;
+    }
+    EditorModel(const EditorModel &) = delete;
+    EditorModel &operator=(const EditorModel &) = delete;
+
+private:
+    basedataTyp models;
+    KcsmoddesClass *savedDes;
+    KcsmodfabClass *savedFab;
+    KcsmodfonClass *savedFon;
+    KcsmodknoClass *savedKno;
+};
+
+// The fields of a kcfedit record the editor reads.
+struct EditRec {
+    qint32 evnr = 12;
+    quint8 fkt = 1;
+    quint8 kind = 1;
+    qint32 startLine = 0;
+    qint32 sbezList = 0;
+    qint32 feldList = 0;
+    qint32 openEditList = 0;
+    QString name = QStringLiteral("kunde.wrs");
+    QString path = QStringLiteral("KK/src/kunde.wrs");
+    QString upPath = QStringLiteral("KK/src/kunde.wrs");
+    bool titel = true;
+    QString title = QStringLiteral("kunde.wrs");
+};
+
+inline QByteArray kcfeditOf(const EditRec &e)
+{
+    QByteArray rec = TestRec::kcfedit({e.evnr, e.fkt, 0, e.title}, e.name, e.path);
+    TestRec::putU8(rec, 8, e.kind);
+    TestRec::putU32(rec, 20, quint32(e.startLine));
+    TestRec::putU32(rec, 32, quint32(e.sbezList));
+    TestRec::putU32(rec, 36, quint32(e.feldList));
+    TestRec::putU32(rec, 40, quint32(e.openEditList));
+    TestRec::putUtf8(rec, 696, 256, e.upPath);
+    TestRec::putU8(rec, 952 + 7, e.titel ? 1 : 0);   // the window has a title bar
+    return rec;
+}
+
+inline KcfeditClass *editRecord(const EditRec &e)
+{
+    const QByteArray rec = kcfeditOf(e);
+    return new KcfeditClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+}
+
+// Texts, user, host and work folder of the editor tests; restored afterwards.
+class EditorEnv {
+public:
+    EditorEnv()
+        : savedTexts(baseData.ptxDwo), savedLogin(baseData.loginReply()), savedBase(baseData.basePfad)
+    {
+        baseData.ptxDwo = &texts;
+        auto login = std::make_shared<KcasloginClass>();
+        login->user = QStringLiteral("Anna Berg");
+        login->text4 = QStringLiteral("AB");
+        login->host = QStringLiteral("r4testserver");
+        baseData.setLoginReply(login);
+        baseData.basePfad = work.path();
+        QDir(work.path()).mkpath(QStringLiteral("file"));
+    }
+    ~EditorEnv()
+    {
+        baseData.ptxDwo = savedTexts;
+        baseData.setLoginReply(savedLogin);
+        baseData.basePfad = savedBase;
+    }
+    // The local path of a server path in the work folder.
+    QString local(const QString &serverPath) const
+    {
+        QString name = serverPath;
+        name.replace(QLatin1Char('/'), QLatin1Char('~'));
+        return work.path() + QStringLiteral("/file/") + name;
+    }
+
+    Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(4)};   // English
+    QTemporaryDir work;
+
+private:
+    Ptx *savedTexts;
+    std::shared_ptr<const KcasloginClass> savedLogin;
+    QString savedBase;
+};
+
+// An editor of a program without a connection, in a window widget of its own.
+class FeditLocalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgLog::instance();
+        prog = std::make_unique<R4prog>(1, quarterMillimetre());
+        prog->getGdraw()->init();
+        window.resize(640, 480);
+    }
+    void TearDown() override
+    {
+        editor = nullptr;
+        delete frame.data();
+        win.widget = nullptr;   // the test's own widget
+        prog.reset();
+    }
+
+    Fedit *make(const EditRec &e = EditRec())
+    {
+        auto d = std::make_shared<FeditData>(e.evnr);
+        d->record.reset(editRecord(e));
+        d->localPath = env.local(e.path);
+        data = d;
+        win.evnr = e.evnr;
+        win.widget = &window;
+        editor = new Fedit(d, &win, prog.get(), &window);
+        frame = editor->frame();
+        frame->resize(window.size());
+        return editor;
+    }
+    // Loads text as the editor's file.
+    void load(const QByteArray &text)
+    {
+        QFile f(editor->localFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        ASSERT_TRUE(editor->loadFile(editor->localFilePath()));
+    }
+
+    EditorModel model;
+    EditorEnv env;
+    std::unique_ptr<R4prog> prog;
+    QWidget window;
+    R4winClass win;
+    std::shared_ptr<FeditData> data;
+    Fedit *editor = nullptr;
+    QPointer<QWidget> frame;
+};
