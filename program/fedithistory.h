@@ -2,6 +2,7 @@
 // editors: the files asked for on behalf of a row, and the cursor history.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 class Fedit;
@@ -17,9 +18,10 @@ struct FileToOpen {
     FlistData *list = nullptr;      // identity only: the list the row came from
 };
 
-// One position of the cursor history.
+// One position of the cursor history: a place in an editor, which may close meanwhile
+// (the editor's frame is kept).
 struct CursorPos {
     int line = 0;
     int column = 0;
-    Fedit *editor = nullptr;        // identity only
+    QPointer<QObject> editor;
 };

@@ -505,9 +505,6 @@ public:
     // Asks the server for a row's file on behalf of the editor with that number (kind
     // 8, action 24) and keeps the row's place until the file arrives.
     void requestEditorFile(qint32 editorEvnr, std::unique_ptr<FileToOpen> entry);
-    // Records a cursor position in the history: overwrites the entry at the current
-    // position or appends; later entries no longer count. The new current position.
-    int addFeditCurpos(int line, int column, Fedit *editor);
     // 1311 (reconnect) and 1312 (disconnect for a later resume).
     void reconnectRequest(bool reconnect);
     // The network interface changed (1329): disconnect, and reconnect unless the

@@ -13,18 +13,14 @@
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include "program/fedithistory.h"
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTabWidget>
 #include <memory>
 
-// One entry of the cursor history: a place in an editor, which may close meanwhile.
-struct CursorPos {
-    int line = 0;
-    int column = 0;
-    QPointer<QObject> editor;
-};
 
 namespace {
 constexpr int feditTitleKind = 8;

@@ -253,19 +253,6 @@ void R4prog::requestEditorFile(qint32 editorEvnr, std::unique_ptr<FileToOpen> en
     filesToOpen.push_back(makeOpaque(entry.release()));
 }
 
-int R4prog::addFeditCurpos(int line, int column, Fedit *editor)
-{
-    auto pos = makeOpaque(new CursorPos{line, column, editor});
-    if (cursorAkt >= 0 && cursorAkt < int(cursorHistory.size()))
-        cursorHistory[size_t(cursorAkt)] = std::move(pos);
-    else
-        cursorHistory.push_back(std::move(pos));
-    ++cursorAkt;
-    // what lay after it is no forward history any more
-    cursorEnd = cursorAkt;
-    return cursorAkt;
-}
-
 void R4prog::reconnectRequest(bool reconnect)
 {
     Sercom *com = sercom;
