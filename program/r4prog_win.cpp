@@ -426,6 +426,14 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         toolMenuIndex = -1;
     }
 
+    // the title bar first: it owns its search field's layout, which the focus order
+    // may have put into the window's layouts, and takes it out of them as it goes
+    if (QWidget *titel = win->titelWidget.data()) {
+        // the bar leaves titelList (and mainTitel) itself
+        titel->setParent(nullptr);
+        delete titel;
+        win->titelWidget.clear();
+    }
     if (!win->layouts.isEmpty()) {
         GlayoutData *first = win->layouts.first();
         if (LayoutCreator *lc = Creators::layouts())
@@ -438,12 +446,6 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         for (const QPointer<QWidget> &w : qAsConst(win->looseWidgets))
             delete w.data();
         win->looseWidgets.clear();
-    }
-    if (QWidget *titel = win->titelWidget.data()) {
-        // the bar leaves titelList (and mainTitel) itself
-        titel->setParent(nullptr);
-        delete titel;
-        win->titelWidget.clear();
     }
     if (!full) {
         win->scrollRefPending = false;

@@ -204,6 +204,29 @@ TEST_F(FactoryListTest, HiddenAndUnknownFunctionsAndMissingWindow)
     }
 }
 
+TEST_F(FactoryListTest, DialogListIsADialogPlacedAtTheFieldItNames)
+{
+    QByteArray def = listDef(12, 1, QStringLiteral("Auswahl"));
+    def[8] = 1;   // shown as a dialog under a field
+    putU32(def, 1624, 77);   // the field's window, layout and number
+    putU32(def, 1628, 3);
+    putU32(def, 1632, 9);
+    // the program's main window first: a dialog list opens over it
+    sendAndSettle({listDef(10, 1, QStringLiteral("Kunden")), kcflistfkt(10, 5, 1, 0, "0001Anna  ")});
+    sendAndSettle({def, kcflistfkt(12, 5, 1, 0, "0001Anna  ")});
+    R4winClass *win = windowOf(12);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->winFlags & 0x20);
+    EXPECT_FALSE(win->dialog.isNull());
+    // the program has no window 77: the dialog could not be placed at that field
+    EXPECT_EQ(logged(QStringLiteral("parevnr:77 evsub:9 paylayevnr:3")), 1);
+    QPointer<QWidget> dialog = win->dialog;
+    def[10160 + 5] = 7;   // closed
+    sendAndSettle({def});
+    EXPECT_EQ(windowOf(12), nullptr);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 struct CloseCase {
     const char *name;
     quint8 fkt;
@@ -215,7 +238,9 @@ class ListCloseTest : public FactoryListTest, public ::testing::WithParamInterfa
 
 TEST_P(ListCloseTest, ListGoesWithItsWindow)
 {
-    sendAndSettle({listDef(10, 1, QStringLiteral("Kunden")), kcflistfkt(10, 5, 1, 0, "0001Anna  ")});
+    // shown once: the focus order had moved the search field's layout into the window's
+    // layouts, and the close deleted it twice
+    sendAndSettle({listDef(10, 1, QStringLiteral("Kunden")), kcflistfkt(10, 5, 1, 0, "0001Anna  "), kcfcmd(1)});
     QPointer<Flist> list = findFlist(10);
     ASSERT_TRUE(list);
     QPointer<QWidget> window = list->parentWidget();
