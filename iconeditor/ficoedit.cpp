@@ -672,6 +672,9 @@ bool FicoEdit::event(QEvent *e)
         if (auto *o = dynamic_cast<EventObject *>(e))
             eventKnopf(static_cast<const kceeventTyp *>(o->first));
         return true;
+    case fileEvent:   // the controller hands on the arrival of the icon file
+        loadFile(localPath());
+        return true;
     default:
         return QWidget::event(e);
     }

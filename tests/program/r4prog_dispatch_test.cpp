@@ -211,11 +211,11 @@ TEST(R4progDispatch, NotYetSupportedIsLoggedOncePerType)
     for (int i = 0; i < 3; ++i) {
         EventObject call(1044, 0);   // the platform functions are not built yet
         EXPECT_TRUE(prog.event(&call));
-        EventObject menu(1035, 0);   // nor are the icon editor's functions
-        EXPECT_TRUE(prog.event(&menu));
+        EventObject fkt(1035, 0);   // an icon-editor function without its record is dropped
+        EXPECT_FALSE(prog.event(&fkt));
     }
     EXPECT_EQ(log.count(mark, QStringLiteral("event 1044 not yet supported")), 1);
-    EXPECT_EQ(log.count(mark, QStringLiteral("event 1035 not yet supported")), 1);
+    EXPECT_EQ(log.count(mark, QStringLiteral("event 1035 not yet supported")), 0);
 }
 
 TEST(R4progDispatch, FreezeInPrintServerModeOnlyReleases)
