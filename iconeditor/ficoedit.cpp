@@ -95,7 +95,9 @@ void FicoEdit::place()
 
 bool FicoEdit::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+    // the window's widget or its title bar changed: the editor fills what is left
+    const bool mine = watched == parentWidget() || (titel && watched == titel.data());
+    if (mine && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, e);
 }
@@ -672,6 +674,9 @@ bool FicoEdit::event(QEvent *e)
         if (auto *o = dynamic_cast<EventObject *>(e))
             eventKnopf(static_cast<const kceeventTyp *>(o->first));
         return true;
+    case fileEvent:   // the controller hands on the arrival of the icon file
+        loadFile(localPath());
+        return true;
     default:
         return QWidget::event(e);
     }
@@ -700,6 +705,7 @@ void FicoEdit::setTiwidget(R4winClass *win)
     titel = win ? qobject_cast<TitelWidget *>(win->titelWidget.data()) : nullptr;
     if (!titel)
         return;
+    titel->installEventFilter(this);
     struct Entry {
         int number;
         quint8 symbol;

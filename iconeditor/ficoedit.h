@@ -44,6 +44,7 @@ class FicoEdit : public QWidget {
     Q_OBJECT
 public:
     static constexpr int knopfEvent = 1072;   // local event of the window's buttons
+    static constexpr int fileEvent = 1041;    // the icon file has arrived (from the controller)
     static constexpr int pages = 17;           // parameter pages of tools 3..19
 
     // The editor of record (taken: it lives in the data side) in win, whose widget is

@@ -38,11 +38,6 @@ public:
         if (auto *e = qobject_cast<FicoEdit *>(editor))
             e->sendActive();
     }
-    void loadFile(QWidget *editor, const QString &path) override
-    {
-        if (auto *e = qobject_cast<FicoEdit *>(editor))
-            e->loadFile(path);
-    }
     void icoEditFkt(QWidget *editor, KcficoeditfktClass *rec) override
     {
         if (auto *e = qobject_cast<FicoEdit *>(editor))

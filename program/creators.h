@@ -349,8 +349,6 @@ public:
     virtual void setTiwidget(QWidget *editor, R4winClass *win) = 0;
     // Reports the editor's activation; it becomes the program's active icon editor.
     virtual void sendActive(QWidget *editor) = 0;
-    // Shows the icon file that arrived at path.
-    virtual void loadFile(QWidget *editor, const QString &path) = 0;
     // Runs a function of the server (rec read, not kept).
     virtual void icoEditFkt(QWidget *editor, KcficoeditfktClass *rec) = 0;
 };

@@ -11,6 +11,7 @@
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QTabWidget>
 #include <memory>
@@ -111,19 +112,22 @@ bool R4prog::icoEditFktEvent(EventObject *ev)
 
 bool R4prog::icoFileEvent(EventObject *ev)
 {
-    FicoEditCreator *fc = Creators::ficoEdits();
     const std::shared_ptr<FicoEditData> data = ficoEdit(ev->number);
-    QWidget *editor = editorOf(data);
-    if (!editor || !fc) {
+    QObject *receiver = nullptr;
+    if (data) {
+        QMutexLocker lock(&data->mutex);
+        receiver = data->receiver;
+    }
+    if (!receiver) {
+        // the editor closed after its file arrived: nobody is left to load it
         DwoPrt::write(QStringLiteral("R4prog: icon file for editor %1, which is gone").arg(ev->number), 'I');
         return false;
     }
-    QString path;
-    {
-        QMutexLocker lock(&data->mutex);
-        path = data->cliPfad;
-    }
-    fc->loadFile(editor, path);
+    // the editor loads its local path
+    QCoreApplication::sendEvent(receiver, ev);
+    auto *editor = qobject_cast<QWidget *>(receiver);
+    if (!editor)
+        return true;
     aktFico = editor;
     for (R4winClass *win : windows()) {
         if (win->ficoEdit != editor)

@@ -101,6 +101,24 @@ protected:
         accepted = total;
     }
     int accepted = 0;
+
+    // With R4_SCREENSHOT_DIR set, the editor's window as a person sees it, for looking at.
+    void saveShot(FicoEdit *ed, const QString &name)
+    {
+        const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QWidget *win = ed->parentWidget() ? ed->parentWidget() : ed;
+        win->resize(1100, 760);
+        // the block's end lays the windows out and places their title bars
+        const int before = received(eventCode).size();
+        server.sendRecords({kcfcmd(1), kcficoeditfk(ed->evnr(), 18)});
+        ed->setIcoChanged(true);
+        QTest::qWaitFor([&] { return received(eventCode).size() > before + 1; }, 30000);
+        win->show();
+        QCoreApplication::processEvents();
+        win->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     QString local(const QString &name) const { return work.path() + QStringLiteral("/file/") + name; }
 
     static QByteArray png(int w, int h)
@@ -148,6 +166,7 @@ TEST_F(FicoNet, ShippedPngIsShownSavedUploadedAndRenamed)
     EXPECT_EQ(titel->titelLabel()->text(), QStringLiteral("b05.png(48x32)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !changedReports(71).isEmpty(); }, 30000));
     EXPECT_EQ(changedReports(71).first(), qMakePair(4, 368));   // unchanged, the whole record
+    saveShot(ed, QStringLiteral("ficoedit_png"));
 
     // save: both files written and uploaded, the PNG first
     server.sendRecords({kcficoeditfk(71, 16)});
@@ -194,12 +213,21 @@ TEST_F(FicoNet, VectorMagicWinsOverThePngName)
 {
     FicoEdit *ed = openEditor(72, QStringLiteral(".png"), QStringLiteral("/a/ico/256/.png"));
     ASSERT_NE(ed, nullptr);
-    QByteArray file = KvgBuild::header(40, 30) + KvgBuild::rect(2, 2, 10, 10, Qt::red, 0) + KvgBuild::rect(5, 5, 4, 4, Qt::blue, 0);
+    QByteArray pie = KvgBuild::record(3, 232, 14, 6, 22, 22, 0);
+    KvgBuild::putF64(pie, 184, 270);
+    KvgBuild::putColour(pie, 192, QColor(255, 200, 0));
+    KvgBuild::putColour(pie, 192 + 16, QColor(200, 60, 0));
+    pie[192 + 36] = 3;
+    QByteArray file = KvgBuild::header(40, 30) + KvgBuild::rect(2, 2, 10, 10, Qt::red, 0) +
+                      KvgBuild::rect(5, 5, 4, 4, Qt::blue, 0) + pie;
     server.sendRecords({kcsdata(72, 0, 0, 10, blockFirst | blockLast, file)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return ed->loaded == 1; }, 30000));
-    EXPECT_EQ(ed->canvas()->elements().size(), 2u);
+    EXPECT_EQ(ed->canvas()->elements().size(), 3u);
     EXPECT_EQ(ed->recordSize(), QSize(40, 30));
     EXPECT_EQ(ed->canvas()->image()->pixelColor(3, 3), QColor(255, 0, 0));
+    ed->akt.zoom = 8;
+    ed->setZoom();
+    saveShot(ed, QStringLiteral("ficoedit_kvg"));
 }
 
 TEST_F(FicoNet, SaveBeforeAnyFileWritesNothing)

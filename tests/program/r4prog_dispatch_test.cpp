@@ -209,13 +209,14 @@ TEST(R4progDispatch, NotYetSupportedIsLoggedOncePerType)
     R4prog prog(1, baseData.hwinfo);
     const qint64 mark = log.mark();
     for (int i = 0; i < 3; ++i) {
-        EventObject call(1033, 0);   // the source editor's functions are not built yet
-        EXPECT_TRUE(prog.event(&call));
-        EventObject menu(1035, 0);   // nor are the icon editor's functions
-        EXPECT_TRUE(prog.event(&menu));
+        EventFile answer;   // a file answer for a request letter nothing here asked with
+        answer.record.evfkt = 'z';
+        EXPECT_TRUE(prog.event(&answer));
+        EventObject fkt(1035, 0);   // an icon-editor function without its record is dropped
+        EXPECT_FALSE(prog.event(&fkt));
     }
-    EXPECT_EQ(log.count(mark, QStringLiteral("event 1033 not yet supported")), 1);
-    EXPECT_EQ(log.count(mark, QStringLiteral("event 1035 not yet supported")), 1);
+    EXPECT_EQ(log.count(mark, QStringLiteral("event 1201 not yet supported")), 1);
+    EXPECT_EQ(log.count(mark, QStringLiteral("event 1035 not yet supported")), 0);
 }
 
 TEST(R4progDispatch, FreezeInPrintServerModeOnlyReleases)
