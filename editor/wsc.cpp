@@ -119,8 +119,26 @@ void Wsc::postRequest(R4prog *p, std::unique_ptr<WscRequest> request)
     QCoreApplication::postEvent(worker, EventObject::carrying(WscEv::Request, 0, request.release()));
 }
 
+void Wsc::release(Wsc *worker, std::unique_ptr<WscData> old)
+{
+    if (!old)
+        return;
+    if (!worker) {
+        old.reset();
+        return;
+    }
+    // still queued when the program ends: freed with the event
+    QCoreApplication::postEvent(worker, EventObject::carrying(WscEv::Release, 0, old.release()),
+                                Qt::LowEventPriority);
+}
+
 bool Wsc::event(QEvent *ev)
 {
+    if (int(ev->type()) == WscEv::Release) {
+        if (auto *o = dynamic_cast<EventObject *>(ev))
+            delete static_cast<WscData *>(o->takeFirst());
+        return true;
+    }
     if (int(ev->type()) != WscEv::Request)
         return QObject::event(ev);
     auto *o = dynamic_cast<EventObject *>(ev);

@@ -62,8 +62,13 @@ public:
     static Wsc *workerOf(R4prog *prog);
     // Posts a request to the program's worker (made when missing); the event owns it.
     static void postRequest(R4prog *prog, std::unique_ptr<WscRequest> request);
+    // A result the editor has replaced, freed on the worker's thread so that the GUI
+    // thread does not walk a large program's records once more; freed at once without
+    // a worker.
+    static void release(Wsc *worker, std::unique_ptr<WscData> old);
 
-    // 1210: runs the check of the request and posts its result to the controller.
+    // 1210: runs the check of the request and posts its result to the controller;
+    // 1212: frees a replaced result.
     bool event(QEvent *ev) override;
     // One full check of the current request: 0, -1 when the checker found errors, or a
     // toolchain or message number (331 kind unknown, 332 empty include file).

@@ -41,6 +41,9 @@ WscCheck::WscCheck(R4prog *p, WscEditorSide *s, qint32 number, quint8 k, const Q
 {
     checkTimer->onTimeout = [this] { onWscTimer(); };
     send = [this](std::unique_ptr<WscRequest> request) { Wsc::postRequest(prog, std::move(request)); };
+    release = [this](std::unique_ptr<WscData> old) {
+        Wsc::release(prog && checked ? Wsc::workerOf(prog) : nullptr, std::move(old));
+    };
     // the program's worker and its thread come with the first editor that checks
     if (checked)
         Wsc::workerOf(prog);
@@ -104,6 +107,7 @@ void WscCheck::resultArrived(std::unique_ptr<WscData> data)
 {
     if (!data)
         return;
+    std::unique_ptr<WscData> old = std::move(result);
     result = std::move(data);
     if (side) {
         side->createEditBlocks();
@@ -117,6 +121,9 @@ void WscCheck::resultArrived(std::unique_ptr<WscData> data)
     running = false;
     if (side)
         side->repaintCheck();
+    // the lines no longer point into the old result
+    if (release)
+        release(std::move(old));
 }
 
 void WscCheck::includeArrived()

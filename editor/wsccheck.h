@@ -88,6 +88,8 @@ public:
 
     // Where requests go: the program's worker, unless set (a test's own sink).
     std::function<void(std::unique_ptr<WscRequest>)> send;
+    // Where a replaced result goes: freed on the program's worker thread, unless set.
+    std::function<void(std::unique_ptr<WscData>)> release;
 
 private:
     R4prog *prog;

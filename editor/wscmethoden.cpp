@@ -7,7 +7,6 @@
 #include "net/records/kcflist.h"
 #include "program/creators.h"
 #include "program/r4prog.h"
-#include "wyra/checker/textcut.h"
 
 #include <QMutexLocker>
 
@@ -20,14 +19,44 @@ std::atomic<bool> filterOn{false};
 
 constexpr int headerSize = int(sizeof(kcflistfktTyp));
 
-// text as UTF-8 into a cell of width bytes (zero-filled), cut where a character ends
+// text as UTF-8 into a cell of width bytes (zero-filled), cut where a character ends;
+// encoded in place, since a list of every body of a large program has many cells
 void putCell(QByteArray &cells, int at, int width, const QString &text)
 {
     if (width <= 0)
         return;
-    const QByteArray utf8 = text.toUtf8();
-    const size_t n = wyragUtf8Grenze(utf8.constData(), size_t(qMin(utf8.size(), width)));
-    memcpy(cells.data() + at, utf8.constData(), n);
+    auto *out = reinterpret_cast<uchar *>(cells.data() + at);
+    int n = 0;
+    const QChar *c = text.constData();
+    const QChar *end = c + text.size();
+    for (; c < end; ++c) {
+        uint u = c->unicode();
+        if (c->isHighSurrogate() && c + 1 < end && (c + 1)->isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(*c, *(c + 1));
+            ++c;
+        } else if (c->isSurrogate()) {
+            u = QChar::ReplacementCharacter;
+        }
+        const int len = u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+        if (n + len > width)
+            break;
+        if (len == 1) {
+            out[n] = uchar(u);
+        } else if (len == 2) {
+            out[n] = uchar(0xC0 | (u >> 6));
+            out[n + 1] = uchar(0x80 | (u & 0x3F));
+        } else if (len == 3) {
+            out[n] = uchar(0xE0 | (u >> 12));
+            out[n + 1] = uchar(0x80 | ((u >> 6) & 0x3F));
+            out[n + 2] = uchar(0x80 | (u & 0x3F));
+        } else {
+            out[n] = uchar(0xF0 | (u >> 18));
+            out[n + 1] = uchar(0x80 | ((u >> 12) & 0x3F));
+            out[n + 2] = uchar(0x80 | ((u >> 6) & 0x3F));
+            out[n + 3] = uchar(0x80 | (u & 0x3F));
+        }
+        n += len;
+    }
 }
 
 } // namespace
@@ -76,6 +105,13 @@ int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &e
 
     QByteArray cells;
     int count = 0;
+    {
+        int rows = 0;
+        for (const WscKlasse *k : data.klassen)
+            rows += qMax(1, int(k->ruempfe.size()));
+        QMutexLocker lock(&list.rowMutex);
+        list.rows.reserve(rows);
+    }
     auto addRow = [&](qint32 line, const QString &name, const QString &description,
                       const QString &file, qint8 colour) {
         if (filter && !edited.isThis(file))

@@ -11,6 +11,7 @@ namespace WscEv {
 enum : int {
     Request = 1210,   // to the worker: EventObject, 0; the request (owned by the event)
     Result = 1211,    // to the controller, then the editor: EventWscResult
+    Release = 1212,   // to the worker: EventObject, 0; a replaced result (owned), freed there
 };
 }
 

@@ -13,13 +13,15 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // Ten lines per body: a documentation block, a trailing comment, a local section, a
-// bracket block; every 50th body holds an error.
+// bracket block and a blank line; every 50th body holds an error.
 QByteArray program(int lines)
 {
     QByteArray t = "header() {}\n";
@@ -31,7 +33,7 @@ QByteArray program(int lines)
         t += "    var a (N, 4);\n";
         t += body % 50 == 7 ? "    a = ;\n" : "    a = x + 1;\n";
         t += "    if (a > 2) { a = 0; }\n";
-        t += "    return;\n}\n";
+        t += "    return;\n}\n\n";
     }
     t += "main() { return; }\n";
     return t;
@@ -49,8 +51,8 @@ public:
     explicit BenchEditor(const QByteArray &text)
         : lines(QString::fromUtf8(text).split(QLatin1Char('\n'))), store(lines.size())
     {
-        QByteArray rec(int(sizeof(kcflistTyp)), '\0');
-        auto *p = reinterpret_cast<uchar *>(rec.data());
+        std::vector<uchar> rec(sizeof(kcflistTyp), 0);
+        uchar *p = rec.data();
         const quint32 len = quint32(rec.size());
         memcpy(p, &len, 4);
         p[13] = 4;
@@ -87,7 +89,13 @@ void applyResult(benchmark::State &state)
     WscCheck check(nullptr, &editor, 1, 1, QStringLiteral("prog/bench.wyr"),
                    QStringLiteral("/srv/prog/bench.wyr"), std::make_unique<NoTimer>());
     editor.check = &check;
+    // the worker on its thread, as in the client: it checks each text untimed, and it
+    // frees the result that an arrival replaces
     Wsc worker(nullptr);
+    QThread thread;
+    worker.moveToThread(&thread);
+    thread.start();
+    check.release = [&worker](std::unique_ptr<WscData> old) { Wsc::release(&worker, std::move(old)); };
     qint64 messages = 0;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -100,12 +108,14 @@ void applyResult(benchmark::State &state)
         r.shared = std::make_shared<WscShared>();
         r.data = std::make_unique<WscData>();
         r.data->text = text;
-        worker.check(r);
+        QMetaObject::invokeMethod(&worker, [&] { worker.check(r); }, Qt::BlockingQueuedConnection);
         state.ResumeTiming();
         check.resultArrived(std::move(r.data));
         messages = check.current()->meldungen.size();
         rows = editor.list.rows.size();
     }
+    thread.quit();
+    thread.wait();
     state.counters["lines"] = double(editor.lines.size());
     state.counters["messages"] = double(messages);
     state.counters["rows"] = double(rows);
