@@ -52,6 +52,9 @@ void getAllSbez(FeditData &editor, R4prog *prog, WsHelpStore &store)
         }
         return;
     }
+    // asked for at most once per process, even when an answer leaves no file behind
+    if (store.allSbezRequested())
+        return;
     store.setAllSbezRequested();
     qint32 evnr;
     QPointer<QObject> receiver;

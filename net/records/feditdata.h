@@ -42,7 +42,8 @@ struct FeditData {
     // only: the connection reaches the store through helpData, which writes nothing here.
     EditTypData *getEditTypData(quint8 kind, WsHelpStore &store = wsHelpStore());
     // The help data of a file kind as getEditTypData finds or builds it, without making
-    // it the editor's current one. Any thread; takes mutex, then the store's lock.
+    // it the editor's current one. Any thread; takes mutex and then the store's lock,
+    // never both at once.
     EditTypData *helpData(quint8 kind, WsHelpStore &store = wsHelpStore()) const;
 
     qint32 evnr;                            // the editor's event number

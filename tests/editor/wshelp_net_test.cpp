@@ -191,6 +191,7 @@ TEST_F(HelpNetTest, ServerWithoutTheFileIsAskedOnlyOnce)
     EXPECT_EQ(requestsUpToMarker(), QStringList({allSbezServerPath(), QStringLiteral("KK/marker")}));
     getEditTypData(*ed, prog.get(), 2, store);
     getEditTypData(*ed, prog.get(), 1, store);
+    getAllSbez(*ed, prog.get(), store);   // as on an answer that left no file
     EXPECT_EQ(store.sbezCount(), 0);
     EXPECT_EQ(requestsUpToMarker(),
               QStringList({allSbezServerPath(), QStringLiteral("KK/marker"), QStringLiteral("KK/marker")}));
