@@ -5,6 +5,7 @@
 #include "flistfixture.h"
 #include "functions/flist.h"
 #include "functions/ftree.h"
+#include "graphics/gicon.h"
 #include "net/records/r4ftree.h"
 #include "program/creators.h"
 #include "program/progfixture.h"
@@ -65,6 +66,7 @@ protected:
     {
         registerFlistCreator();
         registerFtreeCreator();
+        registerBildCreators();   // the window buttons' refresher
         ProgNetTest::SetUp();
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("ico")));
@@ -100,7 +102,7 @@ protected:
         def[14] = char(names.size());
         for (int i = 0; i < names.size(); ++i)
             putUtf8(def, 48 + 32 * i, 32, names.at(i));
-        server.sendRecords({def, kcflistfkt(listNr, 0, 1, 0, "0001")});
+        server.sendRecords({def, kcflistfkt(listNr, 5, 1, 0, "0001")});   // 5: shown
         Flist *list = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -159,13 +161,15 @@ TEST_F(IconRefreshTest, AListTakesItsIconsAndCompositionsWhenTheFilesCome)
     Flist *list = listWith({plain, joined});
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->iconTable.size(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == 2; }, 30000));
+    // the transfers go one after the other: the first is held
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == 1; }, 30000));
     // awaited: the placeholder, and the red icon under the placeholder
     EXPECT_EQ(list->iconTable[0]->cacheKey(), R4prog::iconPlaceholder()->cacheKey());
     EXPECT_NE(at(*list->iconTable[1], 8, 2), QColor(Qt::blue));
     EXPECT_FALSE(baseData.icoMap.contains(joined));
 
     server.releaseFile(serverIcon(plain));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == 2; }, 30000));
     server.releaseFile(serverIcon(over));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -232,12 +236,7 @@ TEST_F(IconRefreshTest, EveryTreeItemThatNamedTheIconShowsItWhenTheFileComes)
 
 TEST_F(IconRefreshTest, AWindowsOwnButtonIsServedWhileTheWindowLives)
 {
-    Win w;
-    w.evnr = 40;
-    w.width = 100;
-    w.height = 60;
-    server.sendRecords({kcwwin(w), kcfcmd(0x01)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog->windows().isEmpty() && prog->windows().first()->widget; }, 30000));
+    ASSERT_NE(listWith({}), nullptr);   // a window of the program: the list's
     const QString here = unique("knopf_da");
     const QString gone = unique("knopf_weg");
     for (const QString &n : {here, gone})
@@ -245,16 +244,16 @@ TEST_F(IconRefreshTest, AWindowsOwnButtonIsServedWhileTheWindowLives)
     R4IconParms p;
     p.kind = IconRequester::EditorButton;
     p.name = here;
-    p.winEvnr = 40;
+    p.winEvnr = listNr;
     p.objEvnr = 3;
     prog->getIcon(&p);
     p.name = gone;
-    p.winEvnr = 41;   // no such window
+    p.winEvnr = listNr + 100;   // no such window
     prog->getIcon(&p);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("Icon:") + gone) == 1; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !baseData.icoList.at(baseData.icoMap.value(here))->pending; }, 30000));
     EXPECT_EQ(logged(QStringLiteral("Icon:") + here), 0);
-    EXPECT_EQ(logged(QStringLiteral("parevnr:41 evsub:3 Icon:") + gone), 1);   // 329
+    EXPECT_EQ(logged(QStringLiteral("parevnr:%1 evsub:3 Icon:").arg(listNr + 100) + gone), 1);   // 329
 }
 
 } // namespace
