@@ -149,6 +149,7 @@ void Flist::init(const KcflistClass *definition)
         R4IconParms parms;
         parms.name = name;
         parms.kind = iconRequesterList;
+        parms.winEvnr = evnr;   // the list is found by its number when the file comes
         parms.objEvnr = evnr;
         parms.column = i;
         iconTable.append(prog ? prog->getIcon(&parms) : nullptr);
@@ -222,10 +223,45 @@ QIcon *Flist::namedIcon(const QString &name)
     R4IconParms parms;
     parms.name = name;
     parms.kind = iconRequesterList;
+    parms.winEvnr = evnr;
     parms.objEvnr = evnr;
     QIcon *icon = prog ? prog->getIcon(&parms) : nullptr;
     iconCache.insert(name, icon);
     return icon;
+}
+
+void Flist::iconArrived(const QString &name)
+{
+    if (!prog)
+        return;
+    auto madeOf = [&](const QString &whole) {
+        return whole == name || whole.split(QLatin1Char('+')).contains(name);
+    };
+    // a plain name's icon was loaded in place; a "+" name is composed anew once all
+    // its parts are there, and may now be a cache entry of its own
+    for (int i = 0; i < iconTable.size() && i < def->iconCount(); ++i) {
+        const QString n = def->icon[i].trimmed();
+        if (n.isEmpty() || !madeOf(n))
+            continue;
+        R4IconParms parms;
+        parms.name = n;
+        parms.kind = iconRequesterList;
+        parms.winEvnr = evnr;
+        parms.objEvnr = evnr;
+        parms.column = i;
+        iconTable[i] = prog->getIcon(&parms);
+    }
+    for (auto it = iconCache.begin(); it != iconCache.end(); ++it) {
+        if (!madeOf(it.key()))
+            continue;
+        R4IconParms parms;
+        parms.name = it.key();
+        parms.kind = iconRequesterList;
+        parms.winEvnr = evnr;
+        parms.objEvnr = evnr;
+        it.value() = prog->getIcon(&parms);
+    }
+    update();
 }
 
 void Flist::measureRow(ListRow &r)
@@ -493,8 +529,29 @@ public:
 };
 } // namespace
 
+namespace {
+// A list that waited for an icon file: found by its number among its program's lists.
+class ListIconRefresher : public IconRefresher {
+public:
+    bool refreshIcon(R4prog *prog, const R4IconParms &req, QIcon *) override
+    {
+        for (FlistData *data : prog->flists()) {
+            auto *list = dynamic_cast<Flist *>(data);
+            if (!list || list->evnr != req.winEvnr)
+                continue;
+            prog->checkUpdateEnabled(false);   // painting on
+            list->iconArrived(req.name);
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
 void registerFlistCreator()
 {
     static ListMaker maker;
     Creators::setFlists(&maker);
+    static ListIconRefresher icons;   // lives as long as the process
+    IconRefreshers::set(IconRequester::List, &icons);
 }

@@ -155,6 +155,10 @@ public:
     QVector<QIcon *> iconTable;          // the list icons; owned by the icon cache
     QHash<QString, QIcon *> iconCache;   // icons named by cells
 
+    // The icon file name has come: the list icons and cell icons that are made of it
+    // (alone or as a part of a "+" name) are taken anew, and the list repaints.
+    void iconArrived(const QString &name);
+
 protected:
     bool event(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;

@@ -11,6 +11,7 @@
 #include "net/records/r4ftree.h"
 #include "net/wire/kce.h"
 #include "program/creators.h"
+#include "program/r4icon.h"
 #include "program/r4prog.h"
 
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QScroller>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <functional>
 
 kkccfeldTyp TreeView::kkccB8 = {1, 8, 'B', 0, {0, 0}};
 kkccfeldTyp TreeView::kkccF19 = {1, 19, 'F', 0, {0, 0}};
@@ -220,8 +222,49 @@ private:
 };
 } // namespace
 
+namespace {
+// Items that asked for an icon whose file has come take it anew: a plain name's icon
+// was loaded in place, but an item holds a copy of it (or of the layers of a "+"
+// name). Every item of the tree is looked at, the tree need not have a view yet.
+class TreeIconRefresher : public IconRefresher {
+public:
+    bool refreshIcon(R4prog *prog, const R4IconParms &req, QIcon *) override
+    {
+        for (FtreeData *data : prog->ftrees()) {
+            auto *tree = dynamic_cast<R4Ftree *>(data);
+            if (!tree || tree->evnr != req.winEvnr || !tree->model())
+                continue;
+            QStandardItemModel *model = tree->model();
+            std::function<void(QStandardItem *)> walk = [&](QStandardItem *parent) {
+                for (int r = 0; r < parent->rowCount(); ++r) {
+                    QStandardItem *item = parent->child(r, 0);
+                    if (!item)
+                        continue;
+                    const QString name = item->data(TreeView::RoleIcon).toString();
+                    if (!name.isEmpty() && (name == req.name || name.split(QLatin1Char('+')).contains(req.name))) {
+                        QIcon icon;
+                        if (prog->getIcon(name, IconRequester::TreeItem, tree->evnr, req.objEvnr, icon))
+                            item->setIcon(icon);
+                    }
+                    if (item->hasChildren())
+                        walk(item);
+                }
+            };
+            walk(model->invisibleRootItem());
+            prog->checkUpdateEnabled(false);   // painting on
+            if (tree->view)
+                tree->view->viewport()->update();
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
 void registerFtreeCreator()
 {
     static TreeMaker maker;
     Creators::setFtrees(&maker);
+    static TreeIconRefresher icons;   // lives as long as the process
+    IconRefreshers::set(IconRequester::TreeItem, &icons);
 }

@@ -33,6 +33,7 @@ public:
         RoleText = 260,     // the info text
         RoleParent = 261,   // the path before the last separator
         RoleSort = 262,
+        RoleIcon = 263,     // the server icon name of the item
     };
     // A 64-bit byte count held as 8 raw bytes, and its 19-character text.
     static kkccfeldTyp kkccB8;

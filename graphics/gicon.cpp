@@ -178,6 +178,22 @@ public:
     }
 };
 
+// A button of a window's own widgets (the source editor's) that waited: its icon
+// points into the cache as well; the window repaints with its children.
+class WindowIconRefresher : public IconRefresher {
+public:
+    bool refreshIcon(R4prog *prog, const R4IconParms &req, QIcon *) override
+    {
+        for (R4winClass *w : prog->windows()) {
+            if (w && w->evnr == req.winEvnr && w->widget) {
+                w->widget->update();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void registerBildCreators()
@@ -189,4 +205,6 @@ void registerBildCreators()
     IconRefreshers::set(IconRequester::IconObject, &layouts);
     static TitleIconRefresher titles;
     IconRefreshers::set(IconRequester::TitleButton, &titles);
+    static WindowIconRefresher windowButtons;
+    IconRefreshers::set(IconRequester::EditorButton, &windowButtons);
 }

@@ -33,6 +33,7 @@ enum StreeRole : int {
     RoleText = 260,
     RoleParent = 261,
     RoleSort = 262,
+    RoleIcon = 263,   // the icon name asked for, taken anew when its file comes
 };
 
 constexpr quint8 treeIcons = 0x02;     // tree flags: the entries carry icons
@@ -175,6 +176,7 @@ QStandardItem *Sercom::addStree(ProgLink *link, R4Ftree *tree, KcstreeClass &rec
         // requester kind 3: the tree and its row, refreshed when the icon file arrives
         if (link && link->getIcon(iconName, 3, tree->evnr, model->rowCount(), icon))
             first->setIcon(icon);
+        first->setData(iconName, RoleIcon);
     }
     if (!rec.text.isEmpty())
         first->setToolTip(rec.text);

@@ -532,6 +532,11 @@ public:
     // After a show-all: tab orders of candidate (null: every window), then the pending
     // focus request, or else the first field of candidate (null: of any window).
     void focusAfterShowAll(R4winClass *candidate);
+    // A window's layouts were laid out again: an editor that holds a field stands over
+    // a place that may have moved. Its changed value is reported first; it is then
+    // hidden and none is active. False when an editor refused its value: it stays
+    // the active one.
+    bool releaseEditorForRelayout();
     // Presses the button tied to the key-table entry keyIndex (30 and above): false when
     // none is in a tab order, or it is hidden or disabled, or the editor refused.
     bool checkKnopf(int keyIndex, QKeyEvent *event);

@@ -476,3 +476,22 @@ void R4prog::focusAfterShowAll(R4winClass *candidate)
         setFocusFeld(1, -1, false, true);
     }
 }
+
+bool R4prog::releaseEditorForRelayout()
+{
+    // the pass may have forgotten the active editor already (its field was placed
+    // anew): every editor that still holds a field is let go
+    for (FeldEdit *editor : {aktEdit, lineFeld, textFeld, checkFeld}) {
+        if (!editor || !editor->gfeld)
+            continue;
+        // what the user typed is reported as when the field is left, not dropped
+        if (editor->changed && !editor->sendFeld(2, nullptr, true)) {
+            aktEdit = editor;
+            return false;
+        }
+        editor->clear();
+        editor->gfeld = nullptr;
+    }
+    aktEdit = nullptr;
+    return true;
+}

@@ -273,7 +273,9 @@ IcoCacheEntry *R4prog::composedIcon(const R4IconParms &req)
     e->icon = R4image::iconOf(canvas);
     base->icoList.append(e);
     base->icoMap.insert(whole, base->icoList.size() - 1);
-    delete scratchIcons().take(whole);
+    // whoever was handed the makeshift keeps its pointer: it shows the whole icon now
+    if (QIcon *scratch = scratchIcons().value(whole))
+        *scratch = e->icon;
     return e;
 }
 

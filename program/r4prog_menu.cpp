@@ -231,6 +231,7 @@ void R4prog::doMainMenu(int choice)
     case 5: {   // a picture of the program's window into the clipboard
         if (!mw)
             return;
+        getSound(QStringLiteral("KW/sounds/camera-shutter.wav"), true);
         const QPixmap shot = mw->grab();
         const QPixmap picture = shot.copy(0, 0, shot.width() - 1, shot.height() - 1);
         if (QClipboard *cb = QGuiApplication::clipboard())

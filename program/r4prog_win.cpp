@@ -493,6 +493,7 @@ void R4prog::doShowAll(int mode)
     const QList<R4winClass *> list = winList;
     bool laidOut = false;
     bool needsArranging = false;
+    R4winClass *candidate = nullptr;   // a dialog window laid out now takes the focus
     for (R4winClass *win : list) {
         bool needs = false;
         for (GlayoutData *l : qAsConst(win->layouts))
@@ -513,16 +514,23 @@ void R4prog::doShowAll(int mode)
                 }
             }
             win->tabOrderDirty = true;
+            releaseEditorForRelayout();
             if (win->scrollRefPending)
                 setScrollRef(win);
             laidOut = true;
             // window dialogs: a laid-out dialog is sized and ends the walk (r4prog_msgwin.cpp)
             if (win->dialog && sizeWinDialog(win)) {
+                releaseEditorForRelayout();
+                candidate = win;
                 needsArranging = false;
                 break;
             }
         } else if (win->dialog && !win->topLayout) {
-            sizeWinDialog(win);   // a list or tree shown as a dialog
+            // a list or tree shown as a dialog
+            if (sizeWinDialog(win)) {
+                releaseEditorForRelayout();
+                candidate = win;
+            }
         }
         const quint8 sizeFlags = win->sizeFlags;
         const quint8 progFlags = win->record ? win->record->part.progFlags : 0;
@@ -595,7 +603,8 @@ void R4prog::doShowAll(int mode)
     if (!list.isEmpty() && !aktWin)
         aktWin = list.first();
     // the focus: the pending request, or a first field (r4prog_focus.cpp)
-    focusAfterShowAll(nullptr);
+    lock.unlock();
+    focusAfterShowAll(candidate);
 }
 
 void R4prog::doResize(QObject *object, QResizeEvent *event)
@@ -637,8 +646,13 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     }
     // the tool bar fits the width the passes just gave it (r4prog_menutool.cpp)
     fitToolMenu();
-    if (!aktEdit && !list.isEmpty())
+    lock.unlock();
+    // without an editor at work the first field takes the focus; one whose field the
+    // pass placed anew gives its value up first
+    if (!aktEdit && !list.isEmpty() && !showAllRunning && releaseEditorForRelayout()) {
         aktWin = list.first();
+        setFocusFeld(1, -1, false, true);
+    }
 }
 
 // ---- cursors and scrolling

@@ -221,4 +221,71 @@ TEST_F(FocusNetTest, DeletedObjectsAreWalkedOverWithoutTouchingThem)
     EXPECT_EQ(focused(), QStringLiteral("knopf:6"));
 }
 
+TEST_F(FocusNetTest, ALaidOutWindowReleasesTheEditorWithItsValueAndTheFirstFieldTakesTheFocus)
+{
+    using namespace TestRec;
+    ASSERT_TRUE(prog->setFocusFeldFromEvnr(winNr, 7, 6, false));
+    ASSERT_EQ(focused(), QStringLiteral("line:7"));
+    reports();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bonn"));
+    // the server puts a field into the last row: the window is laid out again, the
+    // fields may have moved under the editor
+    Feld zeit = feld(8, 9, QStringLiteral("Zeit"));
+    sendBlock({kcgfeld(zeit)});
+    ASSERT_NE(field(8, 9), nullptr);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);   // what was typed is not lost
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Feld);
+    EXPECT_EQ(sent[0].evsub, 7);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(sent[0].text)), QByteArray("Bonn"));
+    EXPECT_EQ(focused(), QStringLiteral("line:1"));
+    EXPECT_FALSE(prog->textFeldEdit() && static_cast<QWidget *>(prog->getTextEdit())->isVisible());
+}
+
+TEST_F(FocusNetTest, AResizeStartsTheFocusAtTheFirstFieldAndLosesNothingTyped)
+{
+    ASSERT_TRUE(prog->setFocusFeld(6, 0, false, false));
+    ASSERT_EQ(focused(), QStringLiteral("line:8"));
+    reports();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    // the size pass places the fields anew and forgets the editor over them
+    mw->resize(mw->width() + 10, mw->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prog->aktWin, win(0));
+    EXPECT_EQ(focused(), QStringLiteral("line:1"));
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Feld);
+    EXPECT_EQ(sent[0].evsub, 8);
+    // nothing at work: the first field again
+    prog->feldEditClear(win(0));
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+    mw->resize(mw->width() + 10, mw->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focused(), QStringLiteral("line:1"));
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+TEST_F(FocusNetTest, AWindowShownAsADialogTakesTheFocus)
+{
+    using namespace TestRec;
+    ASSERT_TRUE(prog->setFocusFeld(6, 0, false, false));
+    Win w;
+    w.evnr = win2Nr;
+    w.fkt = 1;
+    w.winFlags = 0x20;
+    w.title = QStringLiteral("Suche");
+    QByteArray top = kcglayoutIn(Laytyp::VER, 20, win2Nr, 0, 0x02, QString());
+    Feld f = feld(20, 1, QStringLiteral("Begriff"));
+    f.g.parevnr = win2Nr;
+    sendBlock({kcwwin(w), top, kcgfeld(f)});
+    ASSERT_EQ(prog->winList.size(), 2);
+    ASSERT_TRUE(win(1)->dialog);
+    EXPECT_EQ(prog->aktWin, win(1));
+    ASSERT_NE(prog->aktEdit, nullptr);
+    EXPECT_EQ(prog->aktEdit->gfeld, field(20, 1, 1));
+    saveShot(QStringLiteral("focus_window_dialog"));
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 #include "net/records/kcgknopfsta.h"
 #include "net/records/kcwclasses.h"
 #include "program/progfixture.h"
+#include "program/r4icon.h"
 #include "program/r4win.h"
+#include "support/testrecords_file.h"
 #include "support/testrecords_menu.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
@@ -408,15 +411,52 @@ TEST_F(MenuProgTest, TheMainMenuButtonOpensTheMainMenuAndAChapterGoesToTheServer
     EXPECT_EQ(QString::fromLatin1(reports.first().text, 5), QStringLiteral("Lager"));
 }
 
-TEST_F(MenuProgTest, TheScreenshotIsOnePixelSmallerThanTheWindow)
+TEST_F(MenuProgTest, TheScreenshotIsOnePixelSmallerThanTheWindowAndSoundsTheShutter)
 {
+    QTemporaryDir work;   // no sounds there yet: the shutter is fetched to be played
+    ASSERT_TRUE(work.isValid());
+    const QString savedBase = baseData.basePfad;
+    baseData.basePfad = work.path();
     mainWindow();
     QWidget *mw = prog->getMainWidget();
     ASSERT_TRUE(mw);
     mw->resize(321, 123);
     prog->doMainMenu(5);
+    baseData.basePfad = savedBase;
     const QPixmap shot = QGuiApplication::clipboard()->pixmap();
     EXPECT_EQ(shot.size(), QSize(320, 122));
+    QByteArray request;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray &r : server.records)
+                if (grp(r) == 'c' && cmd(r) == 5 && r.size() >= 584)
+                    request = r;
+            return !request.isEmpty();
+        },
+        30000));
+    EXPECT_EQ(request.at(11), 'h');   // played when it has come
+    EXPECT_EQ(kccfilePath(request, 48), QStringLiteral("KW/sounds/camera-shutter.wav"));
+    EXPECT_EQ(kccfilePath(request, 328), work.path() + QStringLiteral("/sounds/camera-shutter.wav"));
+}
+
+TEST_F(MenuProgTest, TheClientsOwnButtonsShowTheirBuiltInIcons)
+{
+    mainWindow();
+    sendBlock(toolMenu(toolNr, {QStringLiteral("Neu")}));
+    for (const char *name : {"mainmenu", "menumore"}) {
+        SCOPED_TRACE(name);
+        const auto found = baseData.icoMap.constFind(QLatin1String(name));
+        ASSERT_NE(found, baseData.icoMap.constEnd());
+        const IcoCacheEntry *e = baseData.icoList.value(*found);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(e->pending);
+        EXPECT_EQ(e->localPath, QStringLiteral(":/ico/") + QLatin1String(name) + QStringLiteral(".png"));
+        EXPECT_FALSE(e->image.isNull());
+        EXPECT_NE(e->icon.cacheKey(), R4prog::iconPlaceholder()->cacheKey());
+    }
+    // nothing was fetched for them
+    for (const QByteArray &r : server.records)
+        EXPECT_FALSE(grp(r) == 'c' && cmd(r) == 5) << kccfilePath(r, 48).toStdString();
 }
 
 // ---- button states

@@ -105,6 +105,12 @@ protected:
         if (QWidget *win = list->parentWidget())
             win->resize(std::max(win->width(), list->width() + 40), list->y() + h + 20);
         list->resize(list->width(), h);
+        // a resize puts the line editor on the window's first field (the search
+        // field of its title bar): the tests start with the list itself at work
+        if (FeldEdit *e = prog->aktEdit) {
+            e->clear();
+            prog->aktEdit = nullptr;
+        }
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(list, &in);
         return list;
