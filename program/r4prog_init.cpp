@@ -77,9 +77,9 @@ void R4prog::initAll(int mode)
         for (TitelWidget *t : qAsConst(titelList))
             wc->initTitel(t);
     }
-    // 4. the arrangement's splitters and tab widgets, then every window shown anew
-    if (getTopSplitter())
-        splitterInit();
+    // 4. the arrangement's splitters and tab widgets (also those not yet under a top
+    // splitter), then every window shown anew
+    splitterInit();
     doShowAll(2);
     // 5. the open field editor takes the new font and colours
     if (aktEdit)
