@@ -79,13 +79,13 @@ void R4prog::initAll(int mode)
     }
     // the icon editors and their element lists take the new look
     initFicoEdits();
-    // 4. the arrangement's splitters and tab widgets, then every window shown anew
-    if (getTopSplitter())
-        splitterInit();
     // the source editors take the new font and colours
     if (FeditCreator *fc = Creators::fedits())
         for (Fedit *editor : fedits())
             fc->init(editor);
+    // 4. the arrangement's splitters and tab widgets (also those not yet under a top
+    // splitter), then every window shown anew
+    splitterInit();
     doShowAll(2);
     // 5. the open field editor takes the new font and colours
     if (aktEdit)
