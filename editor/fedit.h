@@ -4,6 +4,7 @@
 // list of open editors. Its frame (gutter, overview strip, bar) is FeditBase.
 #pragma once
 
+#include "editor/editblock.h"
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -58,19 +59,6 @@ struct LineData : public QTextBlockUserData {
     QVector<QTextLayout::FormatRange> ranges;   // colour ranges of the line
     QVector<qint32> hits;                       // columns of search hits
     QStringList messages;                       // the check messages that fall on the line
-};
-
-// A brace block, bracket group, declaration or comment of the checked text; lines and
-// columns from 0.
-struct EditBlock {
-    static constexpr int farLine = 10000000;
-    qint32 kind = 0;        // 0 none, 1 braces, 2 brackets, 5..8 declarations, 10, 11 comments
-    qint32 level = 0;
-    qint32 startLine = farLine;
-    qint32 startCol = 0;
-    qint32 extra = 0;
-    qint32 endLine = farLine;
-    qint32 endCol = 0;
 };
 
 // The blocks of a check result, keyed by (end line, end column); each map ends with a
