@@ -21,7 +21,6 @@ public:
     void editList(Fedit *editor, KcseditClass *list) override { editor->editList(list); }
     bool loadFile(Fedit *editor) override { return editor->loadFile(editor->localFilePath()); }
     void sbezArrived(Fedit *editor, int index) override { editor->sbezArrived(index); }
-    void fileReply(Fedit *editor, EventFile *ev) override { editor->fileReply(ev->record); }
     void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) override
     {
         editor->setCursor(line, column, centre, showTab);

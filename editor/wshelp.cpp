@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QPointer>
 #include <cstring>
 
 namespace {
@@ -57,13 +56,13 @@ void getAllSbez(FeditData &editor, R4prog *prog, WsHelpStore &store)
         return;
     store.setAllSbezRequested();
     qint32 evnr;
-    QPointer<QObject> receiver;
     {
         QMutexLocker lock(&editor.mutex);
         evnr = editor.evnr;
-        receiver = editor.receiver;
     }
-    if (!prog || !prog->postFileRequest(allSbezRequest(evnr), receiver.data()))
+    // answered to the controller, which hands the answer to the editor of that number
+    // while it is open: the editor may close before the answer comes
+    if (!prog || !prog->postFileRequest(allSbezRequest(evnr), prog))
         DwoPrt::write(QStringLiteral("editor %1: no connection to fetch %2").arg(evnr).arg(allSbezServerPath()), 'F');
 }
 

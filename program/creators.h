@@ -380,8 +380,6 @@ public:
     virtual bool loadFile(Fedit *editor) = 0;
     // The fields of the record designator of pending request index have arrived.
     virtual void sbezArrived(Fedit *editor, int index) = 0;
-    // One of the editor's own file requests was answered (the letter in byte 11).
-    virtual void fileReply(Fedit *editor, EventFile *ev) = 0;
     virtual void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) = 0;
 };
 

@@ -231,9 +231,6 @@ public:
     // A check result (1211) handed to the editor with its number; dropped (and freed
     // with the event) when that editor has gone.
     bool wscResult(EventObject *ev);
-    // An include file that a check asked for has arrived (1201, request letter 'm'):
-    // handed to the editor with the record's number, like its check results.
-    bool wscIncludeArrived(EventFile *ev);
     // ---- source editors (r4prog_fedit.cpp)
     // The server opens (1, 6), retitles and shows (5) or closes (2, 7) an editor
     // window (1031; the event's record is taken).
@@ -242,8 +239,9 @@ public:
     // designator fields (1070): handed to the open editor of that number, dropped
     // (logged) when it has gone.
     bool feditEvent(EventObject *ev, int type);
-    // An answer to an editor's own file request (1201, letters 'k', 'l', 'm'): to the
-    // editor whose number the record carries, while it is open.
+    // An answer to an editor's own file request (1201, letters 'k' templates, 'l' the
+    // designator directory, 'm' a check's include file): to the editor whose number
+    // the record carries, while it is open (its data side's receiver).
     bool feditFile(EventFile *ev);
     // The open editor of a number; null when there is none.
     Fedit *feditNr(qint32 evnr) const;

@@ -533,8 +533,6 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return true;
     case R4Ev::File: {
         auto *file = static_cast<EventFile *>(ev);
-        if (file->record.evfkt == 'm')   // an include file of a check
-            return wscIncludeArrived(file);
         if (file->record.evfkt == 101) {
             updateIcon(file);
             return true;

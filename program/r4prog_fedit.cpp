@@ -216,16 +216,23 @@ bool R4prog::feditEvent(EventObject *ev, int type)
 
 bool R4prog::feditFile(EventFile *ev)
 {
-    FeditCreator *maker = Creators::fedits();
-    Fedit *editor = feditNr(qint32(ev->record.evnr));
-    if (!editor || !maker) {
+    // by number through the data side: an answer for an editor that closed meanwhile
+    // finds no receiver and is dropped here
+    const qint32 evnr = qint32(ev->record.evnr);
+    QObject *receiver = nullptr;
+    {
+        QMutexLocker lock(&funcMutex);
+        if (const std::shared_ptr<FeditData> d = feditNrMap.value(evnr))
+            receiver = d->receiver;
+    }
+    if (!receiver) {
         DwoPrt::write(QStringLiteral("R4prog: file answer '%1' for editor %2, which is gone")
                           .arg(QChar(ev->record.evfkt))
-                          .arg(ev->record.evnr),
+                          .arg(evnr),
                       'I');
         return true;
     }
-    maker->fileReply(editor, ev);
+    QCoreApplication::sendEvent(receiver, ev);
     return true;
 }
 

@@ -40,20 +40,3 @@ bool R4prog::wscResult(EventObject *ev)
     QCoreApplication::sendEvent(receiver, ev);
     return true;
 }
-
-bool R4prog::wscIncludeArrived(EventFile *ev)
-{
-    const qint32 evnr = qint32(ev->record.evnr);
-    QObject *receiver = nullptr;
-    {
-        QMutexLocker lock(&funcMutex);
-        if (const std::shared_ptr<FeditData> d = feditNrMap.value(evnr))
-            receiver = d->receiver;
-    }
-    if (!receiver) {
-        DwoPrt::write(QStringLiteral("R4prog: include file for editor %1, which is gone").arg(evnr), 'D');
-        return true;
-    }
-    QCoreApplication::sendEvent(receiver, ev);
-    return true;
-}

@@ -59,13 +59,15 @@ protected:
         baseData.ptxDwo = savedTexts;
     }
 
-    std::unique_ptr<FeditData> editor(qint32 evnr, QObject *window, quint8 kind = 1)
+    // An editor's data side, known to the controller by its number as an open editor's.
+    std::shared_ptr<FeditData> editor(qint32 evnr, QObject *window, quint8 kind = 1)
     {
-        auto ed = std::make_unique<FeditData>(evnr);
+        auto ed = std::make_shared<FeditData>(evnr);
         ed->record = std::make_unique<KcfeditClass>();
         ed->record->bytes8[0] = kind;
         ed->record->upPath = QStringLiteral("prog/p%1.wrs").arg(evnr);
         ed->receiver = window;
+        prog->setFedit(evnr, ed);
         return ed;
     }
 
@@ -210,9 +212,7 @@ TEST_F(HelpNetTest, FieldsAppendedByTheConnectionWhileTheGuiReadsThem)
         f.write(programDirectory);
     }
     Requester w;
-    auto owned = editor(61, &w);
-    std::shared_ptr<FeditData> ed(owned.release());
-    prog->setFedit(61, ed);
+    const std::shared_ptr<FeditData> ed = editor(61, &w);
     EditTypData *typ = getEditTypData(*ed, prog.get(), 1, store);
     ASSERT_TRUE(typ->sbez.contains(QStringLiteral("wk")));
     const std::shared_ptr<EditSbezClass> wk = store.sbezEntry(QStringLiteral("wyraikon"));
