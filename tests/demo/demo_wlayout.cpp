@@ -2,6 +2,8 @@
 // the arrangement records put beside the demo window.
 #include "demo_wlayout.h"
 
+#include "demo/demo_menus.h"
+
 #include "support/testrecords.h"
 
 namespace {
@@ -77,8 +79,11 @@ QList<QByteArray> demoWlayout(const QByteArray &demoWindow, qint32 demoNr)
     putU8(pane, 55, 0);
     QList<QByteArray> recs{frame, pane};
     recs << notes();
-    // the demo window on the left, the notes on the right, as the server stored it
-    recs << kcwlayout(2, 0, 0, 0, 0, 0) << kcwlayout(1, 1, 1, 1, quint32(demoNr), Demo::demoShare)
-         << kcwlayout(0, 1, 0, 1, quint32(Demo::notesNr), 1.0 - Demo::demoShare) << kcwlayout(3, 0, 0, 0, 0, 0);
+    // the tool bar on top; below it the demo window on the left and the notes on the
+    // right, as the server stored it
+    recs << kcwlayout(2, 0, 0, 0, 0, 0) << kcwlayout(1, 1, 2, 1, quint32(Demo::toolNr), Demo::toolShare)
+         << kcwlayout(1, 2, 1, 1, quint32(demoNr), Demo::demoShare)
+         << kcwlayout(0, 2, 0, 1, quint32(Demo::notesNr), 1.0 - Demo::demoShare)
+         << kcwlayout(0, 1, 0, 2, 2, 1.0 - Demo::toolShare) << kcwlayout(3, 0, 0, 0, 0, 0);
     return recs;
 }

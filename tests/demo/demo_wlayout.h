@@ -15,5 +15,5 @@ constexpr double demoShare = 0.68; // the demo window's share of the frame's wid
 // The program's first records: the frame (a window record of number frameNr with the
 // place, size and title of demoWindow's record), demoWindow itself, the notes window
 // with its content, and the arrangement of the demo window (number demoNr) beside
-// the notes.
+// the notes, below the tool bar (demo_menus.h).
 QList<QByteArray> demoWlayout(const QByteArray &demoWindow, qint32 demoNr);

@@ -5,6 +5,7 @@
 #include "demo/demo_chart.h"
 #include "demo/demo_colsel.h"
 #include "demo/demo_graf.h"
+#include "demo/demo_menus.h"
 #include "demo/demo_texts.h"
 #include "demo/demo_wlayout.h"
 
@@ -347,6 +348,9 @@ QList<QByteArray> window()
 
     // further topics go here, one line each, on a page of their own (numbers from 62):
     //     recs << topicPage(62, QStringLiteral("Titel")) << demoTopic(winNr, 63);
+
+    // the tool bar, which the arrangement puts above the demo window
+    recs << Demo::toolMenu();
     recs << kcfcmd(0x01);   // the end of the block: lay out and show
     return recs;
 }

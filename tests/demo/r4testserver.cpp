@@ -1,6 +1,7 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "demo/demo_menus.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testserver.h"
@@ -127,6 +128,13 @@ int main(int argc, char **argv)
             server.sendReply(Demo::script(), ps.client);
         }
     }, Qt::QueuedConnection);
+    // the tool bar's "Ansicht" asks for the view menu
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
+        if (!Demo::isViewRequest(rec))
+            return;
+        const int client = server.recordClients.isEmpty() ? 0 : server.recordClients.last();
+        server.sendReply(Demo::contextMenu(), client);
+    });
     // the user closed the program's window: the demo program ends
     QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
         if (!Demo::isEndRequest(rec))

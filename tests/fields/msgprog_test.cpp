@@ -328,7 +328,7 @@ TEST_F(MsgProgTest, AWindowWithTheDialogFlagShowsAsADialogSizedToItsTopLayout)
     // not put into the arrangement: a window of its own
     EXPECT_TRUE(dlg->isWindow());
     EXPECT_FALSE(win->arranged);
-    dlg->grab().save(pictureDir() + QStringLiteral("/window_dialog.png"));
+    EXPECT_TRUE(dlg->grab().save(pictureDir() + QStringLiteral("/window_dialog.png")));
 }
 
 } // namespace

@@ -15,8 +15,8 @@
 #include "net/recordio.h"
 #include "net/wire/kce.h"
 #include "net/wire/kcelist.h"
-#include "program/creators.h"
 #include "program/feldedit.h"
+#include "program/creators.h"
 #include "program/r4win.h"
 
 #include <QApplication>
@@ -106,11 +106,12 @@ protected:
             win->resize(std::max(win->width(), list->width() + 40), list->y() + h + 20);
         list->resize(list->width(), h);
         // a resize puts the line editor on the window's first field (the search
-        // field of its title bar): the tests start with the list itself at work
-        if (FeldEdit *e = prog->aktEdit) {
-            e->clear();
-            prog->aktEdit = nullptr;
-        }
+        // field of its title bar) and builds the tab order, through which the key
+        // table would press the title bar's buttons: the tests start with the list
+        // itself at work and keys that reach the list only
+        QCoreApplication::processEvents();   // resizes of hidden widgets come late
+        for (R4winClass *w : prog->windows())
+            prog->feldEditClear(w);
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(list, &in);
         return list;
