@@ -103,6 +103,8 @@ public:
     EditorEnv()
         : savedTexts(baseData.ptxDwo), savedLogin(baseData.loginReply()), savedBase(baseData.basePfad)
     {
+        // the log's first opening sets the work folder: it comes before ours is set
+        ProgLog::instance();
         baseData.ptxDwo = &texts;
         auto login = std::make_shared<KcasloginClass>();
         login->user = QStringLiteral("Anna Berg");

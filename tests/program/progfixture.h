@@ -42,8 +42,13 @@ public:
         // a test that captured the log in a folder of its own may have closed it since
         const qint64 before = log.mark();
         DwoPrt::write(QStringLiteral("test log still open"), 'I');
-        if (log.mark() == before)
+        if (log.mark() == before) {
+            // opening sets the work folder; a test's own folder stays where it is
+            const QString base = baseData.basePfad;
             DwoPrt::open(&baseData, log.dir.path(), false);
+            if (!base.isEmpty())
+                baseData.basePfad = base;
+        }
         return log;
     }
     qint64 mark() const { return QFileInfo(baseData.prtPfad).size(); }
