@@ -488,6 +488,12 @@ TEST_F(FeditProgTest, TheCurrentEditorsCompilerListMarksItsLinesAndItsRowsJumpTh
     QCoreApplication::sendEvent(prog.get(), &chosen3);
     EXPECT_EQ(editor->textCursor().blockNumber(), 3);
     EXPECT_EQ(editor->textCursor().positionInBlock(), 2);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        editor->frame()->resize(420, 200);
+        editor->frame()->show();
+        QCoreApplication::processEvents();
+        editor->frame()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/compiler_marks.png"));
+    }
     EXPECT_EQ(editor->lineFlags(3), LineData::Warning);
     EXPECT_TRUE(prog->filesToOpen.empty());
 
