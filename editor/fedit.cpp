@@ -15,6 +15,7 @@
 #include "net/records/kcfclasses.h"
 #include "net/records/kcfwin.h"
 #include "net/records/kcsclasses.h"
+#include "net/records/listrows.h"
 #include "net/wire/kce.h"
 #include "program/r4prog.h"
 #include "program/r4win.h"
@@ -126,6 +127,41 @@ qint32 Fedit::methodList() const { return recInt(rec, 28); }
 qint32 Fedit::sbezList() const { return recInt(rec, 32); }
 qint32 Fedit::feldList() const { return recInt(rec, 36); }
 qint32 Fedit::openEditList() const { return recInt(rec, 40); }
+// the one int32 of the block that names no other list: the compiler-message list
+qint32 Fedit::errorList() const { return recInt(rec, 24); }
+
+QString Fedit::serverFileName() const { return rec ? rec->path : QString(); }
+
+void Fedit::buildWyracFeh(Flist *list)
+{
+    if (!list)
+        return;
+    QList<FehRow> rows;
+    {
+        QMutexLocker lock(&list->rowMutex);
+        rows.reserve(list->rows.size());
+        for (const ListRow *r : qAsConst(list->rows)) {
+            FehRow row;
+            getFehRow(row, r->cells.get(), r->cellLen);
+            rows.append(row);
+        }
+    }
+    if (prog)
+        prog->wyracList = list;
+    const QString file = serverFileName();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (auto *d = static_cast<LineData *>(b.userData()))
+            d->flags &= ~(LineData::Alarm | LineData::Warning);
+    for (const FehRow &row : qAsConst(rows)) {
+        const char klasse = char(row.flag2);
+        if (klasse == 'I' || row.source != file)
+            continue;
+        if (LineData *d = lineData(row.line, true))
+            d->flags |= klasse == 'E' ? LineData::Alarm : LineData::Warning;
+    }
+    if (base)
+        base->update();
+}
 
 QString Fedit::comparePath() const
 {

@@ -178,6 +178,14 @@ public:
     qint32 sbezList() const;
     qint32 feldList() const;
     qint32 openEditList() const;
+    // Event number of the server's compiler-message list the editor follows.
+    qint32 errorList() const;
+    // The rows of that list (a compiler-message list) which concern this editor's file
+    // become its alarm and warning marks, replacing the earlier ones; the list becomes
+    // the program's compiler-message list.
+    void buildWyracFeh(Flist *list);
+    // The server's name of the editor's file (the record's path).
+    QString serverFileName() const;
     bool isLoaded() const { return loaded; }
     bool isCheckEnabled() const { return checkEnabled; }
     bool shownChanged() const { return changedShown; }

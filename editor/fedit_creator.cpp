@@ -25,6 +25,10 @@ public:
     {
         editor->setCursor(line, column, centre, showTab);
     }
+    QString fileName(Fedit *editor) override { return editor->serverFileName(); }
+    qint32 evnrOf(Fedit *editor) override { return editor->getEvnr(); }
+    qint32 errorList(Fedit *editor) override { return editor->errorList(); }
+    void buildWyracFeh(Fedit *editor, Flist *list) override { editor->buildWyracFeh(list); }
 };
 } // namespace
 

@@ -381,6 +381,13 @@ public:
     // The fields of the record designator of pending request index have arrived.
     virtual void sbezArrived(Fedit *editor, int index) = 0;
     virtual void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) = 0;
+    // The server's name of the editor's file; the editor's event number; the event
+    // number of the compiler-message list it follows.
+    virtual QString fileName(Fedit *editor) = 0;
+    virtual qint32 evnrOf(Fedit *editor) = 0;
+    virtual qint32 errorList(Fedit *editor) = 0;
+    // Marks the rows of a compiler-message list that concern the editor's file.
+    virtual void buildWyracFeh(Fedit *editor, Flist *list) = 0;
 };
 
 // The registered implementations, null until registered. Written and read in the

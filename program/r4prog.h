@@ -497,6 +497,10 @@ public:
     void startProcess(const QString &program, const QString &arguments, bool attached);
     // A row chosen in a list that leads into source editors (1069).
     bool listRowChosen(EventObject *ev);
+    // The window an editor sits in; null when it has none.
+    R4winClass *feditWindow(Fedit *editor) const;
+    // A file that arrived for an editor takes the place a list row asked it for.
+    void fileToOpenArrived(Fedit *editor);
     // The file, line, column and kind a list row names: the syntax-message list, the
     // search-result list, or any other list.
     static FileToOpen rowFile(const ListRow &row, bool syntaxList, bool searchList);

@@ -19,6 +19,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTabWidget>
+#include <algorithm>
 #include <memory>
 
 
@@ -207,6 +208,7 @@ bool R4prog::feditEvent(EventObject *ev, int type)
             return true;
         }
         maker->loadFile(editor);
+        fileToOpenArrived(editor);
         return true;
     }
     default:
@@ -234,6 +236,34 @@ bool R4prog::feditFile(EventFile *ev)
     }
     QCoreApplication::sendEvent(receiver, ev);
     return true;
+}
+
+void R4prog::fileToOpenArrived(Fedit *editor)
+{
+    FeditCreator *maker = Creators::fedits();
+    if (!maker || !editor)
+        return;
+    const QString name = maker->fileName(editor);
+    auto it = std::find_if(filesToOpen.begin(), filesToOpen.end(),
+                           [&](const OpaquePtr<FileToOpen> &e) { return e && e->name == name; });
+    if (it == filesToOpen.end())
+        return;   // a file nobody asked for on a row's behalf is only loaded
+    OpaquePtr<FileToOpen> entry = std::move(*it);
+    filesToOpen.erase(it);
+    if (entry->kind == 1 && entry->list && flists().contains(entry->list)) {
+        FlistCreator *fc = Creators::flists();
+        if (Flist *shown = fc ? fc->flistOf(entry->list) : nullptr)
+            maker->buildWyracFeh(editor, shown);
+    }
+    maker->setCursor(editor, entry->line, entry->column, true, false);
+    aktFedit = editor;
+    if (R4winClass *win = feditWindow(editor)) {
+        if (win->tabWidget && win->widget)
+            win->tabWidget->setCurrentWidget(win->widget.data());
+        else if (win->widget)
+            win->widget->raise();   // no tab page of its own: its window comes up instead
+    }
+    addFeditCurpos(entry->line, entry->column, editor);
 }
 
 int R4prog::addFeditCurpos(int line, int column, Fedit *editor)

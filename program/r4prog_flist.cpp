@@ -257,6 +257,11 @@ void R4prog::showFlist(FlistData *list, KcflistClass *record, R4winClass *win)
             setDialogFeldPos(win->dialog, fieldWin, list->def->int1624[1], list->def->int1624[2]);
         doShowAll(1);
     }
+    // the current editor follows this list: its compiler messages become marks
+    FeditCreator *editors = Creators::fedits();
+    if (aktFedit && editors && editors->errorList(aktFedit) == list->evnr)
+        if (Flist *shown = fc->flistOf(list))
+            editors->buildWyracFeh(aktFedit, shown);
 }
 
 void R4prog::flistData(FlistData *list, std::unique_ptr<KcflistClass> &owned, KcflistClass *record, int function)

@@ -20,10 +20,12 @@
 #include "net/wire/kcb.h"
 #include "program/creators.h"
 #include "program/fedithistory.h"
+#include "program/r4win.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTabWidget>
 #include <QThread>
 #include <QUrl>
 #include <cstring>
@@ -197,17 +199,50 @@ bool R4prog::listRowChosen(EventObject *ev)
         return false;
     FlistCreator *fc = Creators::flists();
     Flist *shown = fc ? fc->flistOf(list) : nullptr;
-    auto entry = std::make_unique<FileToOpen>(rowFile(*row, shown && shown == wyracList, shown && shown == searchList));
+    const bool syntax = shown && shown == wyracList;
+    const bool search = shown && shown == searchList;
+    auto entry = std::make_unique<FileToOpen>(rowFile(*row, syntax, search));
     entry->list = list;
-    if (feditMap.isEmpty() && !aktFedit) {
+    FeditCreator *maker = Creators::fedits();
+    const QList<Fedit *> editors = fedits();
+    if (maker) {
+        // an open editor of the row's file takes the row itself
+        for (Fedit *editor : editors) {
+            if (maker->fileName(editor) != entry->name)
+                continue;
+            if (syntax) {
+                maker->buildWyracFeh(editor, shown);
+                maker->setCursor(editor, entry->line, entry->column, true, true);
+            } else if (search) {
+                maker->setCursor(editor, entry->line, entry->column, true, true);
+            } else if (R4winClass *win = feditWindow(editor)) {
+                if (win->tabWidget && win->widget && win->tabWidget->currentWidget() != win->widget.data())
+                    win->tabWidget->setCurrentWidget(win->widget.data());
+            }
+            addFeditCurpos(entry->line, entry->column, editor);
+            return true;
+        }
+    }
+    // the file is asked for on behalf of the current editor, else of the first one
+    Fedit *asking = aktFedit ? aktFedit : (editors.isEmpty() ? nullptr : editors.first());
+    if (!asking || !maker) {
         showMsg(noEditorText, QString());
         return true;
     }
-    // the open editors take the row, or one of them asks for the file: the source
-    // editor's side of the controller
-    DwoPrt::write(QStringLiteral("R4prog: list row for %1 line %2 waits for a source editor").arg(entry->name).arg(entry->line),
-                  'I');
+    requestEditorFile(maker->evnrOf(asking), std::move(entry));
     return true;
+}
+
+R4winClass *R4prog::feditWindow(Fedit *editor) const
+{
+    FeditCreator *maker = Creators::fedits();
+    if (!maker || !editor)
+        return nullptr;
+    const qint32 nr = maker->evnrOf(editor);
+    for (R4winClass *w : windows())
+        if (w->evnr == nr)
+            return w;
+    return nullptr;
 }
 
 FileToOpen R4prog::rowFile(const ListRow &row, bool syntaxList, bool searchList)

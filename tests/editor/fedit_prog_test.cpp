@@ -9,6 +9,7 @@
 #include "net/events/events.h"
 #include "net/wire/kcc.h"
 #include "net/wire/kce.h"
+#include "net/wire/kcflist.h"
 #include "program/creators.h"
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
@@ -21,6 +22,43 @@
 
 namespace {
 using namespace TestRec;
+
+// A chosen row as a list posts it: the header and the row's cells.
+std::unique_ptr<ListRow> chosenRow(const QByteArray &cells)
+{
+    auto hdr = std::make_unique<kcflistfktTyp>();
+    std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
+    hdr->hdr.len = quint32(28 + cells.size());
+    hdr->hdr.utf8 = 1;
+    return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()),
+                                     qint32(cells.size()));
+}
+
+// A search-result row: the six digits of its 1-based line, the file as its fourth text.
+QByteArray searchCells(int line, const QByteArray &file)
+{
+    QByteArray cells(756, ' ');
+    cells.replace(0, 6, QByteArray::number(line).rightJustified(6, '0'));
+    cells.replace(506, file.size(), file);
+    return cells;
+}
+
+// A compiler-message row: class letter, 1-based line and column, file, message.
+QByteArray fehCells(char klasse, int line, int column, const QByteArray &file)
+{
+    QByteArray cells(527, '\0');
+    cells[1] = klasse;
+    cells.replace(2, 12, QByteArray::number(line).rightJustified(6, '0') + QByteArray::number(column).rightJustified(6, '0'));
+    cells.replace(14, file.size(), file);
+    cells.replace(274, 6, "Fehler");
+    return cells;
+}
+
+const QList<ListCol> fehCols{{QStringLiteral("K"), 2, 'X'},
+                             {QStringLiteral("Zeile"), 6, 'X'},
+                             {QStringLiteral("Spalte"), 6, 'X'},
+                             {QStringLiteral("Datei"), 260, 'X'},
+                             {QStringLiteral("Text"), 253, 'X'}};
 
 class FeditProgTest : public ProgNetTest {
 protected:
@@ -345,6 +383,135 @@ TEST_F(FeditProgTest, EveryEditorKeepsItsRowInTheOpenEditorList)
     rows = rowsNow();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.at(0).first, 22);
+}
+
+TEST_F(FeditProgTest, ListRowsMoveTheirEditorOrAskForTheFileOnTheCurrentEditorsBehalf)
+{
+    EditRec a;
+    a.evnr = 21;
+    a.path = QStringLiteral("KK/src/a.wrs");
+    EditRec b = a;
+    b.evnr = 22;
+    b.path = QStringLiteral("KK/src/b.wrs");
+    Fedit *ea = open(a);
+    Fedit *eb = open(b);
+    ASSERT_TRUE(ea && eb);
+    ASSERT_TRUE(waitEvents(21, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->aktFedit == ea; }, 30000));
+    sendFile(21, {QByteArray("a0\na1\na2\n")});
+    sendFile(22, {QByteArray("b0\nb1\nb2\nb3\nb4\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ea->isLoaded() && eb->isLoaded(); }, 30000));
+    server.sendRecords({kcflist(40, 1, {{QStringLiteral("Zeile"), 6, 'X'}}, QStringLiteral("Suche"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1; }, 30000));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    ASSERT_NE(list, nullptr);
+    prog->searchList = list;
+    const int requestsBefore = received(0x0265).size();
+
+    // a row of an open file: that editor's cursor goes to the row's line (stored 1-based)
+    auto row = chosenRow(searchCells(4, "KK/src/b.wrs"));
+    EventObject chosen1(1069, 0, static_cast<FlistData *>(list), row.get());
+    QCoreApplication::sendEvent(prog.get(), &chosen1);
+    EXPECT_EQ(eb->textCursor().blockNumber(), 3);
+    int line = -1, column = -1;
+    Fedit *at = nullptr;
+    ASSERT_TRUE(prog->feditCurpos(0, line, column, at));
+    EXPECT_EQ(at, eb);
+    EXPECT_EQ(line, 3);
+    EXPECT_TRUE(prog->filesToOpen.empty());
+
+    // a row of a file no editor holds: the current editor asks for it (kind 8, action 24)
+    auto other = chosenRow(searchCells(3, "KK/src/c.wrs"));
+    EventObject chosen2(1069, 0, static_cast<FlistData *>(list), other.get());
+    QCoreApplication::sendEvent(prog.get(), &chosen2);
+    ASSERT_EQ(prog->filesToOpen.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(0x0265).size() > requestsBefore; }, 30000));
+    const QByteArray req = received(0x0265).last();
+    EXPECT_EQ(getU32(req, 8), 21u);
+    EXPECT_EQ(getU32(req, 12), 0u);
+    EXPECT_EQ(getU8(req, 16), 8);
+    EXPECT_EQ(getU8(req, 18), 24);
+    EXPECT_EQ(getText(req, 112, 12), QStringLiteral("KK/src/c.wrs"));
+
+    // the server opens an editor for it; its file arrives and takes the row's place
+    EditRec c = a;
+    c.evnr = 23;
+    c.path = QStringLiteral("KK/src/c.wrs");
+    Fedit *ec = open(c);
+    ASSERT_NE(ec, nullptr);
+    sendFile(23, {QByteArray("c0\nc1\nc2\nc3\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ec->isLoaded(); }, 30000));
+    EXPECT_EQ(ec->textCursor().blockNumber(), 2);
+    EXPECT_EQ(prog->aktFedit, ec);
+    EXPECT_TRUE(prog->filesToOpen.empty());
+    ASSERT_TRUE(prog->feditCurpos(1, line, column, at));
+    EXPECT_EQ(at, ec);
+    EXPECT_EQ(line, 2);
+
+    // a file nobody asked for is only loaded: no current editor change, no history
+    EditRec d = a;
+    d.evnr = 24;
+    d.path = QStringLiteral("KK/src/d.wrs");
+    Fedit *ed = open(d);
+    ASSERT_NE(ed, nullptr);
+    sendFile(24, {QByteArray("d0\nd1\nd2\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->isLoaded(); }, 30000));
+    EXPECT_EQ(ed->textCursor().blockNumber(), 0);
+    EXPECT_EQ(prog->aktFedit, ec);
+    EXPECT_FALSE(prog->feditCurpos(2, line, column, at));
+}
+
+TEST_F(FeditProgTest, TheCurrentEditorsCompilerListMarksItsLinesAndItsRowsJumpThere)
+{
+    EditRec e;
+    e.path = QStringLiteral("KK/src/kunde.wrs");
+    QByteArray rec = kcfeditOf(e);
+    putU32(rec, 24, 50);   // the compiler-message list the editor follows
+    server.sendRecords({rec});
+    Fedit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(12)) != nullptr; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->aktFedit == editor; }, 30000));
+    sendFile(12, {QByteArray("l0\nl1\nl2\nl3\nl4\nl5\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    EXPECT_EQ(editor->errorList(), 50);
+
+    // the list is filled and shown: the rows of the editor's file become marks
+    server.sendRecords({kcflist(50, 1, fehCols, QStringLiteral("Fehler")),
+                        kcflistfkt(50, 0, 1, 1, fehCells('E', 2, 1, "KK/src/kunde.wrs")),
+                        kcflistfkt(50, 0, 1, 2, fehCells('W', 4, 3, "KK/src/kunde.wrs")),
+                        kcflistfkt(50, 0, 1, 3, fehCells('I', 5, 1, "KK/src/kunde.wrs")),
+                        kcflistfkt(50, 5, 1, 4, fehCells('E', 6, 1, "KK/src/anders.wrs"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->lineFlags(1) != 0; }, 30000));
+    EXPECT_EQ(editor->lineFlags(1), LineData::Alarm);
+    EXPECT_EQ(editor->lineFlags(3), LineData::Warning);
+    EXPECT_EQ(editor->lineFlags(4), 0);   // information
+    EXPECT_EQ(editor->lineFlags(5), 0);   // another file
+    ASSERT_EQ(prog->flists().size(), 1);
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    EXPECT_EQ(prog->wyracList, list);
+
+    // a row of that list puts the cursor on its line and column
+    auto row = chosenRow(fehCells('W', 4, 3, "KK/src/kunde.wrs"));
+    EventObject chosen3(1069, 0, static_cast<FlistData *>(list), row.get());
+    QCoreApplication::sendEvent(prog.get(), &chosen3);
+    EXPECT_EQ(editor->textCursor().blockNumber(), 3);
+    EXPECT_EQ(editor->textCursor().positionInBlock(), 2);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        editor->frame()->resize(420, 200);
+        editor->frame()->show();
+        QCoreApplication::processEvents();
+        editor->frame()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/compiler_marks.png"));
+    }
+    EXPECT_EQ(editor->lineFlags(3), LineData::Warning);
+    EXPECT_TRUE(prog->filesToOpen.empty());
+
+    // another list of the same kind does not touch the marks
+    server.sendRecords({kcflist(51, 1, fehCols, QStringLiteral("Andere")),
+                        kcflistfkt(51, 5, 1, 1, fehCells('E', 6, 1, "KK/src/kunde.wrs"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 2; }, 30000));
+    QTest::qWait(100);
+    EXPECT_EQ(editor->lineFlags(5), 0);
+    EXPECT_EQ(editor->lineFlags(1), LineData::Alarm);
 }
 
 } // namespace
