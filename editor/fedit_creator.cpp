@@ -3,7 +3,10 @@
 
 #include "editor/feditbase.h"
 #include "net/events/events.h"
+#include "graphics/gknopf.h"
 #include "program/creators.h"
+#include "program/r4icon.h"
+#include "program/r4prog.h"
 
 namespace {
 class FeditMaker : public FeditCreator {
@@ -30,10 +33,42 @@ public:
     qint32 errorList(Fedit *editor) override { return editor->errorList(); }
     void buildWyracFeh(Fedit *editor, Flist *list) override { editor->buildWyracFeh(list); }
 };
+// A button of an editor's bar that waited for its icon: the icon it holds points into
+// the cache and has been loaded anew in place, so the buttons that named it repaint.
+// The editor is looked up by number at the arrival, so one closed meanwhile is not
+// found and nothing of it is touched. A number that is no editor goes to the
+// refresher registered before (a window's own buttons).
+class EditorIconRefresher : public IconRefresher {
+public:
+    IconRefresher *previous = nullptr;
+
+    bool refreshIcon(R4prog *prog, const R4IconParms &req, QIcon *icon) override
+    {
+        Fedit *editor = prog ? prog->feditNr(req.winEvnr) : nullptr;
+        FeditBase *bar = editor ? editor->frame() : nullptr;
+        if (!bar)
+            return previous && previous->refreshIcon(prog, req, icon);
+        bool found = false;
+        for (QWidget *w : bar->buttons()) {
+            auto *k = qobject_cast<Gknopf *>(w);
+            if (!k || k->getEvsub() != req.objEvnr)
+                continue;
+            prog->checkUpdateEnabled(false);   // painting on
+            k->update();
+            found = true;
+        }
+        return found;
+    }
+};
 } // namespace
 
 void registerFeditCreator()
 {
     static FeditMaker maker;
     Creators::setFedits(&maker);
+    static EditorIconRefresher icons;   // lives as long as the process
+    IconRefresher *before = IconRefreshers::get(IconRequester::EditorButton);
+    if (before != &icons)
+        icons.previous = before;
+    IconRefreshers::set(IconRequester::EditorButton, &icons);
 }
