@@ -225,9 +225,6 @@ public:
     void openFtree(R4Ftree *tree, HandOff *handOff);
     // The tree that an event names, while the program still has it; null else.
     R4Ftree *listedFtree(void *tree) const;
-    // A file (1040, 1041) or record-designator fields (1070) are complete for the
-    // editor with the event's number: handed on to it while it is open, else dropped.
-    bool editorData(EventObject *ev);
     // A check result (1211) handed to the editor with its number; dropped (and freed
     // with the event) when that editor has gone.
     bool wscResult(EventObject *ev);

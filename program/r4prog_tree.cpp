@@ -26,7 +26,6 @@
 #include <memory>
 
 namespace {
-constexpr int icoFileType = 1041;
 constexpr quint8 treeDialogFlag = 0x20;   // window flag: the tree is shown as a dialog
 }
 
@@ -260,30 +259,6 @@ void R4prog::deleteR4ftree(R4Ftree *tree)
         delete view;
     }
     delete tree;   // with its record and its model
-}
-
-bool R4prog::editorData(EventObject *ev)
-{
-    const int type = int(ev->type());
-    QObject *receiver = nullptr;
-    {
-        QMutexLocker lock(&funcMutex);
-        if (type == icoFileType) {
-            if (const std::shared_ptr<FicoEditData> d = ficoNrMap.value(ev->number))
-                receiver = d->receiver;
-        } else if (const std::shared_ptr<FeditData> d = feditNrMap.value(ev->number)) {
-            receiver = d->receiver;
-        }
-    }
-    if (!receiver) {
-        // the editor closed after its data arrived: nobody is left to load it
-        DwoPrt::write(QStringLiteral("R4prog: data of event %1 for editor %2, which is gone").arg(type).arg(ev->number),
-                      'I');
-        return false;
-    }
-    // the editor takes the note (its file kind, its request) from the same event
-    QCoreApplication::sendEvent(receiver, ev);
-    return true;
 }
 
 namespace {
