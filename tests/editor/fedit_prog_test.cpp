@@ -176,10 +176,7 @@ TEST_F(FeditProgTest, ActivationInTabTB12IsByteExact)
     win->tabWidget = nullptr;
 }
 
-// Off for now: run as the first test of its process, the upload request never reaches
-// the server (after any other test of this suite it does); to be found before it is on
-// again.
-TEST_F(FeditProgTest, DISABLED_SaveStampsAndUploadsToTheRecordsServerPath)
+TEST_F(FeditProgTest, SaveStampsAndUploadsToTheRecordsServerPath)
 {
     EditRec e;
     e.upPath = QStringLiteral("KK/neu/kunde.wrs");   // not the path it came under
@@ -190,13 +187,26 @@ TEST_F(FeditProgTest, DISABLED_SaveStampsAndUploadsToTheRecordsServerPath)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
     editor->appendPlainText(QStringLiteral("neu();"));
     server.sendRecords({kcfeditfkt(12, 16)});
-    // other file requests (the editor's own downloads) may come first: wait for the upload
+    // the connection sends one file request at a time: the first editor of a process asks
+    // for the templates first, and the upload follows once the server has answered those
+    // (here: not there, without a message)
     QByteArray req;
+    int answered = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const QByteArray &r : received(0x0563))
+            const QList<QByteArray> requests = received(0x0563);
+            for (const QByteArray &r : requests)
                 if (r.size() > 8 && quint8(r.at(8)) == 1)
                     req = r;
+            int downloads = 0;
+            for (const QByteArray &r : requests)
+                if (r.size() > 8 && quint8(r.at(8)) == 2 && ++downloads > answered) {
+                    FileAnswer none;
+                    none.answer = 1;
+                    none.evfkt = 109;
+                    server.sendRecords({kcsfile(none)});
+                    ++answered;
+                }
             return !req.isEmpty();
         },
         30000));
