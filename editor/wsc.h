@@ -119,6 +119,9 @@ private:
     // The kind message (331, 332): shown the first time for the editor, then only logged.
     void kindMsg(int number, const QString &detail);
     void outOfIterators(int line);
+    // Each structure of a table as a new variable (name, line, file) handed to take, which
+    // keeps it; its fields are filled after.
+    void structVars(ANTLR3_HASH_TABLE_struct *table, const std::function<void(WscVar *)> &take);
     void releaseCheck();
 
     R4prog *prog;

@@ -247,11 +247,9 @@ void Wsc::getVarTyp(ANTLR3_BASE_TREE *node, WscVar *var)
     }
 }
 
-void Wsc::getVarStructs(ANTLR3_HASH_TABLE *symbole, QMap<QString, WscVar *> *map)
+void Wsc::structVars(ANTLR3_HASH_TABLE *table, const std::function<void(WscVar *)> &take)
 {
-    if (!symbole || !map)
-        return;
-    Iterator it(kkHashTableIteratorNew(symbole));
+    Iterator it(kkHashTableIteratorNew(table));
     if (!it) {
         outOfIterators(__LINE__);
         return;
@@ -266,10 +264,19 @@ void Wsc::getVarStructs(ANTLR3_HASH_TABLE *symbole, QMap<QString, WscVar *> *map
         v->name = QString::fromUtf8(key);
         v->line = s->zeile;
         v->file = hostNameOf(s->quell_datei);
-        v->kind = 5;
+        take(v);
         getStruktFelder(s->felder, v);
-        putReplacing(*map, v->name, v);
     }
+}
+
+void Wsc::getVarStructs(ANTLR3_HASH_TABLE *symbole, QMap<QString, WscVar *> *map)
+{
+    if (!symbole || !map)
+        return;
+    structVars(symbole, [map](WscVar *v) {
+        v->kind = 5;
+        putReplacing(*map, v->name, v);
+    });
 }
 
 void Wsc::getStruktFelder(ANTLR3_VECTOR *felder, WscVar *var)
@@ -331,26 +338,11 @@ void Wsc::getDefs(ANTLR3_HASH_TABLE *typen)
 {
     if (!typen || !data)
         return;
-    Iterator it(kkHashTableIteratorNew(typen));
-    if (!it) {
-        outOfIterators(__LINE__);
-        return;
-    }
-    while (it->hasNext(it.get())) {
-        it->advance(it.get());
-        auto *s = static_cast<Struktur *>(it->currentData(it.get()));
-        const char *key = it->currentKey(it.get());
-        if (!s || !key)
-            continue;
-        auto *v = new WscVar;
-        v->name = QString::fromUtf8(key);
-        v->line = s->zeile;
-        v->file = hostNameOf(s->quell_datei);
+    structVars(typen, [this](WscVar *v) {
         if (v->file.size() < 5 && req)
             v->file = req->fileName;
         putReplacing(data->defs, v->name, v);
-        getStruktFelder(s->felder, v);
-    }
+    });
 }
 
 void Wsc::getConst(ANTLR3_VECTOR *konstanten)
