@@ -29,6 +29,7 @@
 class Conv;
 class EventFile;
 class FeditBase;
+class FeditDiff;
 class Flist;
 class Gknopf;
 class KcfeditClass;
@@ -276,6 +277,14 @@ private:
     ToolTip *tip = nullptr;
     Gknopf *redoKnopf = nullptr;
     Gknopf *undoKnopf = nullptr;
+
+public:
+    // ---- compare view (made by command 37, deleted with the editor)
+    FeditDiff *compareView() const { return diffView; }
+    R4prog *program() const { return prog; }
+
+private:
+    FeditDiff *diffView = nullptr;   // owned: a window of its own without a parent
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;
