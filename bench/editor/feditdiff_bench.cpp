@@ -87,7 +87,11 @@ struct DiffBench {
         window.resize(900, 700);
         win.evnr = 7;
         editor = new Fedit(d, &win, prog.get(), &window);
-        editor->setPlainText(current);
+        // as the editor loads a file: without the trailing line ends the reading cuts
+        QString text = current;
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        editor->setPlainText(text);
         data = d;
         view = new FeditDiff(editor, nullptr);
         view->hide();
