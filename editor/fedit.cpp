@@ -9,6 +9,7 @@
 #include "editor/feditbase.h"
 #include "editor/feditcheckside.h"
 #include "editor/wscmethoden.h"
+#include "editor/feditdiff.h"
 #include "editor/tooltip.h"
 #include "functions/flist.h"
 #include "net/events/events.h"
@@ -103,6 +104,8 @@ Fedit::~Fedit()
 {
     disconnect(this, &QPlainTextEdit::updateRequest, this, &Fedit::onUpdateRequest);
     disconnect(this, &QPlainTextEdit::textChanged, this, &Fedit::onTextChanged);
+    delete diffView;   // hides it too
+    diffView = nullptr;
     // the record stays with the data side, which the controller has let go already
     loaded = false;
     {
@@ -439,8 +442,12 @@ void Fedit::editFkt(KcfeditfktClass *command)
         const QString path = ::localFilePath(command->text);
         QMutexLocker lock(&data->mutex);
         data->comparePath = path;
+        data->compareView = true;
         lock.unlock();
-        notYet("the compare view");
+        if (!diffView) {
+            diffView = new FeditDiff(this, nullptr);
+            diffView->hide();
+        }
         return;
     }
     case 38:

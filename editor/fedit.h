@@ -30,6 +30,7 @@
 class Conv;
 class EventFile;
 class FeditBase;
+class FeditDiff;
 class Flist;
 class Gknopf;
 class KcfeditClass;
@@ -302,6 +303,14 @@ private:
     std::unique_ptr<FeditCheckSide> checkSide;
     std::unique_ptr<WscCheck> check;
     std::unique_ptr<Wsc> wscHighlighter;
+
+public:
+    // ---- compare view (made by command 37, deleted with the editor)
+    FeditDiff *compareView() const { return diffView; }
+    R4prog *program() const { return prog; }
+
+private:
+    FeditDiff *diffView = nullptr;   // owned: a window of its own without a parent
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;

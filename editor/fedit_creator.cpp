@@ -2,11 +2,16 @@
 #include "editor/fedit.h"
 
 #include "editor/feditbase.h"
+#include "editor/feditdiff.h"
+#include "core/dwoprt.h"
 #include "net/events/events.h"
 #include "graphics/gknopf.h"
 #include "program/creators.h"
 #include "program/r4icon.h"
 #include "program/r4prog.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace {
 class FeditMaker : public FeditCreator {
@@ -23,6 +28,18 @@ public:
     void editFkt(Fedit *editor, KcfeditfktClass *rec) override { editor->editFkt(rec); }
     void editList(Fedit *editor, KcseditClass *list) override { editor->editList(list); }
     bool loadFile(Fedit *editor) override { return editor->loadFile(editor->localFilePath()); }
+    void compareFileArrived(Fedit *editor) override
+    {
+        // a compare file without a view (no command 37 before it) has nobody to show it
+        if (FeditDiff *view = editor->compareView()) {
+            QEvent arrived(QEvent::Type(FeditDiff::fileArrivedType));
+            QCoreApplication::sendEvent(view, &arrived);
+        } else {
+            DwoPrt::write(QStringLiteral("Fedit: compare file of editor %1 without a compare view")
+                              .arg(editor->getEvnr()),
+                          'I');
+        }
+    }
     void sbezArrived(Fedit *editor, int index) override { editor->sbezArrived(index); }
     void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) override
     {

@@ -378,6 +378,8 @@ public:
     virtual void editList(Fedit *editor, KcseditClass *list) = 0;
     // The editor's file is complete at the local path the connection stored.
     virtual bool loadFile(Fedit *editor) = 0;
+    // The file of the editor's compare view is complete at its compare path.
+    virtual void compareFileArrived(Fedit *editor) = 0;
     // The fields of the record designator of pending request index have arrived.
     virtual void sbezArrived(Fedit *editor, int index) = 0;
     virtual void setCursor(Fedit *editor, int line, int column, bool centre, bool showTab) = 0;

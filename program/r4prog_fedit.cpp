@@ -204,7 +204,7 @@ bool R4prog::feditEvent(EventObject *ev, int type)
             return true;
         }
         if (note && note->subKind == compareFileKind) {
-            logUnsupported(type);   // the compare view comes with its own part
+            maker->compareFileArrived(editor);
             return true;
         }
         maker->loadFile(editor);

@@ -3,6 +3,7 @@
 // upload, the gutter clicks, and closed.
 #include "feditfixture.h"
 
+#include "editor/feditdiff.h"
 #include "functions/flist.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
@@ -522,6 +523,27 @@ TEST_F(FeditProgTest, TheCurrentEditorsCompilerListMarksItsLinesAndItsRowsJumpTh
     QTest::qWait(100);
     EXPECT_EQ(editor->lineFlags(5), 0);
     EXPECT_EQ(editor->lineFlags(1), LineData::Alarm);
+}
+
+TEST_F(FeditProgTest, CompareFileReachesTheEditorsCompareView)
+{
+    Fedit *editor = open();
+    ASSERT_NE(editor, nullptr);
+    sendFile(12, {QByteArray("a\nB\nc\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    server.sendRecords({kcfeditfkt(12, 37, 0, QStringLiteral("KK/v1/kunde.wrs"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->compareView() != nullptr; }, 30000));
+    FeditDiff *view = editor->compareView();
+    EXPECT_FALSE(view->isVisible());
+    // the comparison file comes in two blocks of sub-kind 5
+    server.sendRecords({kcsdata(12, 0, 0, 5, 0x01, QByteArray("a\nb")), kcsdata(12, 0, 0, 5, 0x04, QByteArray("\nc\n"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 30000));
+    EXPECT_EQ(view->comparedPath(), env.local(QStringLiteral("KK/v1/kunde.wrs")));
+    EXPECT_EQ(view->diffDocument()->toPlainText(), QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(view->orgDocument()->toPlainText(), QStringLiteral("a\nB\nc"));
+    EXPECT_EQ(view->currentDiff(), 1);
+    // the editor's own text is untouched
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nB\nc"));
 }
 
 } // namespace
