@@ -105,6 +105,9 @@ public:
     QRectF zoomRect() const { return zoomRectF; }
     QWidget *pageWidget(int page, int row) const;
     static int parmRowCount();
+    // canvas editing: the title bar's undo (801) and redo (802) buttons, null without a title bar
+    Gknopf *undoButton() const;
+    Gknopf *redoButton() const;
 
 protected:
     bool event(QEvent *e) override;
