@@ -19,13 +19,30 @@
 
 QString FeditCheckSide::documentText() { return editor->toPlainText(); }
 
-QString FeditCheckSide::lineText(int line)
+QTextBlock FeditCheckSide::block(int line) const
 {
-    const QTextBlock block = editor->document()->findBlockByNumber(line);
-    return block.isValid() ? block.text() : QString();
+    if (line >= 0 && size_t(line) < lines.size())
+        return lines[size_t(line)];
+    return editor->document()->findBlockByNumber(line);
 }
 
-void FeditCheckSide::createEditBlocks() { editor->createEditBlocks(); }
+QString FeditCheckSide::lineText(int line)
+{
+    const QTextBlock b = block(line);
+    return b.isValid() ? b.text() : QString();
+}
+
+void FeditCheckSide::createEditBlocks()
+{
+    // every line gets its record, and the lines are indexed until the repaint
+    lines.clear();
+    lines.reserve(size_t(editor->document()->blockCount()));
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
+        if (!b.userData())
+            b.setUserData(new LineData);
+        lines.push_back(b);
+    }
+}
 
 bool FeditCheckSide::isCurrentEditor() { return editor->prog && editor->prog->aktFedit == editor; }
 
@@ -33,6 +50,8 @@ void FeditCheckSide::buildMethodenListe() { editor->buildMethodenListe(); }
 
 void FeditCheckSide::repaintCheck()
 {
+    lines.clear();
+    lines.shrink_to_fit();
     editor->noteCheckErrors();
     if (editor->base)
         editor->base->update();
@@ -41,7 +60,18 @@ void FeditCheckSide::repaintCheck()
 
 int FeditCheckSide::lineCount() const { return editor->document()->blockCount(); }
 
-WscLineMarks *FeditCheckSide::lineMarks(int line, bool make) { return editor->lineData(line, make); }
+WscLineMarks *FeditCheckSide::lineMarks(int line, bool make)
+{
+    if (line < 0 || size_t(line) >= lines.size())
+        return editor->lineData(line, make);
+    QTextBlock b = lines[size_t(line)];
+    auto *d = static_cast<LineData *>(b.userData());
+    if (!d && make) {
+        d = new LineData;
+        b.setUserData(d);
+    }
+    return d;
+}
 
 void FeditCheckSide::forEachMarks(const std::function<void(WscLineMarks &)> &take)
 {

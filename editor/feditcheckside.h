@@ -6,6 +6,10 @@
 #include "editor/fedit.h"
 #include "editor/wsccheck.h"
 
+#include <QTextBlock>
+
+#include <vector>
+
 class FeditCheckSide : public WscEditorSide, public WscMarkStore {
 public:
     explicit FeditCheckSide(Fedit *editor) : editor(editor) {}
@@ -25,5 +29,10 @@ public:
     void forEachMarks(const std::function<void(WscLineMarks &)> &take) override;
 
 private:
+    QTextBlock block(int line) const;
+
     Fedit *editor;
+    // The document's lines while a result is applied (the document does not change
+    // meanwhile): the comments of a large program look up a line per body.
+    std::vector<QTextBlock> lines;
 };

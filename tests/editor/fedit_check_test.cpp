@@ -266,6 +266,65 @@ TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
     EXPECT_EQ(near(f->grab().toImage(), mark, errorRed), 0);
 }
 
+// A compiler-message row: class letter, 1-based line and column, file, message.
+QByteArray fehCells(char klasse, int line, const QByteArray &file)
+{
+    QByteArray cells(527, '\0');
+    cells[1] = klasse;
+    cells.replace(2, 12, QByteArray::number(line).rightJustified(6, '0') + QByteArray("000001"));
+    cells.replace(14, file.size(), file);
+    cells.replace(274, 6, "Fehler");
+    return cells;
+}
+
+TEST_F(FeditCheckTest, ServerMessagesAndTheLocalCheckMarkSideBySide)
+{
+    CheckedEditor &e = make();
+    e.load(zeile12);
+    ASSERT_TRUE(e.checkNow());
+    ASSERT_TRUE(e.editor->lineFlags(11) & LineData::Error);
+    ListDef d;
+    d.cols = {{QStringLiteral("K"), 2, 'X', 5},
+              {QStringLiteral("Zeile"), 6, 'X', 10},
+              {QStringLiteral("Spalte"), 6, 'X', 10},
+              {QStringLiteral("Datei"), 260, 'X', 40},
+              {QStringLiteral("Text"), 253, 'X', 40}};
+    const QByteArray rec = listRecord(d, 78);
+    Flist list(new KcflistClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())), prog.get(),
+               &listHost);
+    list.checkKcflist();
+    const QByteArray mine = EditRec().path.toUtf8();
+    struct Row {
+        char klasse;
+        int line;   // 1-based
+        QByteArray file;
+    };
+    const Row rows[] = {{'E', 3, mine}, {'W', 5, mine}, {'I', 6, mine}, {'E', 7, "KK/src/anders.wrs"},
+                        {'E', 12, mine}, {'E', 400, mine}};
+    qint32 id = 0;
+    for (const Row &r : rows)
+        applyRow(list, rowRecord({id++, fehCells(r.klasse, r.line, r.file)}, 1, 78));
+    e.editor->buildWyracFeh(&list);
+    EXPECT_EQ(list.editor, e.editor);
+    EXPECT_EQ(prog->wyracList, &list);
+    const int alarmWarn = LineData::Alarm | LineData::Warning;
+    EXPECT_EQ(e.editor->lineFlags(2) & alarmWarn, LineData::Alarm);
+    EXPECT_EQ(e.editor->lineFlags(4) & alarmWarn, LineData::Warning);
+    EXPECT_EQ(e.editor->lineFlags(5) & alarmWarn, 0);
+    EXPECT_EQ(e.editor->lineFlags(6) & alarmWarn, 0);
+    // the local check's error stays beside the server's alarm on its line
+    EXPECT_EQ(e.editor->lineFlags(11), LineData::Alarm | LineData::Error);
+    // the next result replaces only the check's own marks
+    QTextCursor c(e.editor->document()->findBlockByNumber(11));
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(QStringLiteral("    a = 9;"));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(e.editor->lineFlags(11), LineData::Alarm);
+    EXPECT_EQ(e.editor->lineFlags(2) & alarmWarn, LineData::Alarm);
+    list.editor = nullptr;
+    prog->wyracList = nullptr;
+}
+
 TEST_F(FeditCheckTest, AKeyDuringACheckGivesASecondCheckAfterTheResult)
 {
     CheckedEditor &e = make();
