@@ -100,7 +100,15 @@ protected:
         const QRect r = pane->cursorRect(QTextCursor(view->orgDocument()->findBlockByNumber(row)));
         return pane->viewport()->mapTo(view, r.center()).y();
     }
-    void clickIcon(int row) { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(int(view->gutterRight()) - 3, rowY(row))); }
+    // A click on a row's gutter icon: the gutter is the left pane's margin, whose presses
+    // the pane passes on to the view.
+    void clickIcon(int row)
+    {
+        PlainEdit *pane = view->orgPane();
+        const QPoint at(int(view->gutterRight()) - 3, rowY(row));
+        ASSERT_EQ(view->childAt(at), pane);
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->mapFrom(view, at));
+    }
     void press(int number)
     {
         QTest::mouseClick(view->knopf(number), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
