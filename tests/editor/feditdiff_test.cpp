@@ -352,6 +352,11 @@ TEST_F(FeditDiffTest, TakenOverRunKeepsTheHandButIgnoresAPress)
     QHoverEvent hover(QEvent::HoverMove, QPointF(x, y), QPointF(x, y + 1));
     QCoreApplication::sendEvent(view, &hover);
     EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    // a real pointer move over the gutter, which is the left pane's margin
+    view->setDiffCursor(0, 999999);
+    QTest::mouseMove(view->orgPane(), view->orgPane()->mapFrom(view, QPoint(x, y)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
