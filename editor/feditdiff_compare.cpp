@@ -55,7 +55,7 @@ QString changedSinceText(qint8 language)
                               "nada. Las versiones se comparan de nuevo.");
     default:
         return QStringLiteral("Der Text im Editor hat sich seit dem Vergleich geändert; es wurde nichts "
-                              "übernommen. Die Versionen werden neu verglichen.");
+                              "geschrieben. Die Versionen werden neu verglichen.");
     }
 }
 

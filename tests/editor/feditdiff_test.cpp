@@ -100,7 +100,15 @@ protected:
         const QRect r = pane->cursorRect(QTextCursor(view->orgDocument()->findBlockByNumber(row)));
         return pane->viewport()->mapTo(view, r.center()).y();
     }
-    void clickIcon(int row) { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(int(view->gutterRight()) - 3, rowY(row))); }
+    // A click on a row's gutter icon: the gutter is the left pane's margin, whose presses
+    // the pane passes on to the view.
+    void clickIcon(int row)
+    {
+        PlainEdit *pane = view->orgPane();
+        const QPoint at(int(view->gutterRight()) - 3, rowY(row));
+        ASSERT_EQ(view->childAt(at), pane);
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->mapFrom(view, at));
+    }
     void press(int number)
     {
         QTest::mouseClick(view->knopf(number), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
@@ -343,6 +351,11 @@ TEST_F(FeditDiffTest, TakenOverRunKeepsTheHandButIgnoresAPress)
     EXPECT_EQ(view->orgDocument()->findBlockByNumber(1).text(), QStringLiteral("b"));
     QHoverEvent hover(QEvent::HoverMove, QPointF(x, y), QPointF(x, y + 1));
     QCoreApplication::sendEvent(view, &hover);
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    // a real pointer move over the gutter, which is the left pane's margin
+    view->setDiffCursor(0, 999999);
+    QTest::mouseMove(view->orgPane(), view->orgPane()->mapFrom(view, QPoint(x, y)));
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
