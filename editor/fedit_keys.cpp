@@ -458,8 +458,10 @@ void Fedit::saveByKey(QKeyEvent *event)
     for (Fedit *e : qAsConst(editors)) {
         if (!e->document()->isModified() || !e->titelWidget())
             continue;
+        // a window without the server's second button has the editor's own redo or
+        // undo button there: a save key must not undo
         Gknopf *knopf = e->titelWidget()->knoepfe().value(1);
-        if (!knopf)
+        if (!knopf || knopf == e->redoButton() || knopf == e->undoButton())
             continue;
         knopf->sendKnopf(prog->getEevent(event));
     }

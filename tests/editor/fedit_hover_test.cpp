@@ -6,6 +6,7 @@
 
 #include "editor/wscdata.h"
 #include "net/wire/kce.h"
+#include "net/wire/kcfwin.h"
 #include "support/testrecords.h"
 #include "support/testrecords_tree.h"
 
@@ -89,10 +90,17 @@ void writeDirectory(const QString &workPath)
 {
     ASSERT_TRUE(QDir(workPath).mkpath(QStringLiteral("wyrae")));
     const QString path = workPath + QStringLiteral("/wyrae/allsbez");
+    // an entry the store holds already stays: the file kinds' maps point at it
+    QByteArray lines;
+    if (!wsHelpStore().sbezEntry(QStringLiteral("wyraikon")))
+        lines += QByteArray("wyraikon").leftJustified(19, ' ') + "Ikone\n";
+    if (!wsHelpStore().sbezEntry(QStringLiteral("zsperson")))
+        lines += QByteArray("zsperson").leftJustified(19, ' ') + "Person <Adresse>\n";
+    if (lines.isEmpty())
+        return;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("wyraikon").leftJustified(19, ' ') + "Ikone\n");
-    f.write(QByteArray("zsperson").leftJustified(19, ' ') + "Person <Adresse>\n");
+    f.write(lines);
     f.close();
     ASSERT_TRUE(wsHelpStore().readAllSbez(path, nullptr));
 }
@@ -427,6 +435,67 @@ TEST_F(FeditCtrlClick, ADesignatorWithABlankNameIsReportedByItsShortName)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events(12, 25, before).isEmpty(); }, 30000));
     EXPECT_EQ(text(events(12, 25, before).at(0)), QByteArray("kurz1").leftJustified(256, ' '));
+}
+
+// Ctrl+S presses the second title button of the editor's window, with Shift that of
+// every modified editor of the program; an unmodified editor presses nothing, and a
+// window without that server button never gets its undo button pressed instead.
+TEST_F(FeditCtrlClick, CtrlSPressesTheSecondTitleButtonOfModifiedEditors)
+{
+    const auto withButtons = [](EditRec e) {
+        QByteArray rec = kcfeditOf(e);
+        putU8(rec, int(offsetof(kcfeditTyp, wwin)) + 13, 2);
+        putKnopfSlot(rec, int(offsetof(kcfeditTyp, wkno)), 0, 0x02, QStringLiteral("Zu"));
+        putKnopfSlot(rec, int(offsetof(kcfeditTyp, wkno)), 1, 0x02, QStringLiteral("Sichern"));
+        return rec;
+    };
+    const auto openRec = [this](const QByteArray &rec, qint32 evnr) {
+        server.sendRecords({rec});
+        Fedit *e = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (e = prog->feditNr(evnr)) != nullptr; }, 30000));
+        return e;
+    };
+    EditRec r12;
+    EditRec r13;
+    r13.evnr = 13;
+    r13.path = r13.upPath = QStringLiteral("KK/src/zwei.wrs");
+    EditRec r14;
+    r14.evnr = 14;
+    r14.path = r14.upPath = QStringLiteral("KK/src/drei.wrs");
+    Fedit *a = openRec(withButtons(r12), 12);
+    Fedit *b = openRec(withButtons(r13), 13);
+    Fedit *c = openRec(kcfeditOf(r14), 14);
+    ASSERT_TRUE(a && b && c);
+    loadText(a, QStringLiteral("a"));
+    loadText(b, QStringLiteral("b"));
+    loadText(c, QStringLiteral("c"));
+    const auto presses = [this](qint32 evnr) {
+        int n = 0;
+        for (const QByteArray &r : editorEvents(evnr))
+            if (getU8(r, 18) == 10 && getU32(r, 12) == 1u)
+                ++n;
+        return n;
+    };
+    const auto ctrlS = [](Fedit *e, Qt::KeyboardModifiers mods) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_S, mods);
+        QApplication::sendEvent(e, &press);
+    };
+
+    ctrlS(a, Qt::ControlModifier);   // unmodified
+    QTest::qWait(200);
+    EXPECT_EQ(presses(12), 0);
+
+    a->textCursor().insertText(QStringLiteral("x"));
+    ctrlS(a, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses(12) == 1; }, 30000));
+
+    b->textCursor().insertText(QStringLiteral("y"));
+    c->textCursor().insertText(QStringLiteral("z"));
+    ctrlS(a, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses(12) == 2 && presses(13) == 1; }, 30000));
+    QTest::qWait(200);
+    EXPECT_EQ(presses(14), 0);
+    EXPECT_EQ(c->toPlainText(), QStringLiteral("zc")) << "the undo button is not pressed for a save";
 }
 
 } // namespace
