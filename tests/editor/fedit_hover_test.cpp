@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QMutexLocker>
 #include <QScrollBar>
 #include <QTest>
@@ -247,6 +248,22 @@ TEST_F(FeditHover, TheWindowStaysInsideTheEditorNearItsEdges)
     editor->editHeight = h / 2.0;
     editor->tooltipShow(340, QStringLiteral("x"), w / 4, h / 4);
     EXPECT_EQ(tip->pos(), QPoint(0, 0));
+}
+
+TEST_F(FeditHover, TheWindowShowsTitleIconAndTextOnTheTipBackground)
+{
+    open();
+    ASSERT_TRUE(hover(5, 2));
+    ToolTip *tip = editor->hoverWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(tip->iconButton()->icon().isNull()) << "the category's model icon";
+    EXPECT_EQ(tip->parentWidget(), editor);
+    const QImage shot = tip->grab().toImage();
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        editor->frame()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_hover.png"));
+    // inside the frame, left of the centred text, the tool-tip background
+    const QColor base = QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 6), base);
 }
 
 TEST_F(FeditHover, CtrlStartsHoverModeAndReleaseEscapeOrFocusEndIt)

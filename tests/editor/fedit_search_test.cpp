@@ -323,6 +323,32 @@ TEST_F(FeditSearch, HistoryStepsOverAClosedEditor)
     EXPECT_EQ(prog->cursorAkt, 3);
 }
 
+TEST_F(FeditSearch, TheCurrentMatchAndTheRangeAreDrawn)
+{
+    open(QStringLiteral("eins zwei\ndrei zwei\nvier"));
+    place(19, 10);   // "drei zwei"
+    editor->suchenOnOf(true);
+    search(QStringLiteral("zwei"));   // clears the range: a plain search
+    ASSERT_EQ(match(), std::make_pair(5, 9));
+    editor->viewport()->repaint();
+    const QImage shot = editor->viewport()->grab().toImage();
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        editor->frame()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_search.png"));
+    QTextCursor at(editor->document());
+    at.setPosition(6);
+    const QRect r = editor->cursorRect(at);
+    // the same place of the other "zwei", which is no match, looks like the background
+    at.setPosition(16);
+    const QRect other = editor->cursorRect(at);
+    const QColor plain = shot.pixelColor(other.left() + 1, other.top() + 1);
+    EXPECT_EQ(plain, shot.pixelColor(shot.width() - 5, shot.height() - 5));
+    const QColor matched = shot.pixelColor(r.left() + 1, r.top() + 1);
+    EXPECT_NE(matched, plain) << "the match is drawn in its own format";
+    editor->suchenOnOf(true);   // off: the match goes
+    editor->viewport()->repaint();
+    EXPECT_NE(editor->viewport()->grab().toImage().pixelColor(r.left() + 1, r.top() + 1), matched);
+}
+
 TEST_F(FeditSearch, UndoAndRedoButtons)
 {
     open(QStringLiteral("x"));
