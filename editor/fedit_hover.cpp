@@ -9,7 +9,6 @@
 #include "editor/tooltip.h"
 #include "editor/wsc.h"
 #include "editor/wscdata.h"
-#include "editor/wsckomment.h"
 #include "net/records/feditdata.h"
 #include "net/records/kceevent.h"
 #include "net/records/kcfwin.h"
@@ -227,8 +226,6 @@ struct HoverHit {
 };
 } // namespace
 
-void Fedit::setCheckResult(std::unique_ptr<WscData> result) { lastCheck = std::move(result); }
-
 bool Fedit::checkHover(double x, double y, bool action)
 {
     const auto nothing = [this] {
@@ -252,13 +249,8 @@ bool Fedit::checkHover(double x, double y, bool action)
 
     HoverHit hit;
     const auto asVariable = [&](WscVar *v, int category) {
-        if (v->description.isEmpty() && lastCheck) {
-            const WscLineText lineOf = [this](int l) { return document()->findBlockByNumber(l).text(); };
-            WscEditFile edited;
-            edited.fileName = rec ? rec->path : QString();
-            edited.serverPath = rec ? rec->upPath : QString();
-            v->description = getLineKomment(*lastCheck, lineOf, edited, v->file, v->line - 1);
-        }
+        if (v->description.isEmpty())
+            v->description = getLineKomment(v->file, v->line - 1);
         hit.category = category;
         hit.text = esc(v->name) + QLatin1Char(' ') + esc(v->type) + QStringLiteral("<br>") + esc(v->description);
         hit.targetFile = v->file;
@@ -284,7 +276,7 @@ bool Fedit::checkHover(double x, double y, bool action)
         hit.targetFile = name;
         hit.targetLine = 0;
     }
-    WscData *d = lastCheck.get();
+    WscData *d = checkResult();
     // 3 to 9: the check result and the file kind's help data
     if (hit.category == 0 && d) {
         EditTypData *typ = data ? data->getEditTypData(kind()) : nullptr;

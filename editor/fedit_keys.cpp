@@ -221,7 +221,7 @@ void Fedit::insertDoxy()
 {
     QTextCursor c = textCursor();
     const int p = c.position();
-    const WscRumpf *body = Wsc::findRumpf(lastCheck.get(), c.blockNumber() + 3);
+    const WscRumpf *body = Wsc::findRumpf(checkResult(), c.blockNumber() + 3);
     QString text = QStringLiteral("*\n * @brief  ");
     int end = 0;
     if (body) {
@@ -315,7 +315,7 @@ void Fedit::indentAuto(bool wholeDocument)
         const int l = leadingBlanks(text);
         const QChar lead = firstNonBlank(text);
         EditBlock a, b, d;
-        findEditBlocks(blocks.get(), i, 0, a, b, d);
+        findEditBlocks(checkResult(), i, 0, a, b, d);
         // 1
         const int base = a.level > 0 ? 2 * (a.level - 1) : 0;
         int step = a.level > 0 && i != a.startLine && i != a.endLine ? 2 : 0;

@@ -3,6 +3,7 @@
 // mode; and Ctrl+click against the scripted server: the designator report, the open
 // request for a file no editor shows, and the jump into another open editor.
 #include "feditfixture.h"
+#include "feditresult.h"
 
 #include "editor/wscdata.h"
 #include "net/wire/kce.h"
@@ -119,15 +120,19 @@ QString windowText(const Fedit *e) { return e->hoverWindow() ? e->hoverWindow()-
 
 class FeditHover : public FeditLocalTest {
 protected:
-    Fedit *open(bool withResult = true)
+    Fedit *open(bool withResult = true, quint8 kind = 1)
     {
         writeDirectory(env.work.path());
-        make();
+        EditRec r;
+        r.kind = kind;
+        make(r);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        editor->setPlainText(source);
         if (withResult)
-            editor->setCheckResult(checkResult());
+            EXPECT_TRUE(giveResult(editor, checkResult()));
+        else
+            holdCheck(editor);
+        editor->setPlainText(source);
         editor->setCursor(0, 0, false, false);
         editor->verticalScrollBar()->setValue(0);
         return editor;
@@ -214,13 +219,24 @@ TEST_F(FeditHover, OneColumnRightOfALinesEndFindsTheNextLinesFirstWord)
     EXPECT_TRUE(editor->hoverWindow()->isHidden());
 }
 
-TEST_F(FeditHover, WithoutACheckResultOnlyIncludeAndDirectory)
+TEST_F(FeditHover, BeforeTheFirstResultTheHelpDataAnswers)
 {
     open(false);
-    EXPECT_TRUE(hover(0, 3));
-    EXPECT_FALSE(hover(4, 5));   // MAXK
-    EXPECT_FALSE(hover(3, 5));   // vgl: the kind's help data needs a check result
+    ASSERT_NE(editor->checkResult(), nullptr);
+    EXPECT_TRUE(hover(0, 3));    // include
+    EXPECT_FALSE(hover(4, 5));   // MAXK: the result is still empty
+    EXPECT_TRUE(hover(3, 5));    // vgl
     EXPECT_TRUE(hover(7, 45));   // zsperson
+}
+
+TEST_F(FeditHover, AnUncheckedKindOnlyIncludeAndDirectory)
+{
+    open(false, 0);
+    ASSERT_EQ(editor->checkResult(), nullptr);
+    EXPECT_TRUE(hover(0, 3));
+    EXPECT_FALSE(hover(4, 5));
+    EXPECT_FALSE(hover(3, 5));   // the kind's help data is read only with a check
+    EXPECT_TRUE(hover(7, 45));
 }
 
 TEST_F(FeditHover, TheWindowStaysInsideTheEditorNearItsEdges)
@@ -313,7 +329,7 @@ TEST_F(FeditHover, DescriptionsComeFromTheLineCommentAndStay)
     auto d = std::make_unique<WscData>();
     d->consts.insert(QStringLiteral("zahl"), var("zahl", "1", "KK/src/kunde.wrs", 3));
     WscVar *v = d->consts.value(QStringLiteral("zahl"));
-    editor->setCheckResult(std::move(d));
+    ASSERT_TRUE(giveResult(editor, std::move(d)));
     ASSERT_TRUE(hover(2, 1));
     EXPECT_EQ(v->description, QStringLiteral("die Zahl"));
     EXPECT_TRUE(windowText(editor).contains(QStringLiteral("zahl 1<br>die Zahl")));
@@ -394,7 +410,7 @@ TEST_F(FeditCtrlClick, DesignatorsAreReportedAndFilesOpenedOrRequested)
     QPointer<Fedit> guardB(b);
     loadText(a, source);
     loadText(b, QStringLiteral("0\n1\n2\nglob = 0;\n4\n5"));
-    a->setCheckResult(checkResult(QStringLiteral("KK/up/other.inc")));
+    ASSERT_TRUE(giveResult(a, checkResult(QStringLiteral("KK/up/other.inc"))));
     a->verticalScrollBar()->setValue(0);
     const int before = editorEvents(12).size();
 
@@ -433,7 +449,7 @@ TEST_F(FeditCtrlClick, ADesignatorWithABlankNameIsReportedByItsShortName)
     Fedit *a = open(EditRec());
     ASSERT_NE(a, nullptr);
     loadText(a, QStringLiteral("x = kurz1;"));
-    a->setCheckResult(std::make_unique<WscData>());
+    ASSERT_TRUE(giveResult(a, std::make_unique<WscData>()));
     EditTypData *typ = a->isLoaded() ? wsHelpStore().typData(a->kind(), a->serverFileName()) : nullptr;
     ASSERT_NE(typ, nullptr);
     EditSbezClass blank;

@@ -2,8 +2,7 @@
 // "^" the anchor of a selection), each undone again in one step; the indentation rules
 // on blocks of a fixed check result.
 #include "feditfixture.h"
-
-#include "editor/wscdata.h"
+#include "feditresult.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,50 +45,44 @@ EditBlock block(int kind, int level, int sl, int sc, int el, int ec, int extra =
     return b;
 }
 
-void put(EditBlockMap &m, const EditBlock &b) { m[{b.endLine, b.endCol}] = b; }
+void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
 
-void seal(EditBlocks &b)
+// Every map ends with a block beyond any text.
+std::unique_ptr<WscData> seal(std::unique_ptr<WscData> d)
 {
     const EditBlock far;
-    put(b.braces, far);
-    put(b.brackets, far);
-    put(b.decls, far);
+    put(d->braces, far);
+    put(d->parens, far);
+    put(d->sections, far);
+    return d;
 }
 
 // No blocks at all: the check found nothing.
-std::unique_ptr<EditBlocks> noBlocks()
-{
-    auto b = std::make_unique<EditBlocks>();
-    seal(*b);
-    return b;
-}
+std::unique_ptr<WscData> noBlocks() { return seal(std::make_unique<WscData>()); }
 
 // "main()\n{\nx;\nif (a)\n{\ny;\n}\n}": braces on lines 1..7 and 4..6.
-std::unique_ptr<EditBlocks> nestedBraces()
+std::unique_ptr<WscData> nestedBraces()
 {
-    auto b = std::make_unique<EditBlocks>();
-    put(b->braces, block(1, 2, 4, 0, 6, 0));
-    put(b->braces, block(1, 1, 1, 0, 7, 0));
-    seal(*b);
-    return b;
+    auto d = std::make_unique<WscData>();
+    put(d->braces, block(1, 2, 4, 0, 6, 0));
+    put(d->braces, block(1, 1, 1, 0, 7, 0));
+    return seal(std::move(d));
 }
 
 // "var a,\nb;": a top-level declaration over both lines.
-std::unique_ptr<EditBlocks> topVar()
+std::unique_ptr<WscData> topVar()
 {
-    auto b = std::make_unique<EditBlocks>();
-    put(b->decls, block(5, 0, 0, 0, 1, 1, 3));
-    seal(*b);
-    return b;
+    auto d = std::make_unique<WscData>();
+    put(d->sections, block(5, 0, 0, 0, 1, 1, 3));
+    return seal(std::move(d));
 }
 
 // "f(a,\nb);": a bracket group from line 0 column 1 to line 1 column 1.
-std::unique_ptr<EditBlocks> bracketGroup()
+std::unique_ptr<WscData> bracketGroup()
 {
-    auto b = std::make_unique<EditBlocks>();
-    put(b->brackets, block(2, 1, 0, 1, 1, 1));
-    seal(*b);
-    return b;
+    auto d = std::make_unique<WscData>();
+    put(d->parens, block(2, 1, 0, 1, 1, 1));
+    return seal(std::move(d));
 }
 
 struct KeyCase {
@@ -99,7 +92,7 @@ struct KeyCase {
     Qt::KeyboardModifiers mods;
     const char *typed;   // the key's text
     const char *after;   // without "|": only the text is compared
-    std::unique_ptr<EditBlocks> (*blocks)();
+    std::unique_ptr<WscData> (*blocks)();
 };
 
 const QString ifSkeleton = QStringLiteral("  if(|)   // warum beschreiben\n  {\n  }\n  else\n  {\n  }\n");
@@ -170,9 +163,9 @@ TEST_P(FeditKeys, BeforeAndAfterAndOneUndoStep)
     Fedit *e = make();
     const Marked before = unmark(QString::fromUtf8(k.before));
     const Marked after = unmark(QString::fromUtf8(k.after));
+    ASSERT_TRUE(giveResult(e, k.blocks ? k.blocks() : std::make_unique<WscData>()));
     e->setPlainText(before.text);
     e->document()->clearUndoRedoStacks();
-    e->setEditBlocks(k.blocks ? k.blocks() : nullptr);
     QTextCursor c(e->document());
     if (before.anchor >= 0)
         c.setPosition(before.anchor);
@@ -222,6 +215,7 @@ protected:
 TEST_F(FeditKeysLocal, DoxyCommentWithoutBodyStampsUserAndTime)
 {
     make();
+    ASSERT_TRUE(holdCheck(editor));
     editor->clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5)); };
     editor->setPlainText(QStringLiteral("/*x"));
     placeAtEnd();
@@ -255,7 +249,7 @@ TEST_F(FeditKeysLocal, DoxyCommentWithBodyListsItsParameters)
     result->klassen.append(klasse);
     result->fileRuempfe.insert(3, body);
     result->ruempfe.insert(body->name, body);
-    editor->setCheckResult(std::move(result));
+    ASSERT_TRUE(giveResult(editor, std::move(result)));
 
     editor->setPlainText(QStringLiteral("/*\n\nrechne(zahl, erg)"));
     QTextCursor c(editor->document());

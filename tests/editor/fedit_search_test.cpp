@@ -3,6 +3,7 @@
 // all, the message for a replace without a match, stepping through marked lines, and
 // the steps through the program's cursor history.
 #include "feditfixture.h"
+#include "feditresult.h"
 
 #include "net/wire/kce.h"
 #include "program/fedithistory.h"
@@ -19,6 +20,7 @@ protected:
     Fedit *open(const QString &text)
     {
         make();
+        EXPECT_TRUE(holdCheck(editor));
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         editor->setPlainText(text);
