@@ -147,7 +147,7 @@ bool Fedit::eventKey(QKeyEvent *event)
         // only two blanks give way: the brace goes back one indentation step; after
         // text the brace is typed as it is
         const int col = c.positionInBlock();
-        if (col >= 3) {
+        if (col >= 3 && !c.hasSelection()) {
             const QString before = c.block().text().mid(col - 2, 2);
             if (before == QLatin1String("  ")) {
                 c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);

@@ -151,6 +151,7 @@ const KeyCase keyCases[] = {
     {"braceAtColumnTwoIsTyped", "  |", Qt::Key_BraceRight, Qt::NoModifier, "}", "  }|", nullptr},
     {"braceAfterTwoBlanksStepsBack", "    |", Qt::Key_BraceRight, Qt::NoModifier, "}", "  }|", nullptr},
     {"braceAfterTextIsTyped", "  x; |", Qt::Key_BraceRight, Qt::NoModifier, "}", "  x; }|", nullptr},
+    {"braceOverASelectionReplacesIt", "  ^  |", Qt::Key_BraceRight, Qt::NoModifier, "}", "  }|", nullptr},
     {"ctrlPointAddsThePoint", "abc|", Qt::Key_Period, Qt::ControlModifier, "", "abc.|", nullptr},
     {"ctrlPointAfterAPointAddsNone", "abc.|", Qt::Key_Period, Qt::ControlModifier, "", "abc.|", nullptr},
 };
