@@ -11,6 +11,7 @@
 #include "editor/wscmethoden.h"
 #include "editor/feditdiff.h"
 #include "editor/tooltip.h"
+#include "editor/wscdata.h"
 #include "functions/flist.h"
 #include "net/events/events.h"
 #include "net/records/feditdata.h"
@@ -222,7 +223,7 @@ bool Fedit::event(QEvent *e)
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->modifiers() & Qt::ControlModifier) {
-            notYet("the hover lookup");
+            checkHover(std::round(m->localPos().x()), std::round(m->localPos().y()), true);
             return true;
         }
         if (m->button() == Qt::LeftButton)
@@ -234,7 +235,8 @@ bool Fedit::event(QEvent *e)
             return true;
         return QPlainTextEdit::event(e);
     case QEvent::KeyPress:
-        notYet("the editor's key commands");
+        if (eventKey(static_cast<QKeyEvent *>(e)))
+            return true;
         return QPlainTextEdit::event(e);
     case QEvent::KeyRelease:
         if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Control) {
@@ -254,8 +256,11 @@ bool Fedit::event(QEvent *e)
         return QPlainTextEdit::event(e);
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
-        if (hoverMode)
-            notYet("the hover lookup");
+        if (hoverMode) {
+            // hover events come in the editor's coordinates, the text in the viewport's
+            const QPointF at = static_cast<QHoverEvent *>(e)->posF() - QPointF(viewport()->pos());
+            checkHover(at.x(), at.y(), false);
+        }
         return true;
     case templateAnswerType:
         notYet("the code templates");
@@ -265,12 +270,7 @@ bool Fedit::event(QEvent *e)
         const kceeventTyp *knopf = o ? static_cast<const kceeventTyp *>(o->first) : nullptr;
         if (!knopf)
             return true;
-        if (knopf->evsub == redoSub)
-            redo();
-        else if (knopf->evsub == undoSub)
-            undo();
-        else
-            notYet("search and replace");
+        eventKnopf(knopf);
         return true;
     }
     case listPickType:
@@ -755,7 +755,7 @@ void Fedit::mousePressEvent(QMouseEvent *e)
     const double x = std::round(e->localPos().x());
     const double y = std::round(e->localPos().y());
     if (e->modifiers() & Qt::ControlModifier) {
-        notYet("the hover lookup");
+        checkHover(x, y, true);
         return;
     }
     if (e->button() == Qt::LeftButton) {

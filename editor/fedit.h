@@ -42,9 +42,11 @@ class R4winClass;
 class TitelWidget;
 class ToolTip;
 class FeditCheckSide;
+class QKeyEvent;
 class Wsc;
 class WscCheck;
 struct WscData;
+struct WscVar;
 struct FeditData;
 struct kccfileTyp;
 struct kceeventTyp;
@@ -311,6 +313,63 @@ public:
 
 private:
     FeditDiff *diffView = nullptr;   // owned: a window of its own without a parent
+
+public:
+    // ---- key commands, search and replace, hover lookups (fedit_keys.cpp,
+    // fedit_search.cpp, fedit_hover.cpp)
+    // The editor's own key commands; true when the key was consumed.
+    bool eventKey(QKeyEvent *event);
+    // A control-structure skeleton at position: 1 if, 2 while, 3 switch.
+    void insertConstruct(int kind, int position);
+    void insertDoxy();
+    void indentNewLine(Qt::KeyboardModifiers modifiers);
+    // Shifts the selected lines to the next even column: 1 right, -1 left.
+    void indentSelected(int direction);
+    void indentAuto(bool wholeDocument);
+    // Completion entry points the key commands call.
+    void builtVlistBlank();
+    void checkVlist();
+    void buildVlist(int flags, QString *name, WscVar *structure);
+
+    // The bar's buttons (local event 1068; the record is the caller's).
+    void eventKnopf(const kceeventTyp *knopf);
+    void suchenOnOf(bool toggle);
+    void suchenNeu(bool next);
+    void suchenMark();
+    void suchenClear();
+    void setKnopfStatus(int index);
+    void tauschText(bool next);
+    void tauschAll();
+    // The replacement adapted to the case of the match, letter by letter.
+    static QString keepCase(const QString &replacement, const QString &match);
+    enum : qint32 { textSearch = 0x1000 };
+    qint32 searchKind = 0;
+    QTextDocument::FindFlags searchOptions;
+    QString searchText;
+    QString replaceText;
+    bool keepCaseOn = false;
+    bool searchInSelection = false;
+    QTextCursor lastMatch;
+    // The search hits of a line (columns), as the last marking left them.
+    QVector<qint32> lineHits(int line) const;
+
+    // Looks the name at (x, y) up: shows the help window, or with action jumps to its
+    // definition or reports a designator. False when nothing was found.
+    bool checkHover(double x, double y, bool action);
+    // Brings the open editor of file to the front at line, or asks the server to open it.
+    void startEdit(const QString &file, int line, int column);
+    bool isHoverMode() const { return hoverMode; }
+
+private:
+    void toggleLineComments();
+    void changeCase(bool upperOnly);
+    void removeLine(bool cut);
+    void duplicateLine(bool stayUp);
+    void jumpBlock();
+    void saveByKey(QKeyEvent *event);
+    void markSearch(int index, qint32 bit);
+    void historyStep(int direction);
+    void setKnopf(int index, char status);
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;

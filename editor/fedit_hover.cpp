@@ -1,10 +1,18 @@
 // fedit_hover.cpp: the editor's help window, the text position at a point of the
-// editor and the word rules that a double-click and the help lookups follow.
+// editor, the word rules that a double-click and the help lookups follow, the lookups
+// of hover help and the jumps of a Ctrl+click.
 #include "editor/fedit.h"
 
 #include "core/basedata.h"
+#include "core/conv.h"
 #include "core/ptx.h"
 #include "editor/tooltip.h"
+#include "editor/wsc.h"
+#include "editor/wscdata.h"
+#include "net/records/feditdata.h"
+#include "net/records/kceevent.h"
+#include "net/records/kcfwin.h"
+#include "net/records/wshelp.h"
 #include "program/gdraw.h"
 #include "program/r4icon.h"
 #include "program/r4prog.h"
@@ -12,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBlock>
@@ -200,4 +209,197 @@ bool Fedit::checkMarkVar(QMouseEvent *event)
     c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, end - start);
     setTextCursor(c);
     return true;
+}
+
+// ---- the lookups of hover help and Ctrl+click
+
+namespace {
+QString esc(const QString &s) { return s.toHtmlEscaped(); }
+
+// What one lookup found: the category's text number, the window's text (rich text,
+// every inserted piece escaped) and the place that a Ctrl+click jumps to.
+struct HoverHit {
+    int category = 0;
+    QString text;
+    QString targetFile;
+    int targetLine = 0;
+};
+} // namespace
+
+bool Fedit::checkHover(double x, double y, bool action)
+{
+    const auto nothing = [this] {
+        if (tip)
+            tip->hide();
+        return false;
+    };
+    // 1: the line and column at the position; the word under it
+    const QTextBlock first = firstVisibleBlock();
+    const double top = blockBoundingGeometry(first).translated(contentOffset()).top();
+    const int row = lineHeight > 0 ? int(std::floor((y - top) / lineHeight)) : 0;
+    const QTextBlock line = document()->findBlockByNumber(first.blockNumber() + row);
+    const int column = charWidth > 0 ? int(std::floor(x / charWidth)) : 0;
+    if (!line.isValid() || column < 0 || line.length() < column)
+        return nothing();
+    QTextCursor c(line);
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    c.select(QTextCursor::WordUnderCursor);
+    const QString word = c.selectedText();
+    const QString text = line.text();
+
+    HoverHit hit;
+    const auto asVariable = [&](WscVar *v, int category) {
+        if (v->description.isEmpty())
+            v->description = getLineKomment(v->file, v->line - 1);
+        hit.category = category;
+        hit.text = esc(v->name) + QLatin1Char(' ') + esc(v->type) + QStringLiteral("<br>") + esc(v->description);
+        hit.targetFile = v->file;
+        hit.targetLine = v->line - 1;
+    };
+    const auto reportSbez = [this](const QString &name) {
+        kceeventTyp *r = newEvent(8, 25, 0);
+        if (!r)
+            return;
+        Conv::cpyKKString(name, reinterpret_cast<uchar *>(r->text), sizeof r->text);
+        send(r, true);
+    };
+
+    // 2: an include line, wherever the pointer is on it
+    if (text.startsWith(QLatin1String("include"))) {
+        const int g = text.indexOf(QLatin1Char('"'), 6);
+        const int f = g > 0 ? text.indexOf(QLatin1Char('"'), g + 1) : -1;
+        if (g <= 0 || f <= g + 1)
+            return nothing();
+        const QString name = text.mid(g + 1, f - g - 1);
+        hit.category = 340;
+        hit.text = esc(name);
+        hit.targetFile = name;
+        hit.targetLine = 0;
+    }
+    WscData *d = checkResult();
+    // 3 to 9: the check result and the file kind's help data
+    if (hit.category == 0 && d) {
+        EditTypData *typ = data ? data->getEditTypData(kind()) : nullptr;
+        WscRumpf *body = nullptr;
+        if (WscVar *v = d->consts.value(word)) {
+            // 4
+            asVariable(v, 341);
+        } else if ((body = d->ruempfe.value(word))) {
+            // 5: the parameters in the order of their names
+            hit.category = 344;
+            hit.text = esc(body->name) + QStringLiteral("<br>") + esc(body->comment);
+            for (const WscParm *p : qAsConst(body->parms))
+                hit.text += QStringLiteral("<br>") + (p->reference ? QStringLiteral("*") : QString()) + esc(p->name)
+                            + QLatin1Char(' ') + esc(p->type);
+            hit.targetFile = body->file;
+            hit.targetLine = body->line - 1;
+        } else if (typ && typ->fkts.contains(word)) {
+            // 6: a library function or keyword
+            const EditFktClass &fn = *typ->fkts.constFind(word);
+            const int colon = fn.erg.indexOf(QLatin1Char(':'));
+            const QString head = colon < 0 ? fn.erg : fn.erg.left(colon);
+            QStringList names;
+            for (const QString &p : fn.parms) {
+                const int cut = p.indexOf(QLatin1String("//"));
+                names.append((cut < 0 ? p : p.left(cut)).trimmed());
+            }
+            hit.category = 346;
+            hit.text = QStringLiteral("<b>") + esc(head) + QLatin1Char('=') + esc(fn.name) + QLatin1Char('(')
+                       + esc(names.join(QLatin1Char(','))) + QStringLiteral(")</b><br>") + esc(fn.kurz);
+            if (!fn.help.isEmpty())
+                hit.text += QStringLiteral("<br>") + esc(fn.help);
+            if (!fn.parms.isEmpty()) {
+                hit.text += QStringLiteral("<br><b>Parameter:</b>");
+                for (QString p : fn.parms)
+                    hit.text += QStringLiteral("<br>") + esc(p.replace(QLatin1String("//"), QLatin1String(":")));
+            }
+            hit.text += QStringLiteral("<br><b>Returnwert:</b><br>") + esc(fn.erg) + QStringLiteral("<br>");
+        }
+        if (hit.category == 0 && typ) {
+            // 7: a designator of the file kind; read under the store's lock
+            QString name;
+            QString shortName;
+            QString description;
+            bool found = false;
+            {
+                QMutexLocker lock(&editTypMutex());
+                if (const EditSbezClass *s = typ->sbez.value(word)) {
+                    found = true;
+                    name = s->name;
+                    shortName = s->kurz;
+                    description = s->text;
+                }
+            }
+            if (found) {
+                hit.category = 343;
+                hit.text = esc(name) + QStringLiteral("<br>") + esc(description);
+                if (action)
+                    reportSbez(name > QStringLiteral(" ") ? name : shortName);
+            }
+        }
+        if (hit.category == 0) {
+            // 8: the body around the line
+            const int lineNr = line.blockNumber();
+            if (WscRumpf *b = Wsc::findRumpf(d, lineNr)) {
+                if (lineNr >= b->line - 1) {
+                    if (WscVar *v = b->vars.value(word))
+                        asVariable(v, 347);
+                    else if (WscParm *p = b->parms.value(word))
+                        asVariable(p, 351);
+                }
+            }
+        }
+        if (hit.category == 0) {
+            // 9: definitions, then the variables of the first class
+            if (WscVar *v = d->defs.value(word)) {
+                asVariable(v, 342);
+            } else if (!d->klassen.isEmpty()) {
+                if (WscVar *v = d->klassen.first()->vars.value(word))
+                    asVariable(v, v->fields.isEmpty() ? 348 : 350);
+            }
+        }
+    }
+    if (hit.category == 0) {
+        // 10: the record-designator directory
+        const std::shared_ptr<EditSbezClass> s = wsHelpStore().sbezEntry(word);
+        if (!s || word.isEmpty())
+            return nothing();
+        QString name;
+        QString description;
+        {
+            QMutexLocker lock(&editTypMutex());
+            name = s->name;
+            description = s->text;
+        }
+        hit.category = 343;
+        hit.text = esc(name) + QStringLiteral("<br>") + esc(description);
+        if (action)
+            reportSbez(word);
+    }
+    // 11
+    if (!action || hit.targetFile.isEmpty())
+        tooltipShow(hit.category, hit.text, int(x), int(y));
+    else
+        startEdit(hit.targetFile, hit.targetLine, 0);
+    return true;
+}
+
+void Fedit::startEdit(const QString &file, int line, int column)
+{
+    if (prog && !file.isEmpty()) {
+        for (Fedit *e : prog->fedits()) {
+            const KcfeditClass *r = e->record();
+            if (r && (r->path == file || r->upPath == file)) {
+                e->setCursor(line, column, true, true);
+                prog->addFeditCurpos(line, column, e);
+                return;
+            }
+        }
+    }
+    // no editor shows it: the server opens it
+    kceeventTyp *r = newEvent(8, 24, 0);
+    if (!r)
+        return;
+    Conv::copyKKString(file, reinterpret_cast<uchar *>(r->text), sizeof r->text);
+    send(r, true);
 }

@@ -401,5 +401,13 @@ void FeditBase::onSuchTextEdited(const QString &text)
 {
     if (text.size() < 2)
         return;
-    Fedit::notYet("search and replace");
+    editor->suchenClear();
+    if (!editor->searchInSelection) {
+        editor->suchenOnOf(false);
+        return;
+    }
+    editor->lastMatch.clearSelection();
+    editor->matchCursor.clearSelection();
+    editor->matchCursor.setPosition(0);
+    editor->suchenNeu(false);
 }
