@@ -5,9 +5,11 @@
 #pragma once
 
 #include "editor/editblock.h"
+#include "editor/fedittemplate.h"
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -39,6 +41,16 @@ class R4prog;
 class R4winClass;
 class TitelWidget;
 class ToolTip;
+class FeditVlist;
+struct EditSbezClass;
+struct FlistData;
+struct ListRow;
+struct Vlist;
+struct WscData;
+struct WscParm;
+struct WscRumpf;
+struct WscVar;
+struct kcedialogTyp;
 struct FeditData;
 struct kccfileTyp;
 struct kceeventTyp;
@@ -276,6 +288,49 @@ private:
     ToolTip *tip = nullptr;
     Gknopf *redoKnopf = nullptr;
     Gknopf *undoKnopf = nullptr;
+
+    // ---- completion: lists, popup, insertion and code templates
+public:
+    // The popup with the sections flags selects (name: the designator of flag 8;
+    // structure: the variable of flag 0x10), sorted, below the cursor's line.
+    void buildVlist(int flags, const QString *name = nullptr, WscVar *structure = nullptr);
+    int buildVlistVar(QMapIterator<QString, WscVar *> it, WscRumpf *body);
+    // The fields of a designator, or one request for them to the server.
+    void buildVlistFelder(EditSbezClass *designator, bool wait = false);
+    // Completion for the word at the cursor (Ctrl+Space).
+    void builtVlistBlank();
+    // Completion for the dotted path at the cursor (Ctrl+point).
+    void checkVlist();
+    // Record designators and variables, or the directory inside a declaration.
+    void doVlistSbez();
+    bool checkVlistVars(const QString &name, const QMap<QString, WscVar *> *vars, EditSbezClass **designator,
+                        WscVar **structure);
+    bool checkVlistParms(const QString &name, const QMap<QString, WscParm *> *parms, EditSbezClass **designator,
+                         WscVar **structure);
+    // Writes a chosen entry into the text; c ended the choice (null: none).
+    void insertVlist(const Vlist *entry, QChar c);
+    // A row picked in the linked field list or record-designator list.
+    void insertFeld(FlistData *list, const ListRow *row);
+    void insertSbez(FlistData *list, const ListRow *row);
+    void readTemplate(const kccfileTyp &reply);
+    void readTemplateParms(templateTyp &t);
+    void setTemplateParms(const kcedialogTyp *answer);
+    // The check result completion reads (not owned; null without one).
+    void setVlistResult(WscData *result) { vlistWsc = result; }
+    WscData *vlistResult() const { return vlistWsc; }
+    FeditVlist *vlistPopup() const { return vlist; }
+    R4prog *program() const { return prog; }
+    const templateTyp &insertingTemplate() const { return tplInsert; }
+
+private:
+    QString lineKomment(const QString &file, int line) const;
+    void fillKomment(WscVar *var) const;
+    void addVlistVar(const WscVar *var, qint32 kind, void *ref);
+    void insertSkeleton(QTextCursor &c, const Vlist *entry, const QString &prefix, const QString &indent);
+    FeditVlist *vlist = nullptr;          // the completion popup, made by the first completion
+    WscData *vlistWsc = nullptr;          // the check result completion reads
+    int tplSource = -1;                   // the template file the last template list came from
+    templateTyp tplInsert;                // the template being inserted
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;
