@@ -29,28 +29,11 @@ constexpr qint32 keywordMask = 0x10000000;
 bool isDirectoryDecl(const EditBlock &c) { return c.kind == 8 || c.kind == 5; }
 } // namespace
 
-QString Fedit::lineKomment(const QString &file, int line) const
-{
-    if (!vlistWsc)
-        return QString();
-    const QTextDocument *doc = document();
-    const WscLineText lineOf = [doc](int l) {
-        const QTextBlock b = doc->findBlockByNumber(l);
-        return b.isValid() ? b.text() : QString();
-    };
-    WscEditFile edited;
-    if (rec) {
-        edited.fileName = rec->path;
-        edited.serverPath = rec->upPath;
-    }
-    return getLineKomment(*vlistWsc, lineOf, edited, file, line);
-}
-
 void Fedit::fillKomment(WscVar *var) const
 {
     // the comment stays with the result and goes with it
     if (var && var->description.isEmpty())
-        var->description = lineKomment(var->file, var->line - 1);
+        var->description = getLineKomment(var->file, var->line - 1);
 }
 
 void Fedit::addVlistVar(const WscVar *var, qint32 kind, void *ref)
@@ -89,7 +72,7 @@ void Fedit::buildVlist(int flags, const QString *name, WscVar *structure)
     double top = 0;
     int cursorLine = 0;
     const int firstLine = getFirstVisibleBlock(top, cursorLine).blockNumber();
-    WscData *wsc = vlistWsc;
+    WscData *wsc = checkResult();
     EditTypData *typ = data->currentTyp;   // none before the file is loaded
     WsHelpStore &store = wsHelpStore();
     // 3.1: templates
@@ -319,7 +302,7 @@ bool Fedit::checkVlistVars(const QString &name, const QMap<QString, WscVar *> *v
         kind = 4;
     }
     if (kind == 4) {
-        WscVar *def = vlistWsc ? vlistWsc->defs.value(var->type) : nullptr;
+        WscVar *def = checkResult() ? checkResult()->defs.value(var->type) : nullptr;
         if (def && !def->fields.isEmpty()) {
             *structure = def;
             return true;
@@ -409,8 +392,8 @@ void Fedit::checkVlist()
     WscVar *s = nullptr;
     bool ok = true;
     WscRumpf *body = nullptr;
-    if (vlistWsc) {
-        body = Wsc::findRumpf(vlistWsc, line);
+    if (checkResult()) {
+        body = Wsc::findRumpf(checkResult(), line);
         if (body && body->line > line + 1)
             body = nullptr;
     }
@@ -466,8 +449,8 @@ void Fedit::checkVlist()
             }
         }
         // 6.5
-        if (!resolved && i == 0 && vlistWsc && !vlistWsc->klassen.isEmpty()) {
-            ok = checkVlistVars(n, &vlistWsc->klassen.first()->vars, &a, &s);
+        if (!resolved && i == 0 && checkResult() && !checkResult()->klassen.isEmpty()) {
+            ok = checkVlistVars(n, &checkResult()->klassen.first()->vars, &a, &s);
             if (!ok && body) {
                 if (checkVlistVars(n, &body->vars, &a, &s)) {
                     ok = true;

@@ -42,7 +42,7 @@ protected:
 TEST_F(InsertTest, LibraryFunctionAtColumnZeroInALevelOneBlock)
 {
     edit("", 0, 0);
-    editor->setEditBlocks(blocks(1));
+    putBlocks(res(), 1);
     const Vlist v = entry(QStringLiteral("vgl"), Vlist::FktAllg, QString(), QStringLiteral("String Vergleich"));
     editor->insertVlist(&v, QChar());
     const QString expected = QStringLiteral("  // String Vergleich\n"
@@ -156,7 +156,7 @@ TEST_F(InsertTest, NamesByKindPrefixAndEndingCharacter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         edit(c.text, 0, c.column);
-        editor->setEditBlocks(blocks(1, c.declKind, 0));
+        putBlocks(res(), 1, c.declKind, 0);
         editor->insertVlist(&c.v, c.c);
         EXPECT_EQ(shown(), c.expected);
         TearDown();
@@ -239,7 +239,8 @@ TEST_F(InsertTest, RowsPickedInTheLinkedListsWriteTheirLines)
         load(c.text);
         if (editor->toPlainText() != QString::fromUtf8(c.text))
             editor->setPlainText(QString::fromUtf8(c.text));
-        editor->setEditBlocks(blocks(c.level, c.declKind, c.line));
+        handResult();
+        putBlocks(res(), c.level, c.declKind, c.line);
         moveTo(c.line, c.column);
         // the row comes as a linked list posts it
         FlistData &list = c.feld ? felder.list : sbez.list;

@@ -185,7 +185,7 @@ TEST_F(TemplateTest, WithoutParametersInsertedIndentedToTheBlock)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         edit(c.text, 0, c.column);
-        editor->setEditBlocks(blocks(2));
+        putBlocks(res(), 2);
         arrive(tplFile);
         choose(QStringLiteral("blk"));
         EXPECT_EQ(shown(), c.expected);
@@ -197,7 +197,7 @@ TEST_F(TemplateTest, WithoutParametersInsertedIndentedToTheBlock)
 TEST_F(TemplateTest, TheDialogAsksForTheParametersAndItsAnswerReplacesThemInOrder)
 {
     edit("\n", 0, 0);
-    editor->setEditBlocks(blocks(1));
+    putBlocks(res(), 1);
     arrive(tplFile);
     choose(QStringLiteral("setze"));
     // nothing yet: the dialog asks first

@@ -59,7 +59,7 @@ TEST_F(VlistTest, AfterAPlainNameTheKindsDesignatorsThenTheVisibleVariables)
 {
     // line 4 (from 0) lies in the body that starts on line 4 (from 1)
     edit("a\nb\nc\nd\n  na\n", 4, -1);
-    editor->setEditBlocks(blocks(1));
+    putBlocks(res(), 1);
     editor->builtVlistBlank();
     ASSERT_NE(popup(), nullptr);
     const QList<Vlist *> &e = popup()->entries();
@@ -74,7 +74,7 @@ TEST_F(VlistTest, AfterAPlainNameTheKindsDesignatorsThenTheVisibleVariables)
     EXPECT_EQ(ofKinds(e, {Vlist::Var}), (std::multiset<QString>{"MAXK", "anzahl", "kadr", "lokal", "pos", "tab"}));
     for (const Vlist *v : e) {
         if (v->name == QStringLiteral("lokal")) {
-            EXPECT_EQ(v->ref, result->fileRuempfe.value(4));
+            EXPECT_EQ(v->ref, res().fileRuempfe.value(4));
         } else if (v->name == QStringLiteral("kadr")) {
             EXPECT_EQ(v->ref, nullptr);
         } else if (v->name == QStringLiteral("wk")) {
@@ -98,7 +98,7 @@ TEST_F(VlistTest, InsideAVarOrDefDeclarationTheWholeDirectory)
     for (int declKind : {5, 8}) {
         SCOPED_TRACE(declKind);
         edit("  var\n    KU\n", 1, -1);
-        editor->setEditBlocks(blocks(1, declKind, 1));
+        putBlocks(res(), 1, declKind, 1);
         editor->builtVlistBlank();
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(nameSet(popup()->entries()), directoryNames());
@@ -143,7 +143,7 @@ TEST_F(VlistTest, BeforeTheFileIsLoadedTheHelpDataSectionsAddNothing)
 {
     make();
     data->currentTyp = nullptr;
-    editor->setVlistResult(result.get());
+    handResult();
     editor->doMenu(359);
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(ofKinds(popup()->entries(), {Vlist::FktAllg, Vlist::Fkt, Vlist::Keyword}).size(), 0u);

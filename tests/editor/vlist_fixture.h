@@ -7,6 +7,7 @@
 
 #include "core/dwoprt.h"
 #include "editor/feditvlist.h"
+#include "editor/wsccheck.h"
 #include "editor/wscdata.h"
 #include "net/records/wshelp.h"
 
@@ -144,21 +145,22 @@ inline EditBlock block(int kind, int level, int sl, int sc, int el, int ec)
     return b;
 }
 
-// Blocks: braces of the given level opened before the text and closed on line 50, an
-// optional declaration of kind declKind that reaches over the line declLine.
-inline std::unique_ptr<EditBlocks> blocks(int level, int declKind = 0, int declLine = -1)
+// Blocks of a result: braces of the given level opened before the text and closed on
+// line 50, an optional declaration of kind declKind that reaches over the line declLine.
+inline void putBlocks(WscData &d, int level, int declKind = 0, int declLine = -1)
 {
-    auto b = std::make_unique<EditBlocks>();
-    const auto put = [](EditBlockMap &m, const EditBlock &e) { m[{e.endLine, e.endCol}] = e; };
+    const auto put = [](QMap<WscPos, EditBlock> &m, const EditBlock &e) { m.insert(WscPos(e.endLine, e.endCol), e); };
     const EditBlock far = block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0);
+    d.braces.clear();
+    d.parens.clear();
+    d.sections.clear();
     if (level > 0)
-        put(b->braces, block(1, level, -1, 0, 50, 0));
-    put(b->braces, far);
-    put(b->brackets, far);
+        put(d.braces, block(1, level, -1, 0, 50, 0));
+    put(d.braces, far);
+    put(d.parens, far);
     if (declKind != 0)
-        put(b->decls, block(declKind, 0, declLine - 1, 0, declLine, 200));   // its keyword the line before
-    put(b->decls, far);
-    return b;
+        put(d.sections, block(declKind, 0, declLine - 1, 0, declLine, 200));   // its keyword the line before
+    put(d.sections, far);
 }
 
 inline std::vector<QString> names(const QList<Vlist *> &list)
@@ -187,14 +189,21 @@ protected:
     {
         FeditLocalTest::SetUp();
         VlistFix::ensureDirectory();
+        result = VlistFix::sampleResult();
         mark = ProgLog::instance().mark();
     }
-    void TearDown() override
+    // The fixture's result becomes the editor's check result; the editor sends no checks
+    // of its own, so no result of the real checker replaces it.
+    void handResult()
     {
-        if (editor)
-            editor->setVlistResult(nullptr);
-        FeditLocalTest::TearDown();
+        WscCheck *check = editor->wscCheck();
+        ASSERT_NE(check, nullptr);
+        check->send = [](std::unique_ptr<WscRequest>) {};
+        check->release = nullptr;
+        check->resultArrived(std::move(result));
     }
+    // The editor's check result.
+    WscData &res() const { return *editor->checkResult(); }
     // Text loaded, the cursor at line/column (column -1: the line's end).
     Fedit *edit(const QByteArray &text, int line, int column, const EditRec &e = EditRec())
     {
@@ -203,7 +212,7 @@ protected:
         // the file loses its trailing blanks; the cases want them
         if (editor->toPlainText() != QString::fromUtf8(text))
             editor->setPlainText(QString::fromUtf8(text));
-        editor->setVlistResult(result.get());
+        handResult();
         moveTo(line, column);
         return editor;
     }
@@ -220,6 +229,6 @@ protected:
     FeditVlist *popup() const { return editor->vlistPopup(); }
     int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
 
-    std::unique_ptr<WscData> result = VlistFix::sampleResult();
+    std::unique_ptr<WscData> result;   // handed to the editor by edit()
     qint64 mark = 0;
 };
