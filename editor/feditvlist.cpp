@@ -96,6 +96,13 @@ void FeditVlist::init(int count, int cursorRow)
     nameW = longName * zb;
     typW = longTyp * zb;
     textW = longText * zb;
+    // the average width is rounded: a proportional or small font can need more, and a
+    // column narrower than its text would cut it off
+    for (const Vlist *v : qAsConst(all)) {
+        nameW = std::max(nameW, fm.horizontalAdvance(v->name));
+        typW = std::max(typW, fm.horizontalAdvance(v->typ));
+        textW = std::max(textW, fm.horizontalAdvance(v->text));
+    }
     typX = nameW + 2 * margin;
     textX = typX + typW + margin;
     totalW = textX + textW + margin;
