@@ -166,11 +166,14 @@ TEST_F(PopupTest, SidewaysScrollStaysWithinTheColumns)
     FeditVlist *p = open(list);
     Vlist wide;
     wide.name = QStringLiteral("breit");
-    wide.text = QString(400, QLatin1Char('d'));
+    wide.text = QString(400, QLatin1Char('W'));   // wider than the average letter
     wide.kind = Vlist::Var;
     p->addVlist(&wide);
     p->init(2, 0);
     ASSERT_GT(p->xMaximum(), 0);
+    // the columns reach past the whole description: nothing of it is cut off
+    const QFontMetricsF fm(*prog->getFont(-14));
+    EXPECT_GE(p->xMaximum() + p->width(), fm.horizontalAdvance(wide.text));
     QTest::keyClick(p, Qt::Key_Left);
     EXPECT_EQ(p->xOffset(), 0);
     for (int i = 0; i < 1000; ++i)
