@@ -262,9 +262,13 @@ bool Fedit::event(QEvent *e)
             checkHover(at.x(), at.y(), false);
         }
         return true;
-    case templateAnswerType:
-        notYet("the code templates");
+    case templateAnswerType: {
+        // the answer record is the editor's from here on
+        auto *o = dynamic_cast<EventObject *>(e);
+        std::unique_ptr<kcedialogTyp> answer(o ? static_cast<kcedialogTyp *>(o->takeFirst()) : nullptr);
+        setTemplateParms(answer.get());
         return true;
+    }
     case knopfType: {
         auto *o = dynamic_cast<EventObject *>(e);
         const kceeventTyp *knopf = o ? static_cast<const kceeventTyp *>(o->first) : nullptr;
@@ -273,9 +277,16 @@ bool Fedit::event(QEvent *e)
         eventKnopf(knopf);
         return true;
     }
-    case listPickType:
-        notYet("inserting picked fields and designators");
+    case listPickType: {
+        auto *o = dynamic_cast<EventObject *>(e);
+        auto *list = o ? static_cast<FlistData *>(o->first) : nullptr;
+        const auto *row = o ? static_cast<const ListRow *>(o->second) : nullptr;
+        if (list && row && list->evnr == feldList())
+            insertFeld(list, row);
+        if (list && row && list->evnr == sbezList())
+            insertSbez(list, row);
         return QPlainTextEdit::event(e);
+    }
     case sbezType: {
         auto *o = dynamic_cast<EventObject *>(e);
         if (o)

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "editor/editblock.h"
+#include "editor/fedittemplate.h"
 #include "editor/wscmarks.h"
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -46,7 +48,15 @@ class QKeyEvent;
 class Wsc;
 class WscCheck;
 struct WscData;
+class FeditVlist;
+struct EditSbezClass;
+struct FlistData;
+struct ListRow;
+struct Vlist;
+struct WscParm;
+struct WscRumpf;
 struct WscVar;
+struct kcedialogTyp;
 struct FeditData;
 struct kccfileTyp;
 struct kceeventTyp;
@@ -306,10 +316,47 @@ private:
     std::unique_ptr<WscCheck> check;
     std::unique_ptr<Wsc> wscHighlighter;
 
+    // ---- completion: lists, popup, insertion and code templates
+public:
+    // The popup with the sections flags selects (name: the designator of flag 8;
+    // structure: the variable of flag 0x10), sorted, below the cursor's line.
+    void buildVlist(int flags, const QString *name = nullptr, WscVar *structure = nullptr);
+    int buildVlistVar(QMapIterator<QString, WscVar *> it, WscRumpf *body);
+    // The fields of a designator, or one request for them to the server.
+    void buildVlistFelder(EditSbezClass *designator, bool wait = false);
+    // Completion for the word at the cursor (Ctrl+Space).
+    void builtVlistBlank();
+    // Completion for the dotted path at the cursor (Ctrl+point).
+    void checkVlist();
+    // Record designators and variables, or the directory inside a declaration.
+    void doVlistSbez();
+    bool checkVlistVars(const QString &name, const QMap<QString, WscVar *> *vars, EditSbezClass **designator,
+                        WscVar **structure);
+    bool checkVlistParms(const QString &name, const QMap<QString, WscParm *> *parms, EditSbezClass **designator,
+                         WscVar **structure);
+    // Writes a chosen entry into the text; c ended the choice (null: none).
+    void insertVlist(const Vlist *entry, QChar c);
+    // A row picked in the linked field list or record-designator list.
+    void insertFeld(FlistData *list, const ListRow *row);
+    void insertSbez(FlistData *list, const ListRow *row);
+    void readTemplate(const kccfileTyp &reply);
+    void readTemplateParms(templateTyp &t);
+    void setTemplateParms(const kcedialogTyp *answer);
+    FeditVlist *vlistPopup() const { return vlist; }
+    R4prog *program() const { return prog; }
+    const templateTyp &insertingTemplate() const { return tplInsert; }
+
+private:
+    void fillKomment(WscVar *var) const;
+    void addVlistVar(const WscVar *var, qint32 kind, void *ref);
+    void insertSkeleton(QTextCursor &c, const Vlist *entry, const QString &prefix, const QString &indent);
+    FeditVlist *vlist = nullptr;          // the completion popup, made by the first completion
+    int tplSource = -1;                   // the template file the last template list came from
+    templateTyp tplInsert;                // the template being inserted
+
 public:
     // ---- compare view (made by command 37, deleted with the editor)
     FeditDiff *compareView() const { return diffView; }
-    R4prog *program() const { return prog; }
 
 private:
     FeditDiff *diffView = nullptr;   // owned: a window of its own without a parent
@@ -326,10 +373,6 @@ public:
     // Shifts the selected lines to the next even column: 1 right, -1 left.
     void indentSelected(int direction);
     void indentAuto(bool wholeDocument);
-    // Completion entry points the key commands call.
-    void builtVlistBlank();
-    void checkVlist();
-    void buildVlist(int flags, QString *name, WscVar *structure);
 
     // The bar's buttons (local event 1068; the record is the caller's).
     void eventKnopf(const kceeventTyp *knopf);

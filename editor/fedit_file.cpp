@@ -7,6 +7,7 @@
 #include "core/conv.h"
 #include "core/localfile.h"
 #include "editor/feditbase.h"
+#include "editor/fedittemplate.h"
 #include "editor/wsccheck.h"
 #include "graphics/gknopf.h"
 #include "graphics/titelwidget.h"
@@ -28,20 +29,6 @@
 #include <cstring>
 
 namespace {
-// One template file of the process: asked for by the first editor, never removed.
-struct TemplateFile {
-    qint32 id = 0;
-    QString kind;
-    QString serverPath;
-    QString localPath;
-};
-
-QList<TemplateFile> &templateFiles()
-{
-    static QList<TemplateFile> list;
-    return list;
-}
-
 const char *const uploadBytes = "\x01\x01\x08\x05";
 
 kccfileTyp fileRecord(qint32 evnr, qint32 id)
@@ -125,7 +112,7 @@ void Fedit::fileReply(const kccfileTyp &r)
 {
     switch (r.evfkt) {
     case 'k':
-        notYet("the code templates");
+        readTemplate(r);
         return;
     case 'l':
         notYet("the record-designator directory");
@@ -142,14 +129,17 @@ void Fedit::fileReply(const kccfileTyp &r)
 
 void Fedit::sbezArrived(int index)
 {
+    QString name;
     {
         QMutexLocker lock(&data->mutex);
         if (index < 0 || index >= data->requests.size())
             return;   // no such request: nothing asked for it
+        if (data->requests.at(index))
+            name = data->requests.at(index)->name;   // the directory name never changes
         if (data->requests.size() == 1)
             data->requests.clear();
     }
-    notYet("the completion lists");
+    buildVlist(8, &name);
 }
 
 // ---- loading

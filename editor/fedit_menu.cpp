@@ -95,12 +95,16 @@ void Fedit::doMenu(int number)
     };
     switch (number) {
     case 358:
-        notYet("the designator list");
+        doVlistSbez();
         return;
     case 359:
+        buildVlist(0xF000);
+        return;
     case 360:
+        buildVlist(0x200);
+        return;
     case 361:
-        notYet("the completion lists");
+        buildVlist(0x800);
         return;
     case 362:
         doShowDebug();

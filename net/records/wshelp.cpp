@@ -267,6 +267,12 @@ int WsHelpStore::sbezCount()
     return allSbez.size();
 }
 
+QList<std::shared_ptr<EditSbezClass>> WsHelpStore::sbezEntries()
+{
+    QMutexLocker locker(&lock);
+    return allSbez.values();
+}
+
 QList<EditFeldClass> WsHelpStore::felder(const EditTypData *typ, const QString &kurz)
 {
     QMutexLocker locker(&lock);

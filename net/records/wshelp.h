@@ -102,6 +102,8 @@ public:
     // the directory lacks it.
     std::shared_ptr<EditSbezClass> sbezEntry(const QString &name);
     int sbezCount();
+    // Every directory entry, in name order.
+    QList<std::shared_ptr<EditSbezClass>> sbezEntries();
     // A copy of the fields of the designator that typ uses under its short name.
     QList<EditFeldClass> felder(const EditTypData *typ, const QString &kurz);
 
