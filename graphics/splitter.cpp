@@ -105,7 +105,6 @@ QSplitterHandle *Splitter::createHandle() { return new SplitterHandle(program, o
 SplitterHandle::SplitterHandle(R4prog *prog, Qt::Orientation orientation, QSplitter *parent)
     : QSplitterHandle(orientation, parent), program(prog)
 {
-    panel = new SplitterSel(prog, this);
     if (prog)
         programName = prog->programName();
     setAttribute(Qt::WA_Hover);
@@ -119,6 +118,15 @@ SplitterHandle::~SplitterHandle()
 {
     splitterSave();
     delete panel;
+}
+
+SplitterSel *SplitterHandle::getPanel()
+{
+    // a window of its own with three buttons: made when first shown (or asked for),
+    // with the model's look of that moment
+    if (!panel)
+        panel = new SplitterSel(program, this);
+    return panel;
 }
 
 void SplitterHandle::init()

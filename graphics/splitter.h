@@ -108,7 +108,8 @@ public:
     quint8 getStateFlags() const { return stateFlags; }
     void setStateFlags(quint8 flags) { stateFlags = flags; }
     QString getProgramName() const { return programName; }
-    SplitterSel *getPanel() const { return panel; }
+    // The fold panel, made on its first need: most handles never show it.
+    SplitterSel *getPanel();
     // The open context menu, null when none is open.
     QMenu *getContextMenu() const;
     bool isVertical() const { return vertical; }
@@ -163,7 +164,7 @@ private:
     QCursor sizeVerCursor;
     QCursor sizeHorCursor;
     QSplitter *splitter = nullptr;
-    SplitterSel *panel = nullptr;   // owned
+    SplitterSel *panel = nullptr;   // owned; made by getPanel
     QPointer<QMenu> contextMenu;
     bool refusedLogged = false;     // the state file's name was refused and logged
 };

@@ -232,8 +232,9 @@ void SplitterHandle::mouseReleaseEvent(QMouseEvent *e)
         return;
     if (e->button() == Qt::RightButton) {
         if (on) {
-            panel->move(mapToGlobal(at));
-            panel->show();
+            SplitterSel *sel = getPanel();
+            sel->move(mapToGlobal(at));
+            sel->show();
         } else {
             showContextMenu(at);
         }

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
@@ -142,6 +143,22 @@ struct Build {
     int H = 0;
     int handle = 0;
     bool fold = false;
+    // The record that seats each widget a build puts into a splitter: a splitter holds
+    // its widgets in the order of their records, whichever was seated first.
+    QHash<const QWidget *, int> seatedBy;
+
+    // Puts w into split where the record at position at places it among the others.
+    void seat(QSplitter *split, QWidget *w, int at)
+    {
+        int index = 0;
+        for (int i = 0; i < split->count(); ++i) {
+            const QWidget *other = split->widget(i);
+            if (other != w && seatedBy.value(other, -1) < at)
+                ++index;
+        }
+        seatedBy.insert(w, at);
+        split->insertWidget(index, w);
+    }
 
     // A window's widget joins the arrangement: name, size policy, minimum size.
     void prepare(R4winClass *win) const
@@ -176,9 +193,11 @@ struct Build {
                 tabs->setFixedWidth(0);
         }
         QWidget *w = win->widget.data();
-        const int index = tabs->addTab(w, titleOf(win));
-        if (index == 0 && win->record)
+        // the first tab's colour styles the bar: set before the page is in, as a style
+        // sheet set later styles every page anew
+        if (tabs->count() == 0 && win->record)
             tabs->setStyleSheet(prog->getBgStyle(QStringLiteral("QTabBar"), char(win->record->part.tabColour)));
+        const int index = tabs->addTab(w, titleOf(win));
         tabs->setTabToolTip(index, tipOf(win));
         tabs->tabBar()->setTabTextColor(index, prog->getModCol(tabTextColour));
         if (win->record && !win->record->part.icon.isEmpty()) {
@@ -193,8 +212,8 @@ struct Build {
 
     int extentOf(const Container &c) const { return c.orientation == oriVertical ? H : W; }
 
-    // The record's window goes into container c.
-    void placeWindow(Container &c, const kcwlayoutTyp &r)
+    // The record's window goes into container c; at is the record's position.
+    void placeWindow(Container &c, const kcwlayoutTyp &r, int at)
     {
         const qint32 evnr = qint32(r.winevnr);
         if (evnr == 0)
@@ -209,7 +228,7 @@ struct Build {
         QWidget *w = win->widget.data();
         if (c.split) {
             if (w->parentWidget() != c.split)
-                c.split->addWidget(w);
+                seat(c.split, w, at);
             w->show();
         } else {
             addTab(c, win);
@@ -223,25 +242,53 @@ struct Build {
         }
     }
 
-    // The record's nested container goes into container c.
-    void placeNested(Container &c, const kcwlayoutTyp &r)
+    // The nested container the record names, when it can go into c: its widget, or
+    // none (then why not, when report is set).
+    QWidget *nestable(Container &c, const kcwlayoutTyp &r, bool report)
     {
         Container *child = findContainer(containers, int(r.winevnr));
         if (!child) {
-            prog->showMsg(msgNoNested, insertForm(r));
-            return;
+            if (report)
+                prog->showMsg(msgNoNested, insertForm(r));
+            return nullptr;
         }
         QWidget *cw = child->widget();
         QWidget *pw = c.widget();
         // a container inside itself or inside one of its own children: no tree at all
         if (cw && pw && (cw == pw || cw->isAncestorOf(pw))) {
-            prog->showMsg(msgNoNested, insertForm(r));
-            return;
+            if (report)
+                prog->showMsg(msgNoNested, insertForm(r));
+            return nullptr;
         }
-        if (!c.split || !cw)
-            return;   // a tab container holds windows only; neither widget: nothing to hold
+        if (!c.split)
+            return nullptr;   // a tab container holds windows only
+        return cw;
+    }
+
+    // The nested containers take their places in their parents before any window goes
+    // into them: a widget that changes its parent is styled anew with everything in it,
+    // so a container filled first and nested after would style its windows twice.
+    void seatNested(const QList<kcwlayoutTyp> &records)
+    {
+        for (int at = 0; at < records.size(); ++at) {
+            const kcwlayoutTyp &r = records.at(at);
+            if (r.winfkt != partNested || r.kind == layBegin || r.kind == layEnd)
+                continue;
+            Container *c = findContainer(containers, r.laynr);
+            QWidget *cw = c ? nestable(*c, r, false) : nullptr;
+            if (cw && cw->parentWidget() != c->split)
+                seat(c->split, cw, at);
+        }
+    }
+
+    // The record's nested container goes into container c; at is the record's position.
+    void placeNested(Container &c, const kcwlayoutTyp &r, int at)
+    {
+        QWidget *cw = nestable(c, r, true);
+        if (!cw)
+            return;   // reported, or neither widget: nothing to hold
         if (cw->parentWidget() != c.split)
-            c.split->addWidget(cw);
+            seat(c.split, cw, at);
         cw->show();
         int size = int(extentOf(c) * r.fak);
         if (size < 0)
@@ -370,7 +417,9 @@ void R4prog::splitterCreate()
         takeDown();
 
     // second pass: windows and nested containers
-    for (const kcwlayoutTyp &r : qAsConst(records)) {
+    b.seatNested(records);
+    for (int at = 0; at < records.size(); ++at) {
+        const kcwlayoutTyp &r = records.at(at);
         if (r.winfkt == partNone || r.kind == layBegin || r.kind == layEnd)
             continue;
         Container *c = findContainer(b.containers, r.laynr);
@@ -380,10 +429,10 @@ void R4prog::splitterCreate()
         }
         switch (r.winfkt) {
         case partWindow:
-            b.placeWindow(*c, r);
+            b.placeWindow(*c, r, at);
             break;
         case partNested:
-            b.placeNested(*c, r);
+            b.placeNested(*c, r, at);
             break;
         default:
             showMsg(msgNoPartKind, shortForm(r));

@@ -9,6 +9,7 @@
 #include "net/records/kcgknopf.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 
@@ -132,6 +133,38 @@ TEST_P(HandleTravelTest, OnlyAClickWithinTwentyFivePixelsFoldsOrOpensThePanel)
         EXPECT_EQ(h->getPanel()->pos(), h->mapToGlobal(press + c.release));
     }
     h->getPanel()->hide();
+}
+
+// The panels that exist as windows of their own.
+int panelWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<SplitterSel *>(w) ? 1 : 0;
+    return n;
+}
+
+// A handle makes its fold panel when the user first opens it, not with the splitter.
+TEST_F(HandleMouseTest, PanelIsMadeWhenFirstOpened)
+{
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("lager"));
+    const int before = panelWindows();
+    auto s = splitter(prog, Qt::Vertical, 606, {200, 200, 200});
+    SplitterHandle *h = handleOf(*s, 1);
+    EXPECT_EQ(panelWindows(), before);
+    const QPoint press = onSymbol(h);
+    click(h, press, press, Qt::RightButton);
+    EXPECT_EQ(panelWindows(), before + 1);
+    SplitterSel *panel = h->getPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->knoepfe().size(), 3);
+    click(h, press, press, Qt::RightButton);   // the same panel again
+    EXPECT_EQ(h->getPanel(), panel);
+    EXPECT_EQ(panelWindows(), before + 1);
+    panel->hide();
+    s.reset();   // the handles go with their panels
+    EXPECT_EQ(panelWindows(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Splitter, HandleTravelTest, ::testing::ValuesIn(travelCases),

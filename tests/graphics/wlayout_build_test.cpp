@@ -58,6 +58,22 @@ const TreeCase treeCases[] = {
       window(3, 12, 1.0)},
      "LV1(WI13,TB3[Eins,Zwei](WI11,WI12))",
      false},
+    // a splitter holds its windows and nested containers in the order of their records
+    {"windowBeforeNested",
+     {begin(), header(1, 1), header(2, 2), window(1, 13, 0.3), nested(1, 2, 0.7), window(2, 11, 0.5),
+      window(2, 12, 0.5)},
+     "LH1(WI13,LV2(WI11,WI12))",
+     false},
+    {"nestedBetweenWindows",
+     {begin(), header(1, 1), header(2, 2), window(2, 11, 0.5), window(1, 12, 0.3), nested(1, 2, 0.4),
+      window(1, 13, 0.3)},
+     "LH1(WI12,LV2(WI11),WI13)",
+     false},
+    {"nestedTwoDeepNamedLast",
+     {begin(), header(1, 1), header(2, 2), header(3, 1), window(3, 11, 0.5), window(3, 12, 0.5),
+      nested(2, 3, 0.6), window(2, 13, 0.4), nested(1, 2, 1.0)},
+     "LH1(LV2(LH3(WI11,WI12),WI13))",
+     false},
     {"unplacedWindowGoesLast", {begin(), header(1, 1), window(1, 12, 0.5)}, "LH1(WI12,WI11,WI13)", false},
     {"unknownWindowIsSkipped",
      {begin(), header(1, 1), window(1, 99, 0.5), window(1, 11, 0.5)},
@@ -75,6 +91,36 @@ const TreeCase treeCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutTreeTest, ::testing::ValuesIn(treeCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// Counts the style changes of the widgets it watches.
+class StyleChanges : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange)
+            ++count[o];
+        return false;
+    }
+    QHash<QObject *, int> count;
+};
+
+// Under a style sheet a widget that changes its parent is styled anew with all it
+// holds: a window is styled once as it goes into its splitter, also when its
+// container is nested in another only later.
+TEST_F(WlayoutTest, WindowsInNestedContainersAreStyledOnce)
+{
+    mw->setStyleSheet(QStringLiteral("QSplitter { background: #fafafa; }"));
+    StyleChanges changes;
+    QList<R4winClass *> wins{addWindow(11, QStringLiteral("Eins")), addWindow(12, QStringLiteral("Zwei")),
+                             addWindow(13, QStringLiteral("Drei"))};
+    for (R4winClass *w : wins)
+        w->widget->installEventFilter(&changes);
+    build({begin(), header(1, 2), header(2, 1), header(3, 3), window(2, 11, 0.5), window(3, 12, 1.0),
+           nested(2, 3, 0.5), window(1, 13, 0.2), nested(1, 2, 0.8)});
+    ASSERT_EQ(tree(top()), QStringLiteral("LV1(WI13,LH2(WI11,TB3[Zwei](WI12)))"));
+    for (R4winClass *w : wins)
+        EXPECT_EQ(changes.count.value(w->widget.data()), 1) << w->evnr;
+}
 
 TEST_F(WlayoutTest, WithoutRecordsTheMainTitleBarComesFirst)
 {

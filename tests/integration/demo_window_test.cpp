@@ -4,6 +4,7 @@
 #include "app/clientrun.h"
 #include "core/basedata.h"
 #include "demo/demoscript.h"
+#include "demo/demo_menus.h"
 #include "demo/demo_wlayout.h"
 #include "graphics/glayout.h"
 #include "graphics/shapes/grect.h"
@@ -210,6 +211,29 @@ void checkDemoWindow(const QString &workDir)
         EXPECT_TRUE(inWindow(parent, win).contains(inWindow(lay, win)))
             << describe(inWindow(lay, win)) << " not inside " << describe(inWindow(parent, win));
     }
+    // the tool bar over the demo window is as tall as its tallest button with the
+    // layout's margins, whatever share of the height the arrangement offers it: the
+    // main-menu button (its icon above its caption) is that one
+    {
+        QWidget *strip = win->findChild<QWidget *>(QStringLiteral("WI%1").arg(Demo::toolNr));
+        ASSERT_NE(strip, nullptr);
+        const QList<QWidget *> buttons = strip->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^GKNOPF_")));
+        ASSERT_GE(buttons.size(), 5);   // main menu, four functions (the more button may hide)
+        QRect tallest;
+        for (QWidget *b : buttons) {
+            const QRect r = inWindow(b, strip);
+            if (b->isVisibleTo(strip))
+                EXPECT_TRUE(strip->rect().contains(r)) << b->objectName().toStdString();
+            if (r.height() > tallest.height())
+                tallest = r;
+        }
+        auto *mainMenu = strip->findChild<QWidget *>(QStringLiteral("GKNOPF_%1_99").arg(Demo::toolNr));
+        ASSERT_NE(mainMenu, nullptr);
+        EXPECT_EQ(mainMenu->height(), tallest.height());
+        EXPECT_LE(strip->height(), tallest.bottom() + 1 + tallest.top() + 1)
+            << "strip " << strip->height() << " px, tallest button " << describe(tallest);
+    }
+
     auto *top = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_VER1"));
     auto *pageOne = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_TBN6"));
     auto *pageTwo = win->findChild<Glayout *>(QStringLiteral("GLAYOUT_TBN7"));
