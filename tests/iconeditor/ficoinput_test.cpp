@@ -241,6 +241,11 @@ TEST_F(FicoInput, FinishingClosedAndOpenPolylinesAndPointSets)
             click(p);
         }
         move(QPoint(200, 200));
+        const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_drawing_%1_%2.png")
+                                                                   .arg(c.tool)
+                                                                   .arg(c.closed ? 1 : 0));
         key(Qt::Key_Return);
         ASSERT_EQ(canvas->elements().size(), 1u) << c.tool;
         const elemTyp *e = elem(0);
