@@ -277,6 +277,9 @@ void FicoWidget::elemDelete(elemintTyp *entry, bool withRow, bool record)
     auto it = std::find_if(elems.begin(), elems.end(),
                            [entry](const std::unique_ptr<elemintTyp> &p) { return p.get() == entry; });
     if (it != elems.end()) {
+        // an uncommitted change of this element must not land on the next marked one
+        if (beforeCopy && !marked.isEmpty() && marked.first().entry == entry)
+            beforeCopy.reset();
         detached.push_back(std::move(*it));
         elems.erase(it);
         if (record)
@@ -308,6 +311,7 @@ void FicoWidget::markedElemsDelete()
     for (elemintTyp *entry : qAsConst(entries))
         elemDelete(entry, true, true);
     marked.clear();
+    beforeCopy.reset();   // its element is gone with the others
     if (markMode == 4 || markMode == 6)
         markMode = 3;   // nothing is left to move or drag
     handles.clear();

@@ -241,6 +241,11 @@ TEST_F(FicoInput, FinishingClosedAndOpenPolylinesAndPointSets)
             click(p);
         }
         move(QPoint(200, 200));
+        const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_drawing_%1_%2.png")
+                                                                   .arg(c.tool)
+                                                                   .arg(c.closed ? 1 : 0));
         key(Qt::Key_Return);
         ASSERT_EQ(canvas->elements().size(), 1u) << c.tool;
         const elemTyp *e = elem(0);
@@ -467,6 +472,63 @@ TEST_F(FicoInput, EscapeWhileDrawingDropsTheElement)
     EXPECT_EQ(canvas->action, 0);
     EXPECT_EQ(canvas->elements().size(), 3u);
     EXPECT_EQ(canvas->undoCount(), 0);
+}
+
+TEST_F(FicoInput, MarkedElementsArePaintedWithHandlesOrAtTheirMoveOffset)
+{
+    openWith(threeRects());
+    setZoom(2);
+    click(QPoint(70, 70));   // icon pixel (35, 35): the red rectangle
+    ASSERT_EQ(markedNrs(), QList<int>{1});
+    const QColor markedColour = editor->akt.c[11];
+    const QColor corner = editor->akt.c[14];
+    QImage shot = canvas->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(handle(0)), corner);                // the centre handle
+    EXPECT_EQ(shot.pixelColor(handle(1)), corner);                // top middle
+    EXPECT_EQ(shot.pixelColor(QPoint(40, 60)), markedColour);     // inside, painted over
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_marked.png"));
+
+    // marked by a rectangle, then moved: painted at the offset, no handles
+    canvas->markedClear();
+    drag(QPoint(20, 20), QPoint(300, 300));
+    ASSERT_EQ(markedNrs(), (QList<int>{1, 2}));
+    pick(5);   // 612 move
+    click(QPoint(70, 70), Qt::RightButton);
+    ASSERT_EQ(canvas->markMode, 4);
+    move(QPoint(170, 70));   // 100 screen pixels right
+    shot = canvas->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(QPoint(40 + 100, 60)), markedColour);
+    EXPECT_NE(shot.pixelColor(QPoint(40, 60)), markedColour);   // the icon image's own red is there
+    EXPECT_TRUE(canvas->handles.isEmpty());
+    if (!dir.isEmpty())
+        editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_moving.png"));
+}
+
+TEST_F(FicoInput, ArrowsMoveAnImageAreaByOneIconPixel)
+{
+    struct Case {
+        int key;
+        int dx, dy;
+    };
+    const Case cases[] = {{Qt::Key_Right, 2, 0}, {Qt::Key_Left, -2, 0}, {Qt::Key_Down, 0, 2}, {Qt::Key_Up, 0, -2}};
+    openWith(threeRects());
+    setZoom(2);
+    editor->akt.tool = 1;
+    press(QPoint(50, 50));
+    move(QPoint(90, 80));
+    release(QPoint(90, 80));
+    ASSERT_EQ(canvas->markMode, 1);
+    ASSERT_EQ(canvas->action, 1);
+    for (const Case &c : cases) {
+        const QRect before = canvas->markRect;
+        key(c.key);
+        EXPECT_EQ(canvas->markRect, before.translated(c.dx, c.dy)) << c.key;
+    }
+    key(Qt::Key_Escape);
+    EXPECT_EQ(canvas->markMode, 0);
+    EXPECT_EQ(canvas->action, 0);
 }
 
 } // namespace

@@ -249,4 +249,25 @@ TEST_F(FicoUndo, CanvasWithRecordsOfDeletedAndUndoneElementsClosesCleanly)
     editor.reset();
 }
 
+TEST_F(FicoUndo, DeletingADraggedElementLeavesNoChangeForTheNextMarking)
+{
+    openWith({rect(20, 20, 40, 20, red, 0), rect(100, 100, 40, 40, blue, 0)});
+    click(QPoint(40, 30));
+    const QPoint h4 = handle(4);
+    press(h4);
+    move(h4 + QPoint(10, 0));
+    release(h4 + QPoint(10, 0));
+    click(QPoint(200, 200));   // mark mode 3, the drag still uncommitted
+    key(Qt::Key_Delete);
+    ASSERT_EQ(listedNrs(), QList<int>{2});
+    const std::vector<uint8_t> other = byNr(2)->e->rec;
+    drag(QPoint(90, 90), QPoint(150, 150));
+    ASSERT_EQ(markedNrs(), QList<int>{2});
+    canvas->markedClear();
+    EXPECT_EQ(byNr(2)->e->rec, other);
+    canvas->elemUndo();   // the deleted one comes back as it was deleted
+    ASSERT_NE(byNr(1), nullptr);
+    EXPECT_EQ(byNr(1)->e->d(Kvg::eW), 50);
+}
+
 } // namespace
