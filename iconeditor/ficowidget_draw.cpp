@@ -571,35 +571,6 @@ void FicoWidget::elemRedo()
     DwoPrt::write(QStringLiteral("FicoWidget: redo is not built yet"), 'I');
 }
 
-void FicoWidget::resizeAll(double fx, double fy, int w, int h)
-{
-    for (const std::unique_ptr<elemintTyp> &entry : elems) {
-        elemTyp *e = entry->e.get();
-        e->setD(Kvg::eX, e->d(Kvg::eX) * fx);
-        e->setD(Kvg::eY, e->d(Kvg::eY) * fy);
-        e->setD(Kvg::eW, e->d(Kvg::eW) * fx);
-        e->setD(Kvg::eH, e->d(Kvg::eH) * fy);
-        const int n = e->count();
-        for (int i = 0; i < n; ++i) {
-            const QPointF q = e->point(i);
-            e->setPoint(i, QPointF(q.x() * fx, q.y() * fy));
-        }
-        entry->pathValid = false;
-        setListRow(entry->row, entry.get());
-    }
-    iconW = w;
-    iconH = h;
-    source = QRectF(0, 0, w, h);
-    if (mainCanvas) {
-        imagePainter.reset();
-        ownImage = std::make_unique<QImage>(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
-        iconImage = ownImage.get();
-        imagePainter = std::make_unique<QPainter>(iconImage);
-        drawAllElements();
-    }
-    update();
-}
-
 void FicoWidget::onScrolTimer()
 {
     scrollBars = false;
