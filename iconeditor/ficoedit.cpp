@@ -402,6 +402,7 @@ void FicoEdit::initAll()
     list->initShow(true);
     right->addWidget(list, 1);
     canvasWidget->setList(list);
+    list->setEditor(canvasWidget, 1);   // row clicks mark elements on the canvas
     right->addStretch(1);
 
     // status row
@@ -736,6 +737,16 @@ void FicoEdit::setTiwidget(R4winClass *win)
             undoKnopf = b;
     }
     changedKnopf = titel->knoepfe().value(1);
+}
+
+Gknopf *FicoEdit::undoButton() const
+{
+    return undoKnopf;
+}
+
+Gknopf *FicoEdit::redoButton() const
+{
+    return redoKnopf;
 }
 
 QSize FicoEdit::sizeHint() const

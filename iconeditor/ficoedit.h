@@ -108,6 +108,9 @@ public:
     QRectF zoomRect() const { return zoomRectF; }
     QWidget *pageWidget(int page, int row) const;
     static int parmRowCount();
+    // canvas editing: the title bar's undo (801) and redo (802) buttons, null without a title bar
+    Gknopf *undoButton() const;
+    Gknopf *redoButton() const;
 
     // --- reference icons from the program's colour record
     // Writes and uploads b01.png .. b00.png and their blank_ variants from this icon.

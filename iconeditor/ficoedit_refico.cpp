@@ -178,7 +178,7 @@ void FicoEdit::erzBerIcons()
                 e->setGradient(Kvg::tGrad, t->gradient(Kvg::tGrad));
                 e->setU8(Kvg::eLayer, quint8(t->layer()));
                 plus = canvas->newEli(e);
-                canvas->appendElem(plus);
+                canvas->eliInsert(plus, false);
             }
         }
         saveOne(count);
@@ -202,7 +202,7 @@ void FicoEdit::erzBerIcons()
         saveOne(count);
     }
     if (held)
-        canvas->appendElem(held.release());
+        canvas->eliInsert(held.release(), false);
     canvas->drawAllElements();
 
     {

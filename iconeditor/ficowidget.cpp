@@ -69,12 +69,17 @@ FicoWidget::FicoWidget(FicoEdit *ed, QSize size, QWidget *parent, R4prog *progra
     };
     iconW = size.width();
     iconH = size.height();
+    activeLayer = std::clamp(int(qint8(settings().layer)), 0, 7);
     setAttribute(Qt::WA_MouseTracking);
+    setAttribute(Qt::WA_Hover);
 }
 
 FicoWidget::~FicoWidget()
 {
     imagePainter.reset();
+    // the records name entries of the lists; the entries go with the lists below
+    undoList.clear();
+    marked.clear();
 }
 
 FicoSettings &FicoWidget::settings()
@@ -91,9 +96,9 @@ void FicoWidget::setLabels(QLabel *status, QLabel *position, QLabel *function)
 
 void FicoWidget::showStatus(int text)
 {
-    if (!statusLabel || !baseData.ptxDwo)
+    if (!fktLabel || !baseData.ptxDwo)
         return;
-    statusLabel->setText(baseData.ptxDwo->getTx(text) + QLatin1Char(':') + baseData.ptxDwo->getLtx(text, 1));
+    fktLabel->setText(baseData.ptxDwo->getTx(text) + QLatin1Char(':') + baseData.ptxDwo->getLtx(text, 1));
 }
 
 QRectF FicoWidget::builtElems(const uchar *data, int size, const QString &path)
@@ -233,9 +238,13 @@ void FicoWidget::setListRow(ListRow *row, elemintTyp *entry)
 
 void FicoWidget::clearElements()
 {
+    marked.clear();
+    beforeCopy.reset();
+    undoList.clear();
+    undoPos = 0;
+    detached.clear();
     elems.clear();
     drawing.reset();
-    marked.clear();
 }
 
 elemintTyp *FicoWidget::elemNewImg(const QImage *image, double x, double y)
@@ -399,6 +408,7 @@ elemTyp *FicoWidget::elemNew(int tool, int x, int y, elemTyp *prev)
     default: return nullptr;
     }
     const QPointF click(ix, iy);
+    multiPoint = kind == Kvg::Points || kind == Kvg::Polyline || kind == Kvg::Path ? 1 : 0;
     const bool extend = prev && prev->kind() == kind && (kind == Kvg::Points || kind == Kvg::Polyline || kind == Kvg::Path);
     if (extend) {
         elemSet(prev);
@@ -431,6 +441,7 @@ elemTyp *FicoWidget::elemNew(int tool, int x, int y, elemTyp *prev)
         }
         e->setU8(Kvg::eMode, a.c[0].alpha() == 0 ? 1 : 0);
         showStatus(status);
+        fillImageElem(e.get(), int(ix), int(iy));
         return e.release();
     }
     e->setD(Kvg::eX, ix);

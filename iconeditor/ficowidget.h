@@ -26,8 +26,28 @@ class Conv;
 class FicoEdit;
 class Flist;
 class Gdraw;
+class QComboBox;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class R4prog;
+
+// One marked element: its list entry, its row in the element list window and its move
+// offset in screen pixels (the marked elements follow the pointer by it).
+struct markedTyp {
+    elemintTyp *entry = nullptr;
+    ListRow *row = nullptr;
+    double moveX = 0;
+    double moveY = 0;
+};
+
+// One undo record: the edit of one element. The entry is owned by the element list or,
+// while it lies in no list, by the canvas's detached entries; the copy by the record.
+struct undoTyp {
+    qint64 type = 0;                  // 1 new, 2 deleted, 3 changed
+    elemintTyp *entry = nullptr;
+    std::unique_ptr<elemTyp> copy;    // type 3: the element as it was before the change
+};
 
 class FicoWidget : public QWidget {
     Q_OBJECT
@@ -78,15 +98,93 @@ public:
     void setImage(QImage *image, QRectF imageRect, QRectF viewRect, QColor background);
     void setZoom(const QRectF &zoomRect);
     void setEbene(int layer);
-    void markedClear();
-    // Edit operations whose input handling is not built yet: they log and change nothing.
-    void elemInsert(elemTyp *e, bool undo);
-    void updateAktElem();
-    void elemUndo();
-    void elemRedo();
-    int undoDepth() const { return 0; }
     // Scales every element by the factors and gives the icon the new size.
     void resizeAll(double fx, double fy, int w, int h);
+
+    // --- marking and refresh
+    void elemMark(int mark, elemintTyp *entry, ListRow *row);
+    bool findElems(const QRect &r);
+    void markedClear();
+    void markedElemsSetMove(double dx, double dy);
+    void showAll();
+    void changed();
+    void showStatus();
+    void showMausPos(int x, int y);
+    void setBaseCursor(double x, double y);
+
+    // --- element operations
+    void elemUpdate(int x, int y);
+    void elemSubAdd();
+    void elemSubDel();
+    void elemFinish();
+    void elemCancel();
+    void setPfadTyp(char t);
+    void eliInsert(elemintTyp *entry, bool record);
+    elemintTyp *elemInsert(elemTyp *e, bool record);
+    void markedElemUpdate(double dx, double dy);
+    void markedElemUpdateFinish(bool commit, bool clear);
+    void setParmWidget(elemTyp *e);
+    void updateAktElem();
+    bool markedElemsMenu();
+    void markedElemsEbene();
+    void markedElemsDelete();
+    void elemDelete(elemintTyp *entry, bool removeRow, bool record);
+    void markedElemsCopy();
+    // The element being drawn (null none); setAktElem takes e over.
+    elemTyp *aktElem() const { return drawing ? drawing->e.get() : nullptr; }
+    void setAktElem(elemTyp *e);
+
+    // --- moves and grid alignment
+    void markedElemsMove(bool align);
+    void elemMove(elemTyp *e, double dx, double dy);
+    void posRound(double &x, double &y, double &dx, double &dy);
+    void elemAlign(elemTyp *e, int flags);
+
+    // --- undo and redo
+    void elemUdin(elemintTyp *entry, qint64 type);
+    void elemUndo();
+    void elemRedo();
+    void checkUndo();
+    void elemTausch(elemTyp *a, elemTyp *b);
+    int undoDepth() const { return undoPos; }
+    int undoCount() const { return int(undoList.size()); }
+    const std::vector<undoTyp> &undoRecords() const { return undoList; }
+
+    // edit tools, image area, clipboard (pending)
+    void updateMarkRect(const QRect &old);
+    bool markedImgClick(Qt::MouseButton button);   // false: the marking menu closed without a choice
+    void setZentrum();
+    void markedElemsZent();
+    void elemBea(int x, int y);
+    void elemBeaUpdate(int x, int y);
+
+    // --- editing state (read by the edit tools and the tests)
+    int markMode = 0;          // 0 none, 1 image area being marked, 2 area taken, 3 element
+                               // marking, 4 marked elements follow the pointer, 6 handle drag
+    int action = 0;            // 0 none, 1 rectangle, 2 ellipse, 4 drawing, 5 edit tool
+    quint8 multiPoint = 0;     // the element being drawn takes further points
+    QList<markedTyp> marked;   // in marking order
+    std::unique_ptr<elemTyp> beforeCopy;   // the first marked element before its uncommitted change
+    int grabHandle = 0;        // the dragged handle of the single marked element
+    QRect markRect;            // area rectangle x1, y1, x2, y2 in canvas pixels; empty 0, 0, -1, -1
+    QRectF areaHandles[8];
+    int grabArea = -1;         // -1 none, 0..7 a handle, 9 inside the area
+    int hoverArea = -1;
+    double lastScreenX = 0;    // pointer positions: screen, canvas, press screen, press widget
+    double lastScreenY = 0;
+    double lastX = 0;
+    double lastY = 0;
+    double pressScreenX = 0;
+    double pressScreenY = 0;
+    double pressX = 0;
+    double pressY = 0;
+    quint8 moved = 0;          // the pointer moved since the press
+    int operation = 0;         // the running edit tool operation, 0 none
+    double zentrumX = -1;      // the active centre, (-1, -1) until set
+    double zentrumY = -1;
+    QPointer<QComboBox> pathTypeBox;   // the path page's type selector
+    int activeLayer = 0;
+    QVector<QRectF> handles;   // handle rectangles of the single marked element
 
     QImage *image() { return iconImage; }
     bool isMainCanvas() const { return mainCanvas; }
@@ -94,7 +192,6 @@ public:
     FicoSettings &settings();
     void setLabels(QLabel *status, QLabel *position, QLabel *function);
     void setList(Flist *list) { elementList = list; }
-    QList<elemintTyp *> marked;   // marked entries (marking is not built yet)
     // The current local time in minutes that header stamps take.
     std::function<qint32()> minuteClock;
 
@@ -130,12 +227,32 @@ public:
     // maxPasteSide, when it fits into the icon instead.
     static QImage pasteScaled(const QImage &image, QSize icon);
     static constexpr int maxPasteSide = 4096;
-    // An entry out of the element list with its row in the list window (the caller owns
-    // it then), and an entry appended at the end with a new row; the running counter
-    // stepped back after an element that was only lent to the icon.
+    // An entry out of the element list with its row in the list window, unmarked (the
+    // caller owns it then); the running counter stepped back after an element that was
+    // only lent to the icon.
     std::unique_ptr<elemintTyp> takeElem(elemintTyp *entry);
-    void appendElem(elemintTyp *entry);
     void numberBack() { --counter; }
+
+    // --- edit tools (move, rotate, mirror, scale, shear, arrange) and centring
+    void markedElemsBeaFinish();
+    // The function label: short text, ":" and long text of the client text table.
+    void showFunction(int text);
+    QPointF beaStart;          // the operation's start point, icon pixels
+    QPointF beaCurrent;        // follows the pointer
+    QPointF beaScaled;         // the pointer on the 100 % axis while scaling
+    double beaAngle = 0;       // radians
+    double beaDegrees = 0;     // in (-90, 270]
+    double shearH = 0, shearV = 0;
+    double scaleH = 1, scaleV = 1;
+    double stepX = 0, stepY = 0;
+    double moveDX = 0, moveDY = 0;
+
+    // --- image area
+    void doMarkedImg(int op);
+    void takeArea(int choice);
+    void paintArea(QPainter &p);
+    QRect takenArea{0, 0, 0, 0};           // icon pixels; empty until the first take
+    std::unique_ptr<QImage> takenImage;    // the picture taken out of the icon image
     // The marked elements to the system clipboard: records under clipboardType, an
     // image element's image as an image. And back: an image as an image element at
     // (0, 0), records as new elements on the active layer; the count pasted.
@@ -148,10 +265,29 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    bool event(QEvent *e) override;
+    bool eventKey(QKeyEvent *e);
 
 private:
+    // The function label: short and long text of the client text table.
     void showStatus(int text);
-    void insertPasted(elemintTyp *entry, bool append);
+    void listRowClicked(int button, const ListRow *row);
+    elemintTyp *listedEntry(const void *ref) const;
+    // The entry's row in the element list window (null none).
+    ListRow *rowOf(elemintTyp *entry) const;
+    bool isMarked(const elemintTyp *entry) const;
+    bool isListed(const elemintTyp *entry) const;
+    void dragScroll(double dx, double dy);
+    void undoStep(const undoTyp &r, bool undo);
+    // A copy of the element's record with a copy of its image of its own.
+    static std::unique_ptr<elemTyp> elemCopy(const elemTyp &e);
+    // Puts the before-copy back over the first marked element and releases it.
+    void revertBeforeCopy();
+    // Takes the entry's row out of the element list window and releases it.
+    void removeRow(elemintTyp *entry);
     // The command of the active path type and the role that follows the entry before
     // it, set on entry i; the status text of that step (0 none).
     int pathEntryRole(elemTyp *e, int i);
@@ -191,14 +327,14 @@ private:
     QBrush chessBrush;
     bool mainCanvas = false;
     int handleSize = 5;
-    QVector<QRectF> handles;
-    QRectF areaHandles[8];
-    QRect markRect;
-    QRect searchRect;
     QFont textFont;
     QString textFamily;
-    int activeLayer = 0;
-    std::unique_ptr<elemintTyp> drawing;   // the element being drawn
+    std::unique_ptr<elemintTyp> drawing;   // the element being drawn (not listed)
+    std::vector<undoTyp> undoList;
+    int undoPos = 0;
+    // Entries taken out of the element list that undo records still name: released
+    // with the canvas, or listed again by undo or redo.
+    std::vector<std::unique_ptr<elemintTyp>> detached;
     QPointer<QLabel> statusLabel;
     QPointer<QLabel> posLabel;
     QPointer<QLabel> fktLabel;

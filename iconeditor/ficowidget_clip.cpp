@@ -89,46 +89,25 @@ std::unique_ptr<elemintTyp> FicoWidget::takeElem(elemintTyp *entry)
         return out;
     out = std::move(*it);
     elems.erase(it);
-    marked.removeAll(entry);
-    if (elementList && out->row) {
-        QMutexLocker lock(&elementList->rowMutex);
-        if (elementList->rows.removeOne(out->row))
-            delete out->row;
-        elementList->builtSortIndex();
-        elementList->invalidateVisible();
-        elementList->rowsChanged = 1;
-        elementList->repaintPending = 1;
-    }
-    out->row = nullptr;
+    for (int i = marked.size() - 1; i >= 0; --i)
+        if (marked.at(i).entry == entry)
+            marked.removeAt(i);
+    removeRow(entry);
     return out;
-}
-
-void FicoWidget::appendElem(elemintTyp *entry)
-{
-    if (!entry)
-        return;
-    elems.emplace_back(entry);
-    entry->pathValid = false;
-    addElList(entry);
-    if (elementList) {
-        elementList->rowsChanged = 1;
-        elementList->repaintPending = 1;
-    }
-    if (editor && !editor->changed)
-        editor->setIcoChanged(true);
 }
 
 void FicoWidget::clipboardSetMarked()
 {
     QClipboard *clip = QGuiApplication::clipboard();
     QByteArray records;
-    for (elemintTyp *entry : qAsConst(marked)) {
+    for (const markedTyp &m : qAsConst(marked)) {
+        elemintTyp *entry = m.entry;
         if (!entry || !entry->e)
             continue;
-        if (entry->row && elementList) {
+        if (ListRow *row = rowOf(entry)) {
             // the row shows unmarked from now on; the element itself stays marked
             QMutexLocker lock(&elementList->rowMutex);
-            entry->row->header->marked = 0;
+            row->header->marked = 0;
             elementList->repaintPending = 1;
         }
         if (entry->e->kind() == Kvg::Image) {
@@ -159,7 +138,7 @@ int FicoWidget::clipboardGet()
         if (!img.isNull()) {
             const QImage scaled = pasteScaled(img.convertToFormat(QImage::Format_ARGB32), QSize(int(iconW), int(iconH)));
             if (elemintTyp *entry = elemNewImg(&scaled, 0, 0)) {
-                insertPasted(entry, false);
+                elemUdin(entry, 1);
                 ++pasted;
             }
         }
@@ -170,21 +149,13 @@ int FicoWidget::clipboardGet()
         const int layer = std::clamp(int(settings().layer), 0, 7);
         for (auto &e : elements) {
             e->setU8(Kvg::eLayer, quint8(layer));
-            insertPasted(newEli(e.release()), true);
+            eliInsert(newEli(e.release()), true);
             ++pasted;
         }
         if (!why.isEmpty())
             DwoPrt::write(QStringLiteral("FicoWidget: pasted elements end at a bad record: ") + why, 'I');
     }
     if (pasted)
-        drawAllElements();
+        showAll();
     return pasted;
-}
-
-void FicoWidget::insertPasted(elemintTyp *entry, bool append)
-{
-    if (append)
-        appendElem(entry);
-    else if (editor && !editor->changed)
-        editor->setIcoChanged(true);
 }

@@ -521,56 +521,6 @@ void FicoWidget::setImage(QImage *image, QRectF imageRect, QRectF viewRect, QCol
     setZoom(viewRect);
 }
 
-void FicoWidget::setZoom(const QRectF &rect)
-{
-    zoomRect = rect;
-    if (mainCanvas && iconW > 0)
-        zoom = std::max(1, int(std::lround(rect.width() / iconW)));
-    maxScrollX = std::max(0, int(rect.width()) - width());
-    maxScrollY = std::max(0, int(rect.height()) - height());
-    scrollX = std::clamp(scrollX, 0, maxScrollX);
-    scrollY = std::clamp(scrollY, 0, maxScrollY);
-    if (mainCanvas) {
-        hint = rect.size().toSize();
-        setMinimumSize(std::min(hint.width(), 512), std::min(hint.height(), 512));
-        updateGeometry();
-    }
-    update();
-}
-
-void FicoWidget::setEbene(int layer)
-{
-    activeLayer = std::clamp(layer, 0, 7);
-}
-
-void FicoWidget::markedClear()
-{
-    marked.clear();
-    update();
-}
-
-void FicoWidget::elemInsert(elemTyp *e, bool)
-{
-    // inserting belongs to canvas editing, which is not built yet
-    delete e;
-    DwoPrt::write(QStringLiteral("FicoWidget: insert of an element is not built yet"), 'I');
-}
-
-void FicoWidget::updateAktElem()
-{
-    DwoPrt::write(QStringLiteral("FicoWidget: change of an element is not built yet"), 'I');
-}
-
-void FicoWidget::elemUndo()
-{
-    DwoPrt::write(QStringLiteral("FicoWidget: undo is not built yet"), 'I');
-}
-
-void FicoWidget::elemRedo()
-{
-    DwoPrt::write(QStringLiteral("FicoWidget: redo is not built yet"), 'I');
-}
-
 void FicoWidget::onScrolTimer()
 {
     scrollBars = false;
@@ -630,14 +580,26 @@ void FicoWidget::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(markedColour, 2));
         p.setBrush(Qt::NoBrush);
-        for (elemintTyp *e : qAsConst(marked))
-            elemDraw(e, true, true, p);
-        if (marked.size() == 1)
-            paintUpdPoints(marked.first(), p);
+        const bool single = marked.size() == 1 && (markMode == 3 || markMode == 6);
+        for (const markedTyp &m : qAsConst(marked)) {
+            if (single) {
+                elemDraw(m.entry, true, true, p);
+                paintUpdPoints(m.entry, p);
+            } else {
+                p.save();
+                p.translate(m.moveX, m.moveY);
+                elemDraw(m.entry, true, true, p);
+                p.restore();
+            }
+        }
+        if (!single)
+            handles.clear();
     }
-    if (!searchRect.isEmpty()) {
+    paintArea(p);
+    if (markMode == 3 && (markRect.width() != 0 || markRect.height() != 0)) {
         p.setPen(QPen(markColour, 1));
-        p.drawRect(searchRect);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(markRect.normalized());
     }
     if (scrollBars && gdraw) {
         p.resetTransform();

@@ -243,4 +243,40 @@ TEST_F(FicoNet, SaveBeforeAnyFileWritesNothing)
     EXPECT_TRUE(QDir(work.path() + QStringLiteral("/file")).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(FicoNet, UndoAllFunctionUndoesEveryEditAndReportsUnchanged)
+{
+    FicoEdit *ed = openEditor(74, QStringLiteral("u.kvg"), QStringLiteral("/a/ico/kvg/u.kvg"));
+    ASSERT_NE(ed, nullptr);
+    const QByteArray file = KvgBuild::header(64, 64) + KvgBuild::rect(2, 2, 10, 10, Qt::red, 0) +
+                            KvgBuild::rect(20, 20, 10, 10, Qt::blue, 0);
+    server.sendRecords({kcsdata(74, 0, 0, 10, blockFirst | blockLast, file)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->loaded == 1; }, 30000));
+    FicoWidget *canvas = ed->canvas();
+    ASSERT_EQ(canvas->elements().size(), 2u);
+    ed->akt.f[17] = 0;
+    ed->akt.f[18] = 0;
+    // five edits: three new elements, a layer change and a delete
+    for (int i = 0; i < 3; ++i)
+        canvas->elemInsert(canvas->elemNew(6, 40, 5 + 15 * i, nullptr), true);
+    canvas->elemMark(1, canvas->elements()[0].get(), nullptr);
+    ed->akt.layer = 2;
+    canvas->markedElemsEbene();
+    canvas->elemDelete(canvas->elements()[1].get(), true, true);
+    ASSERT_EQ(canvas->undoDepth(), 5);
+    ASSERT_EQ(canvas->elements().size(), 4u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changedReports(74).isEmpty() && changedReports(74).last().first == 1; }, 30000));
+
+    const int before = changedReports(74).size();
+    server.sendRecords({kcficoeditfk(74, 17)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedReports(74).size() > before; }, 30000));
+    EXPECT_EQ(changedReports(74).last().first, 4);
+    EXPECT_EQ(canvas->undoDepth(), 0);
+    EXPECT_EQ(canvas->undoCount(), 5);
+    ASSERT_EQ(canvas->elements().size(), 2u);
+    for (const auto &e : canvas->elements())
+        EXPECT_EQ(e->e->layer(), 0);
+    EXPECT_EQ(ed->changed, 0);
+    EXPECT_EQ(canvas->image()->pixelColor(25, 25), QColor(0, 0, 255));
+}
+
 } // namespace

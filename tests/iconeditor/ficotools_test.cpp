@@ -53,19 +53,14 @@ std::vector<bool> reference(const QImage &img, int x, int y)
     return in;
 }
 
-// Fills from (x, y) with the fill tool (tolerance t) and returns the element's image.
-QImage fillAt(Canvas &c, int x, int y, const QColor &colour, double t, bool *done = nullptr)
+// The fill tool's click at (x, y) (zoom 1) with tolerance t: the fill element's image.
+QImage fillAt(Canvas &c, int x, int y, const QColor &colour, double t)
 {
     c.widget.settings().c[0] = colour;
     c.widget.settings().d[18] = t;
     std::unique_ptr<elemTyp> e(c.widget.elemNew(11, x, y, nullptr));
     EXPECT_TRUE(e);
-    if (!e)
-        return QImage();
-    const bool ok = c.widget.fillImageElem(e.get(), x, y);
-    if (done)
-        *done = ok;
-    return e->image;
+    return e ? e->image : QImage();
 }
 
 TEST(FloodFill, RegionMatchesABreadthFirstSearchOnMazes)
@@ -101,12 +96,20 @@ TEST(FloodFill, SameColourAsTheClickShowsNothingChanged)
 {
     Canvas c(20, 20);
     c.icon().fill(QColor(10, 20, 30));
-    bool done = true;
-    const QImage out = fillAt(c, 5, 5, QColor(10, 20, 30), 5, &done);
-    EXPECT_FALSE(done);
+    const QImage out = fillAt(c, 5, 5, QColor(10, 20, 30), 5);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(qAlpha(out.pixel(x, y)), 0);
+    // the same on an element of its own: refused, its picture untouched
+    elemTyp e(184);
+    e.setU8(Kvg::eKind, Kvg::Image);
+    e.image = QImage(20, 20, QImage::Format_ARGB32);
+    e.image.fill(QColor(1, 1, 1));
+    EXPECT_FALSE(c.widget.fillImageElem(&e, 5, 5));
+    EXPECT_EQ(e.image.pixelColor(5, 5), QColor(1, 1, 1));
+    c.widget.settings().c[0] = Qt::red;
+    EXPECT_TRUE(c.widget.fillImageElem(&e, 5, 5));
+    EXPECT_EQ(e.image.pixelColor(19, 19), QColor(Qt::red));
 }
 
 TEST(FloodFill, DiagonalNeighboursAreNotConnected)
@@ -188,7 +191,6 @@ TEST(FloodFill, TransparentFillColourMarksTheElementReplacing)
     c.widget.settings().d[18] = 0;
     std::unique_ptr<elemTyp> e(c.widget.elemNew(11, 2, 2, nullptr));
     ASSERT_TRUE(e);
-    ASSERT_TRUE(c.widget.fillImageElem(e.get(), 2, 2));
     EXPECT_EQ(e->mode() & 1, 1);
     EXPECT_EQ(e->image.pixel(5, 5), 0u);
 }
@@ -360,7 +362,7 @@ TEST(Clipboard, CopiedElementsPasteTwiceWithTheNextNumbers)
     const QByteArray file = KvgBuild::header(256, 256) + KvgBuild::rect(1, 2, 3, 4, Qt::blue, 3) + text;
     c.widget.builtElems(reinterpret_cast<const uchar *>(file.constData()), file.size());
     for (const auto &e : c.widget.elements())
-        c.widget.marked.append(e.get());
+        c.widget.elemMark(1, e.get(), nullptr);
     c.widget.clipboardSetMarked();
     EXPECT_EQ(c.widget.marked.size(), 2);   // still marked
     c.widget.settings().layer = 5;
@@ -388,7 +390,7 @@ TEST(Clipboard, ImagesPasteAtTheOriginScaledToCover)
     QImage small(12, 7, QImage::Format_ARGB32);
     small.fill(Qt::magenta);
     elemintTyp *img = c.widget.elemNewImg(&small, 40, 50);
-    c.widget.marked.append(img);
+    c.widget.elemMark(1, img, nullptr);
     c.widget.clipboardSetMarked();
     ASSERT_EQ(c.widget.clipboardGet(), 1);
     const elemTyp *pasted = c.widget.elements().back()->e.get();
