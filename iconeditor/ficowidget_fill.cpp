@@ -68,49 +68,53 @@ void FicoWidget::imgFill(int x, int y, imgfillTyp &fill)
     if (!iconImage || iconImage->isNull() || !fill.image || x < 0 || y < 0 || x >= iconImage->width()
         || y >= iconImage->height())
         return;
-    // the icon as it is (shared, never written) and the work copy that marks what is
-    // done (its first row access detaches it)
+    // the icon as it is (shared, never written); what is done is marked in a bit per
+    // pixel beside it, which a fresh copy of the whole image would cost far more
     const QImage icon = iconImage->convertToFormat(QImage::Format_ARGB32);
-    QImage work = icon;
     QImage &target = *fill.image;
     if (target.format() != QImage::Format_ARGB32)
         target = target.convertToFormat(QImage::Format_ARGB32);
-    const int w = work.width();
-    const int h = work.height();
+    const int w = icon.width();
+    const int h = icon.height();
     const bool targetCovers = target.width() >= w && target.height() >= h;
-    const QRgb seed = reinterpret_cast<const QRgb *>(work.constScanLine(y))[x];
+    const QRgb seed = reinterpret_cast<const QRgb *>(icon.constScanLine(y))[x];
     const QRgb colour = fill.colour;
-    if (seed == colour) {
-        // the work copy would never change: every pixel found would be found again;
-        // with the colour equal to the seed's the fill has nothing to do anyway
-        return;
-    }
+    if (seed == colour)
+        return;   // a fill in the clicked colour has nothing to do
+    std::vector<quint64> done((size_t(w) * size_t(h) + 63) / 64, 0);
+    auto open = [&done, seed](const QRgb *row, size_t base, int cx) {
+        const size_t i = base + size_t(cx);
+        return row[cx] == seed && !((done[i >> 6] >> (i & 63)) & 1u);
+    };
     std::vector<QPoint> stack;
     stack.reserve(1024);
     stack.emplace_back(x, y);
     while (!stack.empty()) {
         const QPoint p = stack.back();
         stack.pop_back();
-        auto *row = reinterpret_cast<QRgb *>(work.scanLine(p.y()));
-        const auto *iconRow = reinterpret_cast<const QRgb *>(icon.constScanLine(p.y()));
+        const size_t base = size_t(p.y()) * size_t(w);
+        const auto *row = reinterpret_cast<const QRgb *>(icon.constScanLine(p.y()));
         QRgb *targetRow = targetCovers ? reinterpret_cast<QRgb *>(target.scanLine(p.y())) : nullptr;
-        QRgb *above = p.y() > 0 ? reinterpret_cast<QRgb *>(work.scanLine(p.y() - 1)) : nullptr;
-        QRgb *below = p.y() < h - 1 ? reinterpret_cast<QRgb *>(work.scanLine(p.y() + 1)) : nullptr;
+        const QRgb *above = p.y() > 0 ? reinterpret_cast<const QRgb *>(icon.constScanLine(p.y() - 1)) : nullptr;
+        const QRgb *below = p.y() < h - 1 ? reinterpret_cast<const QRgb *>(icon.constScanLine(p.y() + 1)) : nullptr;
+        const size_t baseAbove = base - size_t(w);
+        const size_t baseBelow = base + size_t(w);
         int cx = p.x();
-        while (cx > 0 && row[cx - 1] == seed)
+        while (cx > 0 && open(row, base, cx - 1))
             --cx;
         bool runAbove = false;
         bool runBelow = false;
-        for (; cx < w && row[cx] == seed; ++cx) {
-            row[cx] = colour;
-            if (withinBounds(iconRow[cx], fill)) {
+        for (; cx < w && open(row, base, cx); ++cx) {
+            const size_t i = base + size_t(cx);
+            done[i >> 6] |= quint64(1) << (i & 63);
+            if (withinBounds(row[cx], fill)) {
                 if (targetRow)
                     targetRow[cx] = colour;
                 else if (cx < target.width() && p.y() < target.height())
                     target.setPixel(cx, p.y(), colour);
             }
             if (above) {
-                if (above[cx] == seed) {
+                if (open(above, baseAbove, cx)) {
                     if (!runAbove) {
                         stack.emplace_back(cx, p.y() - 1);
                         runAbove = true;
@@ -120,7 +124,7 @@ void FicoWidget::imgFill(int x, int y, imgfillTyp &fill)
                 }
             }
             if (below) {
-                if (below[cx] == seed) {
+                if (open(below, baseBelow, cx)) {
                     if (!runBelow) {
                         stack.emplace_back(cx, p.y() + 1);
                         runBelow = true;

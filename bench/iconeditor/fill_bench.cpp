@@ -1,5 +1,6 @@
 // fill_bench.cpp: the fill tool's flood fill over a 1024 x 1024 icon: one region of the
-// whole icon, and a comb whose teeth make the fill start a new run on every row.
+// whole icon, and a comb whose teeth make the fill start a new run on every row; and
+// the scan-line fill alone, without making the fill element.
 #include "bench/benchapp.h"
 
 #include "iconeditor/ficowidget.h"
@@ -46,10 +47,28 @@ void fill(benchmark::State &state, bool comb)
     state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
 
+// The scan-line fill alone, into a target made once.
+void BM_ImgFillOnly1024(benchmark::State &state)
+{
+    ensureWidgetApp();
+    FillBench b(false);
+    QImage target(FillBench::side, FillBench::side, QImage::Format_ARGB32);
+    FicoWidget::imgfillTyp f;
+    f.redLow = f.greenLow = f.blueLow = 0;
+    f.redHigh = f.greenHigh = f.blueHigh = 255;
+    f.colour = qRgba(200, 30, 40, 255);
+    f.image = &target;
+    for (auto _ : state) {
+        b.canvas.imgFill(0, 0, f);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 void BM_FillWholeIcon1024(benchmark::State &state) { fill(state, false); }
 void BM_FillComb1024(benchmark::State &state) { fill(state, true); }
 
 BENCHMARK(BM_FillWholeIcon1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillComb1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImgFillOnly1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
