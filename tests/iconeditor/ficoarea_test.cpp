@@ -155,6 +155,10 @@ TEST(ImageArea, MirrorsFlipTheTakenPicture)
     a.widget.doMarkedImg(5);
     EXPECT_EQ(a.widget.takenImage->pixelColor(10, 10), QColor(Qt::green));
     EXPECT_EQ(a.widget.markMode, 2);
+    // with R4_SCREENSHOT_DIR set: the canvas with the taken area and its handles
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        a.widget.grab().scaled(256, 256).save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoarea.png"));
 }
 
 } // namespace

@@ -224,6 +224,12 @@ TEST_F(FicoRefico, ThreeEntriesGiveTheirTextAndBlankVariants)
     EXPECT_NEAR(red.alpha(), 128, 2);
     EXPECT_FALSE(QFileInfo::exists(work.path() + QStringLiteral("/file/~a~ico~kvg~b05.kvg")));
 
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        for (const char *name : {"b02.png", "blank_b02.png"})
+            png(QString::fromLatin1(name)).save(QString::fromLocal8Bit(dir) + QStringLiteral("/refico_") + QString::fromLatin1(name));
+    }
+
     // blank variants: the rectangle alone, in the entry's colour
     const QList<QByteArray> blank5 = records(QStringLiteral("blank_b05.kvg"));
     ASSERT_EQ(blank5.size(), 1);
