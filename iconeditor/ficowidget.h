@@ -237,6 +237,9 @@ public:
     void markedElemsBeaFinish();
     // The function label: short text, ":" and long text of the client text table.
     void showFunction(int text);
+    // The running operation's preview of a marked element, and its points and line.
+    void paintBeaElem(elemintTyp *entry, QPainter &p);
+    void paintBeaMarks(QPainter &p);
     QPointF beaStart;          // the operation's start point, icon pixels
     QPointF beaCurrent;        // follows the pointer
     QPointF beaScaled;         // the pointer on the 100 % axis while scaling

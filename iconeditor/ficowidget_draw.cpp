@@ -582,6 +582,10 @@ void FicoWidget::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         const bool single = marked.size() == 1 && (markMode == 3 || markMode == 6);
         for (const markedTyp &m : qAsConst(marked)) {
+            if (operation) {
+                paintBeaElem(m.entry, p);   // the running edit tool's preview
+                continue;
+            }
             if (single) {
                 elemDraw(m.entry, true, true, p);
                 paintUpdPoints(m.entry, p);
@@ -595,6 +599,7 @@ void FicoWidget::paintEvent(QPaintEvent *)
         if (!single)
             handles.clear();
     }
+    paintBeaMarks(p);
     paintArea(p);
     if (markMode == 3 && (markRect.width() != 0 || markRect.height() != 0)) {
         p.setPen(QPen(markColour, 1));

@@ -289,3 +289,79 @@ void FicoWidget::markedElemsZent()
     }
     markedElemsMove(false);
 }
+
+void FicoWidget::paintBeaElem(elemintTyp *entry, QPainter &p)
+{
+    const double z = std::max(1, zoom);
+    const QPointF s = beaStart * z;
+    auto about = [&p, &s](const QTransform &t) {
+        p.translate(s);
+        p.setTransform(t, true);
+        p.translate(-s);
+    };
+    p.save();
+    switch (operation) {
+    case Rotate:
+        about(QTransform().rotate(beaDegrees));
+        break;
+    case Shear:
+        about(QTransform().shear(shearH, shearV));
+        break;
+    case Mirror:
+        about(QTransform().rotate(beaDegrees).scale(1, -1));
+        break;
+    case Scale:
+        about(QTransform().scale(scaleH, scaleV));
+        break;
+    case Move:
+        p.translate(moveDX * z, moveDY * z);
+        break;
+    case Arrange: {
+        // the copies where the arrangement puts them, not the element's own place
+        const FicoSettings &a = settings();
+        const int n = copies(a.d[22]);
+        auto at = [&](double dx, double dy) {
+            p.save();
+            p.translate(dx * z, dy * z);
+            elemDraw(entry, true, true, p);
+            p.restore();
+        };
+        if (a.f[20]) {
+            const int ny = copies(a.d[23]);
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < ny; ++k)
+                    if (j != 0 || k != 0)
+                        at(j * stepX, k * stepY);
+        } else {
+            for (int k = 1; k <= n; ++k)
+                at(k * stepX, k * stepY);
+        }
+        p.restore();
+        return;
+    }
+    default:
+        break;
+    }
+    elemDraw(entry, true, true, p);
+    p.restore();
+}
+
+void FicoWidget::paintBeaMarks(QPainter &p)
+{
+    if (!operation)
+        return;
+    const double z = std::max(1, zoom);
+    const double r = 3 * z;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(markColour.isValid() ? markColour : QColor(Qt::yellow));
+    const QPointF s = beaStart * z;
+    const QPointF c = beaCurrent * z;
+    p.drawLine(s, c);
+    p.drawEllipse(s, r, r);
+    p.drawEllipse(c, r, r);
+    if (operation == Scale)
+        p.drawEllipse(beaScaled * z, r, r);
+    p.restore();
+}

@@ -228,3 +228,47 @@ TEST(EditTools, CentringOnTheActiveCentre)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the grabbed canvas in the marked colour inside r.
+int markedPixels(FicoWidget &w, const QRect &r)
+{
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor mk = w.settings().c[11];
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += shot.pixelColor(x, y) == mk;
+    return n;
+}
+
+TEST(EditTools, PreviewShowsWhereTheOperationPutsTheElements)
+{
+    struct Case {
+        int tool;
+        QPoint pointer;
+        QRect where;   // where the preview must show, widget pixels
+    };
+    // a 20 x 20 rectangle at (10, 10); every operation starts at (10, 10)
+    const Case cases[] = {
+        {12, {110, 60}, {108, 58, 24, 24}},    // moved by (100, 50)
+        {17, {110, 110}, {108, 108, 24, 24}},  // arranged: one copy one step away
+        {13, {10, 50}, {-12, 8, 24, 24}},      // turned by 90 degrees about (10, 10)
+    };
+    for (const Case &k : cases) {
+        Tools t;
+        t.widget.resize(256, 256);
+        t.widget.settings().c[11] = QColor(255, 0, 255);
+        t.widget.settings().d[22] = 1;
+        t.rects({{10, 10, 20, 20}});
+        t.widget.settings().tool = k.tool;
+        t.widget.elemBea(10, 10);
+        const QRect inside = k.where.intersected(QRect(0, 0, 256, 256));
+        const int before = markedPixels(t.widget, inside);
+        t.widget.elemBeaUpdate(k.pointer.x(), k.pointer.y());
+        EXPECT_GT(markedPixels(t.widget, inside), before + 20) << k.tool;
+    }
+}
+
+} // namespace
