@@ -268,6 +268,9 @@ TEST(EditTools, PreviewShowsWhereTheOperationPutsTheElements)
         const int before = markedPixels(t.widget, inside);
         t.widget.elemBeaUpdate(k.pointer.x(), k.pointer.y());
         EXPECT_GT(markedPixels(t.widget, inside), before + 20) << k.tool;
+        const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            t.widget.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficotool_%1.png").arg(k.tool));
     }
 }
 
