@@ -587,7 +587,7 @@ void FicoEdit::eventKnopf(const kceeventTyp *rec)
         else if (p == 3 && prog) {
             const int choice = prog->showMenuIntern(911, 912, 2, this);
             if (choice == 2)
-                DwoPrt::write(QStringLiteral("FicoEdit: reference icons are not built yet"), 'I');
+                erzBerIcons();
             else if (choice == 1)
                 setParmWidget(18, false);
         } else if (p == 4) {
@@ -676,6 +676,10 @@ bool FicoEdit::event(QEvent *e)
             eventKnopf(static_cast<const kceeventTyp *>(o->first));
         return true;
     case fileEvent:   // the controller hands on the arrival of the icon file
+        if (refRunning) {
+            afterRun.emplace_back(this, [this] { loadFile(localPath()); });
+            return true;
+        }
         loadFile(localPath());
         return true;
     default:

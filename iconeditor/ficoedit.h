@@ -16,7 +16,10 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Conv;
 class EventFile;
@@ -109,6 +112,15 @@ public:
     Gknopf *undoButton() const;
     Gknopf *redoButton() const;
 
+    // --- reference icons from the program's colour record
+    // Writes and uploads b01.png .. b00.png and their blank_ variants from this icon.
+    void erzBerIcons();
+    bool referenceRunning() const { return refRunning; }
+    // While a run of editor of prog lets events through, action (which would close the
+    // window or end the program) waits for the run's end; false when no run holds it.
+    // It then runs from the event loop, unless context has gone by then.
+    static bool deferWhileRunning(R4prog *prog, QObject *context, std::function<void()> action);
+
 protected:
     bool event(QEvent *e) override;
     QSize sizeHint() const override;
@@ -179,4 +191,8 @@ private:
     QRectF zoomRectF;
     int currentPage = 0;
     QCursor cursor;
+    // reference icons: the run's flag and what waits for its end
+    bool refRunning = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterRun;
+    void runDeferred();
 };

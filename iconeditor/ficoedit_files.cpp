@@ -242,6 +242,12 @@ void FicoEdit::icoEditFkt(const KcficoeditfktClass *rec)
 {
     if (!rec)
         return;
+    if (refRunning) {
+        // the reference-icon run owns the icon's names and elements until it ends
+        auto copy = std::make_shared<KcficoeditfktClass>(*rec);
+        afterRun.emplace_back(this, [this, copy] { icoEditFkt(copy.get()); });
+        return;
+    }
     switch (rec->fkt) {
     case 16:
         saveFiles();

@@ -43,6 +43,10 @@ public:
         if (auto *e = qobject_cast<FicoEdit *>(editor))
             e->icoEditFkt(rec);
     }
+    bool deferWhileBusy(R4prog *prog, QObject *context, std::function<void()> action) override
+    {
+        return FicoEdit::deferWhileRunning(prog, context, std::move(action));
+    }
 };
 } // namespace
 

@@ -441,6 +441,7 @@ elemTyp *FicoWidget::elemNew(int tool, int x, int y, elemTyp *prev)
         }
         e->setU8(Kvg::eMode, a.c[0].alpha() == 0 ? 1 : 0);
         showStatus(status);
+        fillImageElem(e.get(), int(ix), int(iy));
         return e.release();
     }
     e->setD(Kvg::eX, ix);

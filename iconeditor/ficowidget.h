@@ -153,8 +153,6 @@ public:
     // edit tools, image area, clipboard (pending)
     void updateMarkRect(const QRect &old);
     bool markedImgClick(Qt::MouseButton button);   // false: the marking menu closed without a choice
-    void clipboardSetMarked();
-    void clipboardGet();
     void setZentrum();
     void markedElemsZent();
     void elemBea(int x, int y);
@@ -196,6 +194,74 @@ public:
     void setList(Flist *list) { elementList = list; }
     // The current local time in minutes that header stamps take.
     std::function<qint32()> minuteClock;
+
+    // --- pixel tools, clipboard data and resizing
+    // The flood fill's parameters: the colour bounds a pixel of the icon image must lie
+    // within for the target's pixel to change, the fill colour (ARGB) and the target.
+    struct imgfillTyp {
+        qint32 redLow = 0, greenLow = 0, blueLow = 0;
+        qint32 redHigh = -1, greenHigh = -1, blueHigh = -1;
+        quint32 colour = 0;
+        QImage *image = nullptr;
+    };
+    // The four corners of a rectangle.
+    struct punktTyp {
+        double x = 0;
+        double y = 0;
+    };
+    // The fill tool on image element e at icon pixel (ix, iy): colour C0, tolerance D18;
+    // false (message 409, nothing changed) when the pixel has the fill colour already.
+    bool fillImageElem(elemTyp *e, int ix, int iy);
+    // Scan-line fill of the region 4-connected to (x, y) in the icon image.
+    void imgFill(int x, int y, imgfillTyp &fill);
+    void setImagePixel(int x, int y, imgfillTyp &fill);
+    void resizeElem(elemTyp *e, double sx, double sy);
+    static void rectToPunkte(double x, double y, double w, double h, punktTyp *p);
+    // The clipboard's "kk/kvg" bytes of elements (image elements left out) and the
+    // elements back from such bytes: up to the first bad record or image record, with
+    // why reading stopped.
+    static QByteArray clipboardRecords(const QList<elemintTyp *> &entries);
+    static std::vector<std::unique_ptr<elemTyp>> clipboardElements(const QByteArray &data, QString *why = nullptr);
+    // A clipboard image as it is pasted onto an icon of size icon: one larger than the
+    // icon covers it keeping its proportions, unless that makes a side longer than
+    // maxPasteSide, when it fits into the icon instead.
+    static QImage pasteScaled(const QImage &image, QSize icon);
+    static constexpr int maxPasteSide = 4096;
+    // An entry out of the element list with its row in the list window, unmarked (the
+    // caller owns it then); the running counter stepped back after an element that was
+    // only lent to the icon.
+    std::unique_ptr<elemintTyp> takeElem(elemintTyp *entry);
+    void numberBack() { --counter; }
+
+    // --- edit tools (move, rotate, mirror, scale, shear, arrange) and centring
+    void markedElemsBeaFinish();
+    // The function label: short text, ":" and long text of the client text table.
+    void showFunction(int text);
+    // The running operation's preview of a marked element, and its points and line.
+    void paintBeaElem(elemintTyp *entry, QPainter &p);
+    void paintBeaMarks(QPainter &p);
+    QPointF beaStart;          // the operation's start point, icon pixels
+    QPointF beaCurrent;        // follows the pointer
+    QPointF beaScaled;         // the pointer on the 100 % axis while scaling
+    double beaAngle = 0;       // radians
+    double beaDegrees = 0;     // in (-90, 270]
+    double shearH = 0, shearV = 0;
+    double scaleH = 1, scaleV = 1;
+    double stepX = 0, stepY = 0;
+    double moveDX = 0, moveDY = 0;
+
+    // --- image area
+    void doMarkedImg(int op);
+    void takeArea(int choice);
+    void paintArea(QPainter &p);
+    QRect takenArea{0, 0, 0, 0};           // icon pixels; empty until the first take
+    std::unique_ptr<QImage> takenImage;    // the picture taken out of the icon image
+    // The marked elements to the system clipboard: records under clipboardType, an
+    // image element's image as an image. And back: an image as an image element at
+    // (0, 0), records as new elements on the active layer; the count pasted.
+    static constexpr const char *clipboardType = "kk/kvg";
+    void clipboardSetMarked();
+    int clipboardGet();
 
 public slots:
     void onScrolTimer();

@@ -521,35 +521,6 @@ void FicoWidget::setImage(QImage *image, QRectF imageRect, QRectF viewRect, QCol
     setZoom(viewRect);
 }
 
-void FicoWidget::resizeAll(double fx, double fy, int w, int h)
-{
-    for (const std::unique_ptr<elemintTyp> &entry : elems) {
-        elemTyp *e = entry->e.get();
-        e->setD(Kvg::eX, e->d(Kvg::eX) * fx);
-        e->setD(Kvg::eY, e->d(Kvg::eY) * fy);
-        e->setD(Kvg::eW, e->d(Kvg::eW) * fx);
-        e->setD(Kvg::eH, e->d(Kvg::eH) * fy);
-        const int n = e->count();
-        for (int i = 0; i < n; ++i) {
-            const QPointF q = e->point(i);
-            e->setPoint(i, QPointF(q.x() * fx, q.y() * fy));
-        }
-        entry->pathValid = false;
-        setListRow(entry->row, entry.get());
-    }
-    iconW = w;
-    iconH = h;
-    source = QRectF(0, 0, w, h);
-    if (mainCanvas) {
-        imagePainter.reset();
-        ownImage = std::make_unique<QImage>(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
-        iconImage = ownImage.get();
-        imagePainter = std::make_unique<QPainter>(iconImage);
-        drawAllElements();
-    }
-    update();
-}
-
 void FicoWidget::onScrolTimer()
 {
     scrollBars = false;
@@ -611,6 +582,10 @@ void FicoWidget::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         const bool single = marked.size() == 1 && (markMode == 3 || markMode == 6);
         for (const markedTyp &m : qAsConst(marked)) {
+            if (operation) {
+                paintBeaElem(m.entry, p);   // the running edit tool's preview
+                continue;
+            }
             if (single) {
                 elemDraw(m.entry, true, true, p);
                 paintUpdPoints(m.entry, p);
@@ -624,6 +599,8 @@ void FicoWidget::paintEvent(QPaintEvent *)
         if (!single)
             handles.clear();
     }
+    paintBeaMarks(p);
+    paintArea(p);
     if (markMode == 3 && (markRect.width() != 0 || markRect.height() != 0)) {
         p.setPen(QPen(markColour, 1));
         p.setBrush(Qt::NoBrush);

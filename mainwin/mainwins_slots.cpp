@@ -12,6 +12,7 @@
 #include "net/events/events.h"
 #include "net/records/kcbclasses.h"
 #include "net/sercom.h"
+#include "program/creators.h"
 #include "program/r4prog.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -87,6 +89,16 @@ void Mainwins::closeProg(int slot, int keepClient)
         return;
     R4prog *prog = baseData.progList.at(slot);
     if (!prog)
+        return;
+    // an icon editor of the program in a run that lets events through: the program
+    // ends once the run is over
+    FicoEditCreator *fc = Creators::ficoEdits();
+    QPointer<R4prog> held(prog);
+    auto later = [this, slot, keepClient, held] {
+        if (held && slot < baseData.progList.size() && baseData.progList.at(slot) == held.data())
+            closeProg(slot, keepClient);
+    };
+    if (fc && fc->deferWhileBusy(prog, this, later))
         return;
     if (prog->hasProgram())
         DwoPrt::write(901, prog->programName(), 'I');

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class QColor;
@@ -351,6 +352,10 @@ public:
     virtual void sendActive(QWidget *editor) = 0;
     // Runs a function of the server (rec read, not kept).
     virtual void icoEditFkt(QWidget *editor, KcficoeditfktClass *rec) = 0;
+    // While an editor of prog runs a pass that lets events through, action (which
+    // would close an editor's window or end the program) waits for the pass's end and
+    // then runs from the event loop, unless context has gone: true when it was taken.
+    virtual bool deferWhileBusy(R4prog *prog, QObject *context, std::function<void()> action) = 0;
 };
 
 // editor/: the source editors of the program, each in a window of its own. The

@@ -255,6 +255,8 @@ public:
     // command (1034: open, retitle, close), a server function (1035), the arrival of
     // an editor's icon file (1041), and the model's look again (initAll).
     bool doFicoEdit(EventObject *ev);
+    // Closes the icon editor window nr (window function 2, or 7).
+    void closeFicoWin(qint32 nr, quint8 fkt);
     bool icoEditFktEvent(EventObject *ev);
     bool icoFileEvent(EventObject *ev);
     void initFicoEdits();

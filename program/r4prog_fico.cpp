@@ -65,8 +65,9 @@ bool R4prog::doFicoEdit(EventObject *ev)
     switch (fkt) {
     case 2:
     case 7:
-        setFicoEdit(nr, nullptr);
-        deleteR4win(win, true, fkt == 7);   // the editor goes with the window's widget
+        if (fc && fc->deferWhileBusy(this, this, [this, nr, fkt] { closeFicoWin(nr, fkt); }))
+            return true;   // the editor's run is still going on: closed after it
+        closeFicoWin(nr, fkt);
         return true;
     case 5:
         setTitelText(win, title, rec->wwin.tip);
@@ -77,6 +78,17 @@ bool R4prog::doFicoEdit(EventObject *ev)
     default:
         showMsg(286, QStringLiteral("fkt:") + QString::number(fkt) + QStringLiteral(" titel:") + title);
         return true;
+    }
+}
+
+void R4prog::closeFicoWin(qint32 nr, quint8 fkt)
+{
+    for (R4winClass *w : windows()) {
+        if (w->evnr == nr && w->ficoEdit) {
+            setFicoEdit(nr, nullptr);
+            deleteR4win(w, true, fkt == 7);   // the editor goes with the window's widget
+            return;
+        }
     }
 }
 
