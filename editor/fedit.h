@@ -39,7 +39,11 @@ class R4prog;
 class R4winClass;
 class TitelWidget;
 class ToolTip;
+class Wsc;
+struct EditTypData;
 struct FeditData;
+struct WscData;
+struct WscMeldung;
 struct kccfileTyp;
 struct kceeventTyp;
 
@@ -59,6 +63,7 @@ struct LineData : public QTextBlockUserData {
     QVector<QTextLayout::FormatRange> ranges;   // colour ranges of the line
     QVector<qint32> hits;                       // columns of search hits
     QStringList messages;                       // the check messages that fall on the line
+    QVector<const WscMeldung *> meldungen;      // TEMP until the check is joined
 };
 
 // The blocks of a check result, keyed by (end line, end column); each map ends with a
@@ -276,6 +281,25 @@ private:
     ToolTip *tip = nullptr;
     Gknopf *redoKnopf = nullptr;
     Gknopf *undoKnopf = nullptr;
+
+    // ---- syntax highlighting (fedit_highlight.cpp; the tokens in wsc_highlight.cpp)
+public:
+    // The formats of the visible lines: a checked editor's from its last check result
+    // and the lines' marks, any other editor's by the rules of a text table.
+    void highLightWsc();
+    void highLightPtx();
+    // The help data of the editor's file kind; null until the file is loaded.
+    EditTypData *helpTyp() const;
+    // The text of the frame's search field (the length of the search hits).
+    QString searchText() const;
+    // TEMP until the check is joined
+    WscData *checkResult() const { return tmpResult; }
+    Wsc *highlighter() const { return tmpHl; }
+    WscData *tmpResult = nullptr;
+    Wsc *tmpHl = nullptr;
+
+private:
+    bool highlighting = false;   // a pass is running (its layouts ask for a repaint)
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;
