@@ -7,6 +7,8 @@
 #include "core/dwoprt.h"
 #include "core/localfile.h"
 #include "editor/feditbase.h"
+#include "editor/feditcheckside.h"
+#include "editor/wscmethoden.h"
 #include "editor/tooltip.h"
 #include "functions/flist.h"
 #include "net/events/events.h"
@@ -36,8 +38,6 @@
 #include <cstring>
 
 namespace {
-constexpr int checkMs = 1000;
-
 qint32 recInt(const KcfeditClass *rec, int offset)
 {
     // the record's int32 fields between 20 and 51 are kept as raw bytes
@@ -84,14 +84,9 @@ Fedit::Fedit(std::shared_ptr<FeditData> d, R4winClass *window, R4prog *program, 
     connect(this, &QPlainTextEdit::updateRequest, this, &Fedit::onUpdateRequest);
     connect(this, &QPlainTextEdit::textChanged, this, &Fedit::onTextChanged);
     // 7: checking is decided once, by the file kind
-    const quint8 k = kind();
-    checkEnabled = k >= 1 && k <= 98 && k != 9;
-    if (checkEnabled) {
-        checkTimer.setSingleShot(true);
-        checkTimer.setInterval(checkMs);
-        connect(&checkTimer, &QTimer::timeout, this, &Fedit::onWscTimer);
-        notYet("the background check");
-    }
+    checkEnabled = WscCheck::isCheckedKind(kind());
+    if (checkEnabled)
+        startCheck();
     // 8: the templates, once per process
     static bool templatesAsked = false;
     if (!templatesAsked) {
@@ -116,6 +111,7 @@ Fedit::~Fedit()
     }
     if (prog && prog->aktFedit == this)
         prog->aktFedit = nullptr;
+    endCheck();
     qDeleteAll(pendingMarks);
     pendingMarks.clear();
     removeOpenEditRow();
@@ -136,29 +132,11 @@ void Fedit::buildWyracFeh(Flist *list)
 {
     if (!list)
         return;
-    QList<FehRow> rows;
-    {
-        QMutexLocker lock(&list->rowMutex);
-        rows.reserve(list->rows.size());
-        for (const ListRow *r : qAsConst(list->rows)) {
-            FehRow row;
-            getFehRow(row, r->cells.get(), r->cellLen);
-            rows.append(row);
-        }
-    }
+    list->setEditor(this, list->editorRoute);
     if (prog)
         prog->wyracList = list;
-    const QString file = serverFileName();
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        if (auto *d = static_cast<LineData *>(b.userData()))
-            d->flags &= ~(LineData::Alarm | LineData::Warning);
-    for (const FehRow &row : qAsConst(rows)) {
-        const char klasse = char(row.flag2);
-        if (klasse == 'I' || row.source != file)
-            continue;
-        if (LineData *d = lineData(row.line, true))
-            d->flags |= klasse == 'E' ? LineData::Alarm : LineData::Warning;
-    }
+    FeditCheckSide marks(this);
+    ::buildWyracFeh(marks, *list, serverFileName());
     if (base)
         base->update();
 }
@@ -302,12 +280,17 @@ bool Fedit::event(QEvent *e)
         return true;
     }
     case fileType: {
+        // an include file a check asked for counts down the check's own count
+        if (check && check->handleEvent(e))
+            return true;
         if (auto *f = dynamic_cast<EventFile *>(e))
             fileReply(f->record);
         return true;
     }
     case checkResultType:
-        notYet("the background check");
+        // an editor that does not check frees the result with the event
+        if (check)
+            check->handleEvent(e);
         return true;
     default:
         return QPlainTextEdit::event(e);
@@ -350,8 +333,9 @@ void Fedit::sendActive()
         prog->aktFedit = this;
     // 3
     setFlists();
-    // 4
-    notYet("the method list");
+    // 4: the method list follows the current editor
+    if (!methodListIsMine())
+        buildMethodenListe();
 }
 
 void Fedit::setFlists()
@@ -461,7 +445,8 @@ void Fedit::editFkt(KcfeditfktClass *command)
     }
     case 38:
     case 39:
-        notYet("the method list");
+        setMethodenFilter(command->code == 38);
+        buildMethodenListe();
         return;
     default:
         return;
@@ -521,7 +506,12 @@ QStringList Fedit::lineMessages(int line) const
 {
     const QTextBlock block = document()->findBlockByNumber(line);
     const auto *d = block.isValid() ? static_cast<const LineData *>(block.userData()) : nullptr;
-    return d ? d->messages : QStringList();
+    if (!d)
+        return QStringList();
+    QStringList out;
+    for (const WscMeldung *m : d->meldungen)
+        out.append(m->text);
+    return out + d->messages;
 }
 
 void Fedit::setLineMessages(int line, const QStringList &messages)
@@ -603,11 +593,9 @@ void Fedit::createEditBlocks()
             b.setUserData(new LineData);
 }
 
-void Fedit::setEditBlocks(std::unique_ptr<EditBlocks> b) { blocks = std::move(b); }
-
 void Fedit::getAktEditBlocks(const QTextCursor &cursor, EditBlock &a, EditBlock &b, EditBlock &c) const
 {
-    findEditBlocks(blocks.get(), cursor.blockNumber(), cursor.positionInBlock(), a, b, c);
+    findEditBlocks(checkResult(), cursor.blockNumber(), cursor.positionInBlock(), a, b, c);
 }
 
 namespace {
@@ -619,17 +607,18 @@ bool outside(const EditBlock &k, int l, int p)
 
 // The first block whose end is not before (l, p), walked on while walk says so and the
 // next block is nested deeper than 1.
-EditBlock search(const EditBlockMap &map, int l, int p, const std::function<bool(const EditBlock &)> &walk)
+EditBlock search(const QMap<WscPos, EditBlock> &map, int l, int p,
+                 const std::function<bool(const EditBlock &)> &walk)
 {
-    auto it = map.lower_bound({l, p});
+    auto it = map.lowerBound(WscPos(l, p));
     if (it == map.end())
         return EditBlock();
-    EditBlock k = it->second;
+    EditBlock k = it.value();
     while (walk && walk(k)) {
         ++it;
         if (it == map.end())
             break;
-        k = it->second;
+        k = it.value();
         if (k.level <= 1)
             break;
     }
@@ -637,7 +626,7 @@ EditBlock search(const EditBlockMap &map, int l, int p, const std::function<bool
 }
 } // namespace
 
-void Fedit::findEditBlocks(const EditBlocks *blocks, int l, int p, EditBlock &a, EditBlock &b, EditBlock &c)
+void Fedit::findEditBlocks(const WscData *blocks, int l, int p, EditBlock &a, EditBlock &b, EditBlock &c)
 {
     // 1
     if (!blocks) {
@@ -653,19 +642,19 @@ void Fedit::findEditBlocks(const EditBlocks *blocks, int l, int p, EditBlock &a,
             a.level = qMax(0, a.level - 1);
     }
     // 3: brackets
-    if (blocks->brackets.empty()) {
+    if (blocks->parens.empty()) {
         b = EditBlock();
     } else {
-        b = search(blocks->brackets, l, p,
+        b = search(blocks->parens, l, p,
                    [l, p](const EditBlock &k) { return k.startLine > l || (k.startLine == l && k.startCol >= p); });
         if (outside(b, l, p))
             b.level = 0;
     }
     // 4: declarations
-    if (blocks->decls.empty()) {
+    if (blocks->sections.empty()) {
         c.kind = 0;
     } else {
-        c = search(blocks->decls, l, p, nullptr);
+        c = search(blocks->sections, l, p, nullptr);
         if (outside(c, l, p))
             c.kind = 0;
     }
@@ -776,10 +765,15 @@ void Fedit::mousePressEvent(QMouseEvent *e)
 
 void Fedit::mouseDoubleClickEvent(QMouseEvent *e) { checkMarkVar(e); }
 
-void Fedit::onWscTimer() { notYet("the background check"); }
+void Fedit::onWscTimer()
+{
+    if (check)
+        check->onWscTimer();
+}
 
 void Fedit::onTextChanged()
 {
-    if (checkEnabled && loaded)
-        checkTimer.start();
+    // every change puts the check off to one second after the last one
+    if (check)
+        check->onTextChanged();
 }

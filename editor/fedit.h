@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/editblock.h"
+#include "editor/wscmarks.h"
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -39,16 +40,19 @@ class R4prog;
 class R4winClass;
 class TitelWidget;
 class ToolTip;
+class FeditCheckSide;
 class Wsc;
+class WscCheck;
 struct EditTypData;
 struct FeditData;
 struct WscData;
-struct WscMeldung;
 struct kccfileTyp;
 struct kceeventTyp;
 
-// The per-line record of the editor, kept as the line's user data.
-struct LineData : public QTextBlockUserData {
+// The per-line record of the editor, kept as the line's user data. Its mark bits
+// (`flags`) and the check messages on the line (`meldungen`, owned by the current
+// check result) are what the background check marks.
+struct LineData : public QTextBlockUserData, public WscLineMarks {
     enum : qint32 {
         Debugger = 0x1,
         Stack = 0x2,
@@ -59,21 +63,9 @@ struct LineData : public QTextBlockUserData {
         Todo = 0x100,
         Flag = 0x200,
     };
-    qint32 flags = 0;
     QVector<QTextLayout::FormatRange> ranges;   // colour ranges of the line
     QVector<qint32> hits;                       // columns of search hits
-    QStringList messages;                       // the check messages that fall on the line
-    QVector<const WscMeldung *> meldungen;      // TEMP until the check is joined
-};
-
-// The blocks of a check result, keyed by (end line, end column); each map ends with a
-// sentinel whose key lies beyond any text position.
-using EditBlockMap = std::map<std::pair<qint32, qint32>, EditBlock>;
-struct EditBlocks {
-    EditBlockMap braces;
-    EditBlockMap brackets;
-    EditBlockMap comments;
-    EditBlockMap decls;
+    QStringList messages;                       // further messages shown for the line
 };
 
 class Fedit : public QPlainTextEdit {
@@ -114,10 +106,9 @@ public:
     // The innermost brace block (a), bracket group (b) and declaration (c) at the
     // cursor, from the current check result.
     void getAktEditBlocks(const QTextCursor &cursor, EditBlock &a, EditBlock &b, EditBlock &c) const;
-    static void findEditBlocks(const EditBlocks *blocks, int line, int pos, EditBlock &a, EditBlock &b,
+    // The same at (line, pos) of a result's blocks; all three empty without a result.
+    static void findEditBlocks(const WscData *result, int line, int pos, EditBlock &a, EditBlock &b,
                                EditBlock &c);
-    // The check result's blocks (replaced by each result; null without one).
-    void setEditBlocks(std::unique_ptr<EditBlocks> blocks);
 
     // ---- events and activation
     bool event(QEvent *e) override;
@@ -197,8 +188,10 @@ public:
     int debuggerLine() const { return dbLine; }
     int pendingMarkLists() const { return pendingMarks.size(); }
     int lineFlags(int line) const;
+    // The texts of the check messages on a line, then its further messages (both shown
+    // by the overview strip's tool tip).
     QStringList lineMessages(int line) const;
-    // Sets the check messages of a line (shown by the overview strip's tool tip).
+    // Sets the further messages of a line.
     void setLineMessages(int line, const QStringList &messages);
     // The lines that carry a check error, in order (what the overview strip draws).
     const std::set<int> &errorLines() const { return errLines; }
@@ -270,17 +263,46 @@ private:
     bool loaded = false;
     bool changedShown = false;
     bool checkEnabled = false;
-    bool checkRunning = false;
     bool hoverMode = false;
     int dbLine = -1;
     QList<KcseditClass *> pendingMarks;   // owned
-    std::unique_ptr<EditBlocks> blocks;
     std::set<int> errLines;
-    QTimer checkTimer;
-    std::atomic<int> includeCount{0};
     ToolTip *tip = nullptr;
     Gknopf *redoKnopf = nullptr;
     Gknopf *undoKnopf = nullptr;
+
+    // ---- background check: the editor's check, its result, marks, comments and the
+    // program's method list (fedit_check.cpp)
+public:
+    // The check of a checked kind; null for the other kinds.
+    WscCheck *wscCheck() const { return check.get(); }
+    // The current check result (an empty one before the first); null when not checked.
+    WscData *checkResult() const;
+    // The editor's own language object on the GUI thread, for its highlighting; null
+    // when not checked.
+    Wsc *highlighter() const { return wscHighlighter.get(); }
+    // Clears mark bits on every line; with the error bit also the check messages.
+    void clearAllMarks(int bits);
+    // Marks the lines of the current result's messages with the error bit.
+    void buildPafs();
+    // Completes the current result's descriptions and comments from the source.
+    void buildKomments();
+    QString getLineKomment(const QString &file, int line) const;
+    QString getDoxyKomment(const QString &name, int line) const;
+    // Fills the program's method list from the current result (commands 38, 39).
+    void buildMethodenListe();
+
+private:
+    friend class FeditCheckSide;
+    void startCheck();
+    void endCheck();
+    // The program's method list exists and is linked to this editor.
+    bool methodListIsMine() const;
+    // The lines with an error mark as the overview strip reads them.
+    void noteCheckErrors();
+    std::unique_ptr<FeditCheckSide> checkSide;
+    std::unique_ptr<WscCheck> check;
+    std::unique_ptr<Wsc> wscHighlighter;
 
     // ---- syntax highlighting (fedit_highlight.cpp; the tokens in wsc_highlight.cpp)
 public:
@@ -292,11 +314,6 @@ public:
     EditTypData *helpTyp() const;
     // The text of the frame's search field (the length of the search hits).
     QString searchText() const;
-    // TEMP until the check is joined
-    WscData *checkResult() const { return tmpResult; }
-    Wsc *highlighter() const { return tmpHl; }
-    WscData *tmpResult = nullptr;
-    Wsc *tmpHl = nullptr;
 
 private:
     bool highlighting = false;   // a pass is running (its layouts ask for a repaint)

@@ -7,6 +7,7 @@
 #include "core/conv.h"
 #include "core/localfile.h"
 #include "editor/feditbase.h"
+#include "editor/wsccheck.h"
 #include "graphics/gknopf.h"
 #include "graphics/titelwidget.h"
 #include "net/records/feditdata.h"
@@ -129,12 +130,11 @@ void Fedit::fileReply(const kccfileTyp &r)
     case 'l':
         notYet("the record-designator directory");
         return;
-    case 'm': {
-        const int before = includeCount.fetch_sub(1);
-        if (before <= 1 && checkEnabled)
-            checkTimer.start();
+    case 'm':
+        // an include file a check asked for: counted down by the check itself
+        if (check)
+            check->includeArrived();
         return;
-    }
     default:
         return;
     }

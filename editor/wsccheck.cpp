@@ -55,6 +55,16 @@ WscCheck::~WscCheck()
     checkTimer->stop();
 }
 
+void WscCheck::setTimer(std::unique_ptr<WscTimer> t)
+{
+    if (!t)
+        return;
+    checkTimer->onTimeout = nullptr;
+    checkTimer->stop();
+    checkTimer = std::move(t);
+    checkTimer->onTimeout = [this] { onWscTimer(); };
+}
+
 void WscCheck::onTextChanged()
 {
     if (checked)

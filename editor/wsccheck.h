@@ -73,6 +73,8 @@ public:
     const WscEditFile &editFile() const { return edited; }
     int pendingIncludes() const { return shared->pendingIncludes.load(); }
     WscTimer &timer() { return *checkTimer; }
+    // Replaces the timer (a test's own); a running second is dropped with the old one.
+    void setTimer(std::unique_ptr<WscTimer> timer);
 
     // The document changed: the check waits for a quiet second again.
     void onTextChanged();

@@ -23,10 +23,10 @@ void WscLineStore::forEachMarks(const std::function<void(WscLineMarks &)> &take)
             take(*m);
 }
 
-void clearAllMarks(WscMarkStore &store, quint32 bits)
+void clearAllMarks(WscMarkStore &store, qint32 bits)
 {
     store.forEachMarks([bits](WscLineMarks &m) {
-        m.marks &= ~bits;
+        m.flags &= ~bits;
         if (bits & WscMark::Error)
             m.meldungen.clear();
     });
@@ -39,7 +39,7 @@ void buildPafs(WscMarkStore &store, const WscData &data)
         WscLineMarks *marks = m ? store.lineMarks(m->line, true) : nullptr;
         if (!marks)
             continue;
-        marks->marks |= WscMark::Error;
+        marks->flags |= WscMark::Error;
         marks->meldungen.append(m);
     }
 }
@@ -52,7 +52,7 @@ void buildWyracFeh(WscMarkStore &store, const QList<FehRow> &rows, const QString
         if (klasse == 'I' || row.source != fileName)
             continue;
         if (WscLineMarks *marks = store.lineMarks(row.line, true))
-            marks->marks |= klasse == 'E' ? WscMark::Alarm : WscMark::Warning;
+            marks->flags |= klasse == 'E' ? WscMark::Alarm : WscMark::Warning;
     }
 }
 

@@ -17,7 +17,7 @@ struct FehRow;
 struct FlistData;
 
 namespace WscMark {
-enum : quint32 {
+enum : qint32 {
     Alarm = 0x10,     // a server message of class 'E'
     Warning = 0x20,   // any other server message but 'I'
     Error = 0x40,     // a message of the local check
@@ -25,9 +25,10 @@ enum : quint32 {
 }
 
 // The marks of one line and, with Error, the messages of the current result on it (the
-// result owns them; a new result clears Error first).
+// result owns them; a new result clears Error first). The editor's line record is one;
+// `flags` holds every mark bit of the line, also those the check leaves alone.
 struct WscLineMarks {
-    quint32 marks = 0;
+    qint32 flags = 0;
     QVector<const WscMeldung *> meldungen;
 };
 
@@ -57,7 +58,7 @@ private:
 };
 
 // Clears bits on every line that has marks; with Error also its message list.
-void clearAllMarks(WscMarkStore &store, quint32 bits);
+void clearAllMarks(WscMarkStore &store, qint32 bits);
 // Marks the lines of the result's messages with Error and lists the messages there;
 // messages beyond the document are dropped.
 void buildPafs(WscMarkStore &store, const WscData &data);

@@ -1,6 +1,7 @@
 // fedit_marks_test.cpp: the server's editor commands and mark lists on the lines, the
 // blocks around the cursor, the word rules and the context menu's entries.
 #include "feditfixture.h"
+#include "editor/wscdata.h"
 
 #include "net/records/kcfclasses.h"
 #include "net/records/kcsclasses.h"
@@ -166,20 +167,20 @@ EditBlock block(int kind, int level, int sl, int sc, int el, int ec)
     return b;
 }
 
-void put(EditBlockMap &m, const EditBlock &b) { m[{b.endLine, b.endCol}] = b; }
+void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
 
 // Braces: lines 1..9 at level 1 with lines 3..5 inside at level 2; a bracket group on
 // line 4, columns 2..8; a declaration on line 7, columns 0..10.
-std::unique_ptr<EditBlocks> sample()
+std::unique_ptr<WscData> sample()
 {
-    auto b = std::make_unique<EditBlocks>();
+    auto b = std::make_unique<WscData>();
     put(b->braces, block(1, 2, 3, 4, 5, 0));
     put(b->braces, block(1, 1, 1, 0, 9, 0));
     put(b->braces, block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0));
-    put(b->brackets, block(2, 1, 4, 2, 4, 8));
-    put(b->brackets, block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0));
-    put(b->decls, block(5, 0, 7, 0, 7, 10));
-    put(b->decls, block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0));
+    put(b->parens, block(2, 1, 4, 2, 4, 8));
+    put(b->parens, block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0));
+    put(b->sections, block(5, 0, 7, 0, 7, 10));
+    put(b->sections, block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0));
     return b;
 }
 

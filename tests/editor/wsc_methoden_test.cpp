@@ -352,14 +352,14 @@ TEST(WscWyracFeh, ErrorsAndWarningsOfThisFileMarkTheirLines)
     }
     WscLineStore store(10);
     // an earlier alarm elsewhere goes; an error mark of the local check stays
-    store.lineMarks(8, true)->marks = WscMark::Alarm | WscMark::Error;
+    store.lineMarks(8, true)->flags = WscMark::Alarm | WscMark::Error;
     buildWyracFeh(store, list, datei);
-    std::vector<quint32> marks;
+    std::vector<qint32> marks;
     for (int l = 0; l < 10; ++l) {
         const WscLineMarks *m = store.lineMarks(l, false);
-        marks.push_back(m ? m->marks : 0);
+        marks.push_back(m ? m->flags : 0);
     }
-    const std::vector<quint32> expected = {0, 0, WscMark::Alarm | WscMark::Warning, 0, WscMark::Warning,
+    const std::vector<qint32> expected = {0, 0, WscMark::Alarm | WscMark::Warning, 0, WscMark::Warning,
                                            0, 0, 0, WscMark::Error, 0};
     EXPECT_EQ(marks, expected);
 }
@@ -378,13 +378,13 @@ TEST(WscMarks, MessagesMarkTheirLinesAndAResultReplacesThem)
     add(2);
     add(500);   // beyond the document
     WscLineStore store(300);
-    store.lineMarks(7, true)->marks = WscMark::Error | 0x4;
+    store.lineMarks(7, true)->flags = WscMark::Error | 0x4;
     clearAllMarks(store, WscMark::Error);
     buildPafs(store, d);
     ASSERT_NE(store.lineMarks(2, false), nullptr);
-    EXPECT_EQ(store.lineMarks(2, false)->marks, WscMark::Error);
+    EXPECT_EQ(store.lineMarks(2, false)->flags, WscMark::Error);
     EXPECT_EQ(store.lineMarks(2, false)->meldungen.size(), 2);
-    EXPECT_EQ(store.lineMarks(7, false)->marks, 0x4u);
+    EXPECT_EQ(store.lineMarks(7, false)->flags, 0x4);
     int lines = 0;
     store.forEachMarks([&](WscLineMarks &) { ++lines; });
     EXPECT_EQ(lines, 2);
@@ -392,7 +392,7 @@ TEST(WscMarks, MessagesMarkTheirLinesAndAResultReplacesThem)
     WscData empty;
     clearAllMarks(store, WscMark::Error);
     buildPafs(store, empty);
-    EXPECT_EQ(store.lineMarks(2, false)->marks, 0u);
+    EXPECT_EQ(store.lineMarks(2, false)->flags, 0);
     EXPECT_TRUE(store.lineMarks(2, false)->meldungen.isEmpty());
 }
 

@@ -15,33 +15,6 @@
 
 namespace {
 
-// The check's second, run by the test's own clock.
-class ManualTimer : public WscTimer {
-public:
-    void start() override
-    {
-        active = true;
-        left = intervalMs;
-        ++starts;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void advance(int ms)
-    {
-        if (!active)
-            return;
-        left -= ms;
-        if (left <= 0) {
-            active = false;
-            if (onTimeout)
-                onTimeout();
-        }
-    }
-    bool active = false;
-    int left = 0;
-    int starts = 0;
-};
-
 // The editor widget as far as the check goes: a text, marks and what was called.
 class FakeEditor : public WscEditorSide {
 public:
@@ -156,7 +129,7 @@ TEST(WscRoundTrip, AChangeDuringACheckIsCheckedAfterTheResult)
     ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == 2; }, 10000));
     WscLineMarks *m = e.side.store.lineMarks(4, false);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->marks & WscMark::Error, WscMark::Error);
+    EXPECT_EQ(m->flags & WscMark::Error, WscMark::Error);
     EXPECT_GE(m->meldungen.size(), 1);
     EXPECT_EQ(m->meldungen[0], e.check.current()->meldungen[0]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/wsc.h"
+#include "editor/wsccheck.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,33 @@
 #include <vector>
 
 class R4prog;
+
+// The check's second, run by the test's own clock.
+class ManualTimer : public WscTimer {
+public:
+    void start() override
+    {
+        active = true;
+        left = intervalMs;
+        ++starts;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void advance(int ms)
+    {
+        if (!active)
+            return;
+        left -= ms;
+        if (left <= 0) {
+            active = false;
+            if (onTimeout)
+                onTimeout();
+        }
+    }
+    bool active = false;
+    int left = 0;
+    int starts = 0;
+};
 
 struct ShownMsg {
     QString title;

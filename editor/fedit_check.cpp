@@ -1,0 +1,155 @@
+// fedit_check.cpp: the editor's background check: its set-up and end, what the check
+// reads and marks of the editor, the current result's marks and comments, and the
+// program's method list.
+#include "editor/feditcheckside.h"
+
+#include "editor/feditbase.h"
+#include "editor/wsc.h"
+#include "editor/wsckomment.h"
+#include "editor/wscmethoden.h"
+#include "functions/flist.h"
+#include "net/records/feditdata.h"
+#include "net/records/kcfwin.h"
+#include "program/r4prog.h"
+
+#include <QMutexLocker>
+#include <QTextBlock>
+
+// ---- what the check reads and marks
+
+QString FeditCheckSide::documentText() { return editor->toPlainText(); }
+
+QString FeditCheckSide::lineText(int line)
+{
+    const QTextBlock block = editor->document()->findBlockByNumber(line);
+    return block.isValid() ? block.text() : QString();
+}
+
+void FeditCheckSide::createEditBlocks() { editor->createEditBlocks(); }
+
+bool FeditCheckSide::isCurrentEditor() { return editor->prog && editor->prog->aktFedit == editor; }
+
+void FeditCheckSide::buildMethodenListe() { editor->buildMethodenListe(); }
+
+void FeditCheckSide::repaintCheck()
+{
+    editor->noteCheckErrors();
+    if (editor->base)
+        editor->base->update();
+    editor->viewport()->update();
+}
+
+int FeditCheckSide::lineCount() const { return editor->document()->blockCount(); }
+
+WscLineMarks *FeditCheckSide::lineMarks(int line, bool make) { return editor->lineData(line, make); }
+
+void FeditCheckSide::forEachMarks(const std::function<void(WscLineMarks &)> &take)
+{
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+        if (auto *d = static_cast<LineData *>(b.userData()))
+            take(*d);
+}
+
+// ---- the editor's side
+
+void Fedit::startCheck()
+{
+    // the record's file name is what the checker reports its messages under
+    const QString name = rec ? rec->path : QString();
+    const QString upload = rec ? rec->upPath : QString();
+    checkSide = std::make_unique<FeditCheckSide>(this);
+    // the program's worker and its thread come with the first checking editor
+    check = std::make_unique<WscCheck>(prog, checkSide.get(), evnr, kind(), name, upload);
+    wscHighlighter = std::make_unique<Wsc>(prog);
+}
+
+void Fedit::endCheck()
+{
+    // results still on their way are dropped by the controller from now on
+    if (data) {
+        QMutexLocker lock(&data->mutex);
+        if (data->receiver == this)
+            data->receiver = nullptr;
+    }
+    check.reset();
+    checkSide.reset();
+    wscHighlighter.reset();
+}
+
+WscData *Fedit::checkResult() const { return check ? check->current() : nullptr; }
+
+void Fedit::noteCheckErrors()
+{
+    std::set<int> lines;
+    for (int l : errLines)
+        if (lineFlags(l) & LineData::Error)
+            lines.insert(l);
+    if (const WscData *r = checkResult())
+        for (const WscMeldung *m : r->meldungen)
+            if (m && (lineFlags(m->line) & LineData::Error))
+                lines.insert(m->line);
+    errLines.swap(lines);
+}
+
+void Fedit::clearAllMarks(int bits)
+{
+    FeditCheckSide marks(this);
+    ::clearAllMarks(marks, bits);
+    noteCheckErrors();
+}
+
+void Fedit::buildPafs()
+{
+    if (const WscData *r = checkResult()) {
+        FeditCheckSide marks(this);
+        ::buildPafs(marks, *r);
+        noteCheckErrors();
+    }
+}
+
+void Fedit::buildKomments()
+{
+    if (WscData *r = checkResult()) {
+        FeditCheckSide lines(this);
+        ::buildKomments(*r, [&lines](int l) { return lines.lineText(l); }, check->editFile());
+    }
+}
+
+QString Fedit::getLineKomment(const QString &file, int line) const
+{
+    const WscData *r = checkResult();
+    if (!r)
+        return QString();
+    FeditCheckSide lines(const_cast<Fedit *>(this));
+    return ::getLineKomment(*r, [&lines](int l) { return lines.lineText(l); }, check->editFile(), file, line);
+}
+
+QString Fedit::getDoxyKomment(const QString &name, int line) const
+{
+    const WscData *r = checkResult();
+    if (!r)
+        return QString();
+    FeditCheckSide lines(const_cast<Fedit *>(this));
+    return ::getDoxyKomment(*r, [&lines](int l) { return lines.lineText(l); }, name, line);
+}
+
+void Fedit::buildMethodenListe()
+{
+    if (!check || !prog)
+        return;
+    ::buildMethodenListe(prog, methodList(), check->current(), check->editFile(), rec ? rec->name : QString(),
+                         this);
+}
+
+bool Fedit::methodListIsMine() const
+{
+    if (!prog)
+        return false;
+    const qint32 number = methodList();
+    for (FlistData *d : prog->flists())
+        if (d && d->evnr == number) {
+            auto *list = dynamic_cast<Flist *>(d);
+            return list && list->editor == this;
+        }
+    return false;
+}

@@ -1,0 +1,29 @@
+// feditcheckside.h: what the editor's background check reads and marks of the editor:
+// its text and lines, the marks in the lines' records, whether it is the program's
+// current editor, its method list and its repaint.
+#pragma once
+
+#include "editor/fedit.h"
+#include "editor/wsccheck.h"
+
+class FeditCheckSide : public WscEditorSide, public WscMarkStore {
+public:
+    explicit FeditCheckSide(Fedit *editor) : editor(editor) {}
+
+    // WscEditorSide
+    QString documentText() override;
+    QString lineText(int line) override;
+    WscMarkStore &marks() override { return *this; }
+    void createEditBlocks() override;
+    bool isCurrentEditor() override;
+    void buildMethodenListe() override;
+    void repaintCheck() override;
+
+    // WscMarkStore over the lines' records
+    int lineCount() const override;
+    WscLineMarks *lineMarks(int line, bool make) override;
+    void forEachMarks(const std::function<void(WscLineMarks &)> &take) override;
+
+private:
+    Fedit *editor;
+};

@@ -1,0 +1,521 @@
+// fedit_check_test.cpp: a real source editor checks its text in the background: a quiet
+// second after the last key one request, the error marks, overview marks and messages of
+// the result, a second check for a change made while one ran, the blocks at the cursor,
+// the method list of the current editor and its filter commands, include files counted
+// down as they arrive from the scripted server, and an editor closed while its check runs.
+#include "feditfixture.h"
+#include "wsc_support.h"
+
+#include "editor/wsccheck.h"
+#include "editor/wscmethoden.h"
+#include "functions/flist.h"
+#include "functions/flistfixture.h"
+#include "net/events/events.h"
+#include "net/records/kcfclasses.h"
+#include "net/wire/kcc.h"
+#include "program/wsclink.h"
+#include "support/testrecords_file.h"
+#include "support/testrecords_tree.h"
+
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// Line 12 holds a ")" where a statement must begin; line 13 ends in a comment to type
+// into.
+const QByteArray zeile12 = "header() {}\n"      // 1
+                           "var a (N, 4);\n"    // 2
+                           "main() {\n"         // 3
+                           "    a = 1;\n"       // 4
+                           "    a = 2;\n"       // 5
+                           "    a = 3;\n"       // 6
+                           "    a = 4;\n"       // 7
+                           "    a = 5;\n"       // 8
+                           "    a = 6;\n"       // 9
+                           "    a = 7;\n"       // 10
+                           "    a = 8;\n"       // 11
+                           "    ) = 9;\n"       // 12
+                           "    return; // notiz \n"   // 13
+                           "}\n";                      // 14
+
+// A class K with two bodies and a class of an include file.
+const QByteArray skript = "include 'inc.inc';\n"               // 1
+                          "class K {  // die Klasse K\n"       // 2
+                          "    a() {\n"                        // 3
+                          "        return;\n"                  // 4
+                          "    }\n"                            // 5
+                          "    b() {\n"                        // 6
+                          "        if (1 > 0) { return; }\n"   // 7
+                          "        return;\n"                  // 8
+                          "    }\n"                            // 9
+                          "}\n";                               // 10
+const QByteArray inc = "class Inc {\n"
+                       "    c() { // c der Inc\n"
+                       "        return;\n"
+                       "    }\n"
+                       "}\n";
+
+constexpr qint32 methodNr = 77;
+
+// A kcfedit record that names the method list.
+KcfeditClass *checkedRecord(const EditRec &e)
+{
+    QByteArray rec = kcfeditOf(e);
+    TestRec::putU32(rec, 28, quint32(methodNr));
+    return new KcfeditClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+}
+
+// The pixels in a rectangle close to a colour.
+int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!img.rect().contains(x, y))
+                continue;
+            const QColor p = img.pixelColor(x, y);
+            if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+const QColor errorRed(0xC8, 0x1E, 0x1E);
+
+// The messages of a result, "line: text" each.
+std::string meldungen(const WscData *d)
+{
+    QStringList out;
+    for (const WscMeldung *m : d->meldungen)
+        out << QString::number(m->line) + QStringLiteral(": ") + m->text;
+    return out.join(QLatin1Char('|')).toStdString();
+}
+
+void saveShot(QWidget &w, const QString &name)
+{
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// One checking editor of a program, registered with the controller, whose check runs on
+// the test's timer; requests are counted on their way to the worker.
+struct CheckedEditor {
+    CheckedEditor(R4prog *prog, QWidget *parent, const EditorEnv &env, const EditRec &e)
+    {
+        data = std::make_shared<FeditData>(e.evnr);
+        data->record.reset(checkedRecord(e));
+        data->localPath = env.local(e.path);
+        win.evnr = e.evnr;
+        win.widget = parent;
+        prog->setFedit(e.evnr, data);
+        editor = new Fedit(data, &win, prog, parent);
+        frame = editor->frame();
+        frame->resize(parent->size());
+        if (WscCheck *c = editor->wscCheck()) {
+            timer = new ManualTimer;
+            c->setTimer(std::unique_ptr<WscTimer>(timer));
+            auto toWorker = c->send;
+            c->send = [this, toWorker](std::unique_ptr<WscRequest> r) {
+                sent.append(QString::fromUtf8(r->data->text));
+                toWorker(std::move(r));
+            };
+        }
+    }
+    ~CheckedEditor()
+    {
+        delete frame.data();
+        win.widget = nullptr;   // the test's own widget
+    }
+    CheckedEditor(const CheckedEditor &) = delete;
+    CheckedEditor &operator=(const CheckedEditor &) = delete;
+
+    void load(const QByteArray &text)
+    {
+        QFile f(editor->localFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        ASSERT_TRUE(editor->loadFile(editor->localFilePath()));
+    }
+    // The quiet second passes and the result of the check it starts is applied.
+    bool checkNow()
+    {
+        timer->advance(WscTimer::intervalMs);
+        return QTest::qWaitFor([this] { return !editor->wscCheck()->isRunning(); }, 20000);
+    }
+
+    std::shared_ptr<FeditData> data;
+    R4winClass win;
+    Fedit *editor = nullptr;
+    QPointer<QWidget> frame;
+    ManualTimer *timer = nullptr;   // owned by the editor's check
+    QStringList sent;
+};
+
+class FeditCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgLog::instance();
+        prog = std::make_unique<R4prog>(1, quarterMillimetre());
+        prog->getGdraw()->init();
+        window.resize(700, 420);
+    }
+    void TearDown() override
+    {
+        editors.clear();
+        setMethodenFilter(false);
+        prog.reset();
+    }
+    CheckedEditor &make(const EditRec &e = EditRec())
+    {
+        editors.push_back(std::make_unique<CheckedEditor>(prog.get(), &window, env, e));
+        return *editors.back();
+    }
+    // The program's method list: line, name, description, file.
+    Flist *methodList()
+    {
+        ListDef d;
+        d.cols = {{QStringLiteral("Zeile"), 6, 'X', 15},
+                  {QStringLiteral("Name"), 20, 'X', 40},
+                  {QStringLiteral("Beschreibung"), 30, 'X', 50},
+                  {QStringLiteral("Datei"), 30, 'X', 40}};
+        const QByteArray rec = listRecord(d, methodNr);
+        auto *list = new Flist(new KcflistClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())),
+                               prog.get(), &listHost);
+        list->checkKcflist();
+        prog->addFlist(list);
+        return list;
+    }
+    static QStringList names(Flist *list)
+    {
+        QStringList out;
+        QMutexLocker lock(&list->rowMutex);
+        for (const ListRow *r : qAsConst(list->rows))
+            out << list->cellText(*r, 1).trimmed();
+        out.sort();
+        return out;
+    }
+
+    EditorModel model;
+    EditorEnv env;
+    std::unique_ptr<R4prog> prog;
+    QWidget window;
+    QWidget listHost;
+    std::vector<std::unique_ptr<CheckedEditor>> editors;
+};
+
+TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
+{
+    CheckedEditor &e = make();
+    ASSERT_NE(e.editor->wscCheck(), nullptr);
+    ASSERT_NE(e.editor->highlighter(), nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    e.load(zeile12);
+    e.timer->stop();
+    // ten seconds of typing into the comment: nothing goes out
+    e.editor->setCursor(12, 21, false, false);
+    for (int ms = 0; ms < 10000; ms += 100) {
+        QTest::keyClick(e.editor, Qt::Key_X);
+        e.timer->advance(100);
+    }
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_TRUE(e.editor->document()->findBlockByNumber(12).text().endsWith(QString(100, QLatin1Char('x'))));
+    e.timer->advance(899);
+    EXPECT_TRUE(e.sent.isEmpty());
+    ASSERT_TRUE(e.checkNow());
+    ASSERT_EQ(e.sent.size(), 1);
+    EXPECT_EQ(e.sent[0], e.editor->toPlainText());
+
+    // the error's line: its mark, its messages and the overview strip's mark
+    EXPECT_TRUE(e.editor->lineFlags(11) & LineData::Error);
+    for (int line : {0, 10, 12, 13})
+        EXPECT_EQ(e.editor->lineFlags(line) & LineData::Error, 0)
+            << line << ": " << e.editor->lineMessages(line).join('|').toStdString();
+    EXPECT_EQ(e.editor->errorLines(), std::set<int>{11});
+    const QStringList messages = e.editor->lineMessages(11);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].at(0).isDigit()) << messages[0].toStdString();
+    FeditBase *f = e.editor->frame();
+    const int y = int(f->stripY(11));
+    EXPECT_TRUE(f->toolTipAt(f->width() - 2, y + 1)
+                    .startsWith(messages[0].toHtmlEscaped() + QStringLiteral(". Zeile:12<br>")));
+    e.editor->setCursor(0, 0, false, false);
+    QCoreApplication::processEvents();
+    const QImage img = f->grab().toImage();
+    saveShot(window, QStringLiteral("fedit_check_error"));
+    const QRect mark(int(f->markX()), y, int(f->iconSize()), int(f->iconSize()));
+    const QRect top(int(f->markX()), 0, int(f->iconSize()), int(f->iconSize()));
+    EXPECT_GT(near(img, mark, errorRed), 0) << "no overview mark at line 12";
+    EXPECT_EQ(near(img, top, errorRed), 0);
+
+    // the ")" goes: the next result has no messages and clears the marks
+    QTextCursor c(e.editor->document()->findBlockByNumber(11));
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(QStringLiteral("    a = 9;"));
+    ASSERT_TRUE(e.checkNow());
+    ASSERT_EQ(e.sent.size(), 2);
+    EXPECT_TRUE(e.editor->checkResult()->meldungen.isEmpty());
+    EXPECT_EQ(e.editor->lineFlags(11) & LineData::Error, 0);
+    EXPECT_TRUE(e.editor->lineMessages(11).isEmpty());
+    EXPECT_TRUE(e.editor->errorLines().empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(near(f->grab().toImage(), mark, errorRed), 0);
+}
+
+TEST_F(FeditCheckTest, AKeyDuringACheckGivesASecondCheckAfterTheResult)
+{
+    CheckedEditor &e = make();
+    e.load(zeile12);
+    e.timer->advance(WscTimer::intervalMs);
+    ASSERT_EQ(e.sent.size(), 1);
+    ASSERT_TRUE(e.editor->wscCheck()->isRunning());
+    // the result cannot be applied before the event loop runs again
+    e.editor->setCursor(12, 21, false, false);
+    QTest::keyClick(e.editor, Qt::Key_Y);
+    EXPECT_TRUE(e.timer->isActive());
+    e.timer->advance(WscTimer::intervalMs);
+    EXPECT_EQ(e.sent.size(), 1);
+    EXPECT_TRUE(e.timer->isActive()) << "tried again a second later";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e.editor->wscCheck()->isRunning(); }, 20000));
+    EXPECT_EQ(e.sent.size(), 1);
+    e.timer->advance(WscTimer::intervalMs);
+    ASSERT_EQ(e.sent.size(), 2);
+    EXPECT_TRUE(e.sent[1].endsWith(QStringLiteral("// notiz y\n}")));
+    EXPECT_EQ(e.editor->wscCheck()->lastText(), e.editor->toPlainText());
+}
+
+TEST_F(FeditCheckTest, KindsThatAreNotCheckedHaveNoCheck)
+{
+    struct Row {
+        quint8 kind;
+        bool checked;
+    };
+    const Row rows[] = {{0, false}, {1, true}, {8, true}, {9, false}, {98, true}, {99, false}};
+    qint32 evnr = 20;
+    for (const Row &r : rows) {
+        EditRec rec;
+        rec.evnr = evnr++;
+        rec.kind = r.kind;
+        CheckedEditor &e = make(rec);
+        EXPECT_EQ(e.editor->wscCheck() != nullptr, r.checked) << int(r.kind);
+        EXPECT_EQ(e.editor->highlighter() != nullptr, r.checked) << int(r.kind);
+        EXPECT_EQ(e.editor->checkResult() != nullptr, r.checked) << int(r.kind);
+        // a stray result or include arrival is dropped without a check
+        if (!r.checked) {
+            auto *d = new WscData;
+            EventWscResult result(rec.evnr, 0, d);
+            QCoreApplication::sendEvent(e.editor, &result);
+            EXPECT_EQ(e.editor->checkResult(), nullptr);
+        }
+    }
+    // the worker and its thread came with the first checking editor
+    EXPECT_NE(prog->wscThread, nullptr);
+}
+
+TEST_F(FeditCheckTest, TheBlocksAtTheCursorComeFromTheResult)
+{
+    EditRec rec;
+    rec.kind = 2;   // a script
+    CheckedEditor &e = make(rec);
+    // no result yet: no block
+    EditBlock a, b, c;
+    e.editor->getAktEditBlocks(e.editor->textCursor(), a, b, c);
+    EXPECT_EQ(a.level, 0);
+    EXPECT_EQ(c.kind, 0);
+    e.load(skript);
+    ASSERT_TRUE(e.checkNow());
+    struct Row {
+        int line, col, braceLevel, parenLevel;
+    };
+    // inside body b's if block (two levels of braces around, three counting the class);
+    // inside its parentheses; inside body a
+    const Row rows[] = {{6, 25, 3, 0}, {6, 13, 2, 1}, {3, 8, 2, 0}, {0, 3, 0, 0}};
+    for (const Row &r : rows) {
+        QTextCursor cur(e.editor->document()->findBlockByNumber(r.line));
+        cur.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, r.col);
+        e.editor->getAktEditBlocks(cur, a, b, c);
+        EXPECT_EQ(a.level, r.braceLevel) << r.line << ":" << r.col;
+        EXPECT_EQ(b.level, r.parenLevel) << r.line << ":" << r.col;
+    }
+}
+
+TEST_F(FeditCheckTest, TheMethodListFollowsTheCurrentEditor)
+{
+    Flist *list = methodList();
+    EditRec ra;
+    ra.evnr = 12;
+    ra.kind = 2;
+    ra.name = QStringLiteral("a.wrs");
+    ra.path = ra.upPath = QStringLiteral("KK/src/a.wrs");
+    EditRec rb = ra;
+    rb.evnr = 13;
+    rb.name = QStringLiteral("b.wrs");
+    rb.path = rb.upPath = QStringLiteral("KK/src/b.wrs");
+    CheckedEditor &a = make(ra);
+    CheckedEditor &b = make(rb);
+    a.editor->sendActive();
+    ASSERT_EQ(prog->aktFedit, a.editor);
+    a.load("class A {\n    eins() {\n        return;\n    }\n}\n");
+    b.load("class B {\n    zwei() {\n        return;\n    }\n    drei() {\n        return;\n    }\n}\n");
+    ASSERT_TRUE(a.checkNow());
+    EXPECT_EQ(names(list), QStringList{"A.eins"});
+    EXPECT_EQ(list->editor, a.editor);
+    EXPECT_EQ(list->def->title(), QStringLiteral("a.wrs"));
+    // the other editor's result leaves the list alone
+    ASSERT_TRUE(b.checkNow());
+    EXPECT_EQ(names(list), QStringList{"A.eins"});
+    // it becomes current: the list is its own
+    b.editor->sendActive();
+    EXPECT_EQ(names(list), (QStringList{"B.drei", "B.zwei"}));
+    EXPECT_EQ(list->editor, b.editor);
+    EXPECT_EQ(list->def->title(), QStringLiteral("b.wrs"));
+    // its next result rebuilds the list
+    b.editor->appendPlainText(QStringLiteral("class C {\n    vier() {\n        return;\n    }\n}"));
+    ASSERT_TRUE(b.checkNow());
+    EXPECT_EQ(names(list), (QStringList{"B.drei", "B.zwei", "C.vier"}));
+    a.editor->sendActive();
+    EXPECT_EQ(names(list), QStringList{"A.eins"});
+    prog->removeFlist(list);
+    delete list;
+}
+
+TEST_F(FeditCheckTest, Commands38And39SwitchTheMethodListFilter)
+{
+    Flist *list = methodList();
+    // a copy of the include made just now is read without asking the server
+    QFile f(env.local(QStringLiteral("inc.inc")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inc);
+    f.close();
+    EditRec rec;
+    rec.kind = 2;
+    CheckedEditor &e = make(rec);
+    e.editor->sendActive();
+    e.load(skript);
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_TRUE(e.editor->checkResult()->meldungen.isEmpty()) << meldungen(e.editor->checkResult());
+    EXPECT_EQ(names(list), (QStringList{"Inc.c", "K.a", "K.b"}));
+    struct Row {
+        quint8 code;
+        QStringList rows;
+    };
+    const Row rows[] = {{38, {"K.a", "K.b"}}, {39, {"Inc.c", "K.a", "K.b"}}, {38, {"K.a", "K.b"}}};
+    for (const Row &r : rows) {
+        const QByteArray rec = TestRec::kcfeditfkt(12, r.code);
+        KcfeditfktClass command(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
+        e.editor->editFkt(&command);
+        EXPECT_EQ(methodenFilter(), r.code == 38);
+        EXPECT_EQ(names(list), r.rows) << int(r.code);
+    }
+    // the filter is the process's: the next result is filtered as well
+    e.editor->appendPlainText(QStringLiteral("// ende"));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(names(list), (QStringList{"K.a", "K.b"}));
+    prog->removeFlist(list);
+    delete list;
+}
+
+TEST_F(FeditCheckTest, AnEditorClosedWhileItsCheckRunsIsNotTouched)
+{
+    CheckedEditor &e = make();
+    QByteArray text = "header() {}\nvar a (N, 4);\nmain() {\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "    a = a + 1;\n";
+    text += "    ) = 2;\n    return;\n}\n";
+    e.load(text);
+    e.timer->advance(WscTimer::intervalMs);
+    ASSERT_EQ(e.sent.size(), 1);
+    // the result reaches the controller after the editor has gone
+    bool arrived = false;
+    struct Spy : QObject {
+        bool *seen;
+        explicit Spy(bool *s) : seen(s) {}
+        bool eventFilter(QObject *, QEvent *ev) override
+        {
+            if (int(ev->type()) == WscEv::Result)
+                *seen = true;
+            return false;
+        }
+    } spy(&arrived);
+    prog->installEventFilter(&spy);
+    const std::shared_ptr<FeditData> d = e.data;
+    editors.clear();
+    // still in the controller's map, but nobody takes its events
+    EXPECT_EQ(d->receiver, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived; }, 60000));
+    QCoreApplication::processEvents();
+    prog->removeEventFilter(&spy);
+}
+
+// ---- include files through the scripted server
+
+class FeditCheckNetTest : public ProgNetTest {
+protected:
+    void SetUp() override
+    {
+        ProgNetTest::SetUp();
+        prog->getGdraw()->init();
+        server.setFileAnswers(true);
+    }
+    void TearDown() override
+    {
+        // the checks end before the connection does
+        prog->endWsc();
+        ProgNetTest::TearDown();
+    }
+    EditorModel model;
+    EditorEnv env;
+};
+
+TEST_F(FeditCheckNetTest, TwoMissingIncludesAreCountedDownAsTheyArrive)
+{
+    const QByteArray a = "class IncA {\n    a() {\n        return;\n    }\n}\n";
+    const QByteArray b = "class IncB {\n    b() {\n        return;\n    }\n}\n";
+    server.serveFile(QStringLiteral("a.inc"), a);
+    server.serveFile(QStringLiteral("b.inc"), b);
+    server.holdFile(QStringLiteral("a.inc"));
+    server.holdFile(QStringLiteral("b.inc"));
+    EditRec rec;
+    server.sendRecords({kcfeditOf(rec)});
+    Fedit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(rec.evnr)) != nullptr; }, 30000));
+    WscCheck *check = editor->wscCheck();
+    ASSERT_NE(check, nullptr);
+    auto *timer = new ManualTimer;
+    check->setTimer(std::unique_ptr<WscTimer>(timer));
+    server.sendRecords({TestRec::kcsdata(rec.evnr, 0, 0, 1, 0x05,
+                                         "header() {}\ninclude 'a.inc';\ninclude 'b.inc';\nmain() {\n    return;\n}\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    EXPECT_TRUE(timer->isActive()) << "the loaded text is checked a second later";
+    timer->advance(WscTimer::intervalMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->isRunning(); }, 30000));
+    EXPECT_EQ(check->pendingIncludes(), 2) << meldungen(editor->checkResult());
+    // both are asked for over the connection, one transfer at a time; the answers go to
+    // the controller, which hands them to the editor
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() >= 1; }, 30000));
+    const QString first = TestRec::kccfilePath(server.fileRequests[0], 48);
+    // the first arrival: one still missing, nothing starts
+    server.releaseFile(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->pendingIncludes() == 1; }, 30000));
+    EXPECT_FALSE(timer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() >= 2; }, 30000));
+    const QString second = TestRec::kccfilePath(server.fileRequests[1], 48);
+    EXPECT_EQ((QSet<QString>{first, second}), (QSet<QString>{"a.inc", "b.inc"}));
+    // the second: the check runs again a second later, now with both files
+    server.releaseFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->pendingIncludes() == 0; }, 30000));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(QFile::exists(env.local(QStringLiteral("b.inc"))));
+    timer->advance(WscTimer::intervalMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !check->isRunning(); }, 30000));
+    EXPECT_EQ(check->pendingIncludes(), 0);
+    EXPECT_TRUE(editor->checkResult()->meldungen.isEmpty()) << meldungen(editor->checkResult());
+    EXPECT_TRUE(editor->errorLines().empty());
+    EXPECT_EQ(server.fileRequests.size(), 2) << "fresh copies are not asked for again";
+}
+
+} // namespace
