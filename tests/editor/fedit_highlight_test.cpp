@@ -137,6 +137,25 @@ TEST_F(FeditHighlightTest, ABlockCommentFromAboveTheFirstVisibleLine)
     EXPECT_EQ(formats(14), (std::vector<Range>{{4, 1, "local"}, {6, 1, "op"}, {8, 1, "lit"}}));
 }
 
+TEST_F(FeditHighlightTest, TwoCommentsEndingOnOneLineLeaveTheNextLineAlone)
+{
+    const QByteArray text = "header() {}\n"
+                            "main() {\n"
+                            "    var v (N, 4);\n"
+                            "    /* a */ v = 1; /* b */\n"
+                            "    v = 2;\n"
+                            "    return;\n"
+                            "}\n";
+    open(text);
+    checked(text);
+    editor->highLightWsc();
+    const std::vector<Range> drei = formats(3);
+    EXPECT_TRUE(has(drei, Range(4, 7, "doc")));
+    EXPECT_TRUE(has(drei, Range(19, 7, "doc")));
+    for (const Range &r : formats(4))
+        EXPECT_NE(std::get<2>(r), "doc");
+}
+
 TEST_F(FeditHighlightTest, AToDoOnTheFirstVisibleLineIsColouredAndMarked)
 {
     open(programm);

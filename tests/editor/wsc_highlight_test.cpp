@@ -219,6 +219,24 @@ TEST_F(WscHighlightTest, ANameTheUserTypedSinceTheCheckIsLookedUpInTheDocument)
     EXPECT_EQ(rangesOf(editor, 12), (std::vector<std::string>{"grenze|lit", "t|local"}));
 }
 
+TEST_F(WscHighlightTest, AMemberChainEndsWithItsLastName)
+{
+    open("header() {}\n"
+         "def Posten = (menge (N, 2));\n"
+         "main() {\n"
+         "    var p = Posten, t (N, 4);\n"
+         "    t = p.menge; t = 1;\n"
+         "    t = p.menge + t;\n"
+         "    return;\n"
+         "}\n");
+    pass(4, 5);
+    // after ";" a name is one of its own, not more of the chain before it
+    EXPECT_EQ(rangesOf(editor, 4),
+              (std::vector<std::string>{"t|local", "=|op", "p.menge|local", "t|local", "=|op", "1|lit"}));
+    EXPECT_EQ(rangesOf(editor, 5),
+              (std::vector<std::string>{"t|local", "=|op", "p.menge|local", "+|op", "t|local"}));
+}
+
 TEST_F(WscHighlightTest, LexingErrorsAreDroppedAndThePassGoesOn)
 {
     // "$" and "?" start no token
