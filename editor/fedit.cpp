@@ -746,10 +746,10 @@ void Fedit::onUpdateRequest(const QRect &rect, int)
         base->update(0, rect.y(), base->width(), rect.height());
         base->setLineNumber(textCursor().blockNumber() + 1);
     }
-    if (checkEnabled)
-        notYet("the highlighting of checked files");
+    if (highlighter())
+        highLightWsc();
     else
-        notYet("the highlighting of text tables");
+        highLightPtx();
     update();
 }
 

@@ -57,6 +57,7 @@ struct WscParm;
 struct WscRumpf;
 struct WscVar;
 struct kcedialogTyp;
+struct EditTypData;
 struct FeditData;
 struct kccfileTyp;
 struct kceeventTyp;
@@ -413,6 +414,19 @@ private:
     void markSearch(int index, qint32 bit);
     void historyStep(int direction);
     void setKnopf(int index, char status);
+    // ---- syntax highlighting (fedit_highlight.cpp; the tokens in wsc_highlight.cpp)
+public:
+    // The formats of the visible lines: a checked editor's from its last check result
+    // and the lines' marks, any other editor's by the rules of a text table.
+    void highLightWsc();
+    void highLightPtx();
+    // The help data of the editor's file kind; null until the file is loaded.
+    EditTypData *helpTyp() const;
+    // The text of the frame's search field (the length of the search hits).
+    QString searchFieldText() const;
+
+private:
+    bool highlighting = false;   // a pass is running (its layouts ask for a repaint)
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;

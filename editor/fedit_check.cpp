@@ -55,6 +55,10 @@ void FeditCheckSide::repaintCheck()
     editor->noteCheckErrors();
     if (editor->base)
         editor->base->update();
+    // the new result's colours now: an editor without focus has no blinking cursor
+    // whose update request would bring them
+    if (editor->loaded)
+        editor->highLightWsc();
     editor->viewport()->update();
 }
 

@@ -163,6 +163,8 @@ int Wsc::check(WscRequest &request)
     req = &request;
     data = request.data.get();
     const int rc = compile();
+    // found here once, so that the editor's repaints need not lex from the text's start
+    findRestarts(request.data.get());
     req = nullptr;
     data = nullptr;
     return rc;

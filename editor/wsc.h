@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class Fedit;
+class QTextBlock;
 class R4prog;
 class WscTextLines;
 struct Quelldatei;
@@ -28,6 +30,7 @@ struct WyraLexer_Ctx_struct;
 struct ANTLR3_HASH_TABLE_struct;
 struct ANTLR3_VECTOR_struct;
 struct ANTLR3_BASE_TREE_struct;
+struct ANTLR3_BASE_RECOGNIZER_struct;
 struct Tokenposition;
 
 // What an editor and its requests share with the worker: the include files asked for
@@ -113,6 +116,30 @@ public:
     // The body of the checked file in which line (from 0) lies; null before the first.
     static WscRumpf *findRumpf(const WscData *data, int line);
 
+    // ---- highlighting (the editor's own object, GUI thread)
+    // The token ranges of the lines first..last (from 0; block is line first) of
+    // editor, lexed from result's text and coloured by what result knows of each name.
+    void buildHighlightRanges(int first, int last, QTextBlock block, WscData *result, Fedit *editor);
+    // The lexer's error display during a pass: the text is composed and dropped, so
+    // that a lexing error neither shows nor stops the pass.
+    static void processLexerError(ANTLR3_BASE_RECOGNIZER_struct *recognizer, unsigned char **tokenNames);
+    static QString lexerErrtext(ANTLR3_BASE_RECOGNIZER_struct *recognizer, unsigned char **tokenNames);
+    // The restart points of result's text: one lexing pass, once per check (worker).
+    static void findRestarts(WscData *result);
+    // Lines between two restart points (at least).
+    static constexpr int restartSpacing = 100;
+    // The lexer of the running pass; null outside a pass.
+    WyraLexer_Ctx_struct *currentLexer() const { return hlLexer; }
+    // What the last pass did: the line its lexing started at, the tokens it fetched, the
+    // lexing errors it dropped; and how many passes ran.
+    int passStartLine() const { return hlStartLine; }
+    int passTokens() const { return hlTokens; }
+    int passErrors() const { return hlErrors; }
+    int passCount() const { return hlPasses; }
+    // Whether a pass may start at a restart point (else only as the body rule says:
+    // the enclosing body's first line, or the text's start).
+    void setRestartsUsed(bool on) { hlRestarts = on; }
+
 private:
     void takePositions(WyraLexer_Ctx_struct *lexer);
     void takeSections(WyraLexer_Ctx_struct *lexer);
@@ -143,4 +170,11 @@ private:
     WscTextLines *lines = nullptr;           // the checked text's lines during a check
     QPointer<QObject> fileTarget;
     std::function<uzeit()> clock;
+
+    WyraLexer_Ctx_struct *hlLexer = nullptr;   // the highlighting lexer of the running pass
+    bool hlRestarts = true;
+    int hlStartLine = 0;
+    int hlTokens = 0;
+    int hlErrors = 0;
+    int hlPasses = 0;
 };

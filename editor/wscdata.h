@@ -91,6 +91,15 @@ struct WscKomment {
     QString text;           // trimmed
 };
 
+// A place where a highlighting pass may start lexing instead of at the text's start:
+// a token that begins a line, lexed from the start of the checked text, with the lexer
+// outside comments, literals and declarations, so that lexing from here gives the same
+// tokens as lexing the whole text.
+struct WscRestart {
+    qint32 byte = 0;   // offset in the checked text (UTF-8)
+    qint32 line = 0;   // its line, from 0
+};
+
 // The result of one check. Built on the worker thread, then owned by the editor that
 // asked until the next result arrives; read-only afterwards except for the descriptions
 // and comments that the editor completes from the documentation comments.
@@ -121,4 +130,5 @@ struct WscData {
     QMap<QString, WscRumpf *> ruempfe;            // every body by name; not owning
     QMap<QString, QMap<int, WscKomment> *> komments;   // file -> line -> comment; owns the maps
     QVector<WscMeldung *> meldungen;              // in the order reported; owned
+    QVector<WscRestart> restarts;                 // ascending, about one per 100 lines
 };
