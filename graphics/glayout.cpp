@@ -1,6 +1,8 @@
 // glayout.cpp: life cycle of a layout widget, tab pages, events and the command element.
 #include "graphics/glayout.h"
 
+#include <QPointer>
+
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "net/records/gobj.h"
@@ -96,8 +98,16 @@ Glayout::~Glayout()
     delete[] listWidths;
     delete titleSymbol;
 
-    // What deleteAll did not take down yet: the objects (their widgets are our
-    // children and go with us) and the cells.
+    // The child widgets go before the objects: a widget in a nested layout may stand for
+    // an object of ours and reads its record while it goes. A child may take a sibling
+    // with it, hence the guarded list.
+    QList<QPointer<QWidget>> kids;
+    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        kids.append(w);
+    for (const QPointer<QWidget> &w : qAsConst(kids))
+        delete w.data();
+
+    // What deleteAll did not take down yet: the objects and the cells.
     QMutexLocker lock(&mutex);
     for (Gobj *obj : qAsConst(objects))
         delete obj;

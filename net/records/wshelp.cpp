@@ -201,8 +201,9 @@ bool WsHelpStore::readAllSbez(const QString &path, QString *error)
     for (const std::shared_ptr<EditSbezClass> &entry : read) {
         auto old = allSbez.find(entry->name);
         if (old != allSbez.end()) {
-            replaced.push_back(old.value());
-            old.value() = entry;
+            // a designator read again stays the same entry: the kinds' maps and the field
+            // requests point at it, and the fields it has stay with it
+            old.value()->text = entry->text;
         } else {
             allSbez.insert(entry->name, entry);
         }

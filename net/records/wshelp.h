@@ -112,8 +112,6 @@ private:
 
     QMutex lock;
     QMap<QString, std::shared_ptr<EditSbezClass>> allSbez;
-    // an entry replaced in the directory may still be named by a kind's map or a request
-    std::vector<std::shared_ptr<EditSbezClass>> replaced;
     bool requested = false;
     std::vector<std::unique_ptr<EditTypData>> typList;
 };

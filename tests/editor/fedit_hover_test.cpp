@@ -4,6 +4,7 @@
 // request for a file no editor shows, and the jump into another open editor.
 #include "feditfixture.h"
 #include "feditresult.h"
+#include "vlist_fixture.h"
 
 #include "editor/wscdata.h"
 #include "net/wire/kce.h"
@@ -92,6 +93,9 @@ void writeDirectory(const QString &workPath)
 {
     ASSERT_TRUE(QDir(workPath).mkpath(QStringLiteral("wyrae")));
     const QString path = workPath + QStringLiteral("/wyrae/allsbez");
+    // the store is the process's: the kinds' maps are built from the directory they meet
+    // first, so it holds the completion tests' designators too, whichever test comes first
+    VlistFix::ensureDirectory();
     // an entry the store holds already stays: the file kinds' maps point at it
     QByteArray lines;
     if (!wsHelpStore().sbezEntry(QStringLiteral("wyraikon")))

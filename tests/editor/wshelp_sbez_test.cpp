@@ -144,17 +144,22 @@ TEST_F(SbezTest, KindBuiltBeforeTheDirectoryAdoptsOnceItArrives)
     EXPECT_EQ(store.typData(1, QString())->sbez.keys(), QStringList({"wh", "wk"}));
 }
 
-TEST_F(SbezTest, ReplacedEntryStaysValidForWhoeverHoldsIt)
+TEST_F(SbezTest, ADirectoryReadAgainKeepsTheEntriesTheKindsAndRequestsHold)
 {
     ASSERT_TRUE(store.readAllSbez(write(line("wyraikon", "erste")), nullptr));
     EditTypData *d = store.typData(1, QString());
     EditSbezClass *held = d->sbez.value(QStringLiteral("wk"));
     ASSERT_NE(held, nullptr);
-    ASSERT_TRUE(store.readAllSbez(write(line("wyraikon", "zweite")), nullptr));
-    EXPECT_EQ(text(QStringLiteral("wyraikon")), QStringLiteral("zweite"));
-    EXPECT_EQ(held->text, QStringLiteral("erste"));   // still alive, not the directory's any more
     held->felder.append(EditFeldClass{QStringLiteral("f"), QString(), 'X', QString()});
+    ASSERT_TRUE(store.readAllSbez(write(line("wyraikon", "zweite")), nullptr));
+    // the same entry, its text read anew, its fields kept
+    EXPECT_EQ(store.sbezEntry(QStringLiteral("wyraikon")).get(), held);
+    EXPECT_EQ(text(QStringLiteral("wyraikon")), QStringLiteral("zweite"));
+    EXPECT_EQ(held->text, QStringLiteral("zweite"));
     EXPECT_EQ(store.felder(d, QStringLiteral("wk")).size(), 1);
+    // fields the server sends for the directory's entry reach the kind that uses it
+    store.sbezEntry(QStringLiteral("wyraikon"))->felder.append(EditFeldClass{QStringLiteral("g"), QString(), 'X', QString()});
+    EXPECT_EQ(store.felder(d, QStringLiteral("wk")).size(), 2);
     EXPECT_TRUE(store.felder(d, QStringLiteral("zz")).isEmpty());
     EXPECT_TRUE(store.felder(nullptr, QStringLiteral("wk")).isEmpty());
 }

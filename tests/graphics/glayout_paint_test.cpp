@@ -529,6 +529,13 @@ TEST_F(Selection, NoLabelWithoutAGrab)
     EXPECT_TRUE(l.selLabelRect.isNull());
 }
 
+// The head the log gives the scale-conversion message (its table text; the log's time
+// stamps can hold any digits, so the bare number is no sign of it).
+QString scaleMessageHead()
+{
+    return baseData.ptxDwo ? baseData.ptxDwo->getLtx(186, 0) : QStringLiteral("Ptx id to high:186");
+}
+
 class ValueScale : public Selection {
 protected:
     void SetUp() override
@@ -575,6 +582,7 @@ TEST_F(ValueScale, FailingConversionShowsFehlerAndTellsOncePerRecord)
     EXPECT_EQ(l.selLabelRect.width(), widthFor(l, QStringLiteral("Fehler")));
     paint(l, 200, 150);
     EXPECT_EQ(ProgLog::instance().count(mark, why), 1);
+    EXPECT_EQ(ProgLog::instance().count(mark, scaleMessageHead()), 1);
 
     l.cursorRecord->scaleMax = 50;   // a newer record: told again
     paint(l, 200, 150);
@@ -601,5 +609,5 @@ TEST_F(ValueScale, ScaleValueUnderTheEdge)
     const QString fifteen = QString::fromLatin1(reinterpret_cast<char *>(out), 16).trimmed();
     EXPECT_EQ(l.selLabelRect.width(), widthFor(l, fifteen));
     EXPECT_NE(widthFor(l, fifteen), widthFor(l, QStringLiteral("Fehler")));
-    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("186")), 0);
+    EXPECT_EQ(ProgLog::instance().count(mark, scaleMessageHead()), 0);
 }
