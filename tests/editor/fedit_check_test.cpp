@@ -555,14 +555,24 @@ TEST_F(FeditCheckNetTest, TwoMissingIncludesAreCountedDownAsTheyArrive)
     EXPECT_EQ(check->pendingIncludes(), 2) << meldungen(editor->checkResult());
     // both are asked for over the connection, one transfer at a time; the answers go to
     // the controller, which hands them to the editor
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() >= 1; }, 30000));
-    const QString first = TestRec::kccfilePath(server.fileRequests[0], 48);
+    // (the first editor of a process asks for its templates before: those are not counted)
+    const auto includeRequests = [&] {
+        QStringList paths;
+        for (const QByteArray &r : server.fileRequests) {
+            const QString path = TestRec::kccfilePath(r, 48);
+            if (path.endsWith(QLatin1String(".inc")))
+                paths << path;
+        }
+        return paths;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return includeRequests().size() >= 1; }, 30000));
+    const QString first = includeRequests().at(0);
     // the first arrival: one still missing, nothing starts
     server.releaseFile(first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return check->pendingIncludes() == 1; }, 30000));
     EXPECT_FALSE(timer->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() >= 2; }, 30000));
-    const QString second = TestRec::kccfilePath(server.fileRequests[1], 48);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return includeRequests().size() >= 2; }, 30000));
+    const QString second = includeRequests().at(1);
     EXPECT_EQ((QSet<QString>{first, second}), (QSet<QString>{"a.inc", "b.inc"}));
     // the second: the check runs again a second later, now with both files
     server.releaseFile(second);
@@ -574,7 +584,7 @@ TEST_F(FeditCheckNetTest, TwoMissingIncludesAreCountedDownAsTheyArrive)
     EXPECT_EQ(check->pendingIncludes(), 0);
     EXPECT_TRUE(editor->checkResult()->meldungen.isEmpty()) << meldungen(editor->checkResult());
     EXPECT_TRUE(editor->errorLines().empty());
-    EXPECT_EQ(server.fileRequests.size(), 2) << "fresh copies are not asked for again";
+    EXPECT_EQ(includeRequests().size(), 2) << "fresh copies are not asked for again";
 }
 
 } // namespace
