@@ -221,6 +221,12 @@ void setApplicationFont()
 
 QString missingIconPath() { return QStringLiteral(":ico/icon_fehlt.png"); }
 
+// The minimised main window is built once another window has painted or when it is
+// restored. Only where a minimised window still shows (no window manager) and no
+// window ever comes (a server that sends none) does this latest time matter; it is
+// long, as a start under a profiler takes half a minute to its first window.
+constexpr int mainwinLatestBuildMs = 60000;
+
 // Ends every slot still open, so no connection thread outlives the application.
 void closeAllSlots(Mainwins *mainwin)
 {
@@ -385,11 +391,12 @@ int ClientRun::exec()
             if (baseData.login.autologin)
                 QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
 
-            mainwin.build();
+            // a main window shown normally is built at once; the usual minimised one
+            // is built once the first other window is on screen
             if (baseData.hwinfo.flags & hwFlagMainShown)
                 mainwin.show();
             else
-                mainwin.showMinimized();
+                mainwin.showMinimizedBuildLater(mainwinLatestBuildMs);
             if (!baseData.login.autologin)
                 login.window()->show();
 

@@ -23,8 +23,73 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+// Watches the application's events until another top-level window of the client
+// paints, then has the main window built once the event loop comes back. It also
+// watches the main window's own exposure: a window system that restores the window
+// may paint it before the widget hears of its new state, so an exposure while the
+// window is no longer minimised builds it first, before that paint.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget *mainwin, std::function<void()> build)
+        : QObject(mainwin), mainwin(mainwin), build(std::move(build))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // The main window's platform window exists once it is shown.
+    void watchWindow(QWindow *window)
+    {
+        if (!window || armed || fired)
+            return;
+        armed = window;
+        armed->installEventFilter(this);
+    }
+
+    // No more builds from here; the watch goes when the event loop comes back.
+    void disarm()
+    {
+        fired = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (armed)
+            armed->removeEventFilter(this);
+        deleteLater();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *ev) override
+    {
+        if (fired)
+            return false;
+        if (ev->type() == QEvent::Expose && watched == armed.data()) {
+            if (armed->isExposed() && !(armed->windowState() & Qt::WindowMinimized))
+                build();   // now: the exposure paints at once
+        } else if (ev->type() == QEvent::Paint && !otherPainted && watched != mainwin && watched->isWidgetType()
+                   && static_cast<QWidget *>(watched)->isWindow()) {
+            otherPainted = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // after the paint, which is what the user waits for
+            QMetaObject::invokeMethod(mainwin, build, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *mainwin;
+    QPointer<QWindow> armed;
+    std::function<void()> build;
+    bool otherPainted = false;
+    bool fired = false;
+};
+
+} // namespace
 
 Mainwins::Mainwins(QWidget *parent) : QWidget(parent)
 {
@@ -49,6 +114,73 @@ void Mainwins::build()
         buildWindow();
 }
 
+void Mainwins::showMinimizedBuildLater(int latestMs)
+{
+    if (isBuilt() || baseData.psPort != 0) {
+        showMinimized();
+        return;
+    }
+    frameWindow();
+    auto *watch = new FirstPaintWatch(this, [this] { buildShown(); });
+    firstPaintWatch = watch;
+    QTimer::singleShot(qMax(0, latestMs), this, &Mainwins::buildShown);
+    showMinimized();
+    watch->watchWindow(windowHandle());
+}
+
+bool Mainwins::shownMinimised() const
+{
+    // the platform window hears of a restore first: its show reaches the widget while
+    // the widget's own state still says minimised
+    const QWindow *platformWindow = windowHandle();
+    return (windowState() & Qt::WindowMinimized)
+           && (!platformWindow || (platformWindow->windowState() & Qt::WindowMinimized));
+}
+
+void Mainwins::setVisible(bool visible)
+{
+    if (visible && !shownMinimised()) {
+        if (isVisible())
+            buildShown();
+        else
+            build();
+    }
+    QWidget::setVisible(visible);
+}
+
+void Mainwins::changeEvent(QEvent *ev)
+{
+    if (ev->type() == QEvent::WindowStateChange && !isBuilt() && isVisible()
+        && !(windowState() & Qt::WindowMinimized))
+        buildShown();
+    QWidget::changeEvent(ev);
+}
+
+void Mainwins::buildShown()
+{
+    if (auto *watch = static_cast<FirstPaintWatch *>(firstPaintWatch.data()))
+        watch->disarm();
+    firstPaintWatch = nullptr;
+    if (isBuilt() || baseData.psPort != 0)
+        return;
+    build();
+    if (!isVisible())
+        return;   // its children show with it
+    // what a first show does: children shown, layout active, the window sized to its
+    // layout unless a geometry was given, then the program list of the Show event
+    for (QObject *o : children()) {
+        auto *child = qobject_cast<QWidget *>(o);
+        if (child && !child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
+    winLayout->activate();
+    if (!testAttribute(Qt::WA_Resized)) {
+        adjustSize();
+        setAttribute(Qt::WA_Resized, false);
+    }
+    makeProgList();
+}
+
 Mainwins::~Mainwins()
 {
     removeEventFilter(this);
@@ -63,17 +195,28 @@ Mainwins::~Mainwins()
         Sercom::setMainwin(nullptr);
 }
 
-void Mainwins::buildWindow()
+void Mainwins::frameWindow()
 {
-    const quint8 hwFlags = baseData.hwinfo.flags;
-    const bool touch = (hwFlags & hwFlagTouch) != 0;
-    conv = std::make_unique<Conv>(baseData.hwinfo);
-
+    if (framed)
+        return;
+    framed = true;
     // the window's flags first: set on a window that has children already, they make
     // Qt re-create the window and re-style every child
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(mwTx(48));
     setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
+    const QRect saved = winposToRect(baseData.login.posMain);
+    // a position never saved has no size: the window keeps the size of its layout
+    if (saved.width() > 0 && saved.height() > 0)
+        setGeometry(saved);
+}
+
+void Mainwins::buildWindow()
+{
+    const quint8 hwFlags = baseData.hwinfo.flags;
+    const bool touch = (hwFlags & hwFlagTouch) != 0;
+    conv = std::make_unique<Conv>(baseData.hwinfo);
+    frameWindow();
 
     const int iconPx = qMax(32, int(conv->mm2pixH(modelIconMm() * 1.5)));
     toolIconSize = QSize(iconPx, iconPx);
@@ -143,11 +286,6 @@ void Mainwins::buildWindow()
     connect(endAllBtn, &QPushButton::clicked, this, &Mainwins::onCloseBtn);
     connect(minimizeBtn, &QPushButton::clicked, this, &Mainwins::onCancelBtn);
     setLayout(winLayout);
-
-    const QRect saved = winposToRect(baseData.login.posMain);
-    // a position never saved has no size: the window keeps the size of its layout
-    if (saved.width() > 0 && saved.height() > 0)
-        setGeometry(saved);
 }
 
 void Mainwins::addPageRoot(QWidget *root, winposTyp *pos)
@@ -219,6 +357,9 @@ void Mainwins::savePosition(QObject *watched)
                 pos = p.pos;
         }
     }
+    // the empty frame shown before the build has no size of its own to keep
+    if (watched == this && !isBuilt())
+        return;
     if (pos)
         saveWinPos(w->window()->geometry(), *pos);
 }
@@ -234,6 +375,9 @@ bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
         savePosition(watched);
         break;
     case QEvent::Show:
+        // a show that does not go through setVisible (the platform window's own)
+        if (watched == this && !isBuilt() && !shownMinimised())
+            buildShown();
         makeProgList();
         break;
     case QEvent::Close:
@@ -251,7 +395,7 @@ bool Mainwins::eventFilter(QObject *watched, QEvent *ev)
         closeProg(static_cast<EventPende *>(ev)->slot, 0);
         return true;
     case R4Ev::ProgStarted:
-        if (!isHidden()) {
+        if (!isHidden() && isBuilt()) {
             makeProgList();
             repaint();
         }

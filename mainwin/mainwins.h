@@ -51,6 +51,19 @@ public:
 
     // Makes the widgets of a window made receiver first; once.
     void build();
+    bool isBuilt() const { return winLayout != nullptr; }
+
+    // Start-up's show: the window goes on screen minimised at once, with its title,
+    // icon and saved geometry, but its widgets are made when first needed: right after
+    // the client has painted another window (the login window or a program's first
+    // window), when the window is shown other than minimised (restored by the user,
+    // the login window's option button, a program's main menu), or at the latest
+    // after latestMs. A minimised window shows nothing, and its widgets would only
+    // hold up the first window the user waits for.
+    void showMinimizedBuildLater(int latestMs);
+
+    // A window shown other than minimised is built first.
+    void setVisible(bool visible) override;
 
     bool eventFilter(QObject *watched, QEvent *ev) override;
 
@@ -160,6 +173,10 @@ public slots:
     void onCloseBtn();
     void onCancelBtn();
 
+protected:
+    // Restored or shown normal while not yet built: built before it paints.
+    void changeEvent(QEvent *ev) override;
+
 signals:
     // The client is to end: no program is left, or the user ended all of them.
     // Start-up connects it to the application's quit.
@@ -174,11 +191,19 @@ private:
     };
 
     void buildWindow();
+    // Title, icon, flags and the saved geometry: what the window needs before it shows.
+    void frameWindow();
+    // Builds a window that is already on screen, as a first show would have laid it out.
+    void buildShown();
+    // Minimised as far as both the widget and its platform window know.
+    bool shownMinimised() const;
     void savePosition(QObject *watched);
     int rowIconPx() const;
     QString programLabel(int slot) const;
 
     QSize toolIconSize{-1, -1};
+    bool framed = false;
+    QPointer<QObject> firstPaintWatch;   // a child; set while the build waits for its need
     QScrollArea *toolArea = nullptr;
     QToolBar *toolBar = nullptr;       // owned by the tool-bar area
     QPushButton *endAllBtn = nullptr;
