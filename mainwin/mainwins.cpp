@@ -121,6 +121,12 @@ void Mainwins::showMinimizedBuildLater(int latestMs)
         return;
     }
     frameWindow();
+    if (!testAttribute(Qt::WA_Resized)) {
+        // without a saved size the layout sizes the window when it is built; until
+        // then the empty frame is kept small, so that its first paint is cheap
+        resize(1, 1);
+        setAttribute(Qt::WA_Resized, false);
+    }
     auto *watch = new FirstPaintWatch(this, [this] { buildShown(); });
     firstPaintWatch = watch;
     QTimer::singleShot(qMax(0, latestMs), this, &Mainwins::buildShown);
