@@ -212,9 +212,14 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     // here is the run of an empty line of the other version: that line stands for B.
     QTextCursor c(document);
     int firstKind = kind;
+    bool markB = true;
     if (text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty())) {
         c.setPosition(b.position() + b.length() - 1);
         firstKind = BlockData::Changed;
+        // B here is its text up to the position and what follows there; the other version
+        // has the same line ending at the position. Only a rest of the line differs: a run
+        // that follows the last character of B leaves B unchanged.
+        markB = position - b.position() < b.text().size();
         insertPlaceholders(c, n, kind);
     } else if (b.previous().isValid()) {
         const QTextBlock before = b.previous();
@@ -249,7 +254,7 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
         b = line;
     }
     // 4
-    if (!text.endsWith(QLatin1Char('\n'))) {
+    if (markB && !text.endsWith(QLatin1Char('\n'))) {
         if (BlockData *d = dataOf(b))
             d->kind = qint16(firstKind);
     }

@@ -266,6 +266,33 @@ TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
     EXPECT_EQ(near(f->grab().toImage(), mark, errorRed), 0);
 }
 
+// A file whose last line is a comment: loading cuts the line end after it, so the check
+// gets a text that ends inside the comment. No line of it is marked, and the text sent is
+// the editor's, character for character.
+TEST_F(FeditCheckTest, ACommentOnTheLastLineIsNoError)
+{
+    CheckedEditor &e = make();
+    e.load("header() {}\nvar a (N, 4);\nmain() {\n    a = 1;\n    return;\n}\n// ende \n\n");
+    ASSERT_EQ(e.editor->document()->blockCount(), 7);
+    EXPECT_EQ(e.editor->document()->lastBlock().text(), QStringLiteral("// ende"));
+    ASSERT_TRUE(e.checkNow());
+    ASSERT_EQ(e.sent.size(), 1);
+    EXPECT_EQ(e.sent[0], e.editor->toPlainText());
+    EXPECT_TRUE(e.sent[0].endsWith(QStringLiteral("// ende")));
+    EXPECT_EQ(meldungen(e.editor->checkResult()), "");
+    EXPECT_TRUE(e.editor->errorLines().empty());
+    for (int line = 0; line < 7; ++line)
+        EXPECT_EQ(e.editor->lineFlags(line) & LineData::Error, 0) << line;
+
+    // an error typed above it is marked on its own line, the comment's line stays clean
+    QTextCursor c(e.editor->document()->findBlockByNumber(3));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" )"));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(e.editor->errorLines(), std::set<int>{3});
+    EXPECT_EQ(e.editor->lineFlags(6) & LineData::Error, 0);
+}
+
 // A compiler-message row: class letter, 1-based line and column, file, message.
 QByteArray fehCells(char klasse, int line, const QByteArray &file)
 {

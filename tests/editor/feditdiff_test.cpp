@@ -169,16 +169,29 @@ const RowCase rowCases[] = {
     {"runOnlyTheCurrentHasAtTheStart", "x\ny\na\nb", "a\nb",
      {"x|2|1|1", "y|2|0|2", "a|0|0|3", "b|0|0|4"},
      {"|2|1|0", "|2|0|0", "a|0|0|1", "b|0|0|2"}},
-    // the last line of the current version lacks the line end the other one has there
+    // the last line of the current version lacks the line end the other one has there: the
+    // engine's run starts with that line end, and the line before it stays unchanged
     {"runOnlyTheOtherHasAtTheEnd", "a\nb", "a\nb\nc",
-     {"a|0|0|1", "b|1|0|2", "|3|1|0"},
+     {"a|0|0|1", "b|0|0|2", "|3|1|0"},
      {"a|0|0|1", "b|0|0|2", "c|3|1|3"}},
     {"twoLinesOnlyTheOtherHasAtTheEnd", "a\nb", "a\nb\nc\nd",
-     {"a|0|0|1", "b|1|0|2", "|3|1|0", "|3|0|0"},
+     {"a|0|0|1", "b|0|0|2", "|3|1|0", "|3|0|0"},
      {"a|0|0|1", "b|0|0|2", "c|3|1|3", "d|3|0|4"}},
     {"twoLinesOnlyTheOtherHasInTheMiddle", "a\nd", "a\nb\nc\nd",
      {"a|0|0|1", "|3|1|0", "|3|0|0", "d|0|0|2"},
      {"a|0|0|1", "b|3|1|2", "c|3|0|3", "d|0|0|4"}},
+    // the other way round: the current version's run starts with the line end after b
+    {"runOnlyTheCurrentHasAtTheEnd", "a\nb\nc", "a\nb",
+     {"a|0|0|1", "b|0|0|2", "c|2|1|3"},
+     {"a|0|0|1", "b|0|0|2", "|2|1|0"}},
+    {"twoLinesOnlyTheCurrentHasAtTheEnd", "a\nb\nc\nd", "a\nb",
+     {"a|0|0|1", "b|0|0|2", "c|2|1|3", "d|2|0|4"},
+     {"a|0|0|1", "b|0|0|2", "|2|1|0", "|2|0|0"}},
+    // a run that starts with a line end inside a line: the rest of that line after the
+    // run makes it a changed line
+    {"runStartingInsideALine", "a\nb\ncZ", "a\nbZ",
+     {"a|0|0|1", "b|0|0|2", "cZ|2|1|3"},
+     {"a|0|0|1", "bZ|1|0|2", "|2|1|0"}},
     // an empty line only the current version has: the engine's run is its line end
     {"emptyLineOnlyTheCurrentHas", "a\n\nb", "a\nb",
      {"a|0|0|1", "|2|1|2", "b|0|0|3"},
@@ -456,6 +469,50 @@ TEST_F(FeditDiffTest, MovingAndResizingKeepThePositionInTheSettings)
 }
 
 // ---------------------------------------------------------------- painting
+
+// The unchanged line before a run that the engine starts with a line end: no colour, no
+// icon, no step of the navigation; the run's first row has all three.
+TEST_F(FeditDiffTest, TheLineBeforeARunThatStartsWithALineEndStaysUnchanged)
+{
+    compare("a\nb", "a\nb\nc\nd");
+    view->resize(1000, 600);
+    QCoreApplication::processEvents();
+    QImage shot(view->size(), QImage::Format_ARGB32);
+    view->render(&shot);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/feditdiff_lineend_run.png"));
+    const auto at = [&](PlainEdit *pane, int row) {
+        const QRect r = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(row)));
+        return shot.pixel(pane->viewport()->mapTo(view, QPoint(pane->viewport()->width() - 3, r.top() + 1)));
+    };
+    BlockData only;
+    only.kind = BlockData::OnlyOther;
+    const QRgb plain = at(view->orgPane(), 0);
+    ASSERT_NE(plain, view->lineBackground(&only).rgb());
+    for (PlainEdit *pane : {view->orgPane(), view->diffPane()}) {
+        EXPECT_EQ(at(pane, 0), plain);
+        EXPECT_EQ(at(pane, 1), plain) << "the line before the run";
+        EXPECT_EQ(at(pane, 2), view->lineBackground(&only).rgb());
+        EXPECT_EQ(at(pane, 3), view->lineBackground(&only).rgb());
+    }
+    // the gutter beside b is the gutter beside a; beside the run's first row an icon
+    const int xIcon = int(view->gutterRight()) - int(view->rowHeight()) / 2;
+    for (int dx = -3; dx <= 3; ++dx)
+        EXPECT_EQ(shot.pixel(xIcon + dx, rowY(1)), shot.pixel(xIcon + dx, rowY(0))) << dx;
+    bool icon = false;
+    for (int dx = -3; dx <= 3; ++dx)
+        icon = icon || shot.pixel(xIcon + dx, rowY(2)) != shot.pixel(xIcon + dx, rowY(0));
+    EXPECT_TRUE(icon);
+    // the navigation knows two marked rows, the run's
+    EXPECT_EQ(markedRows(), QList<int>({2, 3}));
+    EXPECT_EQ(view->currentDiff(), 2);
+    press(3);
+    EXPECT_EQ(view->currentDiff(), 2);
+    // taking everything over writes the run and leaves b as it is
+    press(2);
+    press(1);
+    EXPECT_EQ(editorText(), QStringLiteral("a\nb\nc\nd"));
+}
 
 TEST_F(FeditDiffTest, PaintsRowBackgroundsAndGutterIcons)
 {

@@ -253,6 +253,22 @@ TEST_F(WscHighlightTest, LexingErrorsAreDroppedAndThePassGoesOn)
     EXPECT_EQ(rangesOf(editor, 5), (std::vector<std::string>{"return|kw"}));
 }
 
+// The last line of an editor's text has no line end: a comment there is coloured like any
+// other and is no lexing error.
+TEST_F(WscHighlightTest, ACommentOnTheLastLineIsAComment)
+{
+    open("header() {}\n"
+         "main() {\n"
+         "    return; // zurueck\n"
+         "}\n"
+         "// ende");
+    pass(0, 4);
+    EXPECT_EQ(hl.passErrors(), 0);
+    EXPECT_EQ(rangesOf(editor, 2), (std::vector<std::string>{"return|kw", "// zurueck~|comment"}));
+    // without a line end the range is the comment's own length
+    EXPECT_EQ(rangesOf(editor, 4), (std::vector<std::string>{"// ende|comment"}));
+}
+
 // A large program: bodies of different lengths, block comments and literals over
 // several lines, declarations over two lines, between and inside the bodies.
 QByteArray grossesProgramm(int bodies)
