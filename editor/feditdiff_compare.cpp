@@ -59,6 +59,18 @@ QString changedSinceText(qint8 language)
     }
 }
 
+// A line of both versions whose text differs: a run of its own.
+void markChanged(QTextBlock b)
+{
+    BlockData *d = dataOf(b);
+    if (!d) {
+        d = new BlockData;
+        b.setUserData(d);
+    }
+    d->kind = BlockData::Changed;
+    d->flags = BlockData::RunStart;
+}
+
 // Inserts n empty lines at c, each a placeholder of kind; the first starts the run.
 void insertPlaceholders(QTextCursor &c, int n, int kind)
 {
@@ -213,7 +225,9 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     QTextCursor c(document);
     int firstKind = kind;
     bool markB = true;
-    if (text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty())) {
+    const bool startsWithLineEnd =
+        text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty());
+    if (startsWithLineEnd) {
         c.setPosition(b.position() + b.length() - 1);
         firstKind = BlockData::Changed;
         // B here is its text up to the position and what follows there; the other version
@@ -255,8 +269,13 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     }
     // 4
     if (markB && !text.endsWith(QLatin1Char('\n'))) {
-        if (BlockData *d = dataOf(b))
+        if (BlockData *d = dataOf(b)) {
             d->kind = qint16(firstKind);
+            // B's row differs in both panes (see blockMark): it shows its icon and can be
+            // taken over on its own
+            if (startsWithLineEnd)
+                d->flags = BlockData::RunStart;
+        }
     }
     return n;
 }
@@ -272,8 +291,13 @@ void FeditDiff::blockMark(int position, const QString &text, QTextDocument *docu
     const bool lineEndFollows = after >= document->characterCount() - 1
                                 || document->characterAt(after) == QChar::ParagraphSeparator;
     const bool skipB = text.startsWith(QLatin1Char('\n')) && (position > b.position() || lineEndFollows);
-    if (skipB)
+    if (skipB) {
+        // what follows the run up to its line end belongs to B's row in the other pane, where
+        // it stands after B's text: the row then differs and is a changed line of its own
+        if (position > b.position() && !lineEndFollows)
+            markChanged(b);
         b = b.next();
+    }
     int n = text.count(QLatin1Char('\n'));
     if (!text.endsWith(QLatin1Char('\n')) && !skipB)
         ++n;

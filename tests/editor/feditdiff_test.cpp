@@ -188,10 +188,13 @@ const RowCase rowCases[] = {
      {"a|0|0|1", "b|0|0|2", "c|2|1|3", "d|2|0|4"},
      {"a|0|0|1", "b|0|0|2", "|2|1|0", "|2|0|0"}},
     // a run that starts with a line end inside a line: the rest of that line after the
-    // run makes it a changed line
-    {"runStartingInsideALine", "a\nb\ncZ", "a\nbZ",
-     {"a|0|0|1", "b|0|0|2", "cZ|2|1|3"},
-     {"a|0|0|1", "bZ|1|0|2", "|2|1|0"}},
+    // run makes its row a changed line in both panes
+    {"runOfTheCurrentStartingInsideALine", "a\nb\ncZ", "a\nbZ",
+     {"a|0|0|1", "b|1|1|2", "cZ|2|1|3"},
+     {"a|0|0|1", "bZ|1|1|2", "|2|1|0"}},
+    {"runOfTheOtherStartingInsideALine", "a\nbZ", "a\nb\ncZ",
+     {"a|0|0|1", "bZ|1|1|2", "|3|1|0"},
+     {"a|0|0|1", "b|1|1|2", "cZ|3|1|3"}},
     // an empty line only the current version has: the engine's run is its line end
     {"emptyLineOnlyTheCurrentHas", "a\n\nb", "a\nb",
      {"a|0|0|1", "|2|1|2", "b|0|0|3"},
@@ -236,6 +239,14 @@ const TakeCase takeCases[] = {
     {"runOfTheOtherAppendedAtTheEnd", "a\nb", "a\nb\nc\nd", {}, "a\nb\nc\nd"},
     {"onlyTheClickedRunOfTwo", "a\nX\nb\nc\nY", "a\nb\nc", {4}, "a\nX\nb\nc"},
     {"everythingTakenOver", "a\nX\nb\nd\nY", "a\nb\nc\nd", {}, "a\nb\nc\nd"},
+    // runs that start with a line end: the line before them is written as it is
+    {"runOfTheCurrentAtTheEndRemoved", "a\nb\nc\nd", "a\nb", {2}, "a\nb"},
+    {"runOfTheOtherAtTheEndAppended", "a\nb", "a\nb\nc\nd", {2}, "a\nb\nc\nd"},
+    // ... unless the run leaves a rest of that line, which then differs
+    {"runInsideALineOfTheCurrentAllTakenOver", "a\nb\ncZ", "a\nbZ", {}, "a\nbZ"},
+    {"runInsideALineOfTheOtherAllTakenOver", "a\nbZ", "a\nb\ncZ", {}, "a\nb\ncZ"},
+    {"onlyTheChangedLineBeforeTheRun", "a\nb\ncZ", "a\nbZ", {1}, "a\nbZ\ncZ"},
+    {"changedLineAndTheRunAfterIt", "a\nbZ", "a\nb\ncZ", {1, 2}, "a\nb\ncZ"},
 };
 
 TEST_P(FeditDiffTake, TakenOverRunsReachTheEditor)
