@@ -224,16 +224,15 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     // here is the run of an empty line of the other version: that line stands for B.
     QTextCursor c(document);
     int firstKind = kind;
-    bool markB = true;
     const bool startsWithLineEnd =
         text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty());
+    // the run starts inside B and leaves a rest of B's line after it: that rest stands after
+    // B's text in the other pane too, so B's row differs there as well (see blockMark)
+    bool restFollows = false;
     if (startsWithLineEnd) {
         c.setPosition(b.position() + b.length() - 1);
         firstKind = BlockData::Changed;
-        // B here is its text up to the position and what follows there; the other version
-        // has the same line ending at the position. Only a rest of the line differs: a run
-        // that follows the last character of B leaves B unchanged.
-        markB = position - b.position() < b.text().size();
+        restFollows = position - b.position() < b.text().size();
         insertPlaceholders(c, n, kind);
     } else if (b.previous().isValid()) {
         const QTextBlock before = b.previous();
@@ -268,12 +267,12 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
         b = line;
     }
     // 4
-    if (markB && !text.endsWith(QLatin1Char('\n'))) {
+    if (!text.endsWith(QLatin1Char('\n'))) {
         if (BlockData *d = dataOf(b)) {
             d->kind = qint16(firstKind);
-            // B's row differs in both panes (see blockMark): it shows its icon and can be
-            // taken over on its own
-            if (startsWithLineEnd)
+            // a row that differs in both panes starts a run of its own: it shows its icon
+            // and is taken over with the rest
+            if (restFollows)
                 d->flags = BlockData::RunStart;
         }
     }

@@ -267,9 +267,9 @@ TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
 }
 
 // A file whose last line is a comment: loading cuts the line end after it, so the check
-// gets a text that ends inside the comment. No line of it is marked, and the text sent is
-// the editor's, character for character.
-TEST_F(FeditCheckTest, ACommentOnTheLastLineIsNoError)
+// gets a text that ends inside the comment, exactly the document's text. A line comment needs
+// its line end, so the comment's line is marked, and only that line.
+TEST_F(FeditCheckTest, ACommentOnTheLastLineIsMarkedOnItsOwnLine)
 {
     CheckedEditor &e = make();
     e.load("header() {}\nvar a (N, 4);\nmain() {\n    a = 1;\n    return;\n}\n// ende \n\n");
@@ -279,18 +279,27 @@ TEST_F(FeditCheckTest, ACommentOnTheLastLineIsNoError)
     ASSERT_EQ(e.sent.size(), 1);
     EXPECT_EQ(e.sent[0], e.editor->toPlainText());
     EXPECT_TRUE(e.sent[0].endsWith(QStringLiteral("// ende")));
-    EXPECT_EQ(meldungen(e.editor->checkResult()), "");
-    EXPECT_TRUE(e.editor->errorLines().empty());
-    for (int line = 0; line < 7; ++line)
+    EXPECT_EQ(e.editor->errorLines(), std::set<int>{6});
+    for (int line = 0; line < 6; ++line)
         EXPECT_EQ(e.editor->lineFlags(line) & LineData::Error, 0) << line;
 
-    // an error typed above it is marked on its own line, the comment's line stays clean
+    // an error typed above it is marked on its own line, and the comment's line stays marked
     QTextCursor c(e.editor->document()->findBlockByNumber(3));
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(QStringLiteral(" )"));
     ASSERT_TRUE(e.checkNow());
-    EXPECT_EQ(e.editor->errorLines(), std::set<int>{3});
-    EXPECT_EQ(e.editor->lineFlags(6) & LineData::Error, 0);
+    EXPECT_EQ(e.editor->errorLines(), (std::set<int>{3, 6}));
+
+    // a line end typed after the comment ends it: no line is marked
+    QTextCursor end(e.editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\n"));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.deletePreviousChar();
+    c.deletePreviousChar();
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(meldungen(e.editor->checkResult()), "");
+    EXPECT_TRUE(e.editor->errorLines().empty());
 }
 
 // A compiler-message row: class letter, 1-based line and column, file, message.

@@ -169,13 +169,12 @@ const RowCase rowCases[] = {
     {"runOnlyTheCurrentHasAtTheStart", "x\ny\na\nb", "a\nb",
      {"x|2|1|1", "y|2|0|2", "a|0|0|3", "b|0|0|4"},
      {"|2|1|0", "|2|0|0", "a|0|0|1", "b|0|0|2"}},
-    // the last line of the current version lacks the line end the other one has there: the
-    // engine's run starts with that line end, and the line before it stays unchanged
+    // the last line of the current version lacks the line end the other one has there
     {"runOnlyTheOtherHasAtTheEnd", "a\nb", "a\nb\nc",
-     {"a|0|0|1", "b|0|0|2", "|3|1|0"},
+     {"a|0|0|1", "b|1|0|2", "|3|1|0"},
      {"a|0|0|1", "b|0|0|2", "c|3|1|3"}},
     {"twoLinesOnlyTheOtherHasAtTheEnd", "a\nb", "a\nb\nc\nd",
-     {"a|0|0|1", "b|0|0|2", "|3|1|0", "|3|0|0"},
+     {"a|0|0|1", "b|1|0|2", "|3|1|0", "|3|0|0"},
      {"a|0|0|1", "b|0|0|2", "c|3|1|3", "d|3|0|4"}},
     {"twoLinesOnlyTheOtherHasInTheMiddle", "a\nd", "a\nb\nc\nd",
      {"a|0|0|1", "|3|1|0", "|3|0|0", "d|0|0|2"},
@@ -183,10 +182,10 @@ const RowCase rowCases[] = {
     // the other way round: the current version's run starts with the line end after b
     {"runOnlyTheCurrentHasAtTheEnd", "a\nb\nc", "a\nb",
      {"a|0|0|1", "b|0|0|2", "c|2|1|3"},
-     {"a|0|0|1", "b|0|0|2", "|2|1|0"}},
+     {"a|0|0|1", "b|1|0|2", "|2|1|0"}},
     {"twoLinesOnlyTheCurrentHasAtTheEnd", "a\nb\nc\nd", "a\nb",
      {"a|0|0|1", "b|0|0|2", "c|2|1|3", "d|2|0|4"},
-     {"a|0|0|1", "b|0|0|2", "|2|1|0", "|2|0|0"}},
+     {"a|0|0|1", "b|1|0|2", "|2|1|0", "|2|0|0"}},
     // a run that starts with a line end inside a line: the rest of that line after the
     // run makes its row a changed line in both panes
     {"runOfTheCurrentStartingInsideALine", "a\nb\ncZ", "a\nbZ",
@@ -481,9 +480,10 @@ TEST_F(FeditDiffTest, MovingAndResizingKeepThePositionInTheSettings)
 
 // ---------------------------------------------------------------- painting
 
-// The unchanged line before a run that the engine starts with a line end: no colour, no
-// icon, no step of the navigation; the run's first row has all three.
-TEST_F(FeditDiffTest, TheLineBeforeARunThatStartsWithALineEndStaysUnchanged)
+// A run that the engine starts with the line end of the current version's last line: that
+// line's row is coloured as changed in the current pane only, the run's rows in both panes,
+// and taking everything over writes the other version.
+TEST_F(FeditDiffTest, ARunThatStartsWithTheLastLineEnd)
 {
     compare("a\nb", "a\nb\nc\nd");
     view->resize(1000, 600);
@@ -502,23 +502,18 @@ TEST_F(FeditDiffTest, TheLineBeforeARunThatStartsWithALineEndStaysUnchanged)
     ASSERT_NE(plain, view->lineBackground(&only).rgb());
     for (PlainEdit *pane : {view->orgPane(), view->diffPane()}) {
         EXPECT_EQ(at(pane, 0), plain);
-        EXPECT_EQ(at(pane, 1), plain) << "the line before the run";
         EXPECT_EQ(at(pane, 2), view->lineBackground(&only).rgb());
         EXPECT_EQ(at(pane, 3), view->lineBackground(&only).rgb());
     }
-    // the gutter beside b is the gutter beside a; beside the run's first row an icon
+    EXPECT_NE(at(view->orgPane(), 1), plain) << "the line before the run";
+    EXPECT_EQ(at(view->diffPane(), 1), plain);
+    // beside the run's first row an icon
     const int xIcon = int(view->gutterRight()) - int(view->rowHeight()) / 2;
-    for (int dx = -3; dx <= 3; ++dx)
-        EXPECT_EQ(shot.pixel(xIcon + dx, rowY(1)), shot.pixel(xIcon + dx, rowY(0))) << dx;
     bool icon = false;
     for (int dx = -3; dx <= 3; ++dx)
         icon = icon || shot.pixel(xIcon + dx, rowY(2)) != shot.pixel(xIcon + dx, rowY(0));
     EXPECT_TRUE(icon);
-    // the navigation knows two marked rows, the run's
-    EXPECT_EQ(markedRows(), QList<int>({2, 3}));
-    EXPECT_EQ(view->currentDiff(), 2);
-    press(3);
-    EXPECT_EQ(view->currentDiff(), 2);
+    EXPECT_EQ(markedRows(), QList<int>({1, 2, 3}));
     // taking everything over writes the run and leaves b as it is
     press(2);
     press(1);

@@ -331,7 +331,8 @@ TEST(WscCheck, FindRumpfTakesTheBodyAtOrBeforeTheLine)
 }
 
 // An editor's text has no line end after its last line (loading cuts it, and the user
-// need not type one): a comment there is no error, and errors elsewhere keep their places.
+// need not type one). A line comment needs its line end, so one there is reported on its own
+// line; errors elsewhere keep their places, and the text checked is the editor's own.
 struct LastLineCase {
     const char *name;
     QByteArray text;
@@ -358,24 +359,24 @@ TEST_P(WscLastLine, MessagesOfASourceEndingInAComment)
 }
 
 const LastLineCase lastLineCases[] = {
-    {"commentWithoutLineEnd", programmKopf + "// ende", 1, {}},
+    {"commentWithoutLineEnd", programmKopf + "// ende", 1, {6}},
     {"commentWithLineEnd", programmKopf + "// ende\n", 1, {}},
-    {"documentationCommentWithoutLineEnd", programmKopf + "/// ende", 1, {}},
-    {"commentWithUmlautWithoutLineEnd", programmKopf + "// \xc3\xa4nderung", 1, {}},
+    {"documentationCommentWithoutLineEnd", programmKopf + "/// ende", 1, {6, 6}},
+    {"commentWithUmlautWithoutLineEnd", programmKopf + "// \xc3\xa4nderung", 1, {6}},
     {"codeAndCommentOnTheLastLine",
-     "header() {}\nvar a (X, 10);\nmain() {\n    a = 'x';\n    return;\n} // ende", 1, {}},
+     "header() {}\nvar a (X, 10);\nmain() {\n    a = 'x';\n    return;\n} // ende", 1, {5}},
     {"blockCommentWithoutLineEnd", programmKopf + "/* ende */", 1, {}},
     {"stringWithSlashesOnTheLastLine", "header() {}\nvar a (X, 10);\nmain() { a = 'x // y'; return; }", 1, {}},
     {"codeAfterACommentLine", "// anfang\nheader() {}\nmain() {\n    // mitte\n    return;\n}", 1, {}},
-    {"scriptEndingInAComment", "class K {\n    a() {\n        return;\n    }\n}\n// ende", 2, {}},
-    {"includeEndingInAComment", "var a (N, 4);\n// ende", 51, {}},
-    // errors elsewhere: where they were, and nothing on the comment's line
+    {"scriptEndingInAComment", "class K {\n    a() {\n        return;\n    }\n}\n// ende", 2, {5}},
+    {"includeEndingInAComment", "var a (N, 4);\n// ende", 51, {1}},
+    // errors elsewhere: where they were, the comment's report on its own line
     {"errorBeforeAFinalComment",
-     "header() {}\nvar a (X, 10);\nmain() {\n    ) = 9;\n    return;\n}\n// ende", 1, {3}},
+     "header() {}\nvar a (X, 10);\nmain() {\n    ) = 9;\n    return;\n}\n// ende", 1, {6, 3}},
     {"errorBeforeTheCommentOnTheLastLine", "header() {}\nvar a (X, 10);\nmain() {\n    return;\n} ) // ende",
-     1, {4}},
+     1, {4, 4}},
     // a body left open: the end of the input is reported on the comment's line
-    {"openBodyBeforeAFinalComment", "header() {}\nmain() {\n    return;\n// ende", 1, {3}},
+    {"openBodyBeforeAFinalComment", "header() {}\nmain() {\n    return;\n// ende", 1, {3, 3}},
 };
 INSTANTIATE_TEST_SUITE_P(Wsc, WscLastLine, ::testing::ValuesIn(lastLineCases),
                          [](const auto &c) { return std::string(c.param.name); });

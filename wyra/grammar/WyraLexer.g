@@ -206,23 +206,17 @@ WL_HEX_INT_LITERAL : 'h' WL_HEX_LITERAL ;
 // (wl_naechstes_token); the rule serves the other encodings.
 WL_WHITESPACE : WL_WHITESPACE_CHAR+ { if (BACKTRACKING == 0) { SKIP(); } } ;
 
-// Comments. A line comment ends with exactly one line end, which belongs to the token, or
-// with the end of the input: an editor's text has no line end after its last line, and a
-// comment there is as valid as one that a source file read from disk ends with (reading
-// appends a line end). Any other character there, one the rules do not know, is the
-// mismatch that the line end's set reports.
+// Comments. Line comments end with exactly one line end, which belongs to the token.
 
 WL_DOXYGEN_ZEILENKOMMENTAR
 @init { wl_zeilenkommentar_start(ctx, 3); }
-    : '///' ( ( WLS_TODO | ~('\n' | '\r') ) )*
-      ( '\n' | '\r' | { if (wl_zeilenende_fehlt(ctx)) { goto ruleWL_DOXYGEN_ZEILENKOMMENTAREx; } } )
+    : '///' ( ( WLS_TODO | ~('\n' | '\r') ) )* ( '\n' | '\r' )
       { $channel = 101; wl_zeilenkommentar_ende(ctx); }
     ;
 
 WL_ZEILENKOMMENTAR
 @init { wl_zeilenkommentar_start(ctx, 2); }
-    : '//' ( ( WLS_TODO | ~('\n' | '\r') ) )*
-      ( '\n' | '\r' | { if (wl_zeilenende_fehlt(ctx)) { goto ruleWL_ZEILENKOMMENTAREx; } } )
+    : '//' ( ( WLS_TODO | ~('\n' | '\r') ) )* ( '\n' | '\r' )
       { $channel = HIDDEN; wl_zeilenkommentar_ende(ctx); }
     ;
 

@@ -625,30 +625,14 @@ void wl_zeilenkommentar_start(pWyraLexer ctx, int schraegstriche)
     }
 }
 
-int wl_zeilenende_fehlt(pWyraLexer ctx)
-{
-    pANTLR3_INT_STREAM strom = ctx->pLexer->input->istream;
-    pANTLR3_EXCEPTION ex;
-    if (strom->_LA(strom, 1) == ANTLR3_CHARSTREAM_EOF)
-        return 0;
-    /* as the generated match of a set raises it */
-    ex = neueAusnahme(ctx, ANTLR3_MISMATCHED_SET_EXCEPTION);
-    ex->name = (void *)ANTLR3_MISMATCHED_SET_NAME;
-    ctx->pLexer->recover(ctx->pLexer);
-    return 1;
-}
-
 void wl_zeilenkommentar_ende(pWyraLexer ctx)
 {
     pANTLR3_UINT8 ende;
     if (!aufzeichnen(ctx) || ctx->modus != WL_MODUS_PROJEKT || ctx->kommentarGefunden == NULL
         || ctx->kommentarText == NULL)
         return;
-    /* The token ends with its line end, which the text handed on leaves out; a comment at
-     * the end of the input has none. The comment's own characters are never a line end. */
-    ende = naechstesZeichen(ctx);
-    if (ende > ctx->kommentarText && (ende[-1] == '\n' || ende[-1] == '\r'))
-        ende -= 1;
+    /* The token ends with its line end, which the text handed on leaves out. */
+    ende = naechstesZeichen(ctx) - 1;
     if (ende < ctx->kommentarText)
         ende = ctx->kommentarText;
     ctx->kommentarGefunden(ctx->kommentarBenutzer, ctx->quellIndex, ctx->kommentarZeile,

@@ -88,9 +88,6 @@ void wl_kommentar_zu(struct WyraLexer_Ctx_struct *ctx, pANTLR3_EXCEPTION vorher)
 void wl_todo(struct WyraLexer_Ctx_struct *ctx);
 void wl_zeilenkommentar_start(struct WyraLexer_Ctx_struct *ctx, int schraegstriche);
 void wl_zeilenkommentar_ende(struct WyraLexer_Ctx_struct *ctx);
-/* After a line comment's text: 0 at the end of the input, which ends the comment as a line
- * end does; otherwise raises the mismatched-set exception and returns 1. */
-int wl_zeilenende_fehlt(struct WyraLexer_Ctx_struct *ctx);
 /* After a "/" inside a documentation comment; 1 when it opened a comment (exception raised). */
 int wl_kommentar_im_doxygen(struct WyraLexer_Ctx_struct *ctx);
 /* 1 when the nesting guard refused a deeper comment (exception raised, the rest of the
