@@ -59,6 +59,18 @@ QString changedSinceText(qint8 language)
     }
 }
 
+// A line of both versions whose text differs: a run of its own.
+void markChanged(QTextBlock b)
+{
+    BlockData *d = dataOf(b);
+    if (!d) {
+        d = new BlockData;
+        b.setUserData(d);
+    }
+    d->kind = BlockData::Changed;
+    d->flags = BlockData::RunStart;
+}
+
 // Inserts n empty lines at c, each a placeholder of kind; the first starts the run.
 void insertPlaceholders(QTextCursor &c, int n, int kind)
 {
@@ -212,9 +224,15 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     // here is the run of an empty line of the other version: that line stands for B.
     QTextCursor c(document);
     int firstKind = kind;
-    if (text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty())) {
+    const bool startsWithLineEnd =
+        text.startsWith(QLatin1Char('\n')) && (position > b.position() || b.text().isEmpty());
+    // the run starts inside B and leaves a rest of B's line after it: that rest stands after
+    // B's text in the other pane too, so B's row differs there as well (see blockMark)
+    bool restFollows = false;
+    if (startsWithLineEnd) {
         c.setPosition(b.position() + b.length() - 1);
         firstKind = BlockData::Changed;
+        restFollows = position - b.position() < b.text().size();
         insertPlaceholders(c, n, kind);
     } else if (b.previous().isValid()) {
         const QTextBlock before = b.previous();
@@ -250,8 +268,13 @@ int FeditDiff::blockInsert(int position, const QString &text, QTextDocument *doc
     }
     // 4
     if (!text.endsWith(QLatin1Char('\n'))) {
-        if (BlockData *d = dataOf(b))
+        if (BlockData *d = dataOf(b)) {
             d->kind = qint16(firstKind);
+            // a row that differs in both panes starts a run of its own: it shows its icon
+            // and is taken over with the rest
+            if (restFollows)
+                d->flags = BlockData::RunStart;
+        }
     }
     return n;
 }
@@ -267,8 +290,13 @@ void FeditDiff::blockMark(int position, const QString &text, QTextDocument *docu
     const bool lineEndFollows = after >= document->characterCount() - 1
                                 || document->characterAt(after) == QChar::ParagraphSeparator;
     const bool skipB = text.startsWith(QLatin1Char('\n')) && (position > b.position() || lineEndFollows);
-    if (skipB)
+    if (skipB) {
+        // what follows the run up to its line end belongs to B's row in the other pane, where
+        // it stands after B's text: the row then differs and is a changed line of its own
+        if (position > b.position() && !lineEndFollows)
+            markChanged(b);
         b = b.next();
+    }
     int n = text.count(QLatin1Char('\n'));
     if (!text.endsWith(QLatin1Char('\n')) && !skipB)
         ++n;

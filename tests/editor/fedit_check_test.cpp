@@ -266,6 +266,42 @@ TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
     EXPECT_EQ(near(f->grab().toImage(), mark, errorRed), 0);
 }
 
+// A file whose last line is a comment: loading cuts the line end after it, so the check
+// gets a text that ends inside the comment, exactly the document's text. A line comment needs
+// its line end, so the comment's line is marked, and only that line.
+TEST_F(FeditCheckTest, ACommentOnTheLastLineIsMarkedOnItsOwnLine)
+{
+    CheckedEditor &e = make();
+    e.load("header() {}\nvar a (N, 4);\nmain() {\n    a = 1;\n    return;\n}\n// ende \n\n");
+    ASSERT_EQ(e.editor->document()->blockCount(), 7);
+    EXPECT_EQ(e.editor->document()->lastBlock().text(), QStringLiteral("// ende"));
+    ASSERT_TRUE(e.checkNow());
+    ASSERT_EQ(e.sent.size(), 1);
+    EXPECT_EQ(e.sent[0], e.editor->toPlainText());
+    EXPECT_TRUE(e.sent[0].endsWith(QStringLiteral("// ende")));
+    EXPECT_EQ(e.editor->errorLines(), std::set<int>{6});
+    for (int line = 0; line < 6; ++line)
+        EXPECT_EQ(e.editor->lineFlags(line) & LineData::Error, 0) << line;
+
+    // an error typed above it is marked on its own line, and the comment's line stays marked
+    QTextCursor c(e.editor->document()->findBlockByNumber(3));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" )"));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(e.editor->errorLines(), (std::set<int>{3, 6}));
+
+    // a line end typed after the comment ends it: no line is marked
+    QTextCursor end(e.editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\n"));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.deletePreviousChar();
+    c.deletePreviousChar();
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_EQ(meldungen(e.editor->checkResult()), "");
+    EXPECT_TRUE(e.editor->errorLines().empty());
+}
+
 // A compiler-message row: class letter, 1-based line and column, file, message.
 QByteArray fehCells(char klasse, int line, const QByteArray &file)
 {

@@ -179,6 +179,21 @@ const RowCase rowCases[] = {
     {"twoLinesOnlyTheOtherHasInTheMiddle", "a\nd", "a\nb\nc\nd",
      {"a|0|0|1", "|3|1|0", "|3|0|0", "d|0|0|2"},
      {"a|0|0|1", "b|3|1|2", "c|3|0|3", "d|0|0|4"}},
+    // the other way round: the current version's run starts with the line end after b
+    {"runOnlyTheCurrentHasAtTheEnd", "a\nb\nc", "a\nb",
+     {"a|0|0|1", "b|0|0|2", "c|2|1|3"},
+     {"a|0|0|1", "b|1|0|2", "|2|1|0"}},
+    {"twoLinesOnlyTheCurrentHasAtTheEnd", "a\nb\nc\nd", "a\nb",
+     {"a|0|0|1", "b|0|0|2", "c|2|1|3", "d|2|0|4"},
+     {"a|0|0|1", "b|1|0|2", "|2|1|0", "|2|0|0"}},
+    // a run that starts with a line end inside a line: the rest of that line after the
+    // run makes its row a changed line in both panes
+    {"runOfTheCurrentStartingInsideALine", "a\nb\ncZ", "a\nbZ",
+     {"a|0|0|1", "b|1|1|2", "cZ|2|1|3"},
+     {"a|0|0|1", "bZ|1|1|2", "|2|1|0"}},
+    {"runOfTheOtherStartingInsideALine", "a\nbZ", "a\nb\ncZ",
+     {"a|0|0|1", "bZ|1|1|2", "|3|1|0"},
+     {"a|0|0|1", "b|1|1|2", "cZ|3|1|3"}},
     // an empty line only the current version has: the engine's run is its line end
     {"emptyLineOnlyTheCurrentHas", "a\n\nb", "a\nb",
      {"a|0|0|1", "|2|1|2", "b|0|0|3"},
@@ -223,6 +238,14 @@ const TakeCase takeCases[] = {
     {"runOfTheOtherAppendedAtTheEnd", "a\nb", "a\nb\nc\nd", {}, "a\nb\nc\nd"},
     {"onlyTheClickedRunOfTwo", "a\nX\nb\nc\nY", "a\nb\nc", {4}, "a\nX\nb\nc"},
     {"everythingTakenOver", "a\nX\nb\nd\nY", "a\nb\nc\nd", {}, "a\nb\nc\nd"},
+    // runs that start with a line end: the line before them is written as it is
+    {"runOfTheCurrentAtTheEndRemoved", "a\nb\nc\nd", "a\nb", {2}, "a\nb"},
+    {"runOfTheOtherAtTheEndAppended", "a\nb", "a\nb\nc\nd", {2}, "a\nb\nc\nd"},
+    // ... unless the run leaves a rest of that line, which then differs
+    {"runInsideALineOfTheCurrentAllTakenOver", "a\nb\ncZ", "a\nbZ", {}, "a\nbZ"},
+    {"runInsideALineOfTheOtherAllTakenOver", "a\nbZ", "a\nb\ncZ", {}, "a\nb\ncZ"},
+    {"onlyTheChangedLineBeforeTheRun", "a\nb\ncZ", "a\nbZ", {1}, "a\nbZ\ncZ"},
+    {"changedLineAndTheRunAfterIt", "a\nbZ", "a\nb\ncZ", {1, 2}, "a\nb\ncZ"},
 };
 
 TEST_P(FeditDiffTake, TakenOverRunsReachTheEditor)
@@ -456,6 +479,46 @@ TEST_F(FeditDiffTest, MovingAndResizingKeepThePositionInTheSettings)
 }
 
 // ---------------------------------------------------------------- painting
+
+// A run that the engine starts with the line end of the current version's last line: that
+// line's row is coloured as changed in the current pane only, the run's rows in both panes,
+// and taking everything over writes the other version.
+TEST_F(FeditDiffTest, ARunThatStartsWithTheLastLineEnd)
+{
+    compare("a\nb", "a\nb\nc\nd");
+    view->resize(1000, 600);
+    QCoreApplication::processEvents();
+    QImage shot(view->size(), QImage::Format_ARGB32);
+    view->render(&shot);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/feditdiff_lineend_run.png"));
+    const auto at = [&](PlainEdit *pane, int row) {
+        const QRect r = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(row)));
+        return shot.pixel(pane->viewport()->mapTo(view, QPoint(pane->viewport()->width() - 3, r.top() + 1)));
+    };
+    BlockData only;
+    only.kind = BlockData::OnlyOther;
+    const QRgb plain = at(view->orgPane(), 0);
+    ASSERT_NE(plain, view->lineBackground(&only).rgb());
+    for (PlainEdit *pane : {view->orgPane(), view->diffPane()}) {
+        EXPECT_EQ(at(pane, 0), plain);
+        EXPECT_EQ(at(pane, 2), view->lineBackground(&only).rgb());
+        EXPECT_EQ(at(pane, 3), view->lineBackground(&only).rgb());
+    }
+    EXPECT_NE(at(view->orgPane(), 1), plain) << "the line before the run";
+    EXPECT_EQ(at(view->diffPane(), 1), plain);
+    // beside the run's first row an icon
+    const int xIcon = int(view->gutterRight()) - int(view->rowHeight()) / 2;
+    bool icon = false;
+    for (int dx = -3; dx <= 3; ++dx)
+        icon = icon || shot.pixel(xIcon + dx, rowY(2)) != shot.pixel(xIcon + dx, rowY(0));
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(markedRows(), QList<int>({1, 2, 3}));
+    // taking everything over writes the run and leaves b as it is
+    press(2);
+    press(1);
+    EXPECT_EQ(editorText(), QStringLiteral("a\nb\nc\nd"));
+}
 
 TEST_F(FeditDiffTest, PaintsRowBackgroundsAndGutterIcons)
 {

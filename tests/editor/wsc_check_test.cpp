@@ -330,4 +330,65 @@ TEST(WscCheck, FindRumpfTakesTheBodyAtOrBeforeTheLine)
     EXPECT_EQ(Wsc::findRumpf(&empty, 3), nullptr);
 }
 
+// An editor's text has no line end after its last line (loading cuts it, and the user
+// need not type one). A line comment needs its line end, so one there is reported on its own
+// line; errors elsewhere keep their places, and the text checked is the editor's own.
+struct LastLineCase {
+    const char *name;
+    QByteArray text;
+    int kind;
+    std::vector<int> lines;   // the lines (from 0) of the messages, in order
+};
+
+const QByteArray programmKopf = "header() {}\nvar a (X, 10);\nmain() {\n    a = 'x';\n    return;\n}\n";
+
+class WscLastLine : public ::testing::TestWithParam<LastLineCase> {};
+
+TEST_P(WscLastLine, MessagesOfASourceEndingInAComment)
+{
+    const LastLineCase &c = GetParam();
+    WscRig rig;
+    std::unique_ptr<WscData> d = rig.check(c.text, c.kind);
+    ASSERT_TRUE(d);
+    std::vector<int> lines;
+    for (const WscMeldung *m : d->meldungen)
+        lines.push_back(m->line);
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(meldungTexte(*d));
+    // the text checked is the editor's, not one with a line end added
+    EXPECT_EQ(d->text, c.text);
+}
+
+const LastLineCase lastLineCases[] = {
+    {"commentWithoutLineEnd", programmKopf + "// ende", 1, {6}},
+    {"commentWithLineEnd", programmKopf + "// ende\n", 1, {}},
+    {"documentationCommentWithoutLineEnd", programmKopf + "/// ende", 1, {6, 6}},
+    {"commentWithUmlautWithoutLineEnd", programmKopf + "// \xc3\xa4nderung", 1, {6}},
+    {"codeAndCommentOnTheLastLine",
+     "header() {}\nvar a (X, 10);\nmain() {\n    a = 'x';\n    return;\n} // ende", 1, {5}},
+    {"blockCommentWithoutLineEnd", programmKopf + "/* ende */", 1, {}},
+    {"stringWithSlashesOnTheLastLine", "header() {}\nvar a (X, 10);\nmain() { a = 'x // y'; return; }", 1, {}},
+    {"codeAfterACommentLine", "// anfang\nheader() {}\nmain() {\n    // mitte\n    return;\n}", 1, {}},
+    {"scriptEndingInAComment", "class K {\n    a() {\n        return;\n    }\n}\n// ende", 2, {5}},
+    {"includeEndingInAComment", "var a (N, 4);\n// ende", 51, {1}},
+    // errors elsewhere: where they were, the comment's report on its own line
+    {"errorBeforeAFinalComment",
+     "header() {}\nvar a (X, 10);\nmain() {\n    ) = 9;\n    return;\n}\n// ende", 1, {6, 3}},
+    {"errorBeforeTheCommentOnTheLastLine", "header() {}\nvar a (X, 10);\nmain() {\n    return;\n} ) // ende",
+     1, {4, 4}},
+    // a body left open: the end of the input is reported on the comment's line
+    {"openBodyBeforeAFinalComment", "header() {}\nmain() {\n    return;\n// ende", 1, {3, 3}},
+};
+INSTANTIATE_TEST_SUITE_P(Wsc, WscLastLine, ::testing::ValuesIn(lastLineCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(WscCheck, AnOpenBlockCommentAtTheEndIsStillAnError)
+{
+    WscRig rig;
+    std::unique_ptr<WscData> d = rig.check(programmKopf + "/* ende", 1);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->meldungen.size(), 1) << testing::PrintToString(meldungTexte(*d));
+    EXPECT_EQ(d->meldungen[0]->line, 6);
+    EXPECT_TRUE(d->meldungen[0]->text.startsWith(QStringLiteral("80 "))) << d->meldungen[0]->text.toStdString();
+}
+
 } // namespace

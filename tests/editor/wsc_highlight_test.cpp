@@ -253,6 +253,22 @@ TEST_F(WscHighlightTest, LexingErrorsAreDroppedAndThePassGoesOn)
     EXPECT_EQ(rangesOf(editor, 5), (std::vector<std::string>{"return|kw"}));
 }
 
+// The last line of an editor's text has no line end: a line comment there lacks the line end
+// it needs, so the pass counts a lexing error and leaves that line uncoloured; the comment on
+// an earlier line is coloured as before.
+TEST_F(WscHighlightTest, ALineCommentOnTheLastLineIsALexingError)
+{
+    open("header() {}\n"
+         "main() {\n"
+         "    return; // zurueck\n"
+         "}\n"
+         "// ende");
+    pass(0, 4);
+    EXPECT_EQ(hl.passErrors(), 1);
+    EXPECT_EQ(rangesOf(editor, 2), (std::vector<std::string>{"return|kw", "// zurueck~|comment"}));
+    EXPECT_EQ(rangesOf(editor, 4), std::vector<std::string>{});
+}
+
 // A large program: bodies of different lengths, block comments and literals over
 // several lines, declarations over two lines, between and inside the bodies.
 QByteArray grossesProgramm(int bodies)

@@ -32,6 +32,9 @@ const EncodingCase encodingCases[] = {
      "!51@1:3 WL_STERN '*' 1:5 WL_SCHRAEGER '/' 1:6 WL_EINZELBUCHSTABE 'x' 1:8"},
     {"utf8LineCommentAboveFFFF", "// \xf0\x9f\x98\x80\nx", ANTLR3_ENC_UTF8,
      "!4@1:3 WL_EINZELBUCHSTABE 'x' 2:0"},
+    // a line comment needs its line end in UTF-8 as well
+    {"utf8LineCommentAboveFFFFAtEnd", "// \xf0\x9f\x98\x80", ANTLR3_ENC_UTF8, "!4@1:3"},
+    {"utf8LineCommentAtEnd", "// \xc3\xa4", ANTLR3_ENC_UTF8, "!4@1:4"},
     // The runtime's UTF-8 stream ends the input at a byte that starts no character: that early
     // end used to pass in silence and the rest of the source went unchecked.
     {"utf8InvalidByte", "a \xff b", ANTLR3_ENC_UTF8, "WL_EINZELBUCHSTABE 'a' 1:0 !1@1:2"},

@@ -201,6 +201,40 @@ TEST(LexerPositions, LineCommentWithTodoAndHook)
     EXPECT_EQ(Recorded::records(datei.lexer->posZeilenkommentar).size(), 1u);
 }
 
+// The text handed to the hook leaves out the line end that ends the comment.
+struct HookTextCase {
+    const char *name;
+    const char *source;
+    int zeile;
+    int spalte;
+    const char *text;
+};
+
+const HookTextCase hookTextCases[] = {
+    {"lineFeed", "a;\n// x y\n", 2, 3, " x y"},
+    {"carriageReturn", "a;\n// x y\rb", 2, 3, " x y"},
+    {"emptyBeforeLineFeed", "a;\n//\n", 2, 3, ""},
+    {"documentationBeforeLineFeed", "a;\n/// d\n", 2, 4, " d"},
+    {"afterCodeBeforeLineFeed", "a; // z\n", 1, 6, " z"},
+};
+
+class LexerHookText : public ::testing::TestWithParam<HookTextCase> {};
+
+TEST_P(LexerHookText, TextWithoutItsLineEnd)
+{
+    const HookTextCase &c = GetParam();
+    Recorded r(c.source, WL_MODUS_PROJEKT);
+    EXPECT_TRUE(r.result.exceptions.empty()) << r.result.dump;
+    ASSERT_EQ(hookCalls.size(), 1u) << r.result.dump;
+    EXPECT_EQ(hookCalls[0].zeile, c.zeile);
+    EXPECT_EQ(hookCalls[0].spalte, c.spalte);
+    EXPECT_EQ(hookCalls[0].text, c.text);
+    EXPECT_EQ(Recorded::records(r.lexer->posZeilenkommentar).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LexerPositions, LexerHookText, ::testing::ValuesIn(hookTextCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(LexerPositions, UnmatchedClosingBracket)
 {
     Recorded projekt(") (a(b)", WL_MODUS_PROJEKT);

@@ -164,6 +164,15 @@ const DumpCase dumpCases[] = {
     {"lineCommentWithoutLineEnd",
      "// abc",
      "!4@1:6"},
+    {"lineCommentAfterCodeAtEnd",
+     "a; // b",
+     "WL_EINZELBUCHSTABE 'a' 1:0 WL_SEMIKOLON ';' 1:1 !4@1:7"},
+    {"documentationLineCommentWithoutLineEnd",
+     "x\n/// doc",
+     "WL_EINZELBUCHSTABE 'x' 1:0 !3@2:7 !4@2:7"},
+    {"lineCommentEndsWithCarriageReturn",
+     "// a\rb",
+     "WL_ZEILENKOMMENTAR '// a\\r' 1:0 ch99 WL_EINZELBUCHSTABE 'b' 1:5"},
     {"lineCommentWithTodo",
      "a //TODO x\nb",
      "WL_EINZELBUCHSTABE 'a' 1:0 WL_ZEILENKOMMENTAR '//TODO x\\n' 1:2 ch99 WL_EINZELBUCHSTABE 'b' 2:0"},
@@ -197,6 +206,12 @@ const DumpCase dumpCases[] = {
     {"truncatedTodoAtEnd",
      "// a TOD",
      "!3@1:5 WL_BUCHSTABEN_ZAHLEN_FOLGE 'OD' 1:6"},
+    {"todoAtEnd",
+     "// a TODO",
+     "!4@1:9"},
+    {"stringWithSlashesAtEnd",
+     "x = '//'",
+     "WL_EINZELBUCHSTABE 'x' 1:0 WL_ZUWEISUNG '=' 1:2 WL_STRING_LITERAL ''//'' 1:4"},
 };
 
 class LexerDumpTest : public ::testing::TestWithParam<DumpCase> {};
