@@ -51,6 +51,21 @@ InteractivePopup::InteractivePopup(R4prog *program, QWidget *parent, INTERACTIVE
     connect(valueSlider, &QSlider::valueChanged, this, &InteractivePopup::onSliderValueChanged);
 }
 
+InteractivePopup *InteractivePopup::of(R4prog *prog)
+{
+    if (!prog)
+        return nullptr;
+    QWidget *top = prog->getMainWidget();
+    InteractivePopup *&popup = prog->interactivePopup;
+    if (popup && popup->parentWidget() != top) {
+        delete popup;   // on a window that is no longer the program's top-level one; clears popup
+        popup = nullptr;
+    }
+    if (!popup && top)
+        popup = new InteractivePopup(prog, top, INTERACTIVE_NONE);   // owned by top
+    return popup;
+}
+
 InteractivePopup::~InteractivePopup()
 {
     hideTime.stop();

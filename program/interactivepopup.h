@@ -41,6 +41,11 @@ public:
     InteractivePopup(R4prog *prog, QWidget *parent, INTERACTIVE_TYPE type);
     ~InteractivePopup() override;
 
+    // The program's popup over its current top-level window. Made when first asked for,
+    // as most runs never zoom: the controller keeps it in R4prog::interactivePopup, and
+    // one left on an older top-level window goes. None without a top-level window.
+    static InteractivePopup *of(R4prog *prog);
+
     // The slider and the timers; called by the constructor.
     void init();
     // The value in outside units; the report follows 100 ms later.

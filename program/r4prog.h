@@ -945,8 +945,8 @@ private:
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.
     bool windowEvent(QEvent *ev, int type);
     void createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption);
-    // The zoom popup of a new top-level window, and on a touch screen the process's
-    // touch indicator when there is none yet.
+    // A new top-level window: an older one's zoom popup goes (the first zoom makes it
+    // anew), and on a touch screen the process's touch indicator is made when none is.
     void createOverlays(QWidget *top);
     void createWin(R4winClass *win, int titleKind, int titleOption);
     void makeTitel(R4winClass *win, int titleKind, int titleOption);

@@ -288,7 +288,7 @@ void R4prog::zoomTo(double factor)
 
 void R4prog::showZoomPopup(double step, bool wheel)
 {
-    InteractivePopup *p = interactivePopup;
+    InteractivePopup *p = InteractivePopup::of(this);   // made on the first zoom
     if (!p)
         return;
     p->setReceiver(this);

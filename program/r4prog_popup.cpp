@@ -1,5 +1,5 @@
-// r4prog_popup.cpp: the overlays the controller makes with its top-level window: the
-// zoom popup and the touch indicator.
+// r4prog_popup.cpp: the overlays of the controller's top-level window: the zoom popup
+// (made on first need) and the touch indicator.
 #include "program/r4prog.h"
 
 #include "core/basedata.h"
@@ -10,9 +10,10 @@
 
 void R4prog::createOverlays(QWidget *top)
 {
-    // one popup per program, on its newest top-level window
-    delete interactivePopup;
-    interactivePopup = new InteractivePopup(this, top, INTERACTIVE_NONE);   // owned by top
+    // one popup per program, on its newest top-level window: the first zoom makes it
+    // there (InteractivePopup::of)
+    delete interactivePopup;   // clears interactivePopup itself
+    interactivePopup = nullptr;
     if ((hwinfo.flags & hwFlagTouch) && !baseData.touch)
         baseData.touch = new Touch(hwinfo, top);   // owned by top; leaves the global state with it
 }

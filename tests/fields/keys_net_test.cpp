@@ -149,12 +149,13 @@ TEST_F(KeysNetTest, CtrlZeroReturnsToTheDefaultZoom)
     const double savedDefault = baseData.login.sessionWert;
     baseData.login.sessionWert = 1.25;
     baseData.skalf = 2.5;
-    InteractivePopup *popup = prog->interactivePopup;
-    ASSERT_NE(popup, nullptr);
-    ASSERT_FALSE(popup->isVisible());
+    ASSERT_EQ(prog->interactivePopup, nullptr);   // made by the first zoom
     press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(baseData.skalf, 1.25);
     // the popup shows the zoom in percent
+    InteractivePopup *popup = prog->interactivePopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parentWidget(), prog->getMainWidget());
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->value(), 125);
     EXPECT_FALSE(prog->getLineEdit()->text().contains(QLatin1Char('0')));   // the key went no further

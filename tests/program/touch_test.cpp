@@ -226,9 +226,16 @@ TEST_P(WindowOverlayTest, TheFirstWindowBringsItsOverlays)
     firstWindow(*prog);
     QWidget *mw = prog->getMainWidget();
     ASSERT_NE(mw, nullptr);
-    ASSERT_NE(prog->interactivePopup, nullptr);
-    EXPECT_EQ(prog->interactivePopup->parentWidget(), mw);
-    EXPECT_FALSE(prog->interactivePopup->isVisible());
+    // the zoom popup waits for the first zoom: no slider is made or styled at start
+    EXPECT_EQ(prog->interactivePopup, nullptr);
+    EXPECT_TRUE(mw->findChildren<InteractivePopup *>().isEmpty());
+    InteractivePopup *popup = InteractivePopup::of(prog.get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(prog->interactivePopup, popup);
+    EXPECT_EQ(popup->parentWidget(), mw);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(InteractivePopup::of(prog.get()), popup);   // made once
+    EXPECT_EQ(mw->findChildren<InteractivePopup *>().size(), 1);
     EXPECT_EQ(baseData.touch != nullptr, GetParam().touch);
     if (GetParam().touch) {
         EXPECT_EQ(baseData.touch->parentWidget(), mw);
@@ -237,7 +244,7 @@ TEST_P(WindowOverlayTest, TheFirstWindowBringsItsOverlays)
         R4prog second(2, screen(0.25, GetParam().flags));
         firstWindow(second);
         EXPECT_EQ(baseData.touch, first);
-        ASSERT_NE(second.interactivePopup, nullptr);
+        ASSERT_NE(InteractivePopup::of(&second), nullptr);
         EXPECT_EQ(second.interactivePopup->parentWidget(), second.getMainWidget());
     }
 }
