@@ -4,42 +4,57 @@
 #include "core/dwoprt.h"
 
 #include <QFile>
+#include <QResource>
+
+#include <cstring>
 
 namespace {
 
-// The lines of a whole file, read at once: the buffered device's line reader is the
-// slow part of loading a table at start-up. A line ends at its line feed, which is
-// dropped with a carriage return before it (as a text-mode line reader does); the
-// part after the last line feed is a last line when it is not empty.
+// The lines of a whole file. A line ends at its line feed, which is dropped with a
+// carriage return before it (as a text-mode line reader does); the part after the
+// last line feed is a last line when it is not empty.
 class Lines {
 public:
-    explicit Lines(const QByteArray &bytes) : data(bytes) {}
-    bool atEnd() const { return pos >= data.size(); }
-    QByteArray next()
+    explicit Lines(const QByteArray &bytes) : data(bytes.constData()), size(bytes.size()) {}
+    bool atEnd() const { return pos >= size; }
+
+    // The next line's start and length; past the end an empty line.
+    void next(int *from, int *length)
     {
+        *from = pos;
+        *length = 0;
         if (atEnd())
-            return QByteArray();
-        const int from = pos;
-        const int lf = data.indexOf('\n', from);
-        if (lf < 0) {
-            pos = data.size();
-            return data.mid(from);
+            return;
+        const void *lf = std::memchr(data + pos, '\n', size_t(size - pos));
+        if (!lf) {
+            *length = size - pos;
+            pos = size;
+            return;
         }
-        pos = lf + 1;
-        const int end = (lf > from && data.at(lf - 1) == '\r') ? lf - 1 : lf;
-        return data.mid(from, end - from);
+        const int at = int(static_cast<const char *>(lf) - data);
+        pos = at + 1;
+        const int end = (at > *from && data[at - 1] == '\r') ? at - 1 : at;
+        *length = end - *from;
     }
 
 private:
-    const QByteArray data;
+    const char *data;
+    int size;
     int pos = 0;
 };
 
-// The file's texts are UTF-8 and end at their first NUL byte.
-QString decodeText(const QByteArray &line)
+// The bytes of an uncompressed compiled-in resource, without copying them: they stay
+// where the executable keeps them. False for anything else, which is read as a file
+// (a folder has no data and fails to open as one).
+bool resourceBytes(const QString &path, QByteArray *bytes)
 {
-    const int nul = line.indexOf('\0');
-    return QString::fromUtf8(line.constData(), nul < 0 ? line.size() : nul);
+    if (!path.startsWith(QLatin1Char(':')))
+        return false;
+    const QResource res(path);
+    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression || !res.data())
+        return false;
+    *bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(res.data()), int(res.size()));
+    return true;
 }
 
 } // namespace
@@ -53,22 +68,30 @@ Ptx::Ptx(const QString &base, char lang)
 bool Ptx::loadPtx(const QString &path)
 {
     entries.clear();
+    bytes.clear();
     QFile file(path);
     if (!file.exists()) {
         DwoPrt::write(QStringLiteral("No pts File: ") + path + QLatin1Char(' ') + file.errorString(),
                       'F');
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        DwoPrt::write(QStringLiteral("Open Error ptx File:") + path + QLatin1Char(' ')
-                          + file.errorString(),
-                      'F');
-        return false;
+    if (!resourceBytes(path, &bytes)) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            DwoPrt::write(QStringLiteral("Open Error ptx File:") + path + QLatin1Char(' ')
+                              + file.errorString(),
+                          'F');
+            return false;
+        }
+        bytes = file.readAll();
+        file.close();
     }
-    Lines lines(file.readAll());
+    Lines lines(bytes);
+    int from = 0;
+    int length = 0;
 
-    lines.next();   // comment line
-    const QByteArray countLine = lines.next();
+    lines.next(&from, &length);   // comment line
+    lines.next(&from, &length);
+    const QByteArray countLine = bytes.mid(from, length);
     bool ok = false;
     const int count = countLine.trimmed().toInt(&ok);
     if (!ok || count < 1) {
@@ -80,10 +103,14 @@ bool Ptx::loadPtx(const QString &path)
     if (ok && count > 0)
         entries.reserve(qMin(count, 100000));
 
-    QString pendingShort;
+    const char *data = bytes.constData();
+    Span pendingShort;
     bool havePending = false;
     while (!lines.atEnd()) {
-        const QString text = decodeText(lines.next());
+        lines.next(&from, &length);
+        // the file's texts end at their first NUL byte
+        const void *nul = std::memchr(data + from, '\0', size_t(length));
+        const Span text{from, nul ? int(static_cast<const char *>(nul) - (data + from)) : length};
         if (!havePending) {
             pendingShort = text;
             havePending = true;
@@ -92,8 +119,13 @@ bool Ptx::loadPtx(const QString &path)
             havePending = false;
         }
     }
-    file.close();
     return true;
+}
+
+// The file's texts are UTF-8.
+QString Ptx::text(Span span) const
+{
+    return QString::fromUtf8(bytes.constData() + span.from, span.size);
 }
 
 bool Ptx::outOfRange(int n, QString *why) const
@@ -114,7 +146,7 @@ QString Ptx::getTx(int n) const
     QString why;
     if (outOfRange(n, &why))
         return why;
-    return entries.at(n).shortText;
+    return text(entries.at(n).shortText);
 }
 
 QString Ptx::getLtx(int n, int plain) const
@@ -123,6 +155,6 @@ QString Ptx::getLtx(int n, int plain) const
     if (outOfRange(n, &why))
         return why;
     if (plain)
-        return entries.at(n).longText;
-    return QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + entries.at(n).longText;
+        return text(entries.at(n).longText);
+    return QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + text(entries.at(n).longText);
 }

@@ -3,6 +3,7 @@
 #ifndef PTX_H
 #define PTX_H
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -16,6 +17,8 @@ public:
 
     // Empties the table and reads the file. False when it is missing or cannot be
     // opened (one 'F' log line); a wrong count line is logged and the texts still load.
+    // A table from a compiled-in resource reads the resource's bytes in place: such
+    // a resource must stay registered while the table lives.
     bool loadPtx(const QString &path);
 
     // Short text n. Never fails: outside the table the text says why.
@@ -25,13 +28,21 @@ public:
     QString getLtx(int n, int plain) const;
 
 private:
+    // Where a text lies in the file's bytes (up to its first NUL). The texts are
+    // decoded when asked for: a start-up asks for a few dozen of some thousand.
+    struct Span {
+        int from = 0;
+        int size = 0;
+    };
     struct Entry {
-        QString shortText;
-        QString longText;
+        Span shortText;
+        Span longText;
     };
 
     bool outOfRange(int n, QString *why) const;
+    QString text(Span span) const;
 
+    QByteArray bytes;         // the whole file, read only
     QVector<Entry> entries;   // index = text number
 };
 

@@ -88,8 +88,8 @@ void addWsfkts(const wsfktTyp *table, unsigned mask, EditTypData *data)
         EditFktClass f;
         f.name = latin1(row->name, sizeof row->name);
         f.kurz = latin1(row->kurz, sizeof row->kurz);
-        if (row->help)
-            f.help = QString::fromLatin1(row->help);
+        if (row->help())
+            f.help = QString::fromLatin1(row->help());
         f.minParm = row->minParm;
         f.anzParm = row->anzParm;
         f.mask = row->mask;

@@ -8,6 +8,12 @@
 using wsfktHandler = int (*)(void *context);
 int wsfkt_dummy(void *context);
 
+// The rows name their handler and help text by number in these lists (0: none), so
+// the big tables hold no address: they need no relocation when the client starts
+// and stay shared, read-only pages of the executable.
+extern const wsfktHandler wsfktHandlers[];   // [0] none, [1] wsfkt_dummy
+extern const char *const wsfktHelps[];       // [0] none, then the help texts
+
 // One parameter (or, with kind 3, the result) of a help-table row.
 struct wsparmTyp {
     qint32 kind;          // 0 value, 1 target written by the function, 2 structure by reference, 3 result
@@ -36,7 +42,7 @@ enum : qint32 {
 
 // One row of a help table; every table ends with a row of mask -1.
 struct wsfktTyp {
-    wsfktHandler fkt;     // none on free rows without handler, keywords and operators
+    quint8 handlerNr;     // in wsfktHandlers; 0 on free rows without handler, keywords and operators
     qint32 mask;          // group bits; 0 a free row, -1 the end row
     quint8 minParm;       // parameters from this index on are optional
     quint8 anzParm;       // parameter records in use (at most 19)
@@ -44,7 +50,11 @@ struct wsfktTyp {
     char name[32];        // NUL-terminated, Latin-1
     char kurz[128];       // short text, NUL-terminated, Latin-1 (German)
     wsparmTyp parm[20];   // the parameters; the record after the last one is the result when its kind is 3
-    const char *help;     // NUL-terminated Latin-1 help text, or none
+    quint16 helpNr;       // in wsfktHelps; 0 none
+
+    wsfktHandler fkt() const { return wsfktHandlers[handlerNr]; }
+    // NUL-terminated Latin-1 help text, or none
+    const char *help() const { return wsfktHelps[helpNr]; }
 };
 
 // Row flags of a record-designator table.

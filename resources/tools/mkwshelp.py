@@ -223,16 +223,18 @@ def emit(tables, badrs, out):
                 records.append(r["result"])
             if len(r["cat"]) != 1:
                 raise Fail(f"{where}: category {r['cat']!r}")
-            help_ref = "nullptr"
+            help_nr = 0
             if r["help"]:
-                help_ref = f"help_{t.symbol}_{i}"
-                helps.append(f"const char {help_ref}[] = {c_string(latin1(chr(10).join(r['help']), 1 << 16, where))};")
+                helps.append(c_string(latin1(chr(10).join(r['help']), 1 << 16, where)))
+                help_nr = len(helps)
+                if help_nr > 0xffff:
+                    raise Fail(f"{where}: more than 65535 help texts")
             parms = ", ".join(parm_init(p, where) for p in records)
             body.append("    {%s, %d, %d, %d, '%s', %s, %s, {%s}, %s}," % (
-                "wsfkt_dummy" if r["handler"] else "nullptr", r["mask"], r["min"], len(r["parms"]), r["cat"],
+                1 if r["handler"] else 0, r["mask"], r["min"], len(r["parms"]), r["cat"],
                 c_string(latin1(r["name"], 32, f"{where}: name")),
-                c_string(latin1(r["kurz"], 128, f"{where}: short text")), parms, help_ref))
-        body.append('    {nullptr, -1, 0, 0, 0, "", "", {}, nullptr},')
+                c_string(latin1(r["kurz"], 128, f"{where}: short text")), parms, help_nr))
+        body.append('    {0, -1, 0, 0, 0, "", "", {}, 0},')
         body.append("};")
         bodies.extend(body)
         if t.symbol == "ws_fkt":
@@ -249,9 +251,12 @@ def emit(tables, badrs, out):
         bodies.append('    {"", "", wsbadrEnd, {}},')
         bodies.append("};")
         bodies.append("")
-    lines.append("namespace {")
-    lines.extend(helps)
-    lines.append("} // namespace")
+    lines.append("const wsfktHandler wsfktHandlers[] = {nullptr, wsfkt_dummy};")
+    lines.append("")
+    lines.append("const char *const wsfktHelps[] = {")
+    lines.append("    nullptr,")
+    lines.extend(f"    {h}," for h in helps)
+    lines.append("};")
     lines.append("")
     lines.append("int wsfkt_dummy(void *)")
     lines.append("{")

@@ -6,6 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QVector>
+
+#include <malloc.h>
+
+#include <memory>
 
 namespace {
 
@@ -198,6 +203,81 @@ TEST_F(PtxTest, UnopenableFileIsLogged)
     ASSERT_EQ(msgs.size(), 2);
     EXPECT_TRUE(msgs[1].startsWith(QStringLiteral("Open Error ptx File:") + dir + QLatin1Char(' ')))
         << msgs[1].toStdString();
+}
+
+// The pairs of a table as a plain reader takes them: split at line feeds (a carriage
+// return before one dropped), each text up to its first NUL, after the two header lines.
+QVector<QPair<QString, QString>> plainPairs(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();   // nothing after the last line feed
+    QVector<QPair<QString, QString>> pairs;
+    for (int i = 2; i + 1 < lines.size(); i += 2) {
+        QString texts[2];
+        for (int k = 0; k < 2; ++k) {
+            QByteArray line = lines.at(i + k);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const int nul = line.indexOf('\0');
+            texts[k] = QString::fromUtf8(nul < 0 ? line : line.left(nul));
+        }
+        pairs.append({texts[0], texts[1]});
+    }
+    return pairs;
+}
+
+class PtxCompiled : public PtxTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PtxCompiled, GivesEveryTextOfTheBuiltInTableAsWritten)
+{
+    const QString path = QString::fromLatin1(GetParam());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << GetParam();
+    const QVector<QPair<QString, QString>> pairs = plainPairs(f.readAll());
+    ASSERT_GT(pairs.size(), 20);
+    Ptx ptx;
+    ASSERT_TRUE(ptx.loadPtx(path));
+    for (int n = 0; n < pairs.size(); ++n) {
+        ASSERT_EQ(ptx.getTx(n), pairs.at(n).first) << GetParam() << " #" << n;
+        ASSERT_EQ(ptx.getLtx(n, 1), pairs.at(n).second) << GetParam() << " #" << n;
+        ASSERT_EQ(ptx.getLtx(n, 0), QStringLiteral("(%1)").arg(n) + pairs.at(n).second);
+    }
+    EXPECT_EQ(ptx.getTx(pairs.size()), QStringLiteral("Ptx id to high:") + QString::number(pairs.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, PtxCompiled,
+                         ::testing::Values(":/pts/r4dwo.pts1", ":/pts/r4dwo.pts4", ":/pts/r4dwo.pts5",
+                                           ":/pts/kkcc.pts1", ":/pts/kkcc.pts4", ":/pts/kkcc.pts5"),
+                         [](const auto &c) {
+                             std::string name = c.param + 6;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
+
+// At start-up the client asks for a few dozen of the thousand texts: the table keeps
+// the resource's bytes where they are and decodes a text only when it is asked for.
+TEST_F(PtxTest, BuiltInTableHoldsNoDecodedCopyOfItsTexts)
+{
+    const QString path = QStringLiteral(":/pts/r4dwo.pts1");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 fileSize = f.size();
+    f.close();
+    ASSERT_GT(fileSize, 20000);
+
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    const qint64 before = heapInUse();
+    auto ptx = std::make_unique<Ptx>();
+    ASSERT_TRUE(ptx->loadPtx(path));
+    const qint64 grown = heapInUse() - before;
+    // decoded, the texts alone take twice the file's size (UTF-16); the table itself
+    // holds where each text lies
+    EXPECT_LT(grown, fileSize) << "heap grew by " << grown << " bytes for a file of " << fileSize;
+    EXPECT_FALSE(ptx->getLtx(1, 1).isEmpty());
 }
 
 } // namespace

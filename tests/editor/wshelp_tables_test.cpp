@@ -77,9 +77,9 @@ TEST(WsTablesTest, LibraryRowsLieInTheirGroupsWithFreeRowsBetween)
                 EXPECT_STREQ(ws_fkt[i].kurz, "Frei");
                 freeNames.insert(rowName(ws_fkt[i]));
                 // eight free rows after the screen-program group have no handler
-                EXPECT_EQ(ws_fkt[i].fkt == nullptr, i >= 174 && i <= 181);
+                EXPECT_EQ(ws_fkt[i].fkt() == nullptr, i >= 174 && i <= 181);
             } else {
-                EXPECT_EQ(ws_fkt[i].fkt, &wsfkt_dummy);
+                EXPECT_EQ(ws_fkt[i].fkt(), &wsfkt_dummy);
             }
         }
     }
@@ -96,6 +96,47 @@ TEST(WsTablesTest, LibraryRowsLieInTheirGroupsWithFreeRowsBetween)
     EXPECT_EQ(wsfkt_dummy(nullptr), 0);
 }
 
+// The help tables are some 1.2 MB of constant rows. Holding no address, they need
+// no relocation when the process starts: they stay in the executable's read-only,
+// file-backed pages, of which no page is private and written.
+TEST(WsTablesTest, TablesLieInCleanReadOnlyPages)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    const struct {
+        const char *name;
+        const wsfktTyp *table;
+    } tables[] = {{"ws_fkt", ws_fkt}, {"ws_fkt_builtin", ws_fkt_builtin}, {"ws_fkt_operator", ws_fkt_operator}};
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.name);
+        const quintptr at = quintptr(t.table);
+        bool found = false;
+        for (int i = 0; i < lines.size() && !found; ++i) {
+            // a mapping's head: "from-to perms offset dev inode path"
+            const QList<QByteArray> head = lines.at(i).split(' ');
+            const QList<QByteArray> range = head.value(0).split('-');
+            if (range.size() != 2 || head.size() < 5)
+                continue;
+            bool ok1 = false;
+            bool ok2 = false;
+            const quintptr from = quintptr(range.at(0).toULongLong(&ok1, 16));
+            const quintptr to = quintptr(range.at(1).toULongLong(&ok2, 16));
+            if (!ok1 || !ok2 || at < from || at >= to)
+                continue;
+            found = true;
+            EXPECT_EQ(head.at(1), QByteArray("r--p")) << lines.at(i).constData();
+            int dirty = -1;
+            for (int k = i + 1; k < lines.size() && !lines.at(k).contains('-'); ++k) {
+                if (lines.at(k).startsWith("Private_Dirty:"))
+                    dirty = lines.at(k).mid(14).trimmed().split(' ').value(0).toInt();
+            }
+            EXPECT_EQ(dirty, 0) << "kB written in the mapping of " << t.name;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST(WsTablesTest, RowFieldsThatTheLanguageFixes)
 {
     QStringList categoryX, variables, helped;
@@ -109,7 +150,7 @@ TEST(WsTablesTest, RowFieldsThatTheLanguageFixes)
             categoryX << rowName(row);
         else
             EXPECT_EQ(row.cat, 'B');
-        if (row.help)
+        if (row.help())
             helped << rowName(row);
         for (int p = 0; p < row.anzParm; ++p) {
             if (row.parm[p].varFlag)
@@ -167,9 +208,9 @@ TEST(WsTablesTest, KeywordsAndOperatorsInTheirOrder)
             SCOPED_TRACE(t.names.at(i).toStdString());
             EXPECT_EQ(rowName(t.table[i]), t.names.at(i));
             EXPECT_EQ(t.table[i].mask, t.mask);
-            EXPECT_EQ(t.table[i].fkt, nullptr);
+            EXPECT_EQ(t.table[i].fkt(), nullptr);
             EXPECT_EQ(t.table[i].anzParm, 0);
-            EXPECT_EQ(t.table[i].help, nullptr);
+            EXPECT_EQ(t.table[i].help(), nullptr);
         }
     }
     EXPECT_STREQ(ws_fkt_builtin[31].kurz, "if ( <Bedingung> ) { .... } Bedingte Ausf\xfchrung");
