@@ -7,6 +7,7 @@
 #include "core/dwoprt.h"
 #include "core/hwinfo.h"
 #include "core/modelrecords.h"
+#include "core/textwidth.h"
 #include "graphics/glayout.h"
 #include "graphics/reglerwidget.h"
 #include "net/records/kcgclasses.h"
@@ -124,7 +125,7 @@ void Gfeld::init()
     // 2. basic widths
     iW = fm->horizontalAdvance(QLatin1Char('i'));
     blankW = fm->horizontalAdvance(QLatin1Char(' '));
-    labelW = (flags10 & KCG_FELD_NOLABEL) ? 0 : fm->horizontalAdvance(label);
+    labelW = (flags10 & KCG_FELD_NOLABEL) ? 0 : TextWidths::width(fontValue, label);
     lineH = std::max(fm->height(), fm->lineSpacing()) + 1;
 
     // 3. bracket text: the part of the field name in its first brackets

@@ -6,6 +6,7 @@
 #include "core/kkplatform.h"
 #include "core/mediamodule.h"
 #include "core/ptx.h"
+#include "core/textwidth.h"
 #include "graphics/glayout.h"
 #include "net/events/events.h"
 #include "net/records/kcgknopf.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 constexpr int knopfFont = -13;      // the button font (code 243)
@@ -39,6 +41,12 @@ constexpr qint64 moveDelayMs = 200; // a press that moved counts as a drag only 
 constexpr qint64 touchSettleMs = 21;
 
 QString num(qint64 n) { return QString::number(n); }
+
+// Hidden and explicitly disabled flags of a widget, as setStatus leaves them.
+quint8 shownState(const QWidget *w)
+{
+    return quint8((w->isHidden() ? 1 : 0) | (w->testAttribute(Qt::WA_ForceDisabled) ? 2 : 0));
+}
 
 // A zero button record of the full size with its header.
 kcgknopfTyp emptyRecord()
@@ -53,6 +61,64 @@ kcgknopfTyp emptyRecord()
 }
 
 } // namespace
+
+struct Gknopf::InitInputs {
+    const KcgknopfClass *record = nullptr;
+    quint8 style = 0, status = 0, large = 0, typ = 0, anordnung = 0, recordKey = 0;
+    quint8 pos = 0, gro = 0;
+    double x = 0, y = 0, width = 0, height = 0, iconSizeMm = 0;
+    qint32 parlayevnr = 0, recordSub = 0;
+    QString caption, toolText, iconName[4];
+    qint32 evnr = 0, evsub = 0;
+    quint8 keyNr = 0;
+    bool titleButton = false;
+    bool explicitIcon = false;
+    // the title-bar entry the record is made from
+    const Kc_wknoClass *wkno = nullptr;
+    quint8 wFlags = 0, wKind = 0, wKey = 0;
+    float wRotation = 0;
+    QString wText1, wText2, wText3;
+    // settings, scale and screen
+    quint8 knopfStyle = 0;
+    double knopfIconSize = 0, symbolUnit = 0, knopfFrameWidth = 0, largeButtonMargin = 0;
+    bool iconNamesInToolTips = false;
+    QString keyName, keyText;
+    double skali = 0;
+    const Conv *conv = nullptr;
+    double pxPerMmH = 0, pxPerMmV = 0;
+    QFont font;   // the value of the button font the record asks for
+
+    auto tied() const
+    {
+        return std::tie(record, style, status, large, typ, anordnung, recordKey, pos, gro, x, y, width, height,
+                        iconSizeMm, parlayevnr, recordSub, caption, toolText, iconName[0], iconName[1], iconName[2],
+                        iconName[3], evnr, evsub, keyNr, titleButton, explicitIcon, wkno, wFlags, wKind, wKey,
+                        wRotation, wText1, wText2, wText3, knopfStyle, knopfIconSize, symbolUnit, knopfFrameWidth,
+                        largeButtonMargin, iconNamesInToolTips, keyName, keyText, skali, conv, pxPerMmH, pxPerMmV,
+                        font);
+    }
+    bool operator==(const InitInputs &o) const { return tied() == o.tied(); }
+};
+
+// What the set-up left that others may change: the layout moves and sizes the button,
+// hides it with its object, a lone button in a grid cell takes the cell's size.
+struct Gknopf::InitResult {
+    QSize size;
+    QPoint place;           // compared only where the record places the button
+    QSize minimum, maximum;
+    double recordWidth = 0, recordHeight = 0;
+    quint8 shown = 0;
+    quint8 recordHidden = 0;
+    bool tracking = false;
+    QString toolTip;
+
+    bool operator==(const InitResult &o) const
+    {
+        return size == o.size && place == o.place && minimum == o.minimum && maximum == o.maximum
+               && recordWidth == o.recordWidth && recordHeight == o.recordHeight && shown == o.shown
+               && recordHidden == o.recordHidden && tracking == o.tracking && toolTip == o.toolTip;
+    }
+};
 
 Gknopf::Gknopf(KcgknopfClass *rec, R4prog *program, QWidget *parent, int localEventType)
     : QWidget(parent), record(rec), localType(localEventType), prog(program)
@@ -177,6 +243,12 @@ void Gknopf::init()
     if (windowFlags() != Qt::Widget && parentWidget())
         setWindowFlags(Qt::Widget);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    if (lastInputs && lastResult && *lastInputs == initInputs() && *lastResult == initResult()) {
+        requestIcons();
+        if (takeSymbolColours())
+            update();
+        return;
+    }
     const layoutSettingsTyp &ls = baseData.layoutSettings;
     Conv *conv = prog ? prog->getConv() : nullptr;
     const double iconMm = ls.knopfIconSize > 0 ? ls.knopfIconSize : ls.symbolUnit;
@@ -193,6 +265,139 @@ void Gknopf::init()
         initWkno();
     }
     initGknopf();
+    lastInputs = std::make_unique<InitInputs>(initInputs());
+    lastResult = std::make_unique<InitResult>(initResult());
+}
+
+Gknopf::InitInputs Gknopf::initInputs() const
+{
+    InitInputs in;
+    in.record = record;
+    if (record) {
+        in.style = record->style;
+        in.status = record->status;
+        in.large = record->large;
+        in.typ = record->typ;
+        in.anordnung = record->anordnung;
+        in.recordKey = record->keyNr;
+        const Kc_gposClass &g = record->posBlock;
+        in.pos = g.pos;
+        in.gro = g.gro;
+        in.x = g.x;
+        in.y = g.y;
+        in.width = g.width;
+        in.height = g.height;
+        in.parlayevnr = g.parlayevnr;
+        in.recordSub = g.evsub;
+        in.iconSizeMm = record->iconSizeMm;
+        in.caption = record->caption;
+        in.toolText = record->toolText;
+        for (int s = 0; s < 4; ++s)
+            in.iconName[s] = record->stateIcon(s);
+    }
+    in.evnr = evnr;
+    in.evsub = evsub;
+    in.keyNr = keyNr;
+    in.titleButton = titleButton;
+    in.explicitIcon = explicitIcon != nullptr;
+    if (titleButton && wkno) {
+        in.wkno = wkno;
+        in.wFlags = wkno->flags;
+        in.wKind = wkno->kind;
+        in.wKey = wkno->key;
+        in.wRotation = wkno->rotation;
+        in.wText1 = wkno->text1;
+        in.wText2 = wkno->text2;
+        in.wText3 = wkno->text3;
+    }
+    const layoutSettingsTyp &ls = baseData.layoutSettings;
+    in.knopfStyle = ls.knopfStyle;
+    in.knopfIconSize = ls.knopfIconSize;
+    in.symbolUnit = ls.symbolUnit;
+    in.knopfFrameWidth = ls.knopfFrameWidth;
+    in.largeButtonMargin = ls.largeButtonMargin;
+    in.iconNamesInToolTips = ls.iconNamesInToolTips;
+    if (keyNr) {
+        in.keyName = ls.keyNames.value(keyNr);
+        in.keyText = baseData.ptxDwo ? baseData.ptxDwo->getTx(203) : QString();
+    }
+    in.skali = baseData.skali;
+    if (prog) {
+        in.conv = prog->getConv();
+        if (in.conv) {
+            in.pxPerMmH = in.conv->mm2pixH(1);
+            in.pxPerMmV = in.conv->mm2pixV(1);
+        }
+        QFont value;
+        const bool large = record && (record->large & 0x01);
+        in.font = prog->getFont(large ? largeFont : knopfFont, &value) ? value : QWidget::font();
+    }
+    return in;
+}
+
+Gknopf::InitResult Gknopf::initResult() const
+{
+    InitResult r;
+    const QRect g = geometry();
+    r.size = g.size();
+    // elsewhere the set-up keeps the place the layout gave the button
+    if (record && (record->posBlock.pos == 13 || record->posBlock.pos == 14))
+        r.place = g.topLeft();
+    r.minimum = minimumSize();
+    r.maximum = maximumSize();
+    if (record) {
+        r.recordWidth = record->width;
+        r.recordHeight = record->height;
+        r.recordHidden = record->hidden;
+    }
+    r.shown = shownState(this);
+    r.tracking = hasMouseTracking();
+    r.toolTip = toolTip();
+    return r;
+}
+
+bool Gknopf::takeSymbolColours()
+{
+    if (!prog)
+        return false;
+    const QColor line = prog->getModCol(char(187));
+    const QColor fill = prog->getModCol(char(186));
+    const bool changed = line != symLine || fill != symFill;
+    symLine = line;
+    symFill = fill;
+    return changed;
+}
+
+void Gknopf::requestIcons()
+{
+    if (!record || !prog || !(record->style & KcgknopfClass::styleIcon))
+        return;
+    for (int s = 0; s < 4; ++s) {
+        if (explicitIcon) {
+            icons[s] = explicitIcon;
+            continue;
+        }
+        const QString iconName = record->stateIcon(s);
+        if (iconName.isEmpty()) {
+            if (s > 0) {
+                icons[s] = icons[s - 1];
+                continue;
+            }
+            R4IconParms missing;
+            missing.name = QStringLiteral("icon_fehlt");
+            icons[0] = prog->getIcon(&missing);
+            prog->showMsg(230, QStringLiteral("Evnr:") + num(evnr) + QStringLiteral("evsub") + num(evsub)
+                                   + QLatin1Char(' ') + record->caption);
+            continue;
+        }
+        R4IconParms parms;
+        parms.name = iconName;
+        parms.kind = iconKind;
+        parms.winEvnr = evnr;
+        parms.layEvnr = record->posBlock.parlayevnr;
+        parms.objEvnr = evsub;
+        icons[s] = prog->getIcon(&parms);
+    }
 }
 
 void Gknopf::initGknopf()
@@ -225,7 +430,7 @@ void Gknopf::initGknopf()
         iconSize = int(r.height() - 2 * l);
     }
     textHeight = fm.lineSpacing();
-    textWidth = fm.horizontalAdvance(record->caption);
+    textWidth = TextWidths::width(font ? *font : QWidget::font(), record->caption);
     pad = vpad = fm.horizontalAdvance(QLatin1Char(' '));
 
     bool fixed = false;
@@ -260,41 +465,13 @@ void Gknopf::initGknopf()
     const bool withIcon = record->style & KcgknopfClass::styleIcon;
     const bool withSym = record->style & KcgknopfClass::styleSymbol;
     const bool withCaption = record->style & KcgknopfClass::styleCaption;
-    if (withIcon) {
-        for (int s = 0; s < 4; ++s) {
-            if (explicitIcon) {
-                icons[s] = explicitIcon;
-                continue;
-            }
-            const QString iconName = record->stateIcon(s);
-            if (iconName.isEmpty()) {
-                if (s > 0) {
-                    icons[s] = icons[s - 1];
-                    continue;
-                }
-                R4IconParms missing;
-                missing.name = QStringLiteral("icon_fehlt");
-                icons[0] = prog->getIcon(&missing);
-                prog->showMsg(230, QStringLiteral("Evnr:") + num(evnr) + QStringLiteral("evsub") + num(evsub)
-                                       + QLatin1Char(' ') + record->caption);
-                continue;
-            }
-            R4IconParms parms;
-            parms.name = iconName;
-            parms.kind = iconKind;
-            parms.winEvnr = evnr;
-            parms.layEvnr = g.parlayevnr;
-            parms.objEvnr = evsub;
-            icons[s] = prog->getIcon(&parms);
-        }
-    }
+    requestIcons();
     name = record->caption + QLatin1Char(' ') + num(evnr) + QLatin1Char('_') + num(evsub);
 
     double w = 0;
     double h = 0;
     // the menu arrow of a caption-only button is drawn in these colours too
-    symLine = prog->getModCol(char(187));
-    symFill = prog->getModCol(char(186));
+    takeSymbolColours();
     if (withIcon || withSym) {
         if (withCaption) {
             if (record->anordnung == 1 || record->anordnung == 3) {

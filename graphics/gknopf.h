@@ -5,6 +5,8 @@
 #include "net/records/gobj.h"
 
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -53,7 +55,10 @@ public:
     void setLocal(int type, QObject *receiver);
 
     // Name, focus, fonts and icon kind, then initGknopf. Every constructor ends here;
-    // an update of the record calls it again.
+    // an update of the record calls it again, and so does every size pass of the
+    // layout: when nothing the set-up reads has changed since the last time and the
+    // widget still has the size, limits and state it left, only the icons are asked
+    // for again (a fetch may have to start anew) and the model's symbol colours taken.
     void init() override;
     // The record of a title-bar entry: icon, caption, symbol, menu arrow and state
     // from the entry's flags.
@@ -121,5 +126,18 @@ protected:
     R4prog *prog;
 
 private:
+    // Everything init reads, and what it leaves on the widget and its record.
+    struct InitInputs;
+    struct InitResult;
+
     void initLocal(const kcgknopfTyp *rec);
+    // The icons of the states from the program's cache (asked at every pass).
+    void requestIcons();
+    // The model's colours of the menu arrow; true when they changed.
+    bool takeSymbolColours();
+    InitInputs initInputs() const;
+    InitResult initResult() const;
+
+    std::unique_ptr<InitInputs> lastInputs;   // of the last full set-up
+    std::unique_ptr<InitResult> lastResult;
 };

@@ -8,6 +8,7 @@
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/modelrecords.h"
+#include "core/textwidth.h"
 #include "graphics/glayoutgeom.h"
 #include "graphics/gspaceitem.h"
 #include "graphics/kkscrollarea.h"
@@ -102,9 +103,9 @@ void Glayout::fontMeasures(double &lh, double &cw, bool leading)
     QFontMetricsF fm(*f);
     lh = leading ? fm.height() + std::abs(fm.leading()) : fm.lineSpacing();
     if (record->flags28 & 0x08)
-        cw = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+        cw = TextWidths::width(*f, QStringLiteral("0123456789")) / 10.0;
     else
-        cw = Conv::getZb(&fm);
+        cw = TextWidths::getZb(*f);
 }
 
 void Glayout::layoutEnd()

@@ -4,6 +4,7 @@
 
 #include "core/basedata.h"
 #include "core/conv.h"
+#include "core/textwidth.h"
 #include "net/records/kcgclasses.h"
 #include "net/records/kcsprofab.h"
 #include "net/records/kcwclasses.h"
@@ -163,14 +164,14 @@ void Glayout::init()
     setFont(shown);
     QFontMetricsF fm(shown);
     lineHeight = fm.lineSpacing();
-    charWidth = Conv::getZb(&fm);
+    charWidth = TextWidths::getZb(shown);
     iWidth = fm.horizontalAdvance(QLatin1Char('i'));
     titleRowHeight = fm.lineSpacing() + 2 * iWidth;
 
     // 10. symbols and title
     symbolSize = std::max(conv->mm2pixH(set.symbolUnit * baseData->skalf), fm.lineSpacing());
     titleHeight = 2 * iWidth + frameTop + frameBottom + symbolSize;
-    titleTextWidth = fm.horizontalAdvance(rec.title);
+    titleTextWidth = TextWidths::width(shown, rec.title);
     titleWidth = 2 * iWidth + titleTextWidth;
     titleTextX = iWidth;
     titleButton4Offset = titleButton8Offset = titleButton16Offset = titleButtonsRoom = 0;

@@ -3,6 +3,7 @@
 #include "graphics/gmltext.h"
 
 #include "core/conv.h"
+#include "core/textwidth.h"
 #include "net/wire/kce.h"
 #include "program/r4prog.h"
 
@@ -38,6 +39,8 @@ Gmltext::Gmltext(const uchar *rec, quint32 len, R4prog *prog) : KcgmltextClass(r
     lines = static_cast<Line **>(std::calloc(size_t(capacity), sizeof(Line *)));
     if (!lines)
         capacity = 0;
+    // the font before the first data block: the lines are measured in it as they come
+    init();
 }
 
 Gmltext::~Gmltext()
@@ -96,10 +99,11 @@ QFont Gmltext::measureFont() const
 
 void Gmltext::initSize()
 {
-    const QFontMetricsF fm(measureFont());
+    const QFont f = measureFont();
+    const QFontMetricsF fm(f);
     charWidth = fm.averageCharWidth();
     if (widestIndex >= 0 && widestIndex < count) {
-        width = fm.horizontalAdvance(decode(lines[widestIndex]));
+        width = TextWidths::width(f, decode(lines[widestIndex]));
         const double h = fm.height();
         lineHeight = std::isnan(h) ? fm.lineSpacing() : std::max(h, fm.lineSpacing());
     } else {

@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/modelrecords.h"
+#include "core/textwidth.h"
 #include "program/r4prog.h"
 
 #include <QFontMetricsF>
@@ -86,7 +87,7 @@ void Gtext::init()
     const QFont f = font ? *font : QFont();
     const QFontMetricsF fm(f);
     if (!wrapped) {
-        measuredWidth = fm.horizontalAdvance(text);
+        measuredWidth = TextWidths::width(f, text);
         measuredHeight = lineHeightOf(fm);
     } else {
         const double wrap = wrapWidth(f);

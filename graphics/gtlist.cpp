@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/modelrecords.h"
+#include "core/textwidth.h"
 #include "net/records/kcsprofab.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
@@ -93,7 +94,7 @@ void Gtlist::initBreiten(GtlistBreiten *w)
     for (int i = 0; i < cellCount(); ++i) {
         const KcgtlistCell &c = cells[i];
         if (!(c.flags & KCG_TLCELL_SPAN)) {
-            double cw = QFontMetricsF(cellFont(*font, c.flags)).horizontalAdvance(c.text) + inset;
+            double cw = TextWidths::width(cellFont(*font, c.flags), c.text) + inset;
             if (c.flags & KCG_TLCELL_SEPARATOR)
                 cw += lineWidth;
             if ((c.flags & KCG_TLCELL_SYMBOL) && symbol != 0)

@@ -471,4 +471,183 @@ const RouteCase routeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Local, KnopfRouteTest, ::testing::ValuesIn(routeCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// --- set-up again at every size pass
+
+// Counts the tool-tip changes that reach a widget: every full set-up sets the tool tip.
+class SetUpCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+};
+
+// What the set-up leaves on a button.
+struct KnopfState {
+    QSize size;
+    QSize minimum;
+    QSize maximum;
+    double width = 0;
+    double height = 0;
+    int iconSize = 0;
+    double arrow = 0;
+    bool hidden = false;
+    bool enabled = false;
+    QString tip;
+
+    bool operator==(const KnopfState &o) const
+    {
+        return size == o.size && minimum == o.minimum && maximum == o.maximum && width == o.width
+               && height == o.height && iconSize == o.iconSize && arrow == o.arrow && hidden == o.hidden
+               && enabled == o.enabled && tip == o.tip;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const KnopfState &s)
+{
+    return os << s.size.width() << 'x' << s.size.height() << " min " << s.minimum.width() << 'x'
+              << s.minimum.height() << " max " << s.maximum.width() << 'x' << s.maximum.height() << " rec "
+              << s.width << 'x' << s.height << " icon " << s.iconSize << " arrow " << s.arrow << " hidden "
+              << s.hidden << " enabled " << s.enabled << " tip " << s.tip.toStdString();
+}
+
+KnopfState stateOf(const Gknopf &k)
+{
+    KnopfState s;
+    s.size = k.size();
+    s.minimum = k.minimumSize();
+    s.maximum = k.maximumSize();
+    s.width = k.getRecord()->width;
+    s.height = k.getRecord()->height;
+    s.iconSize = k.getIconSize();
+    s.arrow = k.getArrowWidth();
+    s.hidden = k.isHidden();
+    s.enabled = k.isEnabled();
+    s.tip = k.toolTip();
+    return s;
+}
+
+class KnopfSetUpTest : public KnopfLookTest {
+protected:
+    // A button with icon and caption on a shown parent, as a layout holds it.
+    Gknopf *button()
+    {
+        kcgknopfTyp r = knopfRecord();
+        r.style = KcgknopfClass::styleIcon | KcgknopfClass::styleCaption;
+        auto *k = new Gknopf(&r, &red, QStringLiteral("Speichern"), QStringLiteral("Speichert"), nullptr, 0,
+                             prog.get(), &parent);
+        k->installEventFilter(&counter);
+        parent.show();
+        return k;
+    }
+
+    QWidget parent;
+    SetUpCounter counter;
+};
+
+TEST_F(KnopfSetUpTest, NothingChangedLeavesTheButtonAsItIs)
+{
+    Gknopf *k = button();
+    const KnopfState first = stateOf(*k);
+    ASSERT_GT(first.size.width(), 0);
+    k->move(17, 9);   // the layout places it
+    for (int pass = 0; pass < 3; ++pass)
+        k->init();
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(stateOf(*k), first);
+    EXPECT_EQ(k->pos(), QPoint(17, 9));
+}
+
+struct ChangeCase {
+    const char *name;
+    std::function<void(Gknopf &, R4prog &)> change;
+    bool newLook;   // the button's size or tool tip differs afterwards
+};
+
+class KnopfSetUpChangeTest : public KnopfSetUpTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(KnopfSetUpChangeTest, AChangedInputSetsTheButtonUpAgain)
+{
+    const ChangeCase &c = GetParam();
+    Gknopf *k = button();
+    k->init();
+    const KnopfState before = stateOf(*k);
+    ASSERT_EQ(counter.count, 0);
+    c.change(*k, *prog);
+    k->init();
+    EXPECT_EQ(counter.count, 1);
+    const KnopfState after = stateOf(*k);
+    if (c.newLook)
+        EXPECT_FALSE(after == before) << after;
+    else
+        EXPECT_EQ(after, before);
+    // the same as a full set-up from the same inputs gives
+    k->initGknopf();
+    EXPECT_EQ(after, stateOf(*k));
+    // and kept from then on
+    k->init();
+    EXPECT_EQ(counter.count, 2);   // the explicit full set-up above
+    k->init();
+    EXPECT_EQ(counter.count, 2);
+}
+
+const ChangeCase changeCases[] = {
+    {"caption", [](Gknopf &k, R4prog &) { k.getRecord()->caption = QStringLiteral("Speichern unter"); }, true},
+    {"toolText", [](Gknopf &k, R4prog &) { k.getRecord()->toolText = QStringLiteral("Anders"); }, true},
+    {"styleWithoutCaption",
+     [](Gknopf &k, R4prog &) { k.getRecord()->style = KcgknopfClass::styleIcon; }, true},
+    {"menuArrow", [](Gknopf &k, R4prog &) { k.getRecord()->style |= KcgknopfClass::styleArrow; }, true},
+    {"iconAbove", [](Gknopf &k, R4prog &) { k.getRecord()->anordnung = 1; }, true},
+    {"iconSizeOfRecord", [](Gknopf &k, R4prog &) { k.getRecord()->iconSizeMm = 12; }, true},
+    {"sizeInMillimetres",
+     [](Gknopf &k, R4prog &) {
+         Kc_gposClass &g = k.getRecord()->posBlock;
+         g.gro = 19;
+         g.width = 30;
+         g.height = 9;
+     },
+     true},
+    {"statusHidden", [](Gknopf &k, R4prog &) { k.getRecord()->status = 4; }, true},
+    {"buttonFontSize", [](Gknopf &, R4prog &p) { p.getFont(-13)->setPixelSize(31); }, true},
+    {"settingsSymbolUnit", [](Gknopf &, R4prog &) { baseData.layoutSettings.symbolUnit = 9; }, true},
+    {"settingsFrameWidth", [](Gknopf &, R4prog &) { baseData.layoutSettings.knopfFrameWidth = 2; }, false},
+    {"iconScale", [](Gknopf &, R4prog &) { baseData.skali = 1.5; }, true},
+    {"iconNamesInToolTips",
+     [](Gknopf &k, R4prog &) {
+         k.getRecord()->iconName[0] = QStringLiteral("disk");
+         baseData.layoutSettings.iconNamesInToolTips = true;
+     },
+     true},
+    // what others did to the widget since
+    {"hiddenByTheLayout", [](Gknopf &k, R4prog &) { k.hide(); }, false},
+    {"disabledByOthers", [](Gknopf &k, R4prog &) { k.setEnabled(false); }, false},
+    {"fixedToAGridCell", [](Gknopf &k, R4prog &) { k.setFixedSize(111, 44); }, false},
+    {"sizedByTheLayout", [](Gknopf &k, R4prog &) { k.getRecord()->width = 300; }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, KnopfSetUpChangeTest, ::testing::ValuesIn(changeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(KnopfSetUpTest, ModelColoursAreTakenWithoutAFullSetUp)
+{
+    Gknopf *k = button();
+    // the menu arrow of a caption-only button is drawn in the model's symbol colours
+    k->getRecord()->style = KcgknopfClass::styleCaption | KcgknopfClass::styleArrow;
+    k->init();
+    const QImage before = render(*k);
+    const int runs = counter.count;
+    prog->setModCol(char(187), QColor(1, 2, 3));
+    prog->setModCol(char(186), QColor(200, 10, 10));
+    k->init();
+    EXPECT_EQ(counter.count, runs);
+    const QImage after = render(*k);
+    EXPECT_NE(after, before);
+    // as a full set-up paints it
+    k->initGknopf();
+    EXPECT_EQ(after, render(*k));
+}
+
 } // namespace

@@ -97,6 +97,22 @@ TEST_F(GmltextTest, MeasuresInTheFontItPaintsWithAlsoWithoutAFamily)
     EXPECT_DOUBLE_EQ(t->getLineHeight(), std::max(fm.height(), fm.lineSpacing()));
 }
 
+TEST_F(GmltextTest, BlocksBeforeTheFirstPassAreMeasuredInItsFont)
+{
+    // the connection thread makes the text and appends its first blocks before any
+    // size pass has run
+    QByteArray rec = kcgmltext(mmBlock(5, 0, 0));
+    rec[6] = 1;
+    Gmltext t(bytes(rec), size(rec), prog.get());
+    add(t, "short\nthe widest line here\nmid\n");
+    const QFontMetricsF fm(*prog->getFont(-14));
+    const double line = std::max(fm.height(), fm.lineSpacing());
+    EXPECT_DOUBLE_EQ(t.width, fm.horizontalAdvance(QStringLiteral("the widest line here")));
+    EXPECT_DOUBLE_EQ(t.getLineHeight(), line);
+    EXPECT_DOUBLE_EQ(t.height, 3 * line);
+    EXPECT_EQ(t.fontNr, -14);
+}
+
 TEST_F(GmltextTest, ReplaceLeavesOnlyItsOwnLinesAndNoMark)
 {
     auto t = text();

@@ -2,6 +2,7 @@
 // and state, and search highlights, on a model of DejaVu Sans fonts.
 #include "textfixture.h"
 
+#include "core/textwidth.h"
 #include "graphics/gstfeld.h"
 #include "graphics/gtext.h"
 
@@ -79,6 +80,33 @@ INSTANTIATE_TEST_SUITE_P(Texts, GtextFont,
                       FontCase{"wrappedKeepsTheModelHeight", 0, 0, 5, KCG_TEXT_WRAP, -1, false, false, false,
                                false, 12}),
     [](const ::testing::TestParamInfo<FontCase> &i) { return std::string(i.param.name); });
+
+TEST_F(GtextTest, SameFontAndTextAreMeasuredOnce)
+{
+    TextWidths::clear();
+    const quint64 n = TextWidths::measured();
+    auto a = text(mmBlock(1, 0, 0), TextLook(), QStringLiteral("Rückruf:"));
+    EXPECT_EQ(TextWidths::measured(), n + 1);
+    // the next size passes set the text up again; a second text says the same
+    a->init();
+    a->init();
+    auto b = text(mmBlock(2, 0, 0), TextLook(), QStringLiteral("Rückruf:"));
+    EXPECT_EQ(TextWidths::measured(), n + 1);
+    EXPECT_DOUBLE_EQ(b->width, a->width);
+    EXPECT_DOUBLE_EQ(a->width, QFontMetricsF(*a->font).horizontalAdvance(QStringLiteral("Rückruf:")));
+    // in bold it is another font
+    TextLook bold;
+    bold.style = 2;
+    auto c = text(mmBlock(3, 0, 0), bold, QStringLiteral("Rückruf:"));
+    EXPECT_EQ(TextWidths::measured(), n + 2);
+    EXPECT_GT(c->width, a->width);
+    // a model font resized in place is measured anew
+    prog->getFont(-1)->setPixelSize(24);
+    a->init();
+    EXPECT_EQ(TextWidths::measured(), n + 3);
+    EXPECT_DOUBLE_EQ(a->width, QFontMetricsF(*a->font).horizontalAdvance(QStringLiteral("Rückruf:")));
+    EXPECT_GT(a->width, b->width);
+}
 
 struct WrapCase {
     const char *name;

@@ -3,6 +3,7 @@
 #include "layoutfixture.h"
 #include "textfixture.h"
 
+#include "core/textwidth.h"
 #include "graphics/glayout.h"
 #include "graphics/gtlist.h"
 #include "net/wire/kce.h"
@@ -81,6 +82,35 @@ TEST_F(GtlistTest, RowsOfAListLayoutShareColumnsAndTheLowestRowsFont)
     EXPECT_DOUBLE_EQ(a->height, b->height);    // stacked at the lowest height
     EXPECT_DOUBLE_EQ(b->y, a->y + a->height);
     EXPECT_EQ(a->widths, lay.listWidths);
+}
+
+TEST_F(GtlistTest, EveryPassAfterTheFirstTakesTheMeasuredWidths)
+{
+    TextWidths::clear();
+    auto rec = makeLayoutRecord(Laytyp::LIH, 7);
+    Glayout lay(rec.get(), nullptr, prog.get(), nullptr, nullptr);
+    TlistCell bold{QStringLiteral("Summe")};
+    bold.flags = KCG_TLCELL_BOLD;
+    for (int i = 0; i < 4; ++i)
+        lay.objects << row({{QStringLiteral("Menge")}, {QStringLiteral("Preis")}}).release();
+    lay.objects << row({bold, {QStringLiteral("Preis")}}).release();
+    const quint64 n = TextWidths::measured();
+    lay.laySize(nullptr, nullptr);
+    // two texts in the row font and one in its bold, and the layout's own measures
+    const quint64 first = TextWidths::measured() - n;
+    EXPECT_GE(first, 3u);
+    lay.needsInit = 1;
+    lay.laySize(nullptr, nullptr);
+    lay.laySize(nullptr, nullptr);
+    EXPECT_EQ(TextWidths::measured(), n + first);
+    ASSERT_NE(lay.listWidths, nullptr);
+    const auto *last = static_cast<Gtlist *>(lay.objects.last());
+    QFont boldFont(*last->getFont());
+    boldFont.setWeight(75);
+    const QFontMetricsF fm(*last->getFont());
+    EXPECT_DOUBLE_EQ(lay.listWidths[0], std::max(fm.horizontalAdvance(QStringLiteral("Menge")),
+                                                 QFontMetricsF(boldFont).horizontalAdvance(QStringLiteral("Summe"))));
+    EXPECT_DOUBLE_EQ(lay.listWidths[1], fm.horizontalAdvance(QStringLiteral("Preis")));
 }
 
 TEST_F(GtlistTest, SpanningCellCoversTheNextColumnWithItsText)
