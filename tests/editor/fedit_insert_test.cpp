@@ -228,14 +228,7 @@ TEST_F(InsertTest, RowsPickedInTheLinkedListsWriteTheirLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto d = std::make_shared<FeditData>(r.evnr);
-        d->record = std::make_unique<KcfeditClass>(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
-        d->localPath = env.local(r.path);
-        data = d;
-        win.evnr = r.evnr;
-        win.widget = &window;
-        editor = new Fedit(d, &win, prog.get(), &window);
-        frame = editor->frame();
+        make(r, rec);
         load(c.text);
         if (editor->toPlainText() != QString::fromUtf8(c.text))
             editor->setPlainText(QString::fromUtf8(c.text));

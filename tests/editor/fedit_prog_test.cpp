@@ -61,27 +61,8 @@ const QList<ListCol> fehCols{{QStringLiteral("K"), 2, 'X'},
                              {QStringLiteral("Datei"), 260, 'X'},
                              {QStringLiteral("Text"), 253, 'X'}};
 
-class FeditProgTest : public ProgNetTest {
+class FeditProgTest : public FeditNetTest {
 protected:
-    void SetUp() override
-    {
-        ProgNetTest::SetUp();
-        prog->getGdraw()->init();
-    }
-
-    // Sends the editor's record and waits for it.
-    Fedit *open(const EditRec &e = EditRec())
-    {
-        server.sendRecords({kcfeditOf(e)});
-        Fedit *editor = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                editor = prog->feditNr(e.evnr);
-                return editor != nullptr;
-            },
-            30000));
-        return editor;
-    }
     // The file in blocks of sub-kind 1: first, middle ..., last.
     void sendFile(qint32 evnr, const QList<QByteArray> &blocks)
     {
@@ -109,9 +90,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return editorEvents(evnr).size() >= n; }, 30000);
     }
-
-    EditorModel model;
-    EditorEnv env;
 };
 
 TEST_F(FeditProgTest, OpensLoadsMarksAndMovesTheDebuggerLine)
