@@ -21,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <memory>
 
 // Once per process; what it sets stays for the process.
@@ -95,6 +98,17 @@ struct EditorBench {
         f.write(text);
         f.close();
         openEditor(d);
+    }
+    // One keystroke at the end, its update request and the whole frame painted.
+    void keystroke(QImage &img)
+    {
+        QTextCursor c = editor->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("x"));
+        editor->setTextCursor(c);
+        QCoreApplication::processEvents();
+        QPainter p(&img);
+        editor->frame()->render(&p);
     }
     void closeEditor()
     {

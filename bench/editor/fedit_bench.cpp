@@ -23,17 +23,6 @@ struct LongTextBench : EditorBench {
         openEditor(0, QStringLiteral("lang.txt"), QStringLiteral("KK/lang.txt"), text);
     }
     bool load() { return editor->loadFile(editor->localFilePath()); }
-    // One keystroke at the end, its update request and the whole frame painted.
-    void keystroke(QImage &img)
-    {
-        QTextCursor c(editor->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(QStringLiteral("x"));
-        editor->setTextCursor(c);
-        QCoreApplication::processEvents();
-        QPainter p(&img);
-        editor->frame()->render(&p);
-    }
 };
 
 void BM_FeditKeystrokeAtEnd(benchmark::State &state)

@@ -2,6 +2,7 @@
 // result's arrival: the marks of its messages, the comments of its classes and bodies,
 // the method list) for generated programs of 10,000 and 100,000 lines. The checks
 // themselves run untimed before each application.
+#include "bench/benchapp.h"
 #include "bench/editor/checkbench.h"
 
 #include "editor/wsccheck.h"
@@ -50,10 +51,9 @@ public:
 
 void applyResult(benchmark::State &state)
 {
-    int argc = 1;
-    char name[] = "bench";
-    char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    // the executable's one application: the editor benchmarks before and after this one
+    // need it to stay
+    ensureWidgetApp();
     const QByteArray text = checkedProgram(int(state.range(0)));
     BenchEditor editor(text);
     WscCheck check(nullptr, &editor, 1, 1, QStringLiteral("prog/bench.wyr"),

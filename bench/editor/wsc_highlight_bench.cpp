@@ -75,16 +75,6 @@ struct HighlightBench : EditorBench {
         QCoreApplication::processEvents();
         return editor->checkResult() && !editor->checkResult()->text.isEmpty();
     }
-    void keystroke(QImage &img)
-    {
-        QTextCursor c = editor->textCursor();
-        c.movePosition(QTextCursor::End);
-        c.insertText(QStringLiteral("x"));
-        editor->setTextCursor(c);
-        QCoreApplication::processEvents();
-        QPainter p(&img);
-        editor->frame()->render(&p);
-    }
 
     QByteArray text;
     int restarts = 0;

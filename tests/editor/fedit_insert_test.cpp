@@ -7,6 +7,7 @@
 #include "net/records/flistdata.h"
 #include "net/records/kcflist.h"
 #include "net/wire/kcflist.h"
+#include "program/listrow.h"
 
 #include <QCoreApplication>
 
@@ -179,12 +180,7 @@ struct LocalList {
         QByteArray bytes;
         for (int i = 0; i < cells.size(); ++i)
             bytes += cells.at(i).leftJustified(cols.at(i).len, ' ');
-        auto hdr = std::make_unique<kcflistfktTyp>();
-        std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
-        hdr->hdr.len = quint32(28 + bytes.size());
-        hdr->hdr.utf8 = 1;
-        return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(bytes.constData()),
-                                         qint32(bytes.size()));
+        return listRow(bytes);
     }
     FlistData list;
 };

@@ -2,6 +2,7 @@
 // the platform functions, list rows that lead into editors, the reconnect requests,
 // the network change, the zoom and the service message; the local process, the
 // cursor history and the re-initialisation of all windows.
+#include "listrow.h"
 #include "offlineprog.h"
 
 #include "core/kkplatform.h"
@@ -66,17 +67,6 @@ KcfcallClass *callRecord(quint8 code, quint8 option, const QString &program, con
     QByteArray raw = kcfcall(code, 1, program, args);
     putU8(raw, 13, option);
     return new KcfcallClass(reinterpret_cast<const uchar *>(raw.constData()), quint32(raw.size()));
-}
-
-// A list row with a header of text flag utf8 and these cells.
-std::unique_ptr<ListRow> listRow(const QByteArray &cells, quint8 utf8 = 1)
-{
-    auto hdr = std::make_unique<kcflistfktTyp>();
-    std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
-    hdr->hdr.len = quint32(28 + cells.size());
-    hdr->hdr.utf8 = utf8;
-    return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()),
-                                     qint32(cells.size()));
 }
 
 class ServiceTest : public OfflineProgTest<PlatformRecorder> {
