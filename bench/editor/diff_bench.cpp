@@ -1,6 +1,7 @@
 // diff_bench.cpp: speed of the diff engine on the compare view's road (line mode, default
 // settings): a 10,000-line source against a version with 1 % of its lines changed, and two
 // unrelated 5,000-line texts; and pairs of texts read from files for diff_reference.py.
+#include "bench/editor/sourcetext.h"
 #include "editor/diff/diffmatchpatch.h"
 
 #include <benchmark/benchmark.h>
@@ -10,35 +11,8 @@
 #include <QStringList>
 
 #include <cstdlib>
-#include <random>
 
 namespace {
-
-const char *const words[] = {"int", "var", "count", "result", "buffer", "index", "return",
-                             "if", "while", "for", "name", "value", "list", "table", "record",
-                             "open", "close", "read", "write", "field"};
-
-QString sourceLine(std::mt19937 &rng, int n)
-{
-    std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);
-    std::uniform_int_distribution<int> indent(0, 3);
-    QString line(indent(rng) * 4, QLatin1Char(' '));
-    line += QString::fromLatin1(words[word(rng)]) + QLatin1Char(' ')
-            + QString::fromLatin1(words[word(rng)]) + QString::number(n) + QStringLiteral(" = ")
-            + QString::fromLatin1(words[word(rng)]) + QLatin1Char('(')
-            + QString::number(n * 7 % 1000) + QStringLiteral(", ")
-            + QString::fromLatin1(words[word(rng)]) + QStringLiteral(");\n");
-    return line;
-}
-
-QStringList sourceLines(unsigned seed, int count)
-{
-    std::mt19937 rng(seed);
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines.append(sourceLine(rng, i));
-    return lines;
-}
 
 // Times the line-mode diff of text1 against text2; counts the runs it finds and the
 // characters of the first text.
@@ -58,16 +32,8 @@ void diffLines(benchmark::State &state, const QString &text1, const QString &tex
 
 void BM_DiffSourceOnePercentChanged(benchmark::State &state)
 {
-    QStringList lines = sourceLines(1, 10000);
-    const QString text1 = lines.join(QString());
-    std::mt19937 rng(2);
-    std::uniform_int_distribution<int> pick(0, lines.size() - 1);
-    for (int k = 0; k < 100; ++k) {
-        const int i = pick(rng);
-        lines[i] = sourceLine(rng, i + 20000);
-    }
-    const QString text2 = lines.join(QString());
-    diffLines(state, text1, text2);
+    const QStringList lines = sourceLines(1, 10000);
+    diffLines(state, lines.join(QString()), onePercentChanged(lines).join(QString()));
 }
 BENCHMARK(BM_DiffSourceOnePercentChanged)->Unit(benchmark::kMillisecond);
 

@@ -3,111 +3,31 @@
 // and overview strip), at 10,000 and 100,000 lines; the load of such a file; the next
 // search hit with its marking of the visible lines against a scan of every hit; and
 // replace all.
-#include "bench/benchapp.h"
+#include "bench/editor/editorbench.h"
 
-#include "core/basedata.h"
-#include "core/dwoprt.h"
-#include "core/modelload.h"
-#include "core/modelrecords.h"
-#include "core/ptx.h"
-#include "editor/fedit.h"
-#include "editor/feditbase.h"
-#include "net/records/feditdata.h"
-#include "net/records/kcfwin.h"
-#include "program/gdraw.h"
-#include "program/r4prog.h"
-#include "program/r4win.h"
-#include "support/testrecords.h"
-
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTextCursor>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
 // One program with one editor of a text file (kind 0: no check) of n lines.
-struct EditorBench {
-    explicit EditorBench(int n)
+struct LongTextBench : EditorBench {
+    explicit LongTextBench(int n)
     {
-        static bool once = false;
-        if (!once) {
-            once = true;
-            static basedataTyp models;
-            loadModDefaults(nullptr, &models);
-            baseData.moddes = models.moddes;
-            baseData.modfab = models.modfab;
-            baseData.modfon = models.modfon;
-            baseData.modkno = models.modkno;
-            static Ptx texts(QStringLiteral(":/pts/r4dwo.pts"), char(4));
-            baseData.ptxDwo = &texts;
-            DwoPrt::open(&baseData, logDir.path(), false);
-        }
-        baseData.basePfad = work.path();
-        QDir(work.path()).mkpath(QStringLiteral("file"));
-        kcrbhwinfoTyp hw{};
-        hw.len = 160;
-        hw.mmPerPxX = 0.25;
-        hw.mmPerPxY = 0.25;
-        prog = std::make_unique<R4prog>(1, hw);
-        prog->getGdraw()->init();
-        QByteArray rec = TestRec::kcfedit({7, 1, 0, QStringLiteral("lang.txt")}, QStringLiteral("lang.txt"),
-                                          QStringLiteral("KK/lang.txt"));
-        rec[8] = 0;   // a text file: no check
-        auto d = std::make_shared<FeditData>(7);
-        d->record = std::make_unique<KcfeditClass>(reinterpret_cast<const uchar *>(rec.constData()),
-                                                   quint32(rec.size()));
-        d->localPath = work.path() + QStringLiteral("/file/KK~lang.txt");
-        QFile f(d->localPath);
-        f.open(QIODevice::WriteOnly);
+        QByteArray text;
         for (int i = 1; i <= n; ++i)
-            f.write("line " + QByteArray::number(i) + " of the long document, some text to lay out\n");
-        f.close();
-        window.resize(900, 700);
-        win.evnr = 7;
-        editor = new Fedit(d, &win, prog.get(), &window);
-        editor->frame()->resize(window.size());
-        data = d;
-    }
-    ~EditorBench()
-    {
-        delete editor->frame();
-        win.widget = nullptr;
-        prog.reset();
+            text += "line " + QByteArray::number(i) + " of the long document, some text to lay out\n";
+        openEditor(0, QStringLiteral("lang.txt"), QStringLiteral("KK/lang.txt"), text);
     }
     bool load() { return editor->loadFile(editor->localFilePath()); }
-    // One keystroke at the end, its update request and the whole frame painted.
-    void keystroke(QImage &img)
-    {
-        QTextCursor c(editor->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(QStringLiteral("x"));
-        editor->setTextCursor(c);
-        QCoreApplication::processEvents();
-        QPainter p(&img);
-        editor->frame()->render(&p);
-    }
-
-    static QTemporaryDir logDir;
-    bool appMade = (ensureWidgetApp(), true);   // before the first widget member
-    QTemporaryDir work;
-    std::unique_ptr<R4prog> prog;
-    QWidget window;
-    R4winClass win;
-    std::shared_ptr<FeditData> data;
-    Fedit *editor = nullptr;
 };
-QTemporaryDir EditorBench::logDir;
 
 void BM_FeditKeystrokeAtEnd(benchmark::State &state)
 {
-    EditorBench b(int(state.range(0)));
+    LongTextBench b(int(state.range(0)));
     if (!b.load()) {
         state.SkipWithError("file not loaded");
         return;
@@ -122,7 +42,7 @@ BENCHMARK(BM_FeditKeystrokeAtEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMic
 
 void BM_FeditLoad(benchmark::State &state)
 {
-    EditorBench b(int(state.range(0)));
+    LongTextBench b(int(state.range(0)));
     for (auto _ : state)
         if (!b.load())
             state.SkipWithError("file not loaded");
@@ -133,7 +53,7 @@ BENCHMARK(BM_FeditLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 // visible lines that follows each search.
 void BM_FeditSearchNext(benchmark::State &state)
 {
-    EditorBench b(int(state.range(0)));
+    LongTextBench b(int(state.range(0)));
     if (!b.load()) {
         state.SkipWithError("file not loaded");
         return;
@@ -150,7 +70,7 @@ BENCHMARK(BM_FeditSearchNext)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrose
 // avoids (the reference for BM_FeditSearchNext).
 void BM_FeditFindAllHits(benchmark::State &state)
 {
-    EditorBench b(int(state.range(0)));
+    LongTextBench b(int(state.range(0)));
     if (!b.load()) {
         state.SkipWithError("file not loaded");
         return;
@@ -171,7 +91,7 @@ BENCHMARK(BM_FeditFindAllHits)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicros
 // Replace all: one hit per line replaced by a longer text, in one edit block.
 void BM_FeditReplaceAll(benchmark::State &state)
 {
-    EditorBench b(int(state.range(0)));
+    LongTextBench b(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         if (!b.load()) {

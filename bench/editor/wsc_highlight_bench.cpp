@@ -2,34 +2,17 @@
 // lines (bodies of 20 to 200 lines; the larger one ends in a body of 20,000 lines): one
 // keystroke at the end with its update request, highlighting and the frame painted
 // offscreen; and one highlighting pass over the last screen alone.
-#include "bench/benchapp.h"
+#include "bench/editor/checkbench.h"
+#include "bench/editor/editorbench.h"
 
-#include "core/basedata.h"
-#include "core/dwoprt.h"
-#include "core/modelload.h"
-#include "core/modelrecords.h"
-#include "core/ptx.h"
-#include "editor/fedit.h"
-#include "editor/feditbase.h"
-#include "editor/wsc.h"
-#include "net/records/feditdata.h"
-#include "net/records/kcfwin.h"
-#include "program/gdraw.h"
-#include "program/r4prog.h"
-#include "program/r4win.h"
 #include "program/wsclink.h"
-#include "support/testrecords.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -69,55 +52,12 @@ QByteArray programm(int n, int tail)
     return t;
 }
 
-struct HighlightBench {
-    HighlightBench(int n, int tail)
+struct HighlightBench : EditorBench {
+    HighlightBench(int n, int tail) : text(programm(n, tail))
     {
-        static bool once = false;
-        if (!once) {
-            once = true;
-            static basedataTyp models;
-            loadModDefaults(nullptr, &models);
-            baseData.moddes = models.moddes;
-            baseData.modfab = models.modfab;
-            baseData.modfon = models.modfon;
-            baseData.modkno = models.modkno;
-            static Ptx texts(QStringLiteral(":/pts/r4dwo.pts"), char(4));
-            baseData.ptxDwo = &texts;
-            DwoPrt::open(&baseData, logDir.path(), false);
-        }
-        baseData.basePfad = work.path();
-        QDir(work.path()).mkpath(QStringLiteral("file"));
-        kcrbhwinfoTyp hw{};
-        hw.len = 160;
-        hw.mmPerPxX = 0.25;
-        hw.mmPerPxY = 0.25;
-        prog = std::make_unique<R4prog>(1, hw);
-        prog->getGdraw()->init();
-        QByteArray rec = TestRec::kcfedit({7, 1, 0, QStringLiteral("lang.wrs")}, QStringLiteral("lang.wrs"),
-                                          QStringLiteral("KK/lang.wrs"));
-        rec[8] = 1;   // a program: checked
-        auto d = std::make_shared<FeditData>(7);
-        d->record = std::make_unique<KcfeditClass>(reinterpret_cast<const uchar *>(rec.constData()),
-                                                   quint32(rec.size()));
-        d->localPath = work.path() + QStringLiteral("/file/KK~lang.wrs");
-        text = programm(n, tail);
-        QFile f(d->localPath);
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
-        f.close();
-        window.resize(900, 700);
-        win.evnr = 7;
-        editor = new Fedit(d, &win, prog.get(), &window);
-        editor->frame()->resize(window.size());
+        openEditor(1, QStringLiteral("lang.wrs"), QStringLiteral("KK/lang.wrs"), text);
         window.show();   // offscreen: the frame counts its visible lines
         QCoreApplication::processEvents();
-        data = d;
-    }
-    ~HighlightBench()
-    {
-        delete editor->frame();
-        win.widget = nullptr;
-        prog.reset();
     }
     // Loads the file and hands the editor the result of a check of it, made here.
     bool loadAndCheck()
@@ -125,14 +65,7 @@ struct HighlightBench {
         if (!editor->loadFile(editor->localFilePath()))
             return false;
         Wsc checker(prog.get());
-        WscRequest request;
-        request.evnr = 7;
-        request.kind = 1;
-        request.fileName = QStringLiteral("lang.wrs");
-        request.serverPath = QStringLiteral("KK/lang.wrs");
-        request.shared = std::make_shared<WscShared>();
-        request.data = std::make_unique<WscData>();
-        request.data->text = text;
+        WscRequest request = checkRequest(7, QStringLiteral("lang.wrs"), QStringLiteral("KK/lang.wrs"), text);
         checker.check(request);
         restarts = request.data->restarts.size();
         QCoreApplication::sendEvent(editor, new EventWscResult(7, 0, request.data.release()));
@@ -142,29 +75,10 @@ struct HighlightBench {
         QCoreApplication::processEvents();
         return editor->checkResult() && !editor->checkResult()->text.isEmpty();
     }
-    void keystroke(QImage &img)
-    {
-        QTextCursor c = editor->textCursor();
-        c.movePosition(QTextCursor::End);
-        c.insertText(QStringLiteral("x"));
-        editor->setTextCursor(c);
-        QCoreApplication::processEvents();
-        QPainter p(&img);
-        editor->frame()->render(&p);
-    }
 
-    static QTemporaryDir logDir;
-    bool appMade = (ensureWidgetApp(), true);   // before the first widget member
-    QTemporaryDir work;
     QByteArray text;
     int restarts = 0;
-    std::unique_ptr<R4prog> prog;
-    QWidget window;
-    R4winClass win;
-    std::shared_ptr<FeditData> data;
-    Fedit *editor = nullptr;
 };
-QTemporaryDir HighlightBench::logDir;
 
 int tailOf(int n) { return n >= 100000 ? 20000 : 0; }
 
@@ -189,7 +103,9 @@ void BM_WscKeystrokeAtEnd(benchmark::State &state)
 }
 BENCHMARK(BM_WscKeystrokeAtEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_WscHighlightLastScreen(benchmark::State &state)
+// One highlighting pass over the last screen of the loaded and checked program; without
+// restartsUsed, as the body rule alone makes it.
+void highlightLastScreen(benchmark::State &state, bool restartsUsed)
 {
     const int n = int(state.range(0));
     HighlightBench b(n, tailOf(n));
@@ -202,35 +118,19 @@ void BM_WscHighlightLastScreen(benchmark::State &state)
     const int first = std::max(0, last - e->visLines);
     const QTextBlock block = e->document()->findBlockByNumber(first);
     Wsc hl(b.prog.get());
+    hl.setRestartsUsed(restartsUsed);
     for (auto _ : state)
         hl.buildHighlightRanges(first, last, block, e->checkResult(), e);
     state.counters["tokens"] = double(hl.passTokens());
     state.counters["lexedFromLine"] = double(hl.passStartLine());
     state.counters["firstLine"] = double(first);
 }
+
+void BM_WscHighlightLastScreen(benchmark::State &state) { highlightLastScreen(state, true); }
 BENCHMARK(BM_WscHighlightLastScreen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The same pass as the body rule alone makes it (no restart points): the cost the
-// restart points save in a long last body.
-void BM_WscHighlightLastScreenBodyRule(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    HighlightBench b(n, tailOf(n));
-    if (!b.loadAndCheck()) {
-        state.SkipWithError("file not loaded or not checked");
-        return;
-    }
-    Fedit *e = b.editor;
-    const int last = e->document()->blockCount() - 1;
-    const int first = std::max(0, last - e->visLines);
-    const QTextBlock block = e->document()->findBlockByNumber(first);
-    Wsc hl(b.prog.get());
-    hl.setRestartsUsed(false);
-    for (auto _ : state)
-        hl.buildHighlightRanges(first, last, block, e->checkResult(), e);
-    state.counters["tokens"] = double(hl.passTokens());
-    state.counters["lexedFromLine"] = double(hl.passStartLine());
-}
+// The same pass without restart points: the cost they save in a long last body.
+void BM_WscHighlightLastScreenBodyRule(benchmark::State &state) { highlightLastScreen(state, false); }
 BENCHMARK(BM_WscHighlightLastScreenBodyRule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Finding the restart points: once per check, on the worker.

@@ -67,21 +67,6 @@ KcfeditClass *checkedRecord(const EditRec &e)
     return new KcfeditClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
 }
 
-// The pixels in a rectangle close to a colour.
-int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!img.rect().contains(x, y))
-                continue;
-            const QColor p = img.pixelColor(x, y);
-            if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
-
 const QColor errorRed(0xC8, 0x1E, 0x1E);
 
 // The messages of a result, "line: text" each.

@@ -269,16 +269,7 @@ int keywordPixels(Fedit *e, const QImage &img)
 {
     const QColor kw = e->keywordFormat.foreground().color();
     const QRect r(int(4 * e->charWidth), int(e->lineTop(15)), int(6 * e->charWidth) + 1, int(e->lineHeight));
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!img.rect().contains(x, y))
-                continue;
-            const QColor p = img.pixelColor(x, y);
-            if (qAbs(p.red() - kw.red()) + qAbs(p.green() - kw.green()) + qAbs(p.blue() - kw.blue()) <= 60)
-                ++n;
-        }
-    return n;
+    return near(img, r, kw, 60);
 }
 
 TEST_F(FeditHighlightTest, TheKeywordColourIsOnScreen)

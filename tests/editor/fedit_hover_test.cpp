@@ -341,25 +341,8 @@ TEST_F(FeditHover, DescriptionsComeFromTheLineCommentAndStay)
 
 // ---- Ctrl+click against the scripted server
 
-class FeditCtrlClick : public ProgNetTest {
+class FeditCtrlClick : public FeditNetTest {
 protected:
-    void SetUp() override
-    {
-        ProgNetTest::SetUp();
-        prog->getGdraw()->init();
-    }
-    Fedit *open(const EditRec &e)
-    {
-        server.sendRecords({kcfeditOf(e)});
-        Fedit *editor = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                editor = prog->feditNr(e.evnr);
-                return editor != nullptr;
-            },
-            30000));
-        return editor;
-    }
     // The file as the server sends it, in one block.
     void loadText(Fedit *e, const QString &text)
     {
@@ -393,9 +376,6 @@ protected:
         const QPointF p = at(e, line, column);
         QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::ControlModifier, p.toPoint());
     }
-
-    EditorModel model;
-    EditorEnv env;
 };
 
 TEST_F(FeditCtrlClick, DesignatorsAreReportedAndFilesOpenedOrRequested)

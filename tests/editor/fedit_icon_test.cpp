@@ -31,12 +31,11 @@ QByteArray servedPng()
 
 QString serverIcon(const QString &name) { return QStringLiteral("KW/mod/ico/std.dir/256/") + name + QStringLiteral(".png"); }
 
-class FeditIconTest : public ProgNetTest {
+class FeditIconTest : public FeditNetTest {
 protected:
     void SetUp() override
     {
-        ProgNetTest::SetUp();
-        prog->getGdraw()->init();
+        FeditNetTest::SetUp();
         savedModico = baseData.modico;
         modico.icoSet = QStringLiteral("std");
         baseData.modico = &modico;
@@ -66,18 +65,6 @@ protected:
         baseData.modico = savedModico;
     }
 
-    Fedit *open(const EditRec &e = EditRec())
-    {
-        server.sendRecords({kcfeditOf(e)});
-        Fedit *editor = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                editor = prog->feditNr(e.evnr);
-                return editor != nullptr;
-            },
-            30000));
-        return editor;
-    }
     Gknopf *button(Fedit *editor) const
     {
         for (QWidget *w : editor->frame()->buttons())
@@ -111,8 +98,6 @@ protected:
     }
     int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
 
-    EditorModel model;
-    EditorEnv env;
     KcsmodicoClass modico;
     KcsmodicoClass *savedModico = nullptr;
     qint64 mark = 0;

@@ -7,6 +7,7 @@
 #include "net/records/flistdata.h"
 #include "net/records/kcflist.h"
 #include "net/wire/kcflist.h"
+#include "program/listrow.h"
 
 #include <QCoreApplication>
 
@@ -179,12 +180,7 @@ struct LocalList {
         QByteArray bytes;
         for (int i = 0; i < cells.size(); ++i)
             bytes += cells.at(i).leftJustified(cols.at(i).len, ' ');
-        auto hdr = std::make_unique<kcflistfktTyp>();
-        std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
-        hdr->hdr.len = quint32(28 + bytes.size());
-        hdr->hdr.utf8 = 1;
-        return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(bytes.constData()),
-                                         qint32(bytes.size()));
+        return listRow(bytes);
     }
     FlistData list;
 };
@@ -228,14 +224,7 @@ TEST_F(InsertTest, RowsPickedInTheLinkedListsWriteTheirLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto d = std::make_shared<FeditData>(r.evnr);
-        d->record = std::make_unique<KcfeditClass>(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size()));
-        d->localPath = env.local(r.path);
-        data = d;
-        win.evnr = r.evnr;
-        win.widget = &window;
-        editor = new Fedit(d, &win, prog.get(), &window);
-        frame = editor->frame();
+        make(r, rec);
         load(c.text);
         if (editor->toPlainText() != QString::fromUtf8(c.text))
             editor->setPlainText(QString::fromUtf8(c.text));

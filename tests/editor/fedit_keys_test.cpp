@@ -32,21 +32,6 @@ Marked unmark(const QString &in)
     return m;
 }
 
-EditBlock block(int kind, int level, int sl, int sc, int el, int ec, int extra = 1)
-{
-    EditBlock b;
-    b.kind = kind;
-    b.level = level;
-    b.startLine = sl;
-    b.startCol = sc;
-    b.extra = extra;
-    b.endLine = el;
-    b.endCol = ec;
-    return b;
-}
-
-void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
-
 // Every map ends with a block beyond any text.
 std::unique_ptr<WscData> seal(std::unique_ptr<WscData> d)
 {

@@ -154,20 +154,6 @@ TEST_F(FeditMarksTest, CreateEditBlocksGivesEveryLineItsRecord)
 
 // ---- blocks around the cursor
 
-EditBlock block(int kind, int level, int sl, int sc, int el, int ec)
-{
-    EditBlock b;
-    b.kind = kind;
-    b.level = level;
-    b.startLine = sl;
-    b.startCol = sc;
-    b.extra = 1;
-    b.endLine = el;
-    b.endCol = ec;
-    return b;
-}
-
-void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
 
 // Braces: lines 1..9 at level 1 with lines 3..5 inside at level 2; a bracket group on
 // line 4, columns 2..8; a declaration on line 7, columns 0..10.

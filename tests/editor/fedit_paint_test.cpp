@@ -37,20 +37,6 @@ protected:
                                + QStringLiteral(".png"));
         return img;
     }
-    // The pixels in a rectangle close to a colour.
-    static int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
-    {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (!img.rect().contains(x, y))
-                    continue;
-                const QColor p = img.pixelColor(x, y);
-                if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= tolerance)
-                    ++n;
-            }
-        return n;
-    }
     // The gutter cell of a visible line: its top and the rectangle of a column.
     QRect cell(int line, double x, double width) const
     {

@@ -2,6 +2,7 @@
 // opened, its file and marks, the commands, the records it sends, the save and its
 // upload, the gutter clicks, and closed.
 #include "feditfixture.h"
+#include "program/listrow.h"
 
 #include "editor/feditdiff.h"
 #include "functions/flist.h"
@@ -23,17 +24,6 @@
 
 namespace {
 using namespace TestRec;
-
-// A chosen row as a list posts it: the header and the row's cells.
-std::unique_ptr<ListRow> chosenRow(const QByteArray &cells)
-{
-    auto hdr = std::make_unique<kcflistfktTyp>();
-    std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
-    hdr->hdr.len = quint32(28 + cells.size());
-    hdr->hdr.utf8 = 1;
-    return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()),
-                                     qint32(cells.size()));
-}
 
 // A search-result row: the six digits of its 1-based line, the file as its fourth text.
 QByteArray searchCells(int line, const QByteArray &file)
@@ -61,27 +51,8 @@ const QList<ListCol> fehCols{{QStringLiteral("K"), 2, 'X'},
                              {QStringLiteral("Datei"), 260, 'X'},
                              {QStringLiteral("Text"), 253, 'X'}};
 
-class FeditProgTest : public ProgNetTest {
+class FeditProgTest : public FeditNetTest {
 protected:
-    void SetUp() override
-    {
-        ProgNetTest::SetUp();
-        prog->getGdraw()->init();
-    }
-
-    // Sends the editor's record and waits for it.
-    Fedit *open(const EditRec &e = EditRec())
-    {
-        server.sendRecords({kcfeditOf(e)});
-        Fedit *editor = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                editor = prog->feditNr(e.evnr);
-                return editor != nullptr;
-            },
-            30000));
-        return editor;
-    }
     // The file in blocks of sub-kind 1: first, middle ..., last.
     void sendFile(qint32 evnr, const QList<QByteArray> &blocks)
     {
@@ -109,9 +80,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return editorEvents(evnr).size() >= n; }, 30000);
     }
-
-    EditorModel model;
-    EditorEnv env;
 };
 
 TEST_F(FeditProgTest, OpensLoadsMarksAndMovesTheDebuggerLine)
@@ -420,7 +388,7 @@ TEST_F(FeditProgTest, ListRowsMoveTheirEditorOrAskForTheFileOnTheCurrentEditorsB
     const int requestsBefore = received(0x0265).size();
 
     // a row of an open file: that editor's cursor goes to the row's line (stored 1-based)
-    auto row = chosenRow(searchCells(4, "KK/src/b.wrs"));
+    auto row = listRow(searchCells(4, "KK/src/b.wrs"));
     EventObject chosen1(1069, 0, static_cast<FlistData *>(list), row.get());
     QCoreApplication::sendEvent(prog.get(), &chosen1);
     EXPECT_EQ(eb->textCursor().blockNumber(), 3);
@@ -432,7 +400,7 @@ TEST_F(FeditProgTest, ListRowsMoveTheirEditorOrAskForTheFileOnTheCurrentEditorsB
     EXPECT_TRUE(prog->filesToOpen.empty());
 
     // a row of a file no editor holds: the current editor asks for it (kind 8, action 24)
-    auto other = chosenRow(searchCells(3, "KK/src/c.wrs"));
+    auto other = listRow(searchCells(3, "KK/src/c.wrs"));
     EventObject chosen2(1069, 0, static_cast<FlistData *>(list), other.get());
     QCoreApplication::sendEvent(prog.get(), &chosen2);
     ASSERT_EQ(prog->filesToOpen.size(), 1u);
@@ -502,7 +470,7 @@ TEST_F(FeditProgTest, TheCurrentEditorsCompilerListMarksItsLinesAndItsRowsJumpTh
     EXPECT_EQ(prog->wyracList, list);
 
     // a row of that list puts the cursor on its line and column
-    auto row = chosenRow(fehCells('W', 4, 3, "KK/src/kunde.wrs"));
+    auto row = listRow(fehCells('W', 4, 3, "KK/src/kunde.wrs"));
     EventObject chosen3(1069, 0, static_cast<FlistData *>(list), row.get());
     QCoreApplication::sendEvent(prog.get(), &chosen3);
     EXPECT_EQ(editor->textCursor().blockNumber(), 3);

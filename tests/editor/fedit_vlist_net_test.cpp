@@ -11,25 +11,12 @@
 namespace {
 using namespace TestRec;
 
-class VlistNetTest : public ProgNetTest {
+class VlistNetTest : public FeditNetTest {
 protected:
     void SetUp() override
     {
-        ProgNetTest::SetUp();
-        prog->getGdraw()->init();
+        FeditNetTest::SetUp();
         VlistFix::ensureDirectory();
-    }
-    Fedit *open(const EditRec &e)
-    {
-        server.sendRecords({kcfeditOf(e)});
-        Fedit *editor = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                editor = prog->feditNr(e.evnr);
-                return editor != nullptr;
-            },
-            30000));
-        return editor;
     }
     // The designator requests (kind 8, sub-kind 2) of editor evnr the server has.
     QList<QByteArray> requests(qint32 evnr) const
@@ -54,9 +41,6 @@ protected:
             },
             30000));
     }
-
-    EditorModel model;
-    EditorEnv env;
 };
 } // namespace
 

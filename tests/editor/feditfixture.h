@@ -1,15 +1,16 @@
 // feditfixture.h: what the source-editor tests share: the built-in model and the
 // English client texts, a known user and server host, a work folder, kcfedit records
-// with the editor's own fields, and an editor made without the server.
+// with the editor's own fields, an editor made without the server or opened by the
+// scripted server, blocks of a check result, and pixels of a colour counted.
 #pragma once
 
 #include "core/basedata.h"
-#include "core/modelload.h"
-#include "core/modelrecords.h"
 #include "core/ptx.h"
 #include "editor/fedit.h"
 #include "editor/feditbase.h"
 #include "editor/tooltip.h"
+#include "editor/wscdata.h"
+#include "functions/builtinmodel.h"
 #include "graphics/gknopf.h"
 #include "net/records/feditdata.h"
 #include "net/records/kcaclasses.h"
@@ -21,46 +22,15 @@
 #include "support/testrecords.h"
 
 #include <QDir>
+#include <QImage>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <memory>
 
-// The built-in model records as the global ones while a test runs.
-class EditorModel {
-public:
-    EditorModel()
-        : savedDes(baseData.moddes), savedFab(baseData.modfab), savedFon(baseData.modfon), savedKno(baseData.modkno)
-    {
-        loadModDefaults(nullptr, &models);
-        baseData.moddes = models.moddes;
-        baseData.modfab = models.modfab;
-        baseData.modfon = models.modfon;
-        baseData.modkno = models.modkno;
-    }
-    ~EditorModel()
-    {
-        baseData.moddes = savedDes;
-        baseData.modfab = savedFab;
-        baseData.modfon = savedFon;
-        baseData.modkno = savedKno;
-        delete models.moddes;
-        delete models.modfab;
-        delete models.modfon;
-        delete models.modico;
-        delete models.modkey;
-        delete models.modkno;
-    }
-    EditorModel(const EditorModel &) = delete;
-    EditorModel &operator=(const EditorModel &) = delete;
-
-private:
-    basedataTyp models;
-    KcsmoddesClass *savedDes;
-    KcsmodfabClass *savedFab;
-    KcsmodfonClass *savedFon;
-    KcsmodknoClass *savedKno;
-};
+// The built-in model records as the global ones while a test runs (the editor tests' name).
+using EditorModel = BuiltInModel;
 
 // The fields of a kcfedit record the editor reads.
 struct EditRec {
@@ -155,10 +125,13 @@ protected:
         prog.reset();
     }
 
-    Fedit *make(const EditRec &e = EditRec())
+    Fedit *make(const EditRec &e = EditRec()) { return make(e, kcfeditOf(e)); }
+    // The editor of e from the record's bytes as given (fields EditRec does not name).
+    Fedit *make(const EditRec &e, const QByteArray &rec)
     {
         auto d = std::make_shared<FeditData>(e.evnr);
-        d->record.reset(editRecord(e));
+        d->record = std::make_unique<KcfeditClass>(reinterpret_cast<const uchar *>(rec.constData()),
+                                                   quint32(rec.size()));
         d->localPath = env.local(e.path);
         data = d;
         win.evnr = e.evnr;
@@ -187,3 +160,61 @@ protected:
     Fedit *editor = nullptr;
     QPointer<QWidget> frame;
 };
+
+// An editor opened by its record from the scripted server.
+class FeditNetTest : public ProgNetTest {
+protected:
+    void SetUp() override
+    {
+        ProgNetTest::SetUp();
+        prog->getGdraw()->init();
+    }
+    // Sends the editor's record and waits for the editor.
+    Fedit *open(const EditRec &e = EditRec())
+    {
+        server.sendRecords({kcfeditOf(e)});
+        Fedit *editor = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                editor = prog->feditNr(e.evnr);
+                return editor != nullptr;
+            },
+            30000));
+        return editor;
+    }
+
+    EditorModel model;
+    EditorEnv env;
+};
+
+// A block around the cursor: its kind and level, from (sl, sc) to (el, ec).
+inline EditBlock block(int kind, int level, int sl, int sc, int el, int ec, int extra = 1)
+{
+    EditBlock b;
+    b.kind = kind;
+    b.level = level;
+    b.startLine = sl;
+    b.startCol = sc;
+    b.extra = extra;
+    b.endLine = el;
+    b.endCol = ec;
+    return b;
+}
+
+// A block in a check result's map of blocks, where the map keys it: by its end.
+inline void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
+
+// The pixels in a rectangle close to a colour.
+inline int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!img.rect().contains(x, y))
+                continue;
+            const QColor p = img.pixelColor(x, y);
+            if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}

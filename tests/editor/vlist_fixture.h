@@ -132,24 +132,10 @@ inline std::unique_ptr<WscData> sampleResult(const QString &secondFile = QString
     return d;
 }
 
-inline EditBlock block(int kind, int level, int sl, int sc, int el, int ec)
-{
-    EditBlock b;
-    b.kind = kind;
-    b.level = level;
-    b.startLine = sl;
-    b.startCol = sc;
-    b.extra = 1;
-    b.endLine = el;
-    b.endCol = ec;
-    return b;
-}
-
 // Blocks of a result: braces of the given level opened before the text and closed on
 // line 50, an optional declaration of kind declKind that reaches over the line declLine.
 inline void putBlocks(WscData &d, int level, int declKind = 0, int declLine = -1)
 {
-    const auto put = [](QMap<WscPos, EditBlock> &m, const EditBlock &e) { m.insert(WscPos(e.endLine, e.endCol), e); };
     const EditBlock far = block(0, 0, EditBlock::farLine, 0, EditBlock::farLine, 0);
     d.braces.clear();
     d.parens.clear();

@@ -11,6 +11,7 @@
 #include "iconeditor/ficowidget.h"
 #include "kvgbuilder.h"
 #include "net/records/kcfwin.h"
+#include "ficowindow.h"
 #include "program/progfixture.h"
 
 #include <QApplication>
@@ -24,24 +25,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-class FicoCanvas : public ::testing::Test {
+class FicoCanvas : public FicoWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgLog::instance();
-        if (!baseData.ptxDwo)
-            baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 4);   // lives for the process
-        savedBase = baseData.basePfad;
-        baseData.basePfad = work.path();
-        prog = std::make_unique<R4prog>(1, quarterMillimetre());
-    }
     void TearDown() override
     {
         delete picker;
         picker = nullptr;
-        editor.reset();
-        prog.reset();
-        baseData.basePfad = savedBase;
+        FicoWindowTest::TearDown();
     }
 
     // Opens the editor on a 256 x 256 vector icon of the records, every layer shown,
@@ -183,11 +173,6 @@ protected:
         return canvas->handles.at(h).center().toPoint();
     }
 
-    BuiltInModel model;
-    QTemporaryDir work;
-    QString savedBase;
-    std::unique_ptr<R4prog> prog;
-    std::unique_ptr<FicoEdit> editor;
     FicoWidget *canvas = nullptr;
     Qt::MouseButtons held = Qt::NoButton;
     QTimer *picker = nullptr;

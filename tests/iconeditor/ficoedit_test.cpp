@@ -12,6 +12,7 @@
 #include "net/records/kcfwin.h"
 #include "net/records/kcgknopf.h"
 #include "net/wire/kce.h"
+#include "ficowindow.h"
 #include "program/progfixture.h"
 
 #include <QCoreApplication>
@@ -42,24 +43,8 @@ void putF64At(QByteArray &b, int at, double v)
     qToLittleEndian<double>(v, reinterpret_cast<uchar *>(b.data()) + at);
 }
 
-class FicoWin : public ::testing::Test {
+class FicoWin : public FicoWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgLog::instance();
-        if (!baseData.ptxDwo)
-            baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 4);   // lives for the process
-        savedBase = baseData.basePfad;
-        baseData.basePfad = work.path();
-        prog = std::make_unique<R4prog>(1, quarterMillimetre());
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        prog.reset();
-        baseData.basePfad = savedBase;
-    }
-
     FicoEdit *open()
     {
         auto *rec = new KcficoeditClass;
@@ -94,11 +79,6 @@ protected:
         f.write(b);
     }
 
-    BuiltInModel model;
-    QTemporaryDir work;
-    QString savedBase;
-    std::unique_ptr<R4prog> prog;
-    std::unique_ptr<FicoEdit> editor;
 };
 
 TEST_F(FicoWin, StartsWithTheDefaultsWithoutASettingsFile)

@@ -7,7 +7,7 @@
 #include "iconeditor/ficoedit.h"
 #include "iconeditor/ficowidget.h"
 #include "kvgbuilder.h"
-#include "program/progfixture.h"
+#include "ficonetfixture.h"
 #include "support/testrecords.h"
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
@@ -25,33 +25,9 @@ using namespace TestRec;
 constexpr quint8 blockFirst = 0x01;
 constexpr quint8 blockLast = 0x04;
 constexpr quint16 eventCode = 0x0265;   // kceevent
-constexpr quint16 fileCode = 0x0563;    // kccfile
 
-class FicoNet : public ProgNetTest {
+class FicoNet : public FicoNetTest {
 protected:
-    void SetUp() override
-    {
-        if (!baseData.ptxDwo)
-            baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 4);   // lives for the process
-        ProgNetTest::SetUp();   // opens the log, which sets the work directory
-        savedBase = baseData.basePfad;
-        baseData.basePfad = work.path();
-        QDir(work.path()).mkpath(QStringLiteral("file"));
-    }
-    void TearDown() override
-    {
-        ProgNetTest::TearDown();
-        baseData.basePfad = savedBase;
-    }
-
-    static FicoEdit *editorOf(qint32 nr)
-    {
-        const QString name = QStringLiteral("FicoEdit_") + QString::number(nr);
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->objectName() == name)
-                return qobject_cast<FicoEdit *>(w);
-        return nullptr;
-    }
     FicoEdit *openEditor(qint32 nr, const QString &name, const QString &path)
     {
         QByteArray rec = kcficoedit({nr, 1, 1, QStringLiteral("Icon")}, name, path);
@@ -70,38 +46,7 @@ protected:
                 out.append({uchar(r.at(18)), int(i32(r, 0))});
         return out;
     }
-    QList<QByteArray> uploads(qint32 nr) const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &r : received(fileCode))
-            if (uchar(r.at(8)) == 1 && uchar(r.at(10)) == 14 && i32(r, 12) == nr)
-                out.append(r);
-        return out;
-    }
-    static qint32 i32(const QByteArray &r, int at)
-    {
-        return qFromLittleEndian<qint32>(reinterpret_cast<const uchar *>(r.constData()) + at);
-    }
     static QString text(const QByteArray &r, int at) { return kccfilePath(r, at); }
-    // Lets the uploads of editor nr up to the total go ahead, one after the other, as the
-    // server does: each is accepted, its data follows, then the next request comes.
-    void acceptUploads(qint32 nr, int total)
-    {
-        for (int k = accepted; k < total; ++k) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return uploads(nr).size() > k; }, 30000)) << k;
-            const QByteArray r = uploads(nr).at(k);
-            FileAnswer a;
-            a.evtyp = 14;
-            a.evfkt = 5;
-            a.nr1 = quint32(nr);
-            a.serverPath = text(r, 48);
-            a.clientPath = text(r, 328);
-            server.sendRecords({kcsfile(a)});
-        }
-        accepted = total;
-    }
-    int accepted = 0;
-
     // With R4_SCREENSHOT_DIR set, the editor's window as a person sees it, for looking at.
     void saveShot(FicoEdit *ed, const QString &name)
     {
@@ -132,9 +77,6 @@ protected:
         return out;
     }
 
-    BuiltInModel model;
-    QTemporaryDir work;
-    QString savedBase;
 };
 
 TEST_F(FicoNet, ShippedPngIsShownSavedUploadedAndRenamed)

@@ -12,7 +12,7 @@
 #include "net/records/kcfwin.h"
 #include "net/records/kcsprofab.h"
 #include "program/creators.h"
-#include "program/progfixture.h"
+#include "ficonetfixture.h"
 #include "support/testrecords.h"
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
@@ -26,8 +26,6 @@
 
 namespace {
 using namespace TestRec;
-
-constexpr quint16 fileCode = 0x0563;   // kccfile
 
 // The program colour record (s 9, 6504 bytes): name at 8, colours as three floats from
 // 104, entry texts of 40 UTF-8 bytes from 1512.
@@ -45,31 +43,8 @@ QByteArray kcsprofab(const QString &name, const QMap<int, QPair<QColor, QString>
     return r;
 }
 
-class FicoRefico : public ProgNetTest {
+class FicoRefico : public FicoNetTest {
 protected:
-    void SetUp() override
-    {
-        if (!baseData.ptxDwo)
-            baseData.ptxDwo = new Ptx(QStringLiteral(":/pts/r4dwo.pts"), 4);   // lives for the process
-        ProgNetTest::SetUp();
-        savedBase = baseData.basePfad;
-        baseData.basePfad = work.path();
-        QDir(work.path()).mkpath(QStringLiteral("file"));
-    }
-    void TearDown() override
-    {
-        ProgNetTest::TearDown();
-        baseData.basePfad = savedBase;
-    }
-
-    static FicoEdit *editorOf(qint32 nr)
-    {
-        const QString name = QStringLiteral("FicoEdit_") + QString::number(nr);
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->objectName() == name)
-                return qobject_cast<FicoEdit *>(w);
-        return nullptr;
-    }
     // An editor nr on the template name, loaded with a rectangle and a text "T00".
     FicoEdit *openTemplate(qint32 nr, const QString &name)
     {
@@ -103,31 +78,6 @@ protected:
                 return pf && pf->text1 == name && pf->farbName[at] == first;
             },
             30000));
-    }
-    QList<QByteArray> uploads(qint32 nr) const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray &r : received(fileCode))
-            if (uchar(r.at(8)) == 1 && uchar(r.at(10)) == 14
-                && qFromLittleEndian<qint32>(reinterpret_cast<const uchar *>(r.constData()) + 12) == nr)
-                out.append(r);
-        return out;
-    }
-    // Lets the uploads go ahead one after the other, as the server does, up to total.
-    void acceptUploads(qint32 nr, int total)
-    {
-        for (int k = accepted; k < total; ++k) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return uploads(nr).size() > k; }, 30000)) << k;
-            const QByteArray r = uploads(nr).at(k);
-            FileAnswer a;
-            a.evtyp = 14;
-            a.evfkt = 5;
-            a.nr1 = quint32(nr);
-            a.serverPath = kccfilePath(r, 48);
-            a.clientPath = kccfilePath(r, 328);
-            server.sendRecords({kcsfile(a)});
-        }
-        accepted = total;
     }
     QStringList uploadedPaths(qint32 nr) const
     {
@@ -178,10 +128,6 @@ protected:
         return QString();
     }
 
-    int accepted = 0;
-    BuiltInModel model;
-    QTemporaryDir work;
-    QString savedBase;
 };
 
 TEST_F(FicoRefico, ThreeEntriesGiveTheirTextAndBlankVariants)

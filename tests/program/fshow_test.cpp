@@ -7,7 +7,7 @@
 #include "net/events/events.h"
 #include "net/records/kcfwin.h"
 #include "program/fshow.h"
-#include "progfixture.h"
+#include "offlineprog.h"
 #include "support/testrecords.h"
 #include "support/testrecords_file.h"
 
@@ -32,31 +32,6 @@ public:
     }
     QList<QUrl> opened;
     bool answer = true;
-};
-
-// Takes what the controller posts to its connection: file requests and commands.
-class PostCatcher : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *ev) override
-    {
-        if (ev->type() == r4EventType(R4Ev::File)) {
-            auto *e = static_cast<EventFile *>(ev);
-            requests.append(QByteArray(reinterpret_cast<const char *>(&e->record), int(sizeof e->record)));
-            receivers.append(e->receiver);
-            return true;
-        }
-        if (ev->type() == r4EventType(R4Ev::ComSendCmd)) {
-            auto *e = static_cast<EventComSendCmd *>(ev);
-            commands.append(QByteArray(reinterpret_cast<const char *>(e->hcmd), int(e->hcmd->len)));
-            flushed.append(e->flush && e->dofree);
-            return true;   // the event frees the record
-        }
-        return false;
-    }
-    QList<QByteArray> requests;
-    QList<QObject *> receivers;
-    QList<QByteArray> commands;
-    QList<bool> flushed;
 };
 
 // A kcfshow record as the connection converts it.
@@ -101,32 +76,19 @@ QByteArray expectedReport(quint32 evnr, const QByteArray &local)
     return r;
 }
 
-class ShowTest : public ::testing::Test {
+class ShowTest : public OfflineProgTest<OpenRecorder> {
 protected:
     void SetUp() override
     {
-        ProgLog::instance();
-        mark = ProgLog::instance().mark();
+        OfflineProgTest::SetUp();
         ASSERT_TRUE(work.isValid());
         savedBase = baseData.basePfad;
         baseData.basePfad = work.path();
-        savedPlatform = baseData.platform;
-        baseData.platform = &platform;
-        savedTexts = baseData.ptxDwo;
-        baseData.ptxDwo = &germanTexts();
-        prog = std::make_unique<R4prog>(1, quarterMillimetre());
-        com = std::make_unique<Sercom>(1, prog.get(), &baseData);   // never started: the catcher takes its events
-        com->installEventFilter(&catcher);
-        prog->sercom = com.get();
     }
     void TearDown() override
     {
-        prog->sercom = nullptr;   // the controller would delete it
-        prog.reset();
-        com.reset();
-        baseData.platform = savedPlatform;
+        OfflineProgTest::TearDown();
         baseData.basePfad = savedBase;
-        baseData.ptxDwo = savedTexts;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox *>(w))
                 delete w;
@@ -151,34 +113,13 @@ protected:
         QFile f(path);
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
     }
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
     QStringList watched() const
     {
         return prog->getFileWatcher() ? prog->getFileWatcher()->files() : QStringList();
     }
 
-    // The messages' texts as the client shows them (German).
-    static Ptx &germanTexts()
-    {
-        static Ptx table(QStringLiteral(":/pts/r4dwo.pts"), 1);
-        return table;
-    }
-    // What the controller sent, once its posted commands have reached the catcher.
-    const QList<QByteArray> &commands()
-    {
-        QCoreApplication::sendPostedEvents(com.get());
-        return catcher.commands;
-    }
-
     QTemporaryDir work;
     QString savedBase;
-    KKPlatform *savedPlatform = nullptr;
-    Ptx *savedTexts = nullptr;
-    OpenRecorder platform;
-    PostCatcher catcher;
-    std::unique_ptr<R4prog> prog;
-    std::unique_ptr<Sercom> com;
-    qint64 mark = 0;
 };
 
 TEST_F(ShowTest, LocalPathOpensAtOnceAndFetchesNothing)

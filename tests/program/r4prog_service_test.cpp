@@ -2,7 +2,8 @@
 // the platform functions, list rows that lead into editors, the reconnect requests,
 // the network change, the zoom and the service message; the local process, the
 // cursor history and the re-initialisation of all windows.
-#include "progfixture.h"
+#include "listrow.h"
+#include "offlineprog.h"
 
 #include "core/kkplatform.h"
 #include "core/ptx.h"
@@ -61,27 +62,6 @@ public:
     bool cardTaken = true;
 };
 
-// Takes what the controller posts to its connection.
-class PostCatcher : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *ev) override
-    {
-        const int type = int(ev->type());
-        if (type == R4Ev::ComSendCmd) {
-            auto *e = static_cast<EventComSendCmd *>(ev);
-            commands.append(QByteArray(reinterpret_cast<const char *>(e->hcmd), int(e->hcmd->len)));
-            return true;
-        }
-        if (type == R4Ev::Suspend || type == R4Ev::Reconnect) {
-            posted.append(type);
-            return true;
-        }
-        return false;
-    }
-    QList<QByteArray> commands;
-    QList<int> posted;
-};
-
 KcfcallClass *callRecord(quint8 code, quint8 option, const QString &program, const QString &args)
 {
     QByteArray raw = kcfcall(code, 1, program, args);
@@ -89,41 +69,17 @@ KcfcallClass *callRecord(quint8 code, quint8 option, const QString &program, con
     return new KcfcallClass(reinterpret_cast<const uchar *>(raw.constData()), quint32(raw.size()));
 }
 
-// A list row with a header of text flag utf8 and these cells.
-std::unique_ptr<ListRow> listRow(const QByteArray &cells, quint8 utf8 = 1)
-{
-    auto hdr = std::make_unique<kcflistfktTyp>();
-    std::memset(static_cast<void *>(hdr.get()), 0, sizeof *hdr);
-    hdr->hdr.len = quint32(28 + cells.size());
-    hdr->hdr.utf8 = utf8;
-    return std::make_unique<ListRow>(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()),
-                                     qint32(cells.size()));
-}
-
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public OfflineProgTest<PlatformRecorder> {
 protected:
     void SetUp() override
     {
-        ProgLog::instance();
-        mark = ProgLog::instance().mark();
-        savedPlatform = baseData.platform;
-        baseData.platform = &platform;
-        savedTexts = baseData.ptxDwo;
-        baseData.ptxDwo = &texts;
+        OfflineProgTest::SetUp();
         savedAppState = baseData.appState;
         savedZoom = baseData.skalf;
-        prog = std::make_unique<R4prog>(1, quarterMillimetre());
-        com = std::make_unique<Sercom>(1, prog.get(), &baseData);   // never started: the catcher takes its events
-        com->installEventFilter(&catcher);
-        prog->sercom = com.get();
     }
     void TearDown() override
     {
-        prog->sercom = nullptr;   // the controller would delete it
-        prog.reset();
-        com.reset();
-        baseData.platform = savedPlatform;
-        baseData.ptxDwo = savedTexts;
+        OfflineProgTest::TearDown();
         baseData.appState = savedAppState;
         baseData.skalf = savedZoom;
     }
@@ -133,28 +89,14 @@ protected:
         std::unique_ptr<QEvent> owned(ev);
         return QCoreApplication::sendEvent(prog.get(), ev);
     }
-    const QList<QByteArray> &commands()
-    {
-        QCoreApplication::sendPostedEvents(com.get());
-        return catcher.commands;
-    }
     const QList<int> &posted()
     {
         QCoreApplication::sendPostedEvents(com.get());
         return catcher.posted;
     }
-    int logged(const QString &part) const { return ProgLog::instance().count(mark, part); }
 
-    Ptx texts{QStringLiteral(":/pts/r4dwo.pts"), char(1)};
-    PlatformRecorder platform;
-    PostCatcher catcher;
-    KKPlatform *savedPlatform = nullptr;
-    Ptx *savedTexts = nullptr;
     qint32 savedAppState = 0;
     double savedZoom = 1.0;
-    std::unique_ptr<R4prog> prog;
-    std::unique_ptr<Sercom> com;
-    qint64 mark = 0;
 };
 
 TEST_F(ServiceTest, ConnectionMessageWithoutSocketGoesToTheNativeBox)

@@ -1,0 +1,68 @@
+// checkbench.h: what the check benchmarks share: a generated program with errors, the
+// record of a method list (line, name, description, file), and a check made as the
+// client makes it, on the worker's own thread.
+#pragma once
+
+#include "editor/wsc.h"
+#include "net/records/kcflist.h"
+#include "net/wire/kcflist.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Ten lines per body: a documentation block, a trailing comment, a local section, a
+// bracket block and a blank line; every 50th body holds an error.
+inline QByteArray checkedProgram(int lines)
+{
+    QByteArray t = "header() {}\n";
+    int n = 1;
+    for (int body = 0; n + 10 <= lines; ++body, n += 10) {
+        const QByteArray b = QByteArray::number(body);
+        t += "/**\n * @brief f" + b + " counts\n */\n";
+        t += "f" + b + "(x (N, 4)) { // body " + b + "\n";
+        t += "    var a (N, 4);\n";
+        t += body % 50 == 7 ? "    a = ;\n" : "    a = x + 1;\n";
+        t += "    if (a > 2) { a = 0; }\n";
+        t += "    return;\n}\n\n";
+    }
+    t += "main() { return; }\n";
+    return t;
+}
+
+// The definition of a method list of four columns: line, name, description, file.
+inline KcflistClass *methodListDefinition()
+{
+    std::vector<uchar> rec(sizeof(kcflistTyp), 0);
+    const quint32 len = quint32(rec.size());
+    memcpy(rec.data(), &len, 4);
+    rec[13] = 4;
+    const quint16 widths[4] = {6, 60, 120, 128};
+    memcpy(rec.data() + offsetof(kcflistTyp, colLen), widths, sizeof widths);
+    return new KcflistClass(rec.data(), len);
+}
+
+// The request an editor of a program (kind 1) makes to check text.
+inline WscRequest checkRequest(qint32 evnr, const QString &fileName, const QString &serverPath, const QByteArray &text)
+{
+    WscRequest r;
+    r.evnr = evnr;
+    r.kind = 1;
+    r.fileName = fileName;
+    r.serverPath = serverPath;
+    r.shared = std::make_shared<WscShared>();
+    r.data = std::make_unique<WscData>();
+    r.data->text = text;
+    return r;
+}
+
+// The result of r, checked by worker on its thread.
+inline std::unique_ptr<WscData> checkedOn(Wsc &worker, WscRequest r)
+{
+    QMetaObject::invokeMethod(&worker, [&] { worker.check(r); }, Qt::BlockingQueuedConnection);
+    return std::move(r.data);
+}
