@@ -95,8 +95,10 @@ void FicoEdit::place()
 
 bool FicoEdit::eventFilter(QObject *watched, QEvent *e)
 {
-    // the window's widget or its title bar changed: the editor fills what is left
-    const bool mine = watched == parentWidget() || (titel && watched == titel.data());
+    // the window's widget or its title bar changed: the editor fills what is left. The
+    // bar's events go on while it is destroyed, when it is no TitelWidget any more: it is
+    // compared as an object, never cast.
+    const bool mine = watched == parent() || (titelBar && watched == titelBar);
     if (mine && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, e);
@@ -708,6 +710,7 @@ void FicoEdit::sendActive()
 void FicoEdit::setTiwidget(R4winClass *win)
 {
     titel = win ? qobject_cast<TitelWidget *>(win->titelWidget.data()) : nullptr;
+    titelBar = titel.data();
     if (!titel)
         return;
     titel->installEventFilter(this);

@@ -155,6 +155,7 @@ private:
     qint32 winEvnr = 0;
     std::shared_ptr<FicoEditData> dataSide;   // holds the opening record
     QPointer<TitelWidget> titel;
+    QPointer<QObject> titelBar;   // the same bar, for the event filter
     Flist *list = nullptr;
     QFont *font = nullptr;
     QIcon *pickerIcon = nullptr;

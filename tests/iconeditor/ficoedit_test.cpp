@@ -1,11 +1,13 @@
 // ficoedit_test.cpp: the icon editor window offscreen: button presses posted as the
 // buttons post them change the tool settings and the buttons' states; the settings file
-// read with its defaults and written back; the parameter panel's choice boxes.
+// read with its defaults and written back; the parameter panel's choice boxes; the
+// editor below its window's title bar.
 #include "core/basedata.h"
 #include "core/ptx.h"
 #include "fields/combobox.h"
 #include "functions/builtinmodel.h"
 #include "graphics/gknopf.h"
+#include "graphics/titelwidget.h"
 #include "iconeditor/ficoedit.h"
 #include "iconeditor/ficowidget.h"
 #include "net/events/events.h"
@@ -14,6 +16,7 @@
 #include "net/wire/kce.h"
 #include "ficowindow.h"
 #include "program/progfixture.h"
+#include "program/r4win.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -279,6 +282,48 @@ TEST_F(FicoWin, ChoiceBoxesOfferTheTextsUpToTheBlank)
     EXPECT_EQ(type->itemData(0).toInt(), int('l'));
     EXPECT_EQ(type->itemData(3).toInt(), int('c'));
     EXPECT_EQ(FicoEdit::parmRowCount(), 136);
+}
+
+// The editor fills its window below the title bar and follows the bar's size. The bar
+// can go first (a window taken apart from its bar down): its events while it is being
+// destroyed reach the editor's filter, and from then on the editor fills the whole
+// window.
+TEST_F(FicoWin, FollowsTheTitleBarAndOutlivesIt)
+{
+    R4winClass win;   // owns frame and, through it, bar and editor
+    win.evnr = editorNr;
+    auto *frame = new QWidget;
+    win.widget = frame;
+    frame->resize(900, 700);
+    auto *bar = new TitelWidget(&win, nullptr, nullptr, 14, 0, prog.get(), frame);
+    win.titelWidget = bar;
+    bar->move(0, 0);
+    auto *rec = new KcficoeditClass;
+    rec->wwin.evnr = editorNr;
+    rec->name = QStringLiteral("b05.png");
+    rec->path = QStringLiteral("/a/ico/256/b05.png");
+    QPointer<FicoEdit> ed = new FicoEdit(rec, &win, prog.get(), frame);
+    ed->setTiwidget(&win);
+    frame->show();
+    QCoreApplication::processEvents();
+    const int h = bar->height();   // the bar keeps the height of its font
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ed->geometry(), QRect(0, h, 900, 700 - h));
+    ASSERT_NE(ed->undoButton(), nullptr);
+    EXPECT_EQ(ed->undoButton()->parentWidget(), bar);   // the title buttons sit in the bar
+
+    bar->move(0, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ed->geometry(), QRect(0, 20 + h, 900, 680 - h));
+
+    delete bar;
+    EXPECT_EQ(ed->undoButton(), nullptr);   // went with the bar
+    frame->resize(800, 600);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ed.isNull());
+    EXPECT_EQ(ed->geometry(), QRect(0, 0, 800, 600));
+    ed->setIcoChanged(true);   // names itself in no bar any more
+    EXPECT_EQ(ed->changed, 1);
 }
 
 } // namespace

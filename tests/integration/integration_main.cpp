@@ -11,6 +11,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
+    r4SanitizerReportsToConsole();   // before the log takes over standard error
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
+    r4SanitizerReportsToConsole();   // before the log takes over standard error
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
