@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,23 +99,30 @@ TEST(WsTablesTest, LibraryRowsLieInTheirGroupsWithFreeRowsBetween)
 
 // The help tables are some 1.2 MB of constant rows. Holding no address, they need
 // no relocation when the process starts: they stay in the executable's read-only,
-// file-backed pages, of which no page is private and written.
+// file-backed pages, of which none is a private copy made by a write. (A mapping's
+// dirty total cannot tell: the kernel may join the read-only segment with the
+// relocated one that follows it into one mapping.)
 TEST(WsTablesTest, TablesLieInCleanReadOnlyPages)
 {
-    QFile maps(QStringLiteral("/proc/self/smaps"));
+    QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
     const QList<QByteArray> lines = maps.readAll().split('\n');
+    QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+    ASSERT_TRUE(pagemap.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
     const struct {
         const char *name;
         const wsfktTyp *table;
     } tables[] = {{"ws_fkt", ws_fkt}, {"ws_fkt_builtin", ws_fkt_builtin}, {"ws_fkt_operator", ws_fkt_operator}};
+    int pagesSeen = 0;
     for (const auto &t : tables) {
         SCOPED_TRACE(t.name);
         const quintptr at = quintptr(t.table);
+        const quintptr end = at + quintptr(rowCount(t.table) + 1) * sizeof(wsfktTyp);   // rows read: present
         bool found = false;
-        for (int i = 0; i < lines.size() && !found; ++i) {
-            // a mapping's head: "from-to perms offset dev inode path"
-            const QList<QByteArray> head = lines.at(i).split(' ');
+        for (const QByteArray &line : lines) {
+            // a mapping: "from-to perms offset dev inode path"
+            const QList<QByteArray> head = line.split(' ');
             const QList<QByteArray> range = head.value(0).split('-');
             if (range.size() != 2 || head.size() < 5)
                 continue;
@@ -125,16 +133,25 @@ TEST(WsTablesTest, TablesLieInCleanReadOnlyPages)
             if (!ok1 || !ok2 || at < from || at >= to)
                 continue;
             found = true;
-            EXPECT_EQ(head.at(1), QByteArray("r--p")) << lines.at(i).constData();
-            int dirty = -1;
-            for (int k = i + 1; k < lines.size() && !lines.at(k).contains('-'); ++k) {
-                if (lines.at(k).startsWith("Private_Dirty:"))
-                    dirty = lines.at(k).mid(14).trimmed().split(' ').value(0).toInt();
-            }
-            EXPECT_EQ(dirty, 0) << "kB written in the mapping of " << t.name;
+            EXPECT_EQ(head.at(1), QByteArray("r--p")) << line.constData();
         }
         EXPECT_TRUE(found);
+        // the pages wholly inside the table (its first and last page may hold neighbours):
+        // each present page is the file's own page, not an anonymous private copy
+        for (quintptr p = (at + page - 1) / page * page; p + page <= end; p += page) {
+            quint64 entry = 0;
+            ASSERT_TRUE(pagemap.seek(qint64(p / page * sizeof entry)));
+            ASSERT_EQ(pagemap.read(reinterpret_cast<char *>(&entry), sizeof entry), qint64(sizeof entry));
+            const bool present = entry & (quint64(1) << 63);
+            const bool filePage = entry & (quint64(1) << 61);
+            if (present) {
+                ++pagesSeen;
+                EXPECT_TRUE(filePage) << "page at offset " << (p - at) << " of " << t.name << " was written";
+            }
+        }
     }
+    // the big table spans hundreds of pages, and reading its rows made them present
+    EXPECT_GT(pagesSeen, 100);
 }
 
 TEST(WsTablesTest, RowFieldsThatTheLanguageFixes)
