@@ -2,6 +2,7 @@
 // millimetre rounding, font sizes, cursor codes, dates and file times.
 #include "core/conv.h"
 #include "core/convutil.h"
+#include "core/textwidth.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -271,7 +272,7 @@ double Conv::getZb(QFontMetricsF *fm)
 {
     if (!fm)
         return 0;
-    return std::round(fm->horizontalAdvance(QStringLiteral("AaBbCcMm09")) / 10.0);
+    return TextWidths::zbFromSampleWidth(fm->horizontalAdvance(TextWidths::zbSample()));
 }
 
 QString Conv::getCheckBoxbStyle()

@@ -102,11 +102,11 @@ double TextWidths::width(const QFont &font, const QString &text)
     return w;
 }
 
-double TextWidths::getZb(const QFont &font)
-{
-    // the sample of Conv::getZb
-    return std::round(width(font, QStringLiteral("AaBbCcMm09")) / 10.0);
-}
+QString TextWidths::zbSample() { return QStringLiteral("AaBbCcMm09"); }
+
+double TextWidths::zbFromSampleWidth(double sampleWidth) { return std::round(sampleWidth / 10.0); }
+
+double TextWidths::getZb(const QFont &font) { return zbFromSampleWidth(width(font, zbSample())); }
 
 quint64 TextWidths::measured()
 {

@@ -17,6 +17,10 @@ public:
     // The average character width of a font in whole pixels, as Conv::getZb gives it,
     // measured once per font.
     static double getZb(const QFont &font);
+    // The rule both share: the width of zbSample() in a font, made an average character
+    // width in whole pixels.
+    static QString zbSample();
+    static double zbFromSampleWidth(double sampleWidth);
     // How many widths width has measured rather than looked up, since the start.
     static quint64 measured();
     // Forgets every kept width.

@@ -26,6 +26,17 @@ BlockData *dataOf(const QTextBlock &b)
     return b.isValid() ? static_cast<BlockData *>(b.userData()) : nullptr;
 }
 
+// The line's data, made when it has none yet.
+BlockData *ensureData(QTextBlock b)
+{
+    BlockData *d = dataOf(b);
+    if (!d) {
+        d = new BlockData;
+        b.setUserData(d);
+    }
+    return d;
+}
+
 bool isMarked(const QTextBlock &b)
 {
     const BlockData *d = dataOf(b);
@@ -60,13 +71,9 @@ QString changedSinceText(qint8 language)
 }
 
 // A line of both versions whose text differs: a run of its own.
-void markChanged(QTextBlock b)
+void markChanged(const QTextBlock &b)
 {
-    BlockData *d = dataOf(b);
-    if (!d) {
-        d = new BlockData;
-        b.setUserData(d);
-    }
+    BlockData *d = ensureData(b);
     d->kind = BlockData::Changed;
     d->flags = BlockData::RunStart;
 }
@@ -144,13 +151,8 @@ void FeditDiff::loadDiffFile(const QString &path)
 void FeditDiff::initBlockData(QTextDocument *document)
 {
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        BlockData *d = dataOf(b);
-        if (!d) {
-            d = new BlockData;
-            b.setUserData(d);
-        } else {
-            d->ranges.clear();
-        }
+        BlockData *d = ensureData(b);
+        d->ranges.clear();
         d->lineNr = b.blockNumber() + 1;
         d->kind = BlockData::Unchanged;
         d->flags = 0;
