@@ -100,6 +100,9 @@ int main(int argc, char **argv)
     server.setRequiredPassword(parser.value(passwordOpt));
     // the login's first program runs on the login connection, as the server does it
     server.setAutoProgram(true);
+    // The demo's records are the same for every start: built once, before the first
+    // client, so that a start waits only for the packing of its reply.
+    const QList<QByteArray> demoScript = Demo::script();
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
                             << Qt::endl;
@@ -115,7 +118,7 @@ int main(int argc, char **argv)
     QObject::connect(&server, &TestServer::recordReceived, &app,
                      [&server](const QByteArray &rec) { printRecord(server, rec); });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -125,7 +128,7 @@ int main(int argc, char **argv)
         } else if (ps.stflags == 0) {
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
-            server.sendReply(Demo::script(), ps.client);
+            server.sendReply(demoScript, ps.client);
         }
     }, Qt::QueuedConnection);
     // the tool bar's "Ansicht" asks for the view menu

@@ -247,6 +247,10 @@ bool TestServer::waitForPackets(int count, int ms)
 void TestServer::onNewConnection()
 {
     while (QTcpSocket *s = server->nextPendingConnection()) {
+        // A reply goes out in whole packets, written at once: the second packet of a
+        // long reply must not wait, under Nagle's rule, for the client's delayed
+        // acknowledgement of the first (up to 40 ms on Linux).
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const int index = conns.size();
         conns.append(Conn{s, QByteArray(), nullptr, QByteArray()});
         connect(s, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
