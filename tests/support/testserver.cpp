@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include <numeric>
+
 namespace {
 constexpr quint32 maxBody = 0x20000;
 
@@ -140,7 +142,8 @@ QByteArray TestServer::header(quint32 bodyLen, quint32 plainLen, quint8 flags)
 QByteArray TestServer::compress(const QByteArray &bytes)
 {
     uLongf outLen = compressBound(uLong(bytes.size()));
-    QByteArray out(int(outLen), '\0');
+    QByteArray out;
+    out.resize(int(outLen));   // written by the compressor: no filling first
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &outLen,
                   reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6) != Z_OK)
         return QByteArray();
@@ -189,6 +192,8 @@ QByteArray TestServer::packetWith(const TwofishSchedule *key, const QByteArray &
 QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) const
 {
     QByteArray plain;
+    plain.reserve(std::accumulate(recs.cbegin(), recs.cend(), 0,
+                                  [](int n, const QByteArray &r) { return n + r.size(); }));
     for (const QByteArray &r : recs)
         plain += r;
     return packet(plain, flags);
@@ -200,6 +205,8 @@ void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int cl
     if (i < 0)
         return;
     QByteArray plain;
+    plain.reserve(std::accumulate(recs.cbegin(), recs.cend(), 0,
+                                  [](int n, const QByteArray &r) { return n + r.size(); }));
     for (const QByteArray &r : recs)
         plain += r;
     sendRaw(packetWith(scheduleOf(i), plain, flags), i);
@@ -300,7 +307,8 @@ void TestServer::handlePacket(Packet &p)
         }
     }
     if (ok && (p.flags & 1)) {
-        QByteArray out(int(maxBody), '\0');
+        QByteArray out;
+        out.resize(int(maxBody));   // written by the decompressor: no filling first
         uLongf outLen = maxBody;
         if (uncompress(reinterpret_cast<Bytef *>(out.data()), &outLen,
                        reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size())) == Z_OK) {
