@@ -77,6 +77,7 @@ class QKeyEvent;
 class QWheelEvent;
 struct R4feld;
 class QMenu;
+class KcgfeldClass;
 class KcgknopfClass;
 class KcgknopfstaClass;
 class QResizeEvent;
@@ -555,9 +556,13 @@ public:
     LineEdit *getLineEdit();
     TextEdit *getTextEdit();
     CheckEdit *getCheckEdit();
-    // Makes the three editors once (check box, line, multi-line), children of the
-    // program's top widget, and builds win's tab order when it is dirty or empty.
+    // Builds win's tab order when it is dirty or empty. The editors are not made
+    // here but by editorFor, when the first field of their kind takes the focus.
     void setFocusElemente(R4winClass *win);
+    // The editor for a field of this record (multi-line for more than one line,
+    // check box for the check-box style, else the line editor), made once when first
+    // needed as a child of the program's top widget; null when none can be made.
+    FeldEdit *editorFor(const KcgfeldClass &rec);
     // Moves the focus in the current window's tab order: 0 entry index, 1 first field,
     // 2 next, 3 previous, 4 one row down, 5 one row up, 6 last field, 7 next window,
     // 8 previous window; with acrossWindows on into the other windows. changed goes to

@@ -59,9 +59,9 @@ void sortTabOrder(std::vector<R4feld> &order)
 
 void R4prog::setFocusElemente(R4winClass *win)
 {
-    getCheckEdit();
-    getLineEdit();
-    getTextEdit();
+    // The three editors are made once, each when a field of its kind first takes the
+    // focus (editorFor): a window whose first field is a line never waits for the
+    // multi-line and check-box editors, the costliest widgets of a first window.
     if (!win)
         return;
     if (win->tabOrderDirty)
@@ -144,6 +144,20 @@ int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData *
 }
 
 // ---- moving
+
+FeldEdit *R4prog::editorFor(const KcgfeldClass &rec)
+{
+    if (rec.lines > 1) {
+        getTextEdit();
+        return textFeld;
+    }
+    if (rec.style == checkBoxStyle) {
+        getCheckEdit();
+        return checkFeld;
+    }
+    getLineEdit();
+    return lineFeld;
+}
 
 bool R4prog::setFocusFeld(char mode, int index, bool flag, bool allWindows)
 {
@@ -345,8 +359,7 @@ int R4prog::walkFocus(R4winClass *win, int from, int step, bool rowMove, bool fl
             const KcgfeldClass *rec = link->fieldRecord(e.feld);
             if (!rec || rec->outputOnly())
                 continue;
-            FeldEdit *editor = rec->lines > 1 ? textFeldEdit() : rec->style == checkBoxStyle ? checkFeldEdit()
-                                                                                              : lineFeldEdit();
+            FeldEdit *editor = editorFor(*rec);
             if (!editor)
                 continue;
             if (aktEdit && aktEdit != editor)

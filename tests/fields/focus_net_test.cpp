@@ -47,6 +47,38 @@ TEST_F(FocusNetTest, TabWalksTheWindowInReadingOrderWithTheEditorOfEachField)
     EXPECT_EQ(focused(), QStringLiteral("titel:0"));
 }
 
+TEST_F(FocusNetTest, EachEditorIsMadeWhenAFieldOfItsKindFirstTakesTheFocus)
+{
+    // building the tab order and focusing the first (single-line) field makes the
+    // line editor only
+    prog->setFocusElemente(win(0));
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    ASSERT_EQ(focused(), QStringLiteral("line:1"));
+    FeldEdit *line = prog->lineFeldEdit();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(prog->checkFeldEdit(), nullptr);
+    EXPECT_EQ(prog->textFeldEdit(), nullptr);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("check:2"));
+    FeldEdit *check = prog->checkFeldEdit();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(prog->textFeldEdit(), nullptr);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("text:3"));
+    FeldEdit *text = prog->textFeldEdit();
+    ASSERT_NE(text, nullptr);
+    // once made, each is used again: walking back and forth makes no new ones
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), QStringLiteral("line:1"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("text:3"));
+    EXPECT_EQ(prog->lineFeldEdit(), line);
+    EXPECT_EQ(prog->checkFeldEdit(), check);
+    EXPECT_EQ(prog->textFeldEdit(), text);
+}
+
 TEST_F(FocusNetTest, TheTabOrderHoldsWhatCanTakeTheFocusSortedByPlace)
 {
     R4winClass *w = win(0);
