@@ -71,6 +71,19 @@ TEST_F(NewProgTest, SecondProgramSendsPlainStartThenEnciphered)
     EXPECT_EQ(server.clientKey(1), server.clientKey(0));
 }
 
+TEST_F(NewProgTest, SecondSlotLoadsTheModelFontInItsOwnThread)
+{
+    openSecondSlot();
+    const auto asks = [this] {
+        QMutexLocker lock(&second->prog.mutex);
+        return second->prog.fontAsks;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
+    EXPECT_EQ(asks().size(), 1);
+    EXPECT_EQ(asks().at(0).number, -1);
+    EXPECT_EQ(asks().at(0).thread, &second->thread);
+}
+
 TEST_F(NewProgTest, LaterLoginLeavesTheRunningProgramsKey)
 {
     openSecondSlot();
