@@ -108,9 +108,12 @@ void Sercom::prepareForProgram()
         return;
     programPrepared = true;
     // Every thread loads its own font engines: the objects built here measure their
-    // texts in the model's first font unless they name another.
-    if (r4prog) {
-        const QFont font = r4prog->fontCopy(-1);
+    // texts in these model fonts unless they name others (fields, texts and lists the
+    // first, multi-line texts the fourteenth).
+    if (!r4prog)
+        return;
+    for (const int number : {-1, -14}) {
+        const QFont font = r4prog->fontCopy(number);
         const QFontMetricsF fm(font);
         fm.lineSpacing();
         fm.averageCharWidth();

@@ -209,9 +209,13 @@ TEST_F(LoginTest, ModelFontIsReadyInTheConnectionThreadBeforeTheProgramsRecords)
         return prog().fontAsks;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
-    EXPECT_EQ(asks().at(0).number, -1);
-    EXPECT_EQ(asks().at(0).thread, &rig->thread);
     rig->inThread([] {});   // the preparing has ended
+    // the fields' and texts' model font, the multi-line texts' one
+    ASSERT_EQ(asks().size(), 2);
+    EXPECT_EQ(asks().at(0).number, -1);
+    EXPECT_EQ(asks().at(1).number, -14);
+    for (const auto &ask : asks())
+        EXPECT_EQ(ask.thread, &rig->thread);
 
     const quint64 before = TextWidths::measured();
     const double zb = TextWidths::getZb(font);
@@ -222,7 +226,7 @@ TEST_F(LoginTest, ModelFontIsReadyInTheConnectionThreadBeforeTheProgramsRecords)
     const int from = server.records.size();
     server.sendReply({kcbprog(0, QStringLiteral("auftrag"), 5, 77)}, 0);
     ASSERT_FALSE(waitRecord('r', 2, 0, from).isEmpty());
-    EXPECT_EQ(asks().size(), 1);
+    EXPECT_EQ(asks().size(), 2);
 }
 
 } // namespace

@@ -79,9 +79,12 @@ TEST_F(NewProgTest, SecondSlotLoadsTheModelFontInItsOwnThread)
         return second->prog.fontAsks;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
-    EXPECT_EQ(asks().size(), 1);
+    second->inThread([] {});   // the preparing has ended
+    ASSERT_EQ(asks().size(), 2);
     EXPECT_EQ(asks().at(0).number, -1);
-    EXPECT_EQ(asks().at(0).thread, &second->thread);
+    EXPECT_EQ(asks().at(1).number, -14);
+    for (const auto &ask : asks())
+        EXPECT_EQ(ask.thread, &second->thread);
 }
 
 TEST_F(NewProgTest, LaterLoginLeavesTheRunningProgramsKey)
