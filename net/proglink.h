@@ -2,6 +2,7 @@
 // it; the connection thread calls it, so every member must be safe from that thread.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRecursiveMutex>
 #include <QString>
@@ -112,6 +113,10 @@ public:
     // the controller deletes widget and object there, later. This default, for a link
     // without GUI, deletes them at once.
     virtual void disposeGobjs(const QList<Gobj *> &objects);
+    // A font of that number built afresh for the connection thread, as the objects it
+    // builds measure with; this default, for a link without fonts, gives the
+    // application's font.
+    virtual QFont fontCopy(int /*number*/) const { return QFont(); }
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

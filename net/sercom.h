@@ -204,6 +204,16 @@ private:
     void handleKcasinit(kchcmdTyp *hcmd);
     void handleKcaslogin(kchcmdTyp *hcmd);
     void sendKcaclogin();
+    // Work the reply to the key agreement needs, done while the server computes its
+    // part: the cipher's self-test, the character set's converter, the compressor's tables.
+    void prepareLoginReply();
+    // Work the program's first large packet needs, done once per connection while the
+    // server starts the program: the fonts the objects measure with are loaded in this
+    // thread and the receive buffers' pages are made.
+    void prepareForProgram();
+    // Compresses a few bytes into zipBuf (nothing sent): the compressor's tables are in
+    // memory before the first packet that counts.
+    void warmCompressor();
     void checkServerHost();
     void processKcbprog(kchcmdTyp *hcmd);
     void processKcbende(kchcmdTyp *hcmd);
@@ -397,6 +407,7 @@ private:
 
     std::deque<std::unique_ptr<FileList>> fileList;   // transfers; the first is current
     std::unique_ptr<FileList> icoDownload;            // the one icon download, or none
+    bool programPrepared = false;        // prepareForProgram has run
     bool progressOn = false;             // a transfer window is shown for the current transfer
     QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired
     int icoCheckMs = 10000;

@@ -6,6 +6,7 @@
 #include "core/basedata.h"
 #include "core/buildconst.h"
 #include "core/conv.h"
+#include "core/textwidth.h"
 #include "core/kkplatform.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -57,6 +59,9 @@ QString timeText(uzeit u)
 // The diffie state of the login lives as long as the process.
 diffieS loginDiffie;
 
+// The character set the client asks for; the server usually confirms it.
+constexpr char clientCharset[] = "ISO8859-15";
+
 } // namespace
 
 void Sercom::onConnectedLogin()
@@ -82,8 +87,39 @@ void Sercom::onConnectedLogin()
     rec->generator = g;
     rec->modulus = n;
     std::memcpy(rec->interkey, interkey.v, sizeof(rec->interkey));
-    std::strncpy(rec->zeichensatz, "ISO8859-15", sizeof(rec->zeichensatz));
+    std::strncpy(rec->zeichensatz, clientCharset, sizeof(rec->zeichensatz));
     sendCmd(&rec->hdr, true, true);
+    prepareLoginReply();
+}
+
+void Sercom::prepareLoginReply()
+{
+    // once per process; a thread that runs it already is waited for
+    Twofish_initialise(nullptr);
+    // Qt keeps a codec once looked up by its name: the reply's look-up is then a hit
+    QTextCodec::codecForName(clientCharset);
+    // the login request is the first packet that may go compressed
+    warmCompressor();
+}
+
+void Sercom::prepareForProgram()
+{
+    if (programPrepared)
+        return;
+    programPrepared = true;
+    // Every thread loads its own font engines: the objects built here measure their
+    // texts in these model fonts unless they name others (fields, texts and lists the
+    // first, multi-line texts the fourteenth).
+    if (!r4prog)
+        return;
+    for (const int number : {-1, -14}) {
+        const QFont font = r4prog->fontCopy(number);
+        const QFontMetricsF fm(font);
+        fm.lineSpacing();
+        fm.averageCharWidth();
+        fm.horizontalAdvance(QLatin1Char('W'));
+        TextWidths::getZb(font);
+    }
 }
 
 void Sercom::processAnm(kchcmdTyp *hcmd)
@@ -222,6 +258,8 @@ void Sercom::handleKcaslogin(kchcmdTyp *hcmd)
         checkServerHost();
         if (rec)
             sendCmd(&rec->hdr, true, true);
+        // the packet being read may hold more records: prepared after it
+        QMetaObject::invokeMethod(this, &Sercom::prepareForProgram, Qt::QueuedConnection);
     } else if (socket) {
         socket->disconnectFromHost();
     }
@@ -258,6 +296,7 @@ void Sercom::onConnectedNewProg()
 {
     state.store(3);
     sendCprog(3);
+    prepareForProgram();
 }
 
 void Sercom::sendCprog(char stflags)

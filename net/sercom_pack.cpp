@@ -38,6 +38,15 @@ void Sercom::initPacking()
     decompressor.reset(libdeflate_alloc_decompressor());
 }
 
+void Sercom::warmCompressor()
+{
+    if (!compressor)
+        return;
+    // libdeflate keeps no state between calls: what is compressed here changes no later packet
+    static const uchar sample[64] = {};
+    libdeflate_zlib_compress(compressor.get(), sample, sizeof(sample), zipBuf, packMaxBody);
+}
+
 // Reads and dispatches every complete packet that has arrived. The body of a packet
 // is read in one blocking loop; a header alone is not begun until more bytes arrive.
 void Sercom::readPack()

@@ -304,7 +304,7 @@ public:
     // A font of the same number built afresh from the model and the program colour
     // record, for the connection thread, which must not touch the fonts built here.
     // Without a program colour record a program font number gives model font -1.
-    QFont fontCopy(int number) const;
+    QFont fontCopy(int number) const override;
     void initModFont(QFont *font, int row) const;
     void initProFont(QFont *font, int index);
     // The icon of a request's name: the client's own icon of that name, else one in

@@ -6,6 +6,7 @@
 #include "net/records/kcaclasses.h"
 
 #include "base/kkzeit.h"
+#include "core/textwidth.h"
 
 #include <QHostInfo>
 #include <ctime>
@@ -186,6 +187,46 @@ TEST_F(LoginTest, ProgramOnTheLoginConnectionIsKeptAndAnswered)
     EXPECT_EQ(prog().programName(), "auftrag");
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.started > 0; }, 30000));
     EXPECT_EQ(main.started, 1);
+}
+
+// While the server starts the program, the connection loads the model's first font in
+// its own thread (each thread has its own font engines) and keeps its sample width,
+// once: the objects of the first large packet find both ready.
+TEST_F(LoginTest, ModelFontIsReadyInTheConnectionThreadBeforeTheProgramsRecords)
+{
+    QFont font(QStringLiteral("Sans"));
+    font.setPixelSize(23);   // a size no other test measures
+    font.setItalic(true);
+    {
+        QMutexLocker lock(&prog().mutex);
+        prog().modelFont = font;
+    }
+    TextWidths::clear();
+    ASSERT_EQ(login(), 0);
+    ASSERT_TRUE(waitProgStarts(1));
+    const auto asks = [&] {
+        QMutexLocker lock(&prog().mutex);
+        return prog().fontAsks;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
+    rig->inThread([] {});   // the preparing has ended
+    // the fields' and texts' model font, the multi-line texts' one
+    ASSERT_EQ(asks().size(), 2);
+    EXPECT_EQ(asks().at(0).number, -1);
+    EXPECT_EQ(asks().at(1).number, -14);
+    for (const auto &ask : asks())
+        EXPECT_EQ(ask.thread, &rig->thread);
+
+    const quint64 before = TextWidths::measured();
+    const double zb = TextWidths::getZb(font);
+    EXPECT_EQ(TextWidths::measured(), before);   // kept by the connection, not measured here
+    EXPECT_GT(zb, 0);
+
+    // the program's records that follow ask for nothing more
+    const int from = server.records.size();
+    server.sendReply({kcbprog(0, QStringLiteral("auftrag"), 5, 77)}, 0);
+    ASSERT_FALSE(waitRecord('r', 2, 0, from).isEmpty());
+    EXPECT_EQ(asks().size(), 2);
 }
 
 } // namespace

@@ -207,6 +207,20 @@ public:
     Focus focus;
     int focusCount = 0;
 
+    // The font the connection asks for, and who asked, for what number, in which thread.
+    QFont fontCopy(int number) const override
+    {
+        QMutexLocker lock(&mutex);
+        fontAsks.append({number, QThread::currentThread()});
+        return modelFont;
+    }
+    struct FontAsk {
+        int number;
+        QThread *thread;
+    };
+    mutable QList<FontAsk> fontAsks;
+    QFont modelFont;
+
     Q_INVOKABLE void progEnde() { ++progEndeCount; }
 
     bool event(QEvent *ev) override
