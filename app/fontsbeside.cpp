@@ -2,6 +2,7 @@
 #include "app/fontsbeside.h"
 
 #include <QFontDatabase>
+#include <QTextCodec>
 
 #include <fontconfig/fontconfig.h>
 
@@ -9,6 +10,11 @@ FontsBeside::FontsBeside() : configuredDone(configured.get_future().share())
 {
     std::future<bool> go = appMade.get_future();
     worker = std::thread([this, go = std::move(go)]() mutable {
+        // The locale's text codec comes first: the main thread's first file path needs
+        // it within the first millisecond, and finding it opens the conversion
+        // library's tables. Qt makes it once under a lock: whoever comes second takes
+        // it ready or waits for the rest.
+        QTextCodec::codecForLocale();
         // the same configuration the first font of the application would read: the
         // library keeps one, made once
         FcInit();

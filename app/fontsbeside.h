@@ -1,6 +1,7 @@
 // fontsbeside.h: the font set-up that the first text waits for, done beside the main
-// thread: the system's font configuration, read from the start of the process, and
-// the application's list of installed fonts, read once the application object exists.
+// thread: the locale's text codec and the system's font configuration, read from the
+// start of the process, and the application's list of installed fonts, read once the
+// application object exists.
 // The main thread meanwhile reads its settings and text tables and makes its objects.
 #pragma once
 
