@@ -6,13 +6,15 @@
 #pragma once
 
 #include <clocale>
+#include <functional>
 #include <future>
 #include <thread>
 
 class FontsBeside {
 public:
-    // Starts reading the font configuration.
-    FontsBeside();
+    // Starts reading the font configuration; alsoEarly, when given, runs in the same
+    // thread after the codec and the locale, before the font configuration.
+    explicit FontsBeside(std::function<void()> alsoEarly = {});
     ~FontsBeside() { finish(); }
     FontsBeside(const FontsBeside &) = delete;
     FontsBeside &operator=(const FontsBeside &) = delete;
