@@ -2,8 +2,6 @@
 // event loop, and the orderly end.
 #include "app/clientrun.h"
 
-#include "app/platformplugin.h"
-
 #include "base/quitsignals.h"
 #include "base/twofish.h"
 #include "core/basedata.h"
@@ -265,12 +263,6 @@ void closeAllSlots(Mainwins *mainwin)
 
 } // namespace
 ClientRun::ClientRun(int &argc, char **argv)
-    : fonts([file = earlyPlatformPluginFile(qgetenv("QT_QPA_PLATFORM"), argumentsChoosePlatform(argc, argv),
-                                            qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH")
-                                                || qEnvironmentVariableIsSet("QT_PLUGIN_PATH"),
-                                            QStringLiteral(R4_QT_PLATFORM_PLUGIN_DIR))] {
-          openPlatformPluginEarly(file);
-      })
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     // the web-view module loads Qt WebEngine late, which needs contexts shared from the start
@@ -330,7 +322,6 @@ ClientRun::~ClientRun()
     baseData.app = nullptr;
     app.reset();
     langSettings.reset();
-    closePlatformPlugin();   // the application's own hold, if it took the plugin, stays
 }
 
 int ClientRun::exec()

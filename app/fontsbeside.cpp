@@ -8,10 +8,10 @@
 
 #include <clocale>
 
-FontsBeside::FontsBeside(std::function<void()> alsoEarly) : configuredDone(configured.get_future().share())
+FontsBeside::FontsBeside() : configuredDone(configured.get_future().share())
 {
     std::future<bool> go = appMade.get_future();
-    worker = std::thread([this, go = std::move(go), alsoEarly = std::move(alsoEarly)]() mutable {
+    worker = std::thread([this, go = std::move(go)]() mutable {
         // The locale's text codec comes first: the main thread's first file path needs
         // it within the first millisecond, and finding it opens the conversion
         // library's tables. Qt makes it once under a lock: whoever comes second takes
@@ -23,8 +23,6 @@ FontsBeside::FontsBeside(std::function<void()> alsoEarly) : configuredDone(confi
         // the end, leaves the application's setlocale() only the switch. (newlocale(),
         // unlike setlocale(), may run beside other threads.)
         userLocale = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
-        if (alsoEarly)
-            alsoEarly();
         // the same configuration the first font of the application would read: the
         // library keeps one, made once
         FcInit();

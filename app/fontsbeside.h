@@ -6,15 +6,13 @@
 #pragma once
 
 #include <clocale>
-#include <functional>
 #include <future>
 #include <thread>
 
 class FontsBeside {
 public:
-    // Starts reading the font configuration; alsoEarly, when given, runs in the same
-    // thread after the codec and the locale, before the font configuration.
-    explicit FontsBeside(std::function<void()> alsoEarly = {});
+    // Starts reading the font configuration.
+    FontsBeside();
     ~FontsBeside() { finish(); }
     FontsBeside(const FontsBeside &) = delete;
     FontsBeside &operator=(const FontsBeside &) = delete;
