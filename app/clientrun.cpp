@@ -135,6 +135,29 @@ void registerClasses()
 }
 
 
+// The controller makes its layouts, the connection finds their widgets and builds the
+// shapes, through these.
+void registerCreators()
+{
+    registerLayoutCreator();
+    registerShapeCreators();
+    registerColSelCreator();
+    registerProgressCreator();
+    registerChartCreator();
+    registerTextCreators();
+    registerGrafCreator();
+    registerBildCreators();
+    registerFieldCreator();
+    registerFlistCreator();
+    registerMediaViewCreator();
+    registerWebviewCreator();
+    registerFtreeCreator();
+    registerFicoEditCreator();
+    registerDialogCreator();
+    registerFeditCreator();
+}
+
+
 void setLanguageLocale(int sprache)
 {
     switch (sprache) {
@@ -245,12 +268,17 @@ ClientRun::ClientRun(int &argc, char **argv)
     // the web-view module loads Qt WebEngine late, which needs contexts shared from the start
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     debugtimer.start();
+    // These depend on nothing read at start: done first, while the font set-up's thread
+    // prepares the locale's text codec that the storage path below converts with.
+    registerClasses();
+    registerCreators();
 
-    auto *platform = new KKApple(&baseData);   // deleted by its own quit handler
+    // one lookup of the storage folder for the platform's own files and the log
+    const QString storeDir = KKApple::workDirectory();
+    auto *platform = new KKApple(&baseData, storeDir);   // deleted by its own quit handler
     baseData.platform = platform;
     platform->setLink(std::make_unique<PlatformLink>());
-    DwoPrt::open(&baseData, platform->isService() ? baseData.basePfad : platform->getExtStoragePath(),
-                 platform->isService());
+    DwoPrt::open(&baseData, platform->isService() ? baseData.basePfad : storeDir, platform->isService());
 
     // the language only; the settings are read in full later
     langSettings = std::make_unique<QSettings>(baseData.basePfad + QStringLiteral("/r4dwo.ini"), QSettings::IniFormat);
@@ -264,25 +292,6 @@ ClientRun::ClientRun(int &argc, char **argv)
         parseCmdline(argc, argv, &baseData);
     if (baseData.psPort != 0)
         DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
-    registerClasses();
-    // the controller makes its layouts, the connection finds their widgets and builds
-    // the shapes, through these
-    registerLayoutCreator();
-    registerShapeCreators();
-    registerColSelCreator();
-    registerProgressCreator();
-    registerChartCreator();
-    registerTextCreators();
-    registerGrafCreator();
-    registerBildCreators();
-    registerFieldCreator();
-    registerFlistCreator();
-    registerMediaViewCreator();
-    registerWebviewCreator();
-    registerFtreeCreator();
-    registerFicoEditCreator();
-    registerDialogCreator();
-    registerFeditCreator();
 
     app = std::make_unique<QApplication>(argc, argv);
     fonts.applicationMade();
@@ -354,6 +363,7 @@ int ClientRun::exec()
         baseData.progList.append(prog0);
         platform->setProg0(prog0);
 
+        // once: no event has been handled since, so the screens are still as measured
         getSystemInfo(nullptr);
         platform->getSettings();
         ProgModelMsg modelMsg(prog0);
@@ -382,7 +392,6 @@ int ClientRun::exec()
             // until the event loop runs, after both windows are made. What the
             // connection reads of the global data is written before the login is posted.
             Mainwins mainwin{Mainwins::ReceiverFirst{}};
-            getSystemInfo(nullptr);
             baseData.mainwin = &mainwin;
             QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
             platform->init();

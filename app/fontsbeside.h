@@ -1,9 +1,11 @@
 // fontsbeside.h: the font set-up that the first text waits for, done beside the main
-// thread: the system's font configuration, read from the start of the process, and
-// the application's list of installed fonts, read once the application object exists.
+// thread: the locale's text codec, the user's locale and the system's font
+// configuration, read from the start of the process, and the application's list of
+// installed fonts, read once the application object exists.
 // The main thread meanwhile reads its settings and text tables and makes its objects.
 #pragma once
 
+#include <clocale>
 #include <future>
 #include <thread>
 
@@ -29,5 +31,6 @@ private:
     std::promise<void> configured;
     std::shared_future<void> configuredDone;
     bool appSignalled = false;
+    locale_t userLocale = locale_t(nullptr);   // kept until finish(); none where it failed
     std::thread worker;
 };

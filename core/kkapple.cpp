@@ -13,7 +13,7 @@
 KKApple::KKApple(basedataTyp *bd, const QString &storeDir) : KKTouchScreenPlatform(bd)
 {
     // this class's own work directory, also while the base is not yet fully set up
-    const QString dir = storeDir.isEmpty() ? KKApple::getExtStoragePath() : storeDir;
+    const QString dir = storeDir.isEmpty() ? workDirectory() : storeDir;
     QDir().mkpath(dir);
     notifier = new KKNotifier();
     delete calendar;
@@ -32,6 +32,11 @@ KKApple::~KKApple()
 }
 
 QString KKApple::getExtStoragePath()
+{
+    return workDirectory();
+}
+
+QString KKApple::workDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/r4dwo");
 }

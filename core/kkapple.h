@@ -16,6 +16,8 @@ public:
     ~KKApple() override;
 
     QString getExtStoragePath() override;
+    // The work directory this platform's getExtStoragePath() names, before an object exists.
+    static QString workDirectory();
     bool takePhoto(R4prog *prog, Gknopf *knopf) override;
     bool addVCard(const QString &vcard) override;
     bool openURL(const QUrl &url) override;
