@@ -363,7 +363,6 @@ int ClientRun::exec()
         baseData.progList.append(prog0);
         platform->setProg0(prog0);
 
-        // once: no event has been handled since, so the screens are still as measured
         getSystemInfo(nullptr);
         platform->getSettings();
         ProgModelMsg modelMsg(prog0);
@@ -392,6 +391,8 @@ int ClientRun::exec()
             // until the event loop runs, after both windows are made. What the
             // connection reads of the global data is written before the login is posted.
             Mainwins mainwin{Mainwins::ReceiverFirst{}};
+            // measured again now that the window system is fully up
+            getSystemInfo(nullptr);
             baseData.mainwin = &mainwin;
             QObject::connect(&mainwin, &Mainwins::lastProgramEnded, app.get(), &QCoreApplication::quit);
             platform->init();
@@ -412,6 +413,10 @@ int ClientRun::exec()
             // read beside the main thread meanwhile; no program event is handled before
             baseData.icoFehlt = new QIcon(builtInIcon(missingIconPath()));
             QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
+            // While the login's round trips run, this thread loads the model fonts that
+            // the first program's layouts, buttons and fields measure and paint in.
+            if (baseData.login.autologin)
+                prog0->prepareDefaultFonts();
             DwoPrt::write(QStringLiteral("r4dwo bereit"), 'D');
             result = QApplication::exec();
 

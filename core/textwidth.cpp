@@ -108,6 +108,16 @@ double TextWidths::zbFromSampleWidth(double sampleWidth) { return std::round(sam
 
 double TextWidths::getZb(const QFont &font) { return zbFromSampleWidth(width(font, zbSample())); }
 
+void TextWidths::prepareFont(const QFont &font)
+{
+    // a kept width needs no engine: these ask the engine itself
+    const QFontMetricsF fm(font);
+    fm.lineSpacing();
+    fm.averageCharWidth();
+    fm.horizontalAdvance(QLatin1Char('W'));
+    getZb(font);
+}
+
 quint64 TextWidths::measured()
 {
     Store &s = store();

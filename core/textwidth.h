@@ -21,6 +21,10 @@ public:
     // width in whole pixels.
     static QString zbSample();
     static double zbFromSampleWidth(double sampleWidth);
+    // Loads font's engine in the calling thread (Qt keeps font engines per thread) and
+    // keeps its average character width, so that the first texts measured or painted
+    // in it there do not wait for the font files.
+    static void prepareFont(const QFont &font);
     // How many widths width has measured rather than looked up, since the start.
     static quint64 measured();
     // Forgets every kept width.

@@ -117,6 +117,10 @@ public:
     // builds measure with; this default, for a link without fonts, gives the
     // application's font.
     virtual QFont fontCopy(int /*number*/) const { return QFont(); }
+    // Loads, in the calling thread, the engines of the model fonts the program's
+    // objects use when they name none (fields, texts and lists the first, multi-line
+    // texts the fourteenth): each thread that measures or paints in them loads its own.
+    void prepareDefaultFonts() const;
 };
 
 // Holds a controller's window lock for a scope (nothing without a controller).

@@ -6,7 +6,6 @@
 #include "core/basedata.h"
 #include "core/buildconst.h"
 #include "core/conv.h"
-#include "core/textwidth.h"
 #include "core/kkplatform.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
@@ -18,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -108,18 +106,9 @@ void Sercom::prepareForProgram()
         return;
     programPrepared = true;
     // Every thread loads its own font engines: the objects built here measure their
-    // texts in these model fonts unless they name others (fields, texts and lists the
-    // first, multi-line texts the fourteenth).
-    if (!r4prog)
-        return;
-    for (const int number : {-1, -14}) {
-        const QFont font = r4prog->fontCopy(number);
-        const QFontMetricsF fm(font);
-        fm.lineSpacing();
-        fm.averageCharWidth();
-        fm.horizontalAdvance(QLatin1Char('W'));
-        TextWidths::getZb(font);
-    }
+    // texts in the program's default fonts unless they name others.
+    if (r4prog)
+        r4prog->prepareDefaultFonts();
 }
 
 void Sercom::processAnm(kchcmdTyp *hcmd)

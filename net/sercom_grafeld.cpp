@@ -2,6 +2,8 @@
 // and handed to the controller for their widgets.
 #include "net/sercom.h"
 
+#include "core/textwidth.h"
+
 #include "net/events/events.h"
 #include "net/gobjcreators.h"
 #include "net/proglink.h"
@@ -124,6 +126,12 @@ void Sercom::graRegler(kchcmdTyp *hcmd)
     Gobj *now = addGobj(slider, slider->update == reglerUpdate);
     if (now && r4prog && r4prog->linkObject())
         postGraphic(r4prog->linkObject(), reglerType, 0, now, &akt);
+}
+
+void ProgLink::prepareDefaultFonts() const
+{
+    for (const int number : {-1, -14})
+        TextWidths::prepareFont(fontCopy(number));
 }
 
 void ProgLink::disposeGobjs(const QList<Gobj *> &objects)
