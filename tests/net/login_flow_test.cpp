@@ -204,18 +204,9 @@ TEST_F(LoginTest, ModelFontIsReadyInTheConnectionThreadBeforeTheProgramsRecords)
     TextWidths::clear();
     ASSERT_EQ(login(), 0);
     ASSERT_TRUE(waitProgStarts(1));
-    const auto asks = [&] {
-        QMutexLocker lock(&prog().mutex);
-        return prog().fontAsks;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
-    rig->inThread([] {});   // the preparing has ended
-    // the fields' and texts' model font, the multi-line texts' one
-    ASSERT_EQ(asks().size(), 2);
-    EXPECT_EQ(asks().at(0).number, -1);
-    EXPECT_EQ(asks().at(1).number, -14);
-    for (const auto &ask : asks())
-        EXPECT_EQ(ask.thread, &rig->thread);
+    rig->expectDefaultFontsPrepared();
+    if (HasFatalFailure())
+        return;
 
     const quint64 before = TextWidths::measured();
     const double zb = TextWidths::getZb(font);
@@ -226,7 +217,8 @@ TEST_F(LoginTest, ModelFontIsReadyInTheConnectionThreadBeforeTheProgramsRecords)
     const int from = server.records.size();
     server.sendReply({kcbprog(0, QStringLiteral("auftrag"), 5, 77)}, 0);
     ASSERT_FALSE(waitRecord('r', 2, 0, from).isEmpty());
-    EXPECT_EQ(asks().size(), 2);
+    QMutexLocker lock(&prog().mutex);
+    EXPECT_EQ(prog().fontAsks.size(), 2);
 }
 
 } // namespace

@@ -74,17 +74,7 @@ TEST_F(NewProgTest, SecondProgramSendsPlainStartThenEnciphered)
 TEST_F(NewProgTest, SecondSlotLoadsTheModelFontInItsOwnThread)
 {
     openSecondSlot();
-    const auto asks = [this] {
-        QMutexLocker lock(&second->prog.mutex);
-        return second->prog.fontAsks;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
-    second->inThread([] {});   // the preparing has ended
-    ASSERT_EQ(asks().size(), 2);
-    EXPECT_EQ(asks().at(0).number, -1);
-    EXPECT_EQ(asks().at(1).number, -14);
-    for (const auto &ask : asks())
-        EXPECT_EQ(ask.thread, &second->thread);
+    second->expectDefaultFontsPrepared();
 }
 
 TEST_F(NewProgTest, LaterLoginLeavesTheRunningProgramsKey)

@@ -63,6 +63,23 @@ struct SlotRig {
     template <class F>
     void inThread(F f) { QMetaObject::invokeMethod(com, f, Qt::BlockingQueuedConnection); }
 
+    // Waits until the connection has prepared its fonts and checks it asked for the
+    // fields' and texts' model font and the multi-line texts' one, from its own thread.
+    void expectDefaultFontsPrepared()
+    {
+        const auto asks = [this] {
+            QMutexLocker lock(&prog.mutex);
+            return prog.fontAsks;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asks().isEmpty(); }, 30000));
+        inThread([] {});   // the preparing has ended
+        ASSERT_EQ(asks().size(), 2);
+        EXPECT_EQ(asks().at(0).number, -1);
+        EXPECT_EQ(asks().at(1).number, -14);
+        for (const auto &ask : asks())
+            EXPECT_EQ(ask.thread, &thread);
+    }
+
     TestProg prog;
     QThread thread;
     Sercom *com = nullptr;
