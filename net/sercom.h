@@ -209,7 +209,7 @@ private:
     void prepareLoginReply();
     // Work the program's first large packet needs, done once per connection while the
     // server starts the program: the fonts the objects measure with are loaded in this
-    // thread and the receive buffers' pages are made.
+    // thread.
     void prepareForProgram();
     // Compresses a few bytes into zipBuf (nothing sent): the compressor's tables are in
     // memory before the first packet that counts.
