@@ -3,7 +3,6 @@
 // the block's show-all), and then once; a hidden window is made but not put on screen.
 #include "overlayfixture.h"
 
-#include "net/records/kcwclasses.h"
 #include "support/testrecords.h"
 
 #include <QBackingStore>
@@ -45,9 +44,7 @@ protected:
         w.width = 100;
         w.height = 80;
         w.title = QStringLiteral("Rechnung");
-        const QByteArray rec = TestRec::kcwwin(w);
-        prog->appendWin(new KcwwinClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())));
-        prog->wwin(0, 0, 0);
+        makeFirstWindow(*prog, w);
         return prog->getMainWidget();
     }
 };

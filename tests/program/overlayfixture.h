@@ -9,6 +9,8 @@
 #include "core/modelload.h"
 #include "core/modelrecords.h"
 #include "program/touch.h"
+#include "net/records/kcwclasses.h"
+#include "support/testrecords.h"
 
 #include <QDir>
 #include <QImage>
@@ -50,6 +52,15 @@ inline QString pictureDir()
     const QString dir = QStringLiteral(R4_BINARY_DIR "/pictures");
     QDir().mkpath(dir);
     return dir;
+}
+
+// Makes the controller's first window from its record as the connection leaves it:
+// the record in the window list, then the window command.
+inline void makeFirstWindow(R4prog &p, const TestRec::Win &w)
+{
+    const QByteArray rec = TestRec::kcwwin(w);
+    p.appendWin(new KcwwinClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())));
+    p.wwin(0, 0, 0);
 }
 
 } // namespace overlaytest

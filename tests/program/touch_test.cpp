@@ -4,7 +4,6 @@
 #include "program/touch.h"
 #include "overlayfixture.h"
 
-#include "net/records/kcwclasses.h"
 #include "program/interactivepopup.h"
 #include "support/testrecords.h"
 
@@ -207,9 +206,7 @@ void firstWindow(R4prog &p)
     w.width = 100;
     w.height = 80;
     w.title = QStringLiteral("Auftrag");
-    const QByteArray rec = TestRec::kcwwin(w);
-    p.appendWin(new KcwwinClass(reinterpret_cast<const uchar *>(rec.constData()), quint32(rec.size())));
-    p.wwin(0, 0, 0);
+    makeFirstWindow(p, w);
 }
 
 struct OverlayCase {

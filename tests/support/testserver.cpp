@@ -16,6 +16,17 @@
 namespace {
 constexpr quint32 maxBody = 0x20000;
 
+// The records one after the other: a packet's plain body.
+QByteArray joined(const QList<QByteArray> &recs)
+{
+    QByteArray plain;
+    plain.reserve(std::accumulate(recs.cbegin(), recs.cend(), 0,
+                                  [](int n, const QByteArray &r) { return n + r.size(); }));
+    for (const QByteArray &r : recs)
+        plain += r;
+    return plain;
+}
+
 // Its own modular power (unsigned, 64-bit products), independent of the client's.
 quint64 powMod(quint64 base, quint64 exp, quint64 mod)
 {
@@ -191,12 +202,7 @@ QByteArray TestServer::packetWith(const TwofishSchedule *key, const QByteArray &
 
 QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) const
 {
-    QByteArray plain;
-    plain.reserve(std::accumulate(recs.cbegin(), recs.cend(), 0,
-                                  [](int n, const QByteArray &r) { return n + r.size(); }));
-    for (const QByteArray &r : recs)
-        plain += r;
-    return packet(plain, flags);
+    return packet(joined(recs), flags);
 }
 
 void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int client)
@@ -204,12 +210,7 @@ void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int cl
     const int i = targetIndex(client);
     if (i < 0)
         return;
-    QByteArray plain;
-    plain.reserve(std::accumulate(recs.cbegin(), recs.cend(), 0,
-                                  [](int n, const QByteArray &r) { return n + r.size(); }));
-    for (const QByteArray &r : recs)
-        plain += r;
-    sendRaw(packetWith(scheduleOf(i), plain, flags), i);
+    sendRaw(packetWith(scheduleOf(i), joined(recs), flags), i);
 }
 
 void TestServer::sendRaw(const QByteArray &bytes, int client)
