@@ -1,0 +1,37 @@
+// heapwarm.h: heap memory of the start-up written once beside the thread that will
+// use it.
+// The first write to a page of memory costs the process a page fault; on virtual
+// machines that keep shadow page tables each costs tens of microseconds, and the
+// start-up writes a few thousand fresh pages (its objects, the first window's
+// picture). A HeapWarm takes one block from the calling thread's heap, has a thread
+// of its own write each page of it and give the block back to that heap: the calling
+// thread's later allocations reuse the written pages instead of fresh ones.
+#pragma once
+
+#include <cstddef>
+#include <thread>
+
+class HeapWarm {
+public:
+    HeapWarm() = default;
+    explicit HeapWarm(std::size_t bytes) { start(bytes); }
+    ~HeapWarm() { finish(); }
+    HeapWarm(const HeapWarm &) = delete;
+    HeapWarm &operator=(const HeapWarm &) = delete;
+
+    // Takes bytes from the calling thread's heap and starts writing them beside it.
+    // Once per object; nothing where the heap cannot keep freed blocks (not glibc) or
+    // the block cannot be had.
+    void start(std::size_t bytes);
+    // Returns when the block has been written and given back.
+    void finish();
+
+    // The process keeps what it frees below keptBytes instead of giving it back to
+    // the system, and takes blocks below largeBytes from its heap (not from mappings
+    // of their own, whose pages are fresh each time). Set once, by the first start().
+    static constexpr std::size_t largeBytes = std::size_t(16) << 20;
+    static constexpr std::size_t keptBytes = std::size_t(64) << 20;
+
+private:
+    std::thread worker;
+};
