@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -96,6 +97,25 @@ TEST(TestServerClients, EachConnectionKeepsItsOwnStream)
     server.sendRecords({TestRec::record('s', 1, 16)}, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.bytesAvailable() >= 28; }, 30000));
     EXPECT_EQ(second.bytesAvailable(), 0);
+}
+
+// The kept compressor starts each packet afresh: every body is the stream compress2
+// writes at level 6, whatever came before it.
+TEST(TestServerClients, EachCompressedBodyIsAStreamOfItsOwn)
+{
+    QByteArray large;
+    for (int i = 0; i < 40000; ++i)
+        large += char('a' + (i * 7919) % 23);
+    const QByteArray cases[] = {QByteArray(), QByteArray("x"), large, QByteArray(300, 'z'), large.left(1000)};
+    for (const QByteArray &plain : cases) {
+        uLongf len = compressBound(uLong(plain.size()));
+        QByteArray expected(int(len), '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef *>(expected.data()), &len,
+                            reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6),
+                  Z_OK);
+        expected.truncate(int(len));
+        EXPECT_EQ(TestServer::compress(plain), expected) << plain.size() << " bytes";
+    }
 }
 
 } // namespace

@@ -27,6 +27,42 @@ QByteArray joined(const QList<QByteArray> &recs)
     return plain;
 }
 
+// One compressor per thread, kept: a compressor's state is a quarter of a megabyte,
+// and a fresh one for every reply costs each reply about a millisecond of page faults
+// on some machines, which a client's start-up would wait for.
+class Deflater {
+public:
+    Deflater() { ok = deflateInit(&stream, 6) == Z_OK; }
+    ~Deflater()
+    {
+        if (ok)
+            deflateEnd(&stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The zlib stream of bytes at level 6, as compress2 writes it; empty on failure.
+    QByteArray compress(const QByteArray &bytes)
+    {
+        if (!ok || deflateReset(&stream) != Z_OK)
+            return QByteArray();
+        QByteArray out;
+        out.resize(int(deflateBound(&stream, uLong(bytes.size()))));   // written by the compressor
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+            return QByteArray();
+        out.truncate(int(stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream stream{};
+    bool ok = false;
+};
+
 // Its own modular power (unsigned, 64-bit products), independent of the client's.
 quint64 powMod(quint64 base, quint64 exp, quint64 mod)
 {
@@ -152,14 +188,8 @@ QByteArray TestServer::header(quint32 bodyLen, quint32 plainLen, quint8 flags)
 
 QByteArray TestServer::compress(const QByteArray &bytes)
 {
-    uLongf outLen = compressBound(uLong(bytes.size()));
-    QByteArray out;
-    out.resize(int(outLen));   // written by the compressor: no filling first
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &outLen,
-                  reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()), 6) != Z_OK)
-        return QByteArray();
-    out.truncate(int(outLen));
-    return out;
+    static thread_local Deflater deflater;
+    return deflater.compress(bytes);
 }
 
 QByteArray TestServer::encipher(const QByteArray &bytes) const
