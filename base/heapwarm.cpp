@@ -2,9 +2,11 @@
 // use it.
 #include "base/heapwarm.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,20 +24,34 @@ void HeapWarm::start(std::size_t bytes)
         mallopt(M_MMAP_THRESHOLD, int(largeBytes));
         mallopt(M_TRIM_THRESHOLD, int(keptBytes));
     });
-    // Taken here, so that the block lies in this thread's heap; freed by the worker,
-    // which returns it to the same heap.
-    auto *block = static_cast<volatile char *>(std::malloc(bytes));
-    if (!block)
-        return;
+    // Taken here, so that the blocks lie in this thread's heap, one after the other;
+    // each is given back as soon as it has been written, so that the calling thread
+    // finds written memory early, and the neighbours join to larger free blocks.
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::vector<char *> blocks;
+    for (std::size_t taken = 0; taken < bytes; taken += pieceBytes) {
+        auto *b = static_cast<char *>(std::malloc(std::min(pieceBytes, bytes - taken)));
+        if (!b)
+            break;
+        blocks.push_back(b);
+    }
+    if (blocks.empty())
+        return;
     try {
-        worker = std::thread([block, bytes, page] {
-            for (std::size_t at = 0; at < bytes; at += page)
-                block[at] = 0;
-            std::free(const_cast<char *>(block));
+        worker = std::thread([blocks, bytes, page] {
+            std::size_t left = bytes;
+            for (char *b : blocks) {
+                const std::size_t n = std::min(pieceBytes, left);
+                volatile char *v = b;
+                for (std::size_t at = 0; at < n; at += page)
+                    v[at] = 0;
+                std::free(b);
+                left -= n;
+            }
         });
     } catch (const std::system_error &) {
-        std::free(const_cast<char *>(block));   // no thread: the pages stay fresh
+        for (char *b : blocks)   // no thread: the pages stay fresh
+            std::free(b);
     }
 #else
     (void)bytes;

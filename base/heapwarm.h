@@ -3,9 +3,10 @@
 // The first write to a page of memory costs the process a page fault; on virtual
 // machines that keep shadow page tables each costs tens of microseconds, and the
 // start-up writes a few thousand fresh pages (its objects, the first window's
-// picture). A HeapWarm takes one block from the calling thread's heap, has a thread
-// of its own write each page of it and give the block back to that heap: the calling
-// thread's later allocations reuse the written pages instead of fresh ones.
+// picture). A HeapWarm takes a block from the calling thread's heap, in pieces, has a
+// thread of its own write each page of them and give each piece back to that heap as
+// soon as it is written: the calling thread's later allocations reuse the written
+// pages instead of fresh ones.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,8 @@ public:
     // of their own, whose pages are fresh each time). Set once, by the first start().
     static constexpr std::size_t largeBytes = std::size_t(16) << 20;
     static constexpr std::size_t keptBytes = std::size_t(64) << 20;
+    // The block is taken and given back in pieces of this size.
+    static constexpr std::size_t pieceBytes = std::size_t(256) << 10;
 
 private:
     std::thread worker;
