@@ -1,7 +1,7 @@
 // heapwarm.h: heap memory of the start-up written once beside the thread that will
 // use it.
 // The first write to a page of memory costs the process a page fault; on virtual
-// machines that keep shadow page tables each costs tens of microseconds, and the
+// machines that keep shadow page tables each costs ten microseconds and more, and the
 // start-up writes a few thousand fresh pages (its objects, the first window's
 // picture). A HeapWarm takes a block from the calling thread's heap, in pieces, has a
 // thread of its own write each page of them and give each piece back to that heap as
