@@ -484,6 +484,7 @@ void R4prog::paintingOnNow()
 
 void R4prog::doShowAll(int mode)
 {
+    const bool firstPaint = !paintingOn.load();
     showAllRunning = true;
     if (checkEnabledTimer)
         checkEnabledTimer->stop();
@@ -605,6 +606,12 @@ void R4prog::doShowAll(int mode)
     // the focus: the pending request, or a first field (r4prog_focus.cpp)
     lock.unlock();
     focusAfterShowAll(candidate);
+    // The first time the windows may paint, the main window paints at once: its update
+    // request has the lowest priority and would wait behind every record that the
+    // connection hands over meanwhile (the rest of the program's first reply).
+    if (firstPaint && paintingOn.load())
+        if (QWidget *mw = mainWidget.load())
+            mw->window()->repaint();
 }
 
 void R4prog::doResize(QObject *object, QResizeEvent *event)

@@ -76,6 +76,8 @@ TEST_P(FirstShowTest, MadeAtItsSizeAndPaintedOnceWithItsContent)
     prog->doShowAll(2);   // the block's end: the content is there
     EXPECT_TRUE(prog->isPaintingOn());
     if (GetParam().shown) {
+        // at once, not behind what the event loop holds meanwhile
+        EXPECT_EQ(paints.sizes.size(), 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.sizes.isEmpty(); }, 5000));
         QTest::qWait(30);
         ASSERT_EQ(paints.sizes.size(), 1);   // once, whole, at the record's size
