@@ -297,19 +297,19 @@ ClientRun::ClientRun(int &argc, char **argv)
     fonts.applicationMade();
     // Start-up work that waits for nothing else runs beside the main thread from here;
     // whoever needs a part of it first waits for its end:
+    // - the cipher's self-test, run once before its first key, which the login's key
+    //   agreement would otherwise wait for (a failure is logged);
     // - the built-in icons of the main window and the missing-icon placeholder, read
     //   before the plugins below load (Qt's image readers share one lock while plugins
     //   load), so that the main thread takes them ready instead of waiting for that lock;
-    // - the cipher's self-test, run once before its first key, which the login's key
-    //   agreement would otherwise wait for (a failure is logged);
     // - then the image-format plugins that the first picture Qt reads without a named
     //   format loads (the tool bar's extension button asks for its icon so).
     QStringList icons{missingIconPath()};
     if (baseData.psPort == 0)
         icons += Mainwins::builtInIconPaths();
     besideStartup = std::thread([icons] {
-        keepBuiltInImages(icons);
         Twofish_initialise(nullptr);
+        keepBuiltInImages(icons);
         QImageReader(QStringLiteral(":ico/r4.png")).canRead();
     });
 }
@@ -379,6 +379,9 @@ int ClientRun::exec()
         com->moveToThread(thread);
         thread->setObjectName(Mainwins::slotThreadName(0));
         thread->start(QThread::InheritPriority);
+        // the connection's thread prepares the login while this thread makes the rest
+        if (baseData.login.autologin)
+            QMetaObject::invokeMethod(com, &Sercom::prepareLogin, Qt::QueuedConnection);
 
         fonts.waitConfigured();   // the first font follows
         setApplicationFont();

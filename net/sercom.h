@@ -198,6 +198,10 @@ public slots:
     // Lists the icons of the work directory's "ico" folder to the server (kccicolist).
     void onIconCheckTimer();
 
+    // The login reply's preparations, queued by start-up to the connection's thread
+    // while it waits for the login request anyway: the login then finds them done.
+    void prepareLogin() { prepareLoginReply(); }
+
 private:
     void bindSocket(int mode);
     void onConnectTimeout(QTimer *timer);
