@@ -12,11 +12,16 @@
 #include "net/records/kceevent.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// How long a hand-over's answer is asked for before the connection's thread sleeps.
+constexpr qint64 handOffSpinNs = 200000;
+
 // The length field of the record at rec; fewer than its 4 bytes left are read as far
 // as they go, so zero padding there reads as length 0.
 quint32 recordLength(const uchar *rec, quint32 left)
@@ -184,9 +189,20 @@ bool Sercom::postAndWait(QObject *target, QEvent *ev, HandOff &handOff)
     auto sem = std::make_shared<QSemaphore>(0);
     handOff = HandOff(sem);
     QCoreApplication::postEvent(target, ev);
-    while (!sem->tryAcquire(1, 100)) {
+    // Most hand-overs are answered within a tenth of a millisecond, and a thread woken
+    // from sleep takes tens of microseconds to run again: the answer is asked for
+    // that long before this thread sleeps (giving way to others meanwhile).
+    QElapsedTimer asked;
+    asked.start();
+    bool answered = sem->tryAcquire();
+    while (!answered && asked.nsecsElapsed() < handOffSpinNs) {
+        QThread::yieldCurrentThread();
+        answered = sem->tryAcquire();
+    }
+    while (!answered) {
         if (QThread::currentThread()->isInterruptionRequested())
             return false;
+        answered = sem->tryAcquire(1, 100);
     }
     return true;
 }
