@@ -28,7 +28,9 @@ void HeapWarm::start(std::size_t bytes)
     // each is given back as soon as it has been written, so that the calling thread
     // finds written memory early, and the neighbours join to larger free blocks.
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    // the list first: its storage between the pieces would keep them from joining
     std::vector<char *> blocks;
+    blocks.reserve((bytes + pieceBytes - 1) / pieceBytes);
     for (std::size_t taken = 0; taken < bytes; taken += pieceBytes) {
         auto *b = static_cast<char *>(std::malloc(std::min(pieceBytes, bytes - taken)));
         if (!b)
