@@ -1,6 +1,7 @@
 // heapwarm.cpp: heap memory of the start-up written once beside the thread that will
 // use it.
 #include "base/heapwarm.h"
+#include "base/sanitizer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,14 +9,19 @@
 #include <system_error>
 #include <vector>
 
-#ifdef __GLIBC__
+// A sanitizer's allocator keeps freed blocks aside and takes no limits: nothing to warm.
+#if defined(__GLIBC__) && !defined(R4_SANITIZED)
+#define R4_HEAPWARM 1
+#endif
+
+#ifdef R4_HEAPWARM
 #include <malloc.h>
 #include <unistd.h>
 #endif
 
 void HeapWarm::start(std::size_t bytes)
 {
-#ifdef __GLIBC__
+#ifdef R4_HEAPWARM
     if (bytes == 0 || worker.joinable())
         return;
     static std::once_flag keepFreed;

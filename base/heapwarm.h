@@ -21,8 +21,8 @@ public:
     HeapWarm &operator=(const HeapWarm &) = delete;
 
     // Takes bytes from the calling thread's heap and starts writing them beside it.
-    // Once per object; nothing where the heap cannot keep freed blocks (not glibc) or
-    // the block cannot be had.
+    // Once per object; nothing where the heap cannot keep freed blocks (not glibc, or
+    // a sanitizer's allocator) or the block cannot be had.
     void start(std::size_t bytes);
     // Returns when the block has been written and given back.
     void finish();

@@ -2,6 +2,7 @@
 // allocations get: writing it costs the thread no page faults, where fresh memory
 // costs one per page.
 #include "base/heapwarm.h"
+#include "base/sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ void warmedMemoryDoesNotFault()
 
 TEST(HeapWarm, LaterAllocationsOfTheThreadReuseTheWrittenPages)
 {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(R4_SANITIZED)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(warmedMemoryDoesNotFault(), testing::ExitedWithCode(0), "pages [0-9]+ warmed [0-9]+ fresh [0-9]+");
 #else
