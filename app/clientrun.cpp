@@ -381,7 +381,7 @@ int ClientRun::exec()
         thread->start(QThread::InheritPriority);
         // the connection's thread prepares the login while this thread makes the rest
         if (baseData.login.autologin)
-            QMetaObject::invokeMethod(com, &Sercom::prepareLogin, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(com, &Sercom::prepareLoginReply, Qt::QueuedConnection);
 
         fonts.waitConfigured();   // the first font follows
         setApplicationFont();

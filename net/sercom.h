@@ -198,9 +198,11 @@ public slots:
     // Lists the icons of the work directory's "ico" folder to the server (kccicolist).
     void onIconCheckTimer();
 
-    // The login reply's preparations, queued by start-up to the connection's thread
-    // while it waits for the login request anyway: the login then finds them done.
-    void prepareLogin() { prepareLoginReply(); }
+    // Work the reply to the key agreement needs: the cipher's self-test, the character
+    // set's converter, the compressor's tables. Done while the server computes its part,
+    // and queued by start-up beforehand, while this thread waits for the login request
+    // anyway: the login then finds it done.
+    void prepareLoginReply();
 
 private:
     void bindSocket(int mode);
@@ -208,9 +210,6 @@ private:
     void handleKcasinit(kchcmdTyp *hcmd);
     void handleKcaslogin(kchcmdTyp *hcmd);
     void sendKcaclogin();
-    // Work the reply to the key agreement needs, done while the server computes its
-    // part: the cipher's self-test, the character set's converter, the compressor's tables.
-    void prepareLoginReply();
     // Work the program's first large packet needs, done once per connection while the
     // server starts the program: the fonts the objects measure with are loaded in this
     // thread.
