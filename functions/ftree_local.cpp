@@ -5,6 +5,8 @@
 
 #include "core/basedata.h"
 #include "core/conv.h"
+#include "core/dwoprt.h"
+#include "core/localpathguard.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/records/kcfwin.h"
@@ -165,6 +167,13 @@ void TreeView::getLocalDir(QModelIndex *index, QStandardItem *item)
         entries = QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::Drives | QDir::Hidden
                                                | QDir::NoDotAndDotDot,
                                            QDir::Name | QDir::IgnoreCase);
+    // the server may walk the view into any folder: a huge one shows its first part
+    if (entries.size() > LocalPathGuard::listingBound) {
+        DwoPrt::write(QStringLiteral("TreeView: listing of ") + path + QStringLiteral(" stopped after ")
+                          + QString::number(LocalPathGuard::listingBound) + QStringLiteral(" entries"),
+                      'W');
+        entries.erase(entries.begin() + LocalPathGuard::listingBound, entries.end());
+    }
     FsTypes fsTypes(path);
     for (const QFileInfo &e : qAsConst(entries)) {
         rec.path = e.filePath();

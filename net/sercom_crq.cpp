@@ -23,10 +23,12 @@ void Sercom::processCrq(kchcmdTyp *hcmd)
         // a full local path named by a server program is the feature
         const QString path = expandHome(
             Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath)));
-        if (!path.isEmpty() && QDir().mkpath(path)) {
+        const LocalPathGuard::Verdict v = checkServerPath(path, "kccfile mkdir");
+        if (!path.isEmpty() && v.allowed && QDir().mkpath(v.path)) {
             sendOwnEevent(rec.evtyp, rec.evfkt, rec.evnr, qint32(rec.evsub));
         } else {
-            sendError(0, numberedText(base ? base->ptxDwo : nullptr, 263) + path);
+            sendError(0, numberedText(base ? base->ptxDwo : nullptr, 263) + path
+                             + (v.allowed ? QString() : QLatin1Char(' ') + v.reason));
         }
         return;
     }

@@ -101,10 +101,19 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
     FileList *fl = fileList.front().get();
     // the client's own request keeps its own local path; a server's request names it
     const QString answerPath = expandHome(ans.client.path);
-    const QString path = fl->fromClient ? fl->requestPath() : answerPath;
+    QString path = fl->fromClient ? fl->requestPath() : answerPath;
     if (fl->fromClient && answerPath != path)
         netLog('W', QStringLiteral("kcsfile: the answer names the local file ") + answerPath
                         + QStringLiteral(", the request ") + path + QStringLiteral("; the request's is used"));
+    if (!fl->fromClient && (ans.answer == 0 || ans.answer == 2)) {
+        const LocalPathGuard::Verdict v = checkServerPath(path, "kcsfile");
+        if (!v.allowed) {
+            refuseServerFile(*fl, ans, path, v.reason);
+            finishTransfer();
+            return;
+        }
+        path = v.path;
+    }
 
     if (ans.answer == 0) {
         std::memcpy(fl->reply, recBuf, ReplyArea::Size);

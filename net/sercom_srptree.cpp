@@ -86,7 +86,7 @@ void Sercom::srpTree(kchcmdTyp *hcmd)
     if (!found)
         return;
     if (rec.flags & KCSTREE_LISTING) {
-        sendStrees(rec.path, rec.evnr, true);
+        sendServerListing(rec.path, rec.evnr);
         return;
     }
     auto *tree = dynamic_cast<R4Ftree *>(found);
@@ -232,16 +232,27 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
     };
     // the listing names what lies there; a link is not followed
     const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
+    const bool refused = listingGuard && !listingGuard->check(path).allowed;
+    if (info.isDir() && !info.isSymLink() && !refused) {
+        if (!takeListingRecord())
+            return;
         rec.isDir = 1;
         sendCmd(&rec.hdr, false, false);
         const QFileInfoList entries = QDir(path).entryInfoList(
             QDir::Dirs | QDir::Files | QDir::Drives | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
         for (const QFileInfo &e : entries) {
+            if (listingLeft == 0)
+                break;
+            if (listingGuard && !listingGuard->check(e.filePath()).allowed) {
+                ++listingSkipped;
+                continue;
+            }
             if (e.isDir()) {
                 sendStrees(e.filePath(), treeNumber, false);
                 continue;
             }
+            if (!takeListingRecord())
+                break;
             kcstreeTyp file = rec;
             file.isDir = 0;
             Conv::cpyKKString(e.filePath(), reinterpret_cast<uchar *>(file.path), int(sizeof file.path));

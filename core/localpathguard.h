@@ -1,0 +1,56 @@
+// localpathguard.h: which local paths a server program may name for a transfer, a
+// folder to make or a listing. The protocol does not prove who the server is, so a
+// named path must not let the peer take over the client or the user's session.
+#ifndef LOCALPATHGUARD_H
+#define LOCALPATHGUARD_H
+
+#include <QString>
+#include <QStringList>
+
+struct basedataTyp;
+
+class LocalPathGuard {
+public:
+    // The places the guard protects. Paths need not be canonical: the guard makes
+    // them so itself.
+    struct Places {
+        QString home;           // the user's home folder
+        QString settingsFile;   // r4dwo.ini
+        QString exeFile;        // the running executable
+        QStringList exeDirs;    // the executable's folder and the module folder
+    };
+
+    // The places of this process: home from the environment as the client reads it
+    // (QDir::homePath), the settings file of bd, the executable of bd or of the
+    // application. Any thread.
+    static Places placesOf(const basedataTyp *bd);
+
+    explicit LocalPathGuard(Places p);
+    explicit LocalPathGuard(const basedataTyp *bd) : LocalPathGuard(placesOf(bd)) {}
+
+    struct Verdict {
+        bool allowed = false;
+        QString path;     // the canonical path; the one to use when allowed
+        QString reason;   // why it was refused, for the log and the error text
+    };
+    // The verdict on path (absolute, or relative to the working folder; a leading
+    // "~" has been expanded by the caller).
+    Verdict check(const QString &path) const;
+
+    // The path made absolute, "." and ".." resolved and every symbolic link of its
+    // existing part resolved (a dangling link too: opening it would create its
+    // target); the part that does not exist is appended as named.
+    static QString canonical(const QString &path);
+
+    // A listing that a server program starts sends at most this many entries.
+    static constexpr int listingBound = 10000;
+
+private:
+    QString home;
+    QString settingsFile;
+    QString settingsDir;
+    QString exeFile;
+    QStringList exeDirs;
+};
+
+#endif // LOCALPATHGUARD_H
