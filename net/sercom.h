@@ -4,7 +4,6 @@
 
 #include "base/twofish.h"
 #include "core/kkcalendar_records.h"
-#include "core/localpathguard.h"
 #include "net/akttarget.h"
 #include "net/diffie.h"
 #include "net/wire/kch.h"
@@ -29,7 +28,6 @@ struct libdeflate_decompressor;
 class Gobj;
 class HandOff;
 class KcgfeldtxClass;
-class KcsfileClass;
 class KcstreeClass;
 class ProgLink;
 class QStandardItem;
@@ -279,17 +277,6 @@ private:
     void speedLine(int n, qint64 bytes, const FileList &fl);
     // Sends kceerror (error number 1) with detail and text.
     void sendError(quint32 detail, const QString &text);
-    // Local paths a server program names (net/sercom_guard.cpp). The verdict on path
-    // for what (named in the log); a refusal is logged with its reason.
-    LocalPathGuard::Verdict checkServerPath(const QString &path, const char *what) const;
-    // A server's transfer whose local path was refused: the answer's error record
-    // (kceerror for a download or a file to create, an error chunk for an upload).
-    void refuseServerFile(const FileList &fl, const KcsfileClass &ans, const QString &path, const QString &reason);
-    // A listing the server asked for (kcstree flag 16): refused paths list as
-    // unreadable ones; the entries are bounded and refused ones left out.
-    void sendServerListing(const QString &path, int treeNumber);
-    // One more record of a bounded listing may go out (always, outside a listing).
-    bool takeListingRecord();
     // Replies of group s to the client's requests.
     void srpReply(kchcmdTyp *hcmd);
     void srpIcon(kchcmdTyp *hcmd);
@@ -427,11 +414,6 @@ private:
     bool progressOn = false;             // a transfer window is shown for the current transfer
     QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired
     int icoCheckMs = 10000;
-    // A listing the server started, while it runs: the guard of its entries, the
-    // records it may still send, the entries left out.
-    const LocalPathGuard *listingGuard = nullptr;
-    int listingLeft = -1;
-    int listingSkipped = 0;
     QString icoSet;                      // icon-set name: the first text of the last icon record
 
     static QPointer<QObject> mainwinTarget;

@@ -8,6 +8,7 @@
 #include "net/filelist.h"
 #include "net/progmsg.h"
 #include "net/recordio.h"
+#include "net/serverpaths.h"
 
 #include <QDir>
 
@@ -23,7 +24,7 @@ void Sercom::processCrq(kchcmdTyp *hcmd)
         // a full local path named by a server program is the feature
         const QString path = expandHome(
             Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath)));
-        const LocalPathGuard::Verdict v = checkServerPath(path, "kccfile mkdir");
+        const LocalPathGuard::Verdict v = checkServerPath(base, path, "kccfile mkdir");
         if (!path.isEmpty() && v.allowed && QDir().mkpath(v.path)) {
             sendOwnEevent(rec.evtyp, rec.evfkt, rec.evnr, qint32(rec.evsub));
         } else {

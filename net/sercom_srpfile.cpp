@@ -14,6 +14,7 @@
 #include "net/recordio.h"
 #include "net/records/feditdata.h"
 #include "net/records/kcsclasses.h"
+#include "net/serverpaths.h"
 #include "net/wire/kcd.h"
 
 #include <QCoreApplication>
@@ -106,9 +107,9 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
         netLog('W', QStringLiteral("kcsfile: the answer names the local file ") + answerPath
                         + QStringLiteral(", the request ") + path + QStringLiteral("; the request's is used"));
     if (!fl->fromClient && (ans.answer == 0 || ans.answer == 2)) {
-        const LocalPathGuard::Verdict v = checkServerPath(path, "kcsfile");
+        const LocalPathGuard::Verdict v = checkServerPath(base, path, "kcsfile");
         if (!v.allowed) {
-            refuseServerFile(*fl, ans, path, v.reason);
+            refuseServerFile(*this, base, *fl, ans, path, v.reason);
             finishTransfer();
             return;
         }

@@ -10,6 +10,7 @@
 #include "net/records/kcfwin.h"
 #include "net/records/kcstree.h"
 #include "net/records/r4ftree.h"
+#include "net/serverpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ void Sercom::srpTree(kchcmdTyp *hcmd)
     if (!found)
         return;
     if (rec.flags & KCSTREE_LISTING) {
-        sendServerListing(rec.path, rec.evnr);
+        sendServerListing(*this, base, rec.path, rec.evnr);
         return;
     }
     auto *tree = dynamic_cast<R4Ftree *>(found);
@@ -232,7 +233,8 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
     };
     // the listing names what lies there; a link is not followed
     const QFileInfo info(path);
-    const bool refused = listingGuard && !listingGuard->check(path).allowed;
+    const ServerListing *listing = currentServerListing();
+    const bool refused = listing && listing->guard && !listing->guard->check(path).allowed;
     if (info.isDir() && !info.isSymLink() && !refused) {
         if (!takeListingRecord())
             return;
@@ -241,12 +243,10 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
         const QFileInfoList entries = QDir(path).entryInfoList(
             QDir::Dirs | QDir::Files | QDir::Drives | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
         for (const QFileInfo &e : entries) {
-            if (listingLeft == 0)
+            if (listing && listing->left == 0)
                 break;
-            if (listingGuard && !listingGuard->check(e.filePath()).allowed) {
-                ++listingSkipped;
+            if (listingRefuses(e.filePath()))
                 continue;
-            }
             if (e.isDir()) {
                 sendStrees(e.filePath(), treeNumber, false);
                 continue;

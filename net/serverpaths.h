@@ -1,0 +1,37 @@
+// serverpaths.h: local paths that a server program names (transfers it starts,
+// folders to make, listings), checked before use, and the answers to a refusal.
+// Connection thread.
+#pragma once
+
+#include "core/localpathguard.h"
+
+#include <QString>
+
+class KcsfileClass;
+class Sercom;
+struct FileList;
+struct basedataTyp;
+
+// The verdict on path for what (named in the log); a refusal is logged with its reason.
+LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &path, const char *what);
+
+// A server's transfer whose local path was refused: the answer's error record
+// (kceerror for a download or a file to create, an error chunk for an upload).
+void refuseServerFile(Sercom &com, const basedataTyp *base, const FileList &fl, const KcsfileClass &ans,
+                      const QString &path, const QString &reason);
+
+// A listing the server asked for (kcstree flag 16): a refused path lists as one that
+// cannot be read; the entries are bounded and refused ones left out.
+void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path, int treeNumber);
+
+// The listing the server started that this thread is sending, or null.
+struct ServerListing {
+    const LocalPathGuard *guard = nullptr;
+    int left = 0;       // records it may still send
+    int skipped = 0;    // entries left out
+};
+ServerListing *currentServerListing();
+// One more record of the current listing may go out (always, outside a listing).
+bool takeListingRecord();
+// Whether the current listing leaves path out (never outside a listing).
+bool listingRefuses(const QString &path);
