@@ -1,6 +1,7 @@
 // stree_net_test.cpp: directory trees filled from the scripted server: entries added
 // by the controller in arrival order, path entries, emptying, the detail columns, the
 // refusals, and the local listing the server asks for.
+#include "core/localpathguard.h"
 #include "net/events/events.h"
 #include "net/records/kcfwin.h"
 #include "net/records/kcstree.h"
@@ -321,6 +322,70 @@ TEST_F(StreeNetTest, ListingOfAMissingPathIsItsRecordAndTheEnd)
     const QList<QByteArray> recs = received(0x0773).mid(before);
     ASSERT_EQ(recs.size(), 2);
     EXPECT_EQ(getText(recs.at(0), 48, 256).trimmed(), gone);
+    EXPECT_EQ(getU8(recs.at(0), 15), 0);
+    EXPECT_EQ(getU8(recs.at(1), 12), 2);
+}
+
+TEST_F(StreeNetTest, ListingOfTheRootStopsAtTheBound)
+{
+    // a server asking for "/" would otherwise walk the whole file system
+    ASSERT_TRUE(openTree(72));
+    const qint64 mark = ProgLog::instance().mark();
+    const int before = received(0x0773).size();
+    sendAndSettle({kcstree(72, 0x10, 0, QStringLiteral("/"), {}, {}, 0)});
+    const auto ended = [&] {
+        const QList<QByteArray> recs = received(0x0773).mid(before);
+        return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ended, 120000));
+    const QList<QByteArray> recs = received(0x0773).mid(before);
+    EXPECT_EQ(recs.size(), LocalPathGuard::listingBound + 1);   // the entries and the end record
+    EXPECT_EQ(getText(recs.first(), 48, 256).trimmed(), QStringLiteral("/"));
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("kcstree: listing of / stopped after 10000 entries")), 1);
+}
+
+// The home folder of a test, set while it lives, as the client reads it.
+class HomeSet {
+public:
+    explicit HomeSet(const QString &home) : before(qgetenv("HOME")) { qputenv("HOME", home.toLocal8Bit()); }
+    ~HomeSet() { qputenv("HOME", before); }
+
+private:
+    QByteArray before;
+};
+
+TEST_F(StreeNetTest, ListingLeavesHiddenPlacesOfTheHomeFolderOut)
+{
+    ASSERT_TRUE(openTree(73));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    HomeSet homeSet(home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".ssh")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Dokumente")));
+    for (const QString &name : {QStringLiteral(".ssh/id_ed25519"), QStringLiteral(".profile"),
+                                QStringLiteral("Dokumente/brief.txt")}) {
+        QFile f(home.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString root = LocalPathGuard::canonical(home.path());
+    int before = received(0x0773).size();
+    const auto ended = [&] {
+        const QList<QByteArray> recs = received(0x0773).mid(before);
+        return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
+    };
+    sendAndSettle({kcstree(73, 0x10, 0, root, {}, {}, 0)});
+    ASSERT_TRUE(QTest::qWaitFor(ended, 30000));
+    QStringList paths;
+    for (const QByteArray &r : received(0x0773).mid(before))
+        paths.append(getText(r, 48, 256).trimmed());
+    EXPECT_EQ(paths, (QStringList{root, root + QStringLiteral("/Dokumente"), root + QStringLiteral("/Dokumente/brief.txt"),
+                                  QString()}));
+    // asked for directly, a hidden folder lists as one that cannot be read
+    before = received(0x0773).size();
+    sendAndSettle({kcstree(73, 0x10, 0, root + QStringLiteral("/.ssh"), {}, {}, 0)});
+    ASSERT_TRUE(QTest::qWaitFor(ended, 30000));
+    const QList<QByteArray> recs = received(0x0773).mid(before);
+    ASSERT_EQ(recs.size(), 2);
     EXPECT_EQ(getU8(recs.at(0), 15), 0);
     EXPECT_EQ(getU8(recs.at(1), 12), 2);
 }
