@@ -12,6 +12,7 @@
 #include "core/hwinfo.h"
 #include "core/kkapple.h"
 #include "core/kkplatform_link.h"
+#include "core/localprogramgate.h"
 #include "core/mediamodule.h"
 #include "core/modelload.h"
 #include "core/modelrecords.h"
@@ -155,6 +156,9 @@ void registerCreators()
     registerFicoEditCreator();
     registerDialogCreator();
     registerFeditCreator();
+    // a local program that a server program asks for starts only when the user allows it
+    static LocalProgramDialog programQuestion;   // lives as long as the process
+    LocalProgramGate::setAsker(&programQuestion);
 }
 
 

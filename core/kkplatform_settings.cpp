@@ -1,5 +1,6 @@
 // kkplatform_settings.cpp: the settings file r4dwo.ini with user options, connection
 // profiles, window positions and custom colours; profile passwords in the keyring.
+#include "core/localprogramgate.h"
 #include "core/kkplatform.h"
 
 #include "base/kkzeit.h"
@@ -216,6 +217,7 @@ void KKPlatform::getSettings()
     }
     l.noupdate = s.value(QStringLiteral("noupdate"), false).toBool();
     l.updateKey = s.value(QStringLiteral("updateKey"), QString()).toString();
+    LocalProgramGate::setAllowed(s.value(QStringLiteral("allowedPrograms"), QStringList()).toStringList());
     l.pstimeout = s.value(QStringLiteral("pstimeout"), 10).toInt();
     l.sprache = qint8(s.value(QStringLiteral("sprache"), 1).toInt());
     l.startSound = s.value(QStringLiteral("startSound"), QStringLiteral("r4start_guitar.wav")).toString();
@@ -336,6 +338,7 @@ void KKPlatform::writeSettings()
     s.setValue(QStringLiteral("debug"), l.debug);
     s.setValue(QStringLiteral("noupdate"), l.noupdate);
     s.setValue(QStringLiteral("updateKey"), l.updateKey);
+    s.setValue(QStringLiteral("allowedPrograms"), LocalProgramGate::allowed());
     s.setValue(QStringLiteral("pstimeout"), l.pstimeout);
     s.setValue(QStringLiteral("sprache"), int(l.sprache));
     s.setValue(QStringLiteral("startSound"), l.startSound);

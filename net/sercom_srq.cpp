@@ -5,10 +5,12 @@
 
 #include "core/basedata.h"
 #include "core/conv.h"
+#include "core/localprogramgate.h"
 #include "net/companion.h"
 #include "net/events/events.h"
 #include "net/fontmeasure.h"
 #include "net/netlog.h"
+#include "net/progmsg.h"
 #include "net/proglink.h"
 #include "net/records/kcbclasses.h"
 #include "net/recordio.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QMutex>
+#include <QPointer>
 #include <QTextCodec>
 #include <algorithm>
 #include <cstdlib>
@@ -235,6 +238,16 @@ void Sercom::handleKkmsg(KcbkkmsgClass *rec)
         netLog(694, extra, 'F');
         return;
     }
-    if (!startCompanion(path, args, base ? base->prtPfad : QString()))
-        showMsg(694, extra);
+    // the user decides in the GUI thread; the connection reads on meanwhile
+    basedataTyp *b = base;
+    ProgLink *link = r4prog;   // used only while its object lives
+    QPointer<QObject> target = link ? link->linkObject() : nullptr;
+    const QString logPath = base ? base->prtPfad : QString();
+    const auto start = [b, link, target, path, args, logPath, extra] {
+        if (LocalProgramGate::allow(b, path, args) && startCompanion(path, args, logPath))
+            return;
+        postProgMsg(target ? link : nullptr, b ? b->ptxDwo : nullptr, 694, extra);
+    };
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, start, Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/kkplatform.h"
+#include "core/localprogramgate.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/records/flistdata.h"
@@ -157,6 +158,11 @@ void R4prog::startProcess(const QString &program, const QString &arguments, bool
     process = p;
     p->setProgram(program);
     p->setArguments(args);
+    // the user decides whether a server program may start it; refused, it fails to start
+    if (!LocalProgramGate::allow(base, program, args)) {
+        onProcessError(QProcess::FailedToStart);
+        return;
+    }
     connect(p, &QProcess::errorOccurred, this, &R4prog::onProcessError);
     connect(p, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &R4prog::onProcessFinished);
     if (attached) {

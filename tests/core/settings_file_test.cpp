@@ -3,6 +3,7 @@
 // write, untouched files, the file mode and a failing write.
 #include "core/conv.h"
 #include "core/kkplatform.h"
+#include "core/localprogramgate.h"
 #include "core/winpos.h"
 #include "settings_fixture.h"
 
@@ -231,6 +232,22 @@ TEST_F(SettingsTest, HandWrittenUpdateKeyIsRead)
     writeIni("[USER]\nupdateKey=11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n");
     platform->getSettings();
     EXPECT_EQ(bd.login.updateKey, QStringLiteral("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="));
+}
+
+TEST_F(SettingsTest, AllowedProgramsAreKeptAcrossAWrite)
+{
+    // the user's list of local programs a server program may start without asking
+    const QStringList saved = LocalProgramGate::allowed();
+    writeIni("[USER]\nallowedPrograms=/usr/bin/route,/opt/r4/bin/kasse\n");
+    platform->getSettings();
+    EXPECT_EQ(LocalProgramGate::allowed(), (QStringList{"/usr/bin/route", "/opt/r4/bin/kasse"}));
+    LocalProgramGate::setAllowed({QStringLiteral("/usr/bin/route"), QStringLiteral("/opt/mit, Komma/x")});
+    bd.login.changed = true;
+    platform->writeSettings();
+    LocalProgramGate::setAllowed({});
+    reread();
+    EXPECT_EQ(LocalProgramGate::allowed(), (QStringList{"/usr/bin/route", "/opt/mit, Komma/x"}));
+    LocalProgramGate::setAllowed(saved);
 }
 
 TEST_F(SettingsTest, DefaultProfileIsStoredByTheNextWrite)

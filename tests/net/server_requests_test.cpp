@@ -2,6 +2,7 @@
 // group i against the scripted server: hardware record, window sizes, server messages
 // and the companion program, the number and date settings and the re-initialisation.
 #include "netfixture.h"
+#include "support/programasker.h"
 #include "support/testrecords.h"
 
 #include "base/kkcc.h"
@@ -292,6 +293,7 @@ protected:
     QTemporaryDir dir;
     QString script;
     QString argsFile;
+    ScriptedAsker user{LocalProgramAsker::Answer::AllowOnce};
 };
 
 TEST_F(CompanionTest, StartsWithTheFixedArgumentsThenTheWords)

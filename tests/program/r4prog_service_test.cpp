@@ -16,6 +16,7 @@
 #include "net/wire/kce.h"
 #include "program/fedithistory.h"
 #include "program/r4win.h"
+#include "support/programasker.h"
 #include "support/testrecords.h"
 
 #include <QCoreApplication>
@@ -163,6 +164,7 @@ TEST_F(ServiceTest, LocalProgramGetsEverySingleBlankAsSeparator)
     // "a  b": two blanks give an empty middle argument
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
     ASSERT_FALSE(sh.isEmpty());
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowOnce);
     send(EventObject::carrying(1044, 0, callRecord(5, 1, sh, QStringLiteral("-c  exit"))));
     ASSERT_NE(prog->process, nullptr);
     EXPECT_EQ(prog->process->program(), sh);

@@ -1,0 +1,57 @@
+// localprogramgate.h: whether a local program that a server program asks for may
+// start. The protocol does not prove who the server is, so the user decides, once
+// or for good; the programs allowed for good are the user's list in the settings.
+#ifndef LOCALPROGRAMGATE_H
+#define LOCALPROGRAMGATE_H
+
+#include <QString>
+#include <QStringList>
+
+struct basedataTyp;
+class QWidget;
+
+// Asks the user about one start. The client's asker is a modal dialog; tests answer
+// with one of their own.
+class LocalProgramAsker {
+public:
+    enum class Answer { Refuse, AllowOnce, AllowAlways };
+    virtual ~LocalProgramAsker() = default;
+    virtual Answer ask(const QString &program, const QStringList &args) = 0;
+};
+
+// The modal question with "Allow once", "Always allow this program" and "Refuse"
+// in the client's language (1 German, 4 English, 5 Spanish).
+class LocalProgramDialog : public LocalProgramAsker {
+public:
+    Answer ask(const QString &program, const QStringList &args) override;
+    // The question's texts, for the dialog and its tests.
+    static QString titleText(int sprache);
+    static QString questionText(int sprache, const QString &program, const QStringList &args);
+    static QString allowOnceText(int sprache);
+    static QString allowAlwaysText(int sprache);
+    static QString refuseText(int sprache);
+};
+
+namespace LocalProgramGate {
+// The asker of the process; start-up registers the dialog. Without one every start
+// that is not on the list is refused.
+void setAsker(LocalProgramAsker *asker);
+LocalProgramAsker *asker();
+
+// The programs allowed for good, as the settings file keeps them (the settings
+// read and write them). GUI thread.
+QStringList allowed();
+void setAllowed(const QStringList &programs);
+
+// The path by which a program is known on the list: a path made canonical, a bare
+// name as the search path finds it (as it stands when it is not found).
+QString programKey(const QString &program);
+
+// Whether program may start with args now. Print-server mode (no user) refuses; a
+// program on the settings' list starts; otherwise the user is asked, and "always"
+// puts it on the list and writes the settings. A refusal is logged. A program that
+// does not exist is not asked about: its start fails as it would. GUI thread.
+bool allow(basedataTyp *bd, const QString &program, const QStringList &args);
+} // namespace LocalProgramGate
+
+#endif // LOCALPROGRAMGATE_H

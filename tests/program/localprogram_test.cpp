@@ -1,0 +1,176 @@
+// localprogram_test.cpp: a local program that a server program asks for (platform
+// function 5) starts only after the user allowed it: the question and its buttons,
+// a refusal that starts nothing, the list of programs allowed for good, and the
+// print server, which has nobody to ask.
+#include "offlineprog.h"
+
+#include "core/localprogramgate.h"
+#include "net/records/kcfclasses.h"
+#include "support/programasker.h"
+#include "support/testrecords.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+using namespace TestRec;
+
+class QuietPlatform : public KKPlatform {
+public:
+    QuietPlatform() : KKPlatform(&baseData) {}
+    void writeSettings() override { ++writes; }
+    int writes = 0;
+};
+
+class LocalProgramTest : public OfflineProgTest<QuietPlatform> {
+protected:
+    void SetUp() override
+    {
+        OfflineProgTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        savedAllowed = LocalProgramGate::allowed();
+        savedChanged = baseData.login.changed;
+        savedPs = baseData.psPort;
+        LocalProgramGate::setAllowed({});
+        // a program that leaves a line in a file each time it runs
+        program = dir.filePath(QStringLiteral("route.sh"));
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/runs.txt\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void TearDown() override
+    {
+        LocalProgramGate::setAllowed(savedAllowed);
+        baseData.login.changed = savedChanged;
+        baseData.psPort = savedPs;
+        OfflineProgTest::TearDown();
+    }
+
+    // The server's request: function 5, started attached, and its end awaited.
+    void request(const QString &args)
+    {
+        QByteArray raw = kcfcall(5, 1, program, args);
+        putU8(raw, 13, 1);
+        auto *rec = new KcfcallClass(reinterpret_cast<const uchar *>(raw.constData()), quint32(raw.size()));
+        std::unique_ptr<QEvent> ev(EventObject::carrying(1044, 0, rec));
+        QCoreApplication::sendEvent(prog.get(), ev.get());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->process == nullptr; }, 30000));
+    }
+    QStringList runs() const
+    {
+        QFile f(dir.filePath(QStringLiteral("runs.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    QString program;
+    QStringList savedAllowed;
+    bool savedChanged = false;
+    quint16 savedPs = 0;
+};
+
+TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
+{
+    LocalProgramDialog dialog;
+    LocalProgramGate::setAsker(&dialog);
+    QString shownText;
+    QStringList buttons;
+    bool painted = false;
+    // the dialog is modal: the test answers it from inside its loop, with the mouse
+    QTimer::singleShot(0, [&] {
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->text();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        const QImage img = box->grab().toImage();
+        painted = !img.isNull() && img.width() > 100;
+        auto *refuse = box->findChild<QPushButton *>(QStringLiteral("refuse"));
+        if (refuse)
+            QTest::mouseClick(refuse, Qt::LeftButton);
+    });
+    request(QStringLiteral("add net 10.0.0.0"));
+    LocalProgramGate::setAsker(nullptr);
+    EXPECT_TRUE(shownText.contains(LocalProgramGate::programKey(program))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("add net 10.0.0.0"))) << shownText.toStdString();
+    EXPECT_TRUE(painted);
+    const int de = 1;
+    EXPECT_EQ(buttons, (QStringList{LocalProgramDialog::allowOnceText(de), LocalProgramDialog::allowAlwaysText(de),
+                                    LocalProgramDialog::refuseText(de)}));
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("Lokales Programm abgelehnt: ") + program), 1);
+    // the start failed as a program that cannot start: message 907
+    EXPECT_EQ(logged(QString::number(int(QProcess::FailedToStart)) + QLatin1Char(' ') + program
+                     + QStringLiteral(" add net 10.0.0.0")),
+              1);
+    EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
+}
+
+TEST_F(LocalProgramTest, EscapeRefuses)
+{
+    LocalProgramDialog dialog;
+    LocalProgramGate::setAsker(&dialog);
+    QTimer::singleShot(0, [] {
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    request(QStringLiteral("x"));
+    LocalProgramGate::setAsker(nullptr);
+    EXPECT_TRUE(runs().isEmpty());
+}
+
+TEST_F(LocalProgramTest, AllowOnceStartsAndAsksAgainNextTime)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowOnce);
+    request(QStringLiteral("eins"));
+    request(QStringLiteral("zwei"));
+    EXPECT_EQ(user.programs.size(), 2);
+    EXPECT_EQ(user.arguments.value(0), QStringList{QStringLiteral("eins")});
+    EXPECT_EQ(runs(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
+}
+
+TEST_F(LocalProgramTest, AlwaysAllowStoresThePathAndTheNextStartAsksNot)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowAlways);
+    request(QStringLiteral("eins"));
+    EXPECT_EQ(LocalProgramGate::allowed(), QStringList{LocalProgramGate::programKey(program)});
+    EXPECT_TRUE(baseData.login.changed);
+    EXPECT_EQ(platform.writes, 1);   // written at once, not only at the end of the run
+    user.answer = LocalProgramAsker::Answer::Refuse;   // would refuse, were it asked
+    request(QStringLiteral("zwei"));
+    EXPECT_EQ(user.programs.size(), 1);
+    EXPECT_EQ(runs(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+}
+
+TEST_F(LocalProgramTest, PrintServerRefusesWithoutAsking)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowOnce);
+    LocalProgramGate::setAllowed({LocalProgramGate::programKey(program)});
+    baseData.psPort = 4711;
+    request(QStringLiteral("eins"));
+    EXPECT_TRUE(user.programs.isEmpty());
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("Druckserver")), 1);
+}
+
+TEST_F(LocalProgramTest, ListedProgramIsKnownThroughALinkToIt)
+{
+    // the list holds the program itself, not the name it was asked by
+    const QString link = dir.filePath(QStringLiteral("other-name"));
+    ASSERT_TRUE(QFile::link(program, link));
+    EXPECT_EQ(LocalProgramGate::programKey(link), LocalProgramGate::programKey(program));
+}
+
+} // namespace
