@@ -19,6 +19,9 @@ public:
     struct Hooks {
         std::function<void(bool ok)> loadFinished;
         std::function<void(const QString &title)> titleChanged;
+        // The browser's page process ended abnormally or could not start; the view
+        // then shows nothing more.
+        std::function<void()> failed;
     };
 
     virtual ~WebviewModule() = default;
@@ -27,17 +30,27 @@ public:
     // The browser-wide settings are set on every call: plug-ins (the built-in PDF
     // viewer) and DNS prefetch on, the default profile verifying certificates for the
     // whole process. Certificate errors stay refused and the sandbox stays as Qt
-    // WebEngine sets it.
+    // WebEngine sets it. A page from a file: URL reaches no other file and nothing
+    // outside the machine (no request, no navigation); script stays on.
     virtual QWidget *newView(QWidget *parent, const Hooks &hooks) = 0;
     // Loads url into a view made by newView; anything else is ignored.
     virtual void load(QWidget *view, const QUrl &url) = 0;
 };
 
-#define WebviewModule_iid "org.r4dwo.WebviewModule/1"
+#define WebviewModule_iid "org.r4dwo.WebviewModule/2"
 Q_DECLARE_INTERFACE(WebviewModule, WebviewModule_iid)
 
 // The module's file name without "lib" and ".so".
 constexpr const char *webviewModuleName = "r4webview";
+
+// Why Qt WebEngine cannot start in this process, for the user in the client's
+// language (1 German, 4 English, 5 Spanish); empty when it can. Running as root, the
+// engine refuses to start without its sandbox turned off (QTWEBENGINE_DISABLE_SANDBOX,
+// or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS or the arguments) and ends the whole
+// process, so the client does not try.
+QString webviewBlockedText(int sprache);
+// The text a view shows when its page process ended abnormally.
+QString webviewFailedText(int sprache);
 
 // The web-view module from the executable's directory, loaded on the first call; null
 // when it is missing (logged once): then web views stay empty.

@@ -1,9 +1,14 @@
 // fwebv.cpp: the web view of a program window and its creator for the controller.
 #include "functions/fwebv.h"
 
+#include "core/basedata.h"
+#include "core/conv.h"
+#include "core/dwoprt.h"
 #include "core/webviewmodule.h"
 #include "functions/windowfit.h"
+#include "net/progmsg.h"
 #include "net/records/kcfwin.h"
+#include "net/wire/kce.h"
 #include "program/creators.h"
 #include "program/r4prog.h"
 #include "program/r4win.h"
@@ -12,23 +17,37 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QUrl>
+#include <cstdlib>
+
+namespace {
+constexpr int noWebviewText = 796;   // "Kein Webview zur Event Nummer gefunden:"
+} // namespace
 
 Fwebv::Fwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent)
     : QWidget(parent), record(rec), prog(prog), win(win)
 {
     setObjectName(QStringLiteral("Fwebv_") + QString::number(rec ? rec->winEvnr() : 0));
     evnr = rec ? rec->winEvnr() : 0;
-    if (WebviewModule *module = webviewModule()) {
+    // an engine that refuses to start would end the whole client: it is not tried
+    failure = webviewBlockedText(baseData.login.sprache);
+    WebviewModule *module = failure.isEmpty() ? webviewModule() : nullptr;
+    if (module) {
         WebviewModule::Hooks hooks;
         hooks.loadFinished = [this](bool ok) { emit loadFinished(ok); };
         hooks.titleChanged = [this](const QString &title) { emit titleChanged(title); };
+        hooks.failed = [this] { showFailure(webviewFailedText(baseData.login.sprache)); };
         view = module->newView(this, hooks);
     }
     if (!view) {
-        auto *label = new QLabel(tr("Web-Ansicht nicht verfügbar"), this);
+        auto *label = new QLabel(failure.isEmpty() ? tr("Web-Ansicht nicht verfügbar") : failure, this);
+        label->setObjectName(QStringLiteral("FwebvMessage"));
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setMargin(12);
         missing = label;
     }
+    if (!failure.isEmpty())
+        reportFailure(QString());
     if (win)
         titel = win->titelWidget.data();
     if (titel)
@@ -49,8 +68,18 @@ Fwebv::~Fwebv()
 
 void Fwebv::load(const QUrl &url)
 {
-    if (!view)
+    if (!view) {
+        if (!failure.isEmpty())
+            reportFailure(url.toDisplayString());
         return;
+    }
+    if (!failure.isEmpty()) {
+        // a new load starts a new page process
+        failure.clear();
+        if (missing)
+            missing->hide();
+        view->show();
+    }
     if (WebviewModule *module = webviewModule())
         module->load(view, url);
 }
@@ -75,6 +104,51 @@ void Fwebv::resizeEvent(QResizeEvent *ev)
 void Fwebv::fitWindow()
 {
     fitBelowTitle(this, titel.data());
+}
+
+void Fwebv::showFailure(const QString &text)
+{
+    const bool first = failure.isEmpty();
+    failure = text;
+    if (view)
+        view->hide();
+    if (!missing) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("FwebvMessage"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setMargin(12);
+        label->setGeometry(rect());
+        missing = label;
+    }
+    auto *label = static_cast<QLabel *>(missing.data());
+    label->setText(text);
+    label->show();
+    label->raise();
+    if (first)
+        reportFailure(QString());
+}
+
+void Fwebv::reportFailure(const QString &url)
+{
+    DwoPrt::write(QStringLiteral("kcfwebv Evnr:") + QString::number(evnr) + QLatin1Char(' ') + failure
+                      + (url.isEmpty() ? QString() : QStringLiteral(" Url:") + url),
+                  'F');
+    if (!prog)
+        return;
+    // the server hears it as an error record naming the view
+    auto *err = static_cast<kceerrorTyp *>(std::calloc(1, sizeof(kceerrorTyp)));   // freed by the connection
+    if (!err)
+        return;
+    err->hdr.len = sizeof(kceerrorTyp);
+    err->hdr.grp = 'e';
+    err->hdr.cmd = 1;
+    err->errnr = 1;
+    err->detail = 0;
+    const QString text = numberedText(baseData.ptxDwo, noWebviewText) + QStringLiteral("Evnr:") + QString::number(evnr)
+                         + QStringLiteral(" Url:") + url + QLatin1Char(' ') + failure;
+    Conv::cpyKKString(text, reinterpret_cast<uchar *>(err->text), int(sizeof err->text));
+    prog->sendCmd(&err->hdr, true, true);
 }
 
 namespace {

@@ -17,7 +17,8 @@ public:
     // A view for win in parent (win's widget, which owns it), showing an empty page.
     // It takes record and joins nothing: the controller lists it; it leaves the
     // controller's list of web views itself when it goes. Without the module (logged
-    // once) it stays an empty, labelled area.
+    // once) it stays an empty, labelled area; where the engine cannot start (as root
+    // without its sandbox) it shows why and tells the server.
     Fwebv(KcfwebvClass *record, R4prog *prog, R4winClass *win, QWidget *parent);
     ~Fwebv() override;
 
@@ -39,6 +40,12 @@ protected:
 private:
     // Takes the window's widget below its title bar.
     void fitWindow();
+    // The browser cannot show anything (its engine may not start, or its process
+    // ended): the view shows text instead, and the server hears of it once.
+    void showFailure(const QString &text);
+    // Logs the failure and sends the server an error record naming the view (and
+    // the address it was to load).
+    void reportFailure(const QString &url);
 
     qint32 evnr = 0;
     std::unique_ptr<KcfwebvClass> record;
@@ -47,6 +54,7 @@ private:
     QPointer<QWidget> titel;       // the window's title bar, when it has one
     QPointer<QWidget> view;        // the browser, a child of this view
     QPointer<QWidget> missing;     // the label shown instead when there is no browser
+    QString failure;               // why the browser cannot show anything; empty while it can
 };
 
 // Registers the creator by which the program controller makes and commands web views.

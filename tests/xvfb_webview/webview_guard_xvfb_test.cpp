@@ -1,0 +1,198 @@
+// webview_guard_xvfb_test.cpp: what a page may reach, with the real browser module: a
+// page from a file: URL reads no other file and sends nothing to another host (a
+// loopback listener hears nothing), while an http page still loads and runs script;
+// and, run as root, a web view shows why it cannot start while the client goes on.
+#include "functions/webvfixture.h"
+#include "support/childprocess.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrl>
+#include <unistd.h>
+
+namespace {
+
+// A loopback HTTP listener: it answers every request with page and keeps what it got.
+class Listener : public QObject {
+public:
+    explicit Listener(const QByteArray &page = QByteArray()) : body(page)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                ++connections;
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    received += s->readAll();
+                    if (!received.contains("\r\n\r\n"))
+                        return;
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+
+    QTcpServer server;
+    QByteArray body;
+    QByteArray received;
+    int connections = 0;
+};
+
+class WebviewGuardXvfbTest : public WebvFixture {
+protected:
+    void SetUp() override
+    {
+        WebvFixture::SetUp();
+        ASSERT_TRUE(pages.isValid());
+    }
+    Fwebv *openView(qint32 evnr)
+    {
+        prog->doFwebv(webvRecord(evnr, 1, QString()));
+        Fwebv *v = prog->fwebvList.isEmpty() ? nullptr : prog->fwebvList.last();
+        if (!v)
+            return nullptr;
+        QWidget *w = v->getWindow()->widget.data();
+        w->resize(320, 240);
+        w->show();
+        return QTest::qWaitForWindowExposed(w, 20000) ? v : nullptr;
+    }
+    QUrl writePage(const QString &name, const QString &script)
+    {
+        const QString path = pages.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QUrl();
+        f.write(QStringLiteral("<html><head><title>start</title></head><body><script>%1</script></body></html>")
+                    .arg(script)
+                    .toUtf8());
+        return QUrl::fromLocalFile(path);
+    }
+    // The view's title once it is expected (script ran), or the last one seen.
+    static QString waitForTitle(Fwebv *v, const QString &expected, int ms = 60000)
+    {
+        QString t;
+        static_cast<void>(QTest::qWaitFor([&] {
+            t = v->browser()->property("title").toString();
+            return t == expected;
+        }, ms));
+        return t;
+    }
+
+    QTemporaryDir pages;
+};
+
+TEST_F(WebviewGuardXvfbTest, FilePageCannotReadAnotherFile)
+{
+    Fwebv *v = openView(90);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    const QString secret = pages.filePath(QStringLiteral("hostname.txt"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("geheim-4711");
+    }
+    const QUrl url = writePage(QStringLiteral("reader.html"),
+                               QStringLiteral("var r = 'blocked';"
+                                              "try { var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
+                                              "  x.send(); r = 'read:' + x.responseText; } catch (e) { r = 'blocked'; }"
+                                              "document.title = r;")
+                                   .arg(QUrl::fromLocalFile(secret).toString()));
+    prog->doFwebv(webvRecord(90, 5, url.toString()));
+    const QString title = waitForTitle(v, QStringLiteral("blocked"));
+    EXPECT_EQ(title, QStringLiteral("blocked"));
+    EXPECT_FALSE(title.contains(QStringLiteral("geheim")));
+}
+
+TEST_F(WebviewGuardXvfbTest, FilePageSendsNothingToAnotherHost)
+{
+    Listener listener;
+    ASSERT_TRUE(listener.server.isListening());
+    Fwebv *v = openView(91);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    const QString target = listener.base() + QStringLiteral("/?data=geheim");
+    // a picture, a fetch, a form and a navigation: each would carry the data out
+    const QUrl url = writePage(QStringLiteral("sender.html"),
+                               QStringLiteral("new Image().src = '%1&via=img';"
+                                              "try { fetch('%1&via=fetch'); } catch (e) {}"
+                                              "document.title = 'sent';"
+                                              "setTimeout(function () { location.href = '%1&via=nav'; }, 50);")
+                                   .arg(target));
+    QSignalSpy connected(&listener.server, &QTcpServer::newConnection);
+    prog->doFwebv(webvRecord(91, 5, url.toString()));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("sent")), QStringLiteral("sent"));
+    // nothing may arrive: the listener is given time to hear anything at all
+    EXPECT_FALSE(connected.wait(3000));
+    EXPECT_EQ(listener.connections, 0);
+    EXPECT_TRUE(listener.received.isEmpty()) << listener.received.constData();
+    EXPECT_TRUE(v->browser()->property("url").toUrl().isLocalFile());
+}
+
+TEST_F(WebviewGuardXvfbTest, HttpPageStillLoadsAndRunsScript)
+{
+    Listener listener("<html><head><title>start</title></head><body>"
+                      "<script>document.title = 'script ran';</script></body></html>");
+    ASSERT_TRUE(listener.server.isListening());
+    Fwebv *v = openView(92);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    prog->doFwebv(webvRecord(92, 5, listener.base() + QStringLiteral("/seite")));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("script ran")), QStringLiteral("script ran"));
+    EXPECT_TRUE(listener.received.startsWith("GET /seite")) << listener.received.constData();
+}
+
+// Run as root without the engine's sandbox turned off, as a user would start the
+// client: in a process of its own, since the engine would end it.
+TEST(WebviewRootXvfb, ViewShowsWhyAndTheClientGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not running as root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ChildProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=WebviewRootChild.DISABLED_ShowsTheMessage")},
+                            dir.filePath(QStringLiteral("child.txt")),
+                            {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}));
+    const QString done = child.waitForOutput(QRegularExpression(QStringLiteral("(\\[  PASSED  \\] 1 test)")), 120000);
+    EXPECT_FALSE(done.isEmpty()) << child.output().toStdString();
+    QTest::qWaitFor([&] { return !child.isRunning(); }, 30000);
+    EXPECT_FALSE(child.isRunning());
+}
+
+class WebviewRootChild : public WebvFixture {};
+
+// The child's part: only run by the test above.
+TEST_F(WebviewRootChild, DISABLED_ShowsTheMessage)
+{
+    ASSERT_EQ(::geteuid(), 0u);
+    ASSERT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    prog->doFwebv(webvRecord(93, 1, QString()));
+    ASSERT_EQ(prog->fwebvList.size(), 1);
+    Fwebv *v = prog->fwebvList.first();
+    QWidget *w = v->getWindow()->widget.data();
+    w->resize(480, 240);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+    EXPECT_EQ(v->browser(), nullptr);
+    auto *label = v->findChild<QLabel *>(QStringLiteral("FwebvMessage"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(QStringLiteral("root"))) << label->text().toStdString();
+    // the server's load request changes nothing, and the client goes on
+    prog->doFwebv(webvRecord(93, 5, QStringLiteral("https://example.org/")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->browser(), nullptr);
+    EXPECT_EQ(logged(QStringLiteral("kcfwebv Evnr:93")), 2);
+    const QImage img = w->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+}
+
+} // namespace
