@@ -163,7 +163,7 @@ TEST(WebviewRootXvfb, ViewShowsWhyAndTheClientGoesOn)
                             {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}));
     const QString done = child.waitForOutput(QRegularExpression(QStringLiteral("(\\[  PASSED  \\] 1 test)")), 120000);
     EXPECT_FALSE(done.isEmpty()) << child.output().toStdString();
-    QTest::qWaitFor([&] { return !child.isRunning(); }, 30000);
+    static_cast<void>(QTest::qWaitFor([&] { return !child.isRunning(); }, 30000));
     EXPECT_FALSE(child.isRunning());
 }
 
