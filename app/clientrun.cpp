@@ -37,6 +37,7 @@
 #include "mainwin/loginkeeper.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
+#include "net/filelist.h"
 #include "net/records/kcaclasses.h"
 #include "net/printserver.h"
 #include "net/sercom.h"
@@ -307,10 +308,13 @@ ClientRun::ClientRun(int &argc, char **argv)
     QStringList icons{missingIconPath()};
     if (baseData.psPort == 0)
         icons += Mainwins::builtInIconPaths();
-    besideStartup = std::thread([icons] {
+    // - last, the temporary files of downloads that a client killed meanwhile left in
+    //   the work folders (those of a client still running stay).
+    besideStartup = std::thread([icons, work = baseData.basePfad] {
         Twofish_initialise(nullptr);
         keepBuiltInImages(icons);
         QImageReader(QStringLiteral(":ico/r4.png")).canRead();
+        removeDownloadLeftovers(work);
     });
 }
 
