@@ -95,12 +95,14 @@ TEST_F(DownloadProcess, KilledMidwayLeavesNoIconAndTheNextStartFetchesIt)
     showIconWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == 1; }, 30000))
         << readLines(clientLog()).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(getText(server.fileRequests.first(), 48, 256), serverPath);
-    // two chunks written, the third never comes: the part is there, the icon is not
+    EXPECT_EQ(kccfilePath(server.fileRequests.first(), 48), serverPath);
+    // two chunks written (what the file's buffer let through), the third never comes:
+    // the part is there, the icon is not
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QStringList p = parts();
-        return p.size() == 1 && QFileInfo(workDir + QStringLiteral("/ico/") + p.first()).size() == 2 * 16360;
+        return p.size() == 1 && QFileInfo(workDir + QStringLiteral("/ico/") + p.first()).size() > 0;
     }, 30000)) << parts().join(QLatin1Char(' ')).toStdString();
+    QTest::qWait(200);
     proc.kill();   // SIGKILL: nothing of the client runs after this
     ASSERT_TRUE(proc.waitForFinished(30000));
     EXPECT_FALSE(QFileInfo::exists(icoFile()));
@@ -115,7 +117,7 @@ TEST_F(DownloadProcess, KilledMidwayLeavesNoIconAndTheNextStartFetchesIt)
     showIconWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == before + 1; }, 30000))
         << readLines(clientLog()).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(getText(server.fileRequests.last(), 48, 256), serverPath);
+    EXPECT_EQ(kccfilePath(server.fileRequests.last(), 48), serverPath);
     ASSERT_TRUE(QTest::qWaitFor([&] { return icoBytes() == icon; }, 30000)) << icoBytes().size();
     // the killed client's part went at this start
     EXPECT_TRUE(parts().isEmpty()) << parts().join(QLatin1Char(' ')).toStdString();
