@@ -295,6 +295,10 @@ ClientRun::ClientRun(int &argc, char **argv)
         DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
 
     app = std::make_unique<QApplication>(argc, argv);
+    // The client ends when its last program slot has gone (the print server not even
+    // then), never because a window closed: a print-server connection closing its
+    // last window would otherwise end every other connection with it.
+    QApplication::setQuitOnLastWindowClosed(false);
     fonts.applicationMade();
     // Start-up work that waits for nothing else runs beside the main thread from here;
     // whoever needs a part of it first waits for its end:
