@@ -38,6 +38,7 @@
 #include "mainwin/loginkeeper.h"
 #include "mainwin/mainwins.h"
 #include "net/events/events.h"
+#include "net/filelist.h"
 #include "net/records/kcaclasses.h"
 #include "net/printserver.h"
 #include "net/sercom.h"
@@ -298,6 +299,10 @@ ClientRun::ClientRun(int &argc, char **argv)
         DwoPrt::reopen(QStringLiteral("r4dwo.") + QString::number(baseData.psPort));
 
     app = std::make_unique<QApplication>(argc, argv);
+    // The client ends when its last program slot has gone (the print server not even
+    // then), never because a window closed: a print-server connection closing its
+    // last window would otherwise end every other connection with it.
+    QApplication::setQuitOnLastWindowClosed(false);
     fonts.applicationMade();
     // Start-up work that waits for nothing else runs beside the main thread from here;
     // whoever needs a part of it first waits for its end:
@@ -311,10 +316,13 @@ ClientRun::ClientRun(int &argc, char **argv)
     QStringList icons{missingIconPath()};
     if (baseData.psPort == 0)
         icons += Mainwins::builtInIconPaths();
-    besideStartup = std::thread([icons] {
+    // - last, the temporary files of downloads that a client killed meanwhile left in
+    //   the work folders (those of a client still running stay).
+    besideStartup = std::thread([icons, work = baseData.basePfad] {
         Twofish_initialise(nullptr);
         keepBuiltInImages(icons);
         QImageReader(QStringLiteral(":ico/r4.png")).canRead();
+        removeDownloadLeftovers(work);
     });
 }
 

@@ -39,12 +39,10 @@ KKMessageService::KKMessageService(bool server, QObject *parent) : QObject(paren
 void KKMessageService::onNewLocalClient()
 {
     if (!permit.tryAcquire()) {
+        // left alone: it stays connected and waits among the pending connections, told
+        // nothing; the connection that takes the permit next takes the one that waited
+        // longest
         qDebug() << "Max 1 Client darf sich verbinden!";
-        // told nothing, and not left waiting either
-        while (QLocalSocket *extra = server->nextPendingConnection()) {
-            extra->disconnectFromServer();
-            extra->deleteLater();
-        }
         return;
     }
     client = server->nextPendingConnection();

@@ -188,6 +188,7 @@ private:
     std::unique_ptr<PasswordStore> passwordStore;
     QHash<QString, QString> keyringKnown;   // key -> password known to be in the keyring
     QString pwcryptKeyFromFile;             // a non-default scrambling key of the file
+    QString fileTimeoutFromFile;            // a transfer time-out of the file, as written there
     bool passwordNoticeShown = false;
     bool linkMissingLogged = false;
 };

@@ -194,6 +194,12 @@ void KKPlatform::getSettings()
                           .arg(l.profileSize).arg(maxProfiles), 'F');
         l.profileSize = maxProfiles;
     }
+    fileTimeoutFromFile = s.value(QStringLiteral("fileTimeout"), QVariant()).toString();
+    {
+        bool ok = false;
+        const int secs = fileTimeoutFromFile.toInt(&ok);
+        l.fileTimeout = ok && secs > 0 ? secs : defaultFileTimeout;
+    }
     pwcryptKeyFromFile = s.value(QStringLiteral("pwcryptKey"), QString()).toString();
     if (!pwcryptKeyFromFile.isEmpty())
         Conv::setPwcryptKey(pwcryptKeyFromFile);
@@ -385,6 +391,9 @@ void KKPlatform::writeSettings()
     // a scrambling key that the user configured survives the rewrite
     if (!pwcryptKeyFromFile.isEmpty())
         s.setValue(QStringLiteral("pwcryptKey"), pwcryptKeyFromFile);
+    // likewise a transfer time-out that the user configured
+    if (!fileTimeoutFromFile.isEmpty())
+        s.setValue(QStringLiteral("fileTimeout"), fileTimeoutFromFile);
 
     s.sync();
     bool failed = s.status() != QSettings::NoError;

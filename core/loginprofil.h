@@ -35,6 +35,8 @@ struct profileEntryTyp {
 };
 
 constexpr int customColorCount = 48;
+// Seconds a file transfer may go without receiving anything before it fails.
+constexpr int defaultFileTimeout = 60;
 
 struct loginProfilTyp {
     QString user;
@@ -73,6 +75,7 @@ struct loginProfilTyp {
     bool progressDetail = false;
     bool einFlag = false;    // settings-page switch that is not stored
     qint32 icoCheckTim = 0;
+    qint32 fileTimeout = defaultFileTimeout;   // "fileTimeout" of the settings file, seconds
     QString startSound;
     QColor customColors[customColorCount];
     qint32 audioVolume = 0;

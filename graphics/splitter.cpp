@@ -16,7 +16,12 @@
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QSettings>
+#include <QThread>
+#include <memory>
 
 namespace {
 // Window-design model measures (millimetres) by wire offset, with the built-in
@@ -33,6 +38,23 @@ int mmToPix(R4prog *program, double mm)
 {
     const Conv *conv = program ? program->getConv() : nullptr;
     return conv ? int(conv->mm2pixH(mm)) : 0;
+}
+
+// The state file of path as one settings object that lives as long as the application:
+// what the handles store goes into it at once (every settings object of the file reads
+// it), and it writes the file itself when the event loop next runs, so a burst of
+// changes (a window with many splitters closed) is one write, not one write and one
+// flush to disk per handle. Null outside the application's thread or without one.
+QSettings *keptStateFile(const QString &path)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    static QHash<QString, QPointer<QSettings>> kept;
+    QPointer<QSettings> &settings = kept[path];
+    if (!settings)
+        settings = new QSettings(path, QSettings::IniFormat, app);   // written when the application goes
+    return settings.data();
 }
 } // namespace
 
@@ -210,7 +232,11 @@ void SplitterHandle::splitterSave()
     const QString path = stateFile();
     if (path.isEmpty())
         return;
-    QSettings settings(path, QSettings::IniFormat);
+    QSettings *kept = keptStateFile(path);
+    std::unique_ptr<QSettings> own;
+    if (!kept)
+        own = std::make_unique<QSettings>(path, QSettings::IniFormat);   // written when it goes
+    QSettings &settings = kept ? *kept : *own;
     settings.beginGroup(stateGroup);
     // an array without index: the keys are the handle's name, "/" and the key
     settings.beginWriteArray(objectName());
@@ -219,14 +245,18 @@ void SplitterHandle::splitterSave()
     settings.setValue(QStringLiteral("stflag"), uint(stateFlags));
     settings.endArray();
     settings.endGroup();
-    settings.sync();
 }
 
 void SplitterHandle::splitterRestore()
 {
     const QString path = stateFile();
     if (!path.isEmpty()) {
-        QSettings settings(path, QSettings::IniFormat);
+        // read through the kept object: another one would write its pending changes first
+        QSettings *kept = keptStateFile(path);
+        std::unique_ptr<QSettings> own;
+        if (!kept)
+            own = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        QSettings &settings = kept ? *kept : *own;
         settings.beginGroup(stateGroup);
         settings.beginReadArray(objectName());
         sizeFactor = settings.value(QStringLiteral("fak"), 0.0).toDouble();

@@ -7,7 +7,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <signal.h>
+#include <unistd.h>
+
+const char *const downloadTempSuffix = ".r4part";
+
+namespace {
+// Replaces target by source in one step, an existing target included.
+bool replaceFile(const QString &source, const QString &target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// The process number a temporary download name carries, 0 when it carries none.
+qint64 tempOwner(const QString &fileName)
+{
+    const QString mid = fileName.left(fileName.size() - int(std::strlen(downloadTempSuffix)));
+    bool ok = false;
+    const qint64 pid = mid.section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+} // namespace
 
 FileList::FileList(const kccfileTyp &rec, QObject *receiver) : record(rec), receiver(receiver)
 {
@@ -23,9 +53,80 @@ FileList::~FileList()
     if (!file || !file->isOpen())
         return;
     file->close();
-    // a download cut short would otherwise pass for the whole file next time
+    // a download cut short never reaches its final name
     if (isDownload() && !complete)
         file->remove();
+}
+
+bool FileList::openDownload(const QString &path)
+{
+    finalPath = path;
+    file = std::make_unique<QFile>(downloadTempName(path));
+    // a leftover of the same name can only be a dead process's that had this number
+    return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool FileList::completeDownload(QString *errorText)
+{
+    if (!file)
+        return false;
+    if (finalPath.isEmpty()) {
+        // a file opened under its own name (not by openDownload)
+        file->close();
+        complete = true;
+        return true;
+    }
+    const bool flushed = file->flush();
+    file->close();
+    const bool written = flushed && file->error() == QFileDevice::NoError;
+    if (written && replaceFile(file->fileName(), finalPath)) {
+        file->setFileName(finalPath);
+        complete = true;
+        return true;
+    }
+    const int err = errno;
+    if (errorText)
+        *errorText = written ? QString::fromLocal8Bit(std::strerror(err)) : file->errorString();
+    file->remove();
+    return false;
+}
+
+QString FileList::localName() const
+{
+    if (!finalPath.isEmpty())
+        return finalPath;
+    return file ? file->fileName() : requestPath();
+}
+
+QString downloadTempName(const QString &finalPath)
+{
+    static std::atomic<quint32> counter{0};
+    return finalPath + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-')
+           + QString::number(++counter) + QLatin1String(downloadTempSuffix);
+}
+
+int removeDownloadLeftovers(const QString &workDir)
+{
+    if (workDir.isEmpty())
+        return 0;
+    const QStringList pattern{QLatin1Char('*') + QLatin1String(downloadTempSuffix)};
+    QStringList dirs{workDir};
+    const QFileInfoList subs = QDir(workDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &d : subs)
+        dirs << d.absoluteFilePath();
+    int removed = 0;
+    for (const QString &dir : qAsConst(dirs)) {
+        const QFileInfoList files = QDir(dir).entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &fi : files) {
+            const qint64 owner = tempOwner(fi.fileName());
+            // a client running now may still be writing it
+            if (owner != 0 && (owner == qint64(::getpid()) || processRuns(owner)))
+                continue;
+            if (QFile::remove(fi.absoluteFilePath()))
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 void FileList::postArrival() const

@@ -16,8 +16,8 @@ struct FileList {
     // program controller) or be deleted only after the connection's thread ended.
     // A length outside 8..584 becomes 584, so the record never reads past itself.
     explicit FileList(const kccfileTyp &rec, QObject *receiver = nullptr);
-    // An open file is closed; a download that did not complete is removed, so no cut
-    // file is taken for the whole one.
+    // An open file is closed; a download that did not complete is removed (its
+    // temporary file), so no cut file is ever taken for the whole one.
     ~FileList();
     FileList(const FileList &) = delete;
     FileList &operator=(const FileList &) = delete;
@@ -33,8 +33,16 @@ struct FileList {
     // Tells the receiver, when there is one, that the transfer ended: EventFile with
     // the request and the answer. Any thread.
     void postArrival() const;
-    // The download has all its bytes: the destructor keeps the file.
-    void markComplete() { complete = true; }
+    // A download is written under a temporary name beside finalPath (see
+    // downloadTempName); false when that file cannot be made (the reason in
+    // file->errorString()).
+    bool openDownload(const QString &finalPath);
+    // The download has all its bytes: flushed, closed and renamed over its final name.
+    // False when that failed (the reason in errorText); the temporary file is gone then.
+    bool completeDownload(QString *errorText = nullptr);
+    // The local file as the user knows it: the final name of a download, else the
+    // open file's name, else the request's path.
+    QString localName() const;
 
     kccfileTyp record;
     quint8 reply[ReplyArea::Size];
@@ -45,7 +53,17 @@ struct FileList {
 
 private:
     bool complete = false;
+    QString finalPath;             // a download's own name; its bytes go to file until complete
 };
+
+// The temporary name a download of this process writes before it is whole: the final
+// name, the process number and a running number, and the suffix downloadTempSuffix.
+QString downloadTempName(const QString &finalPath);
+extern const char *const downloadTempSuffix;
+// Removes the temporary files of downloads cut short (a client killed meanwhile) from the
+// work directory and its folders, one level deep; those of a client still running are kept.
+// Returns how many were removed.
+int removeDownloadLeftovers(const QString &workDir);
 
 // A download request (kccfile, direction 2, options 1) for the receiver's handler evfkt,
 // the two paths blank-filled in the server's character set; all else zero.

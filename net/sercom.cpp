@@ -35,13 +35,15 @@ Sercom::Sercom(int slot, ProgLink *prog, basedataTyp *base) : base(base), r4prog
     // made in the GUI thread, which owns the model records; later icon records this
     // connection receives replace the name
     if (base && base->modico)
-        icoSet = base->modico->name;
+        icoSet = base->modico->icoSet;
 }
 
 Sercom::~Sercom()
 {
     delete reconnectTimer;
     reconnectTimer = nullptr;
+    delete transferWatch;
+    transferWatch = nullptr;
     // partial downloads are removed with their transfers
     icoDownload.reset();
     fileList.clear();

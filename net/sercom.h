@@ -268,6 +268,12 @@ private:
     // The queue's first transfer has ended: it goes, and the next request is sent.
     void finishTransfer();
     void sendFirstRequest();
+    // (Re)starts the watch over the current transfer: when nothing arrives for it for
+    // the settings' transfer time-out, onTransferStalled ends it.
+    void watchTransfer();
+    // The current transfer received nothing for too long: it ends as failed, as on an
+    // error the server reports, and the next one goes.
+    void onTransferStalled();
     // A chunk of the current transfer (kcdfile) and of the icon download (kcddata).
     void datFile(kchcmdTyp *hcmd);
     void datData(kchcmdTyp *hcmd);
@@ -360,6 +366,7 @@ private:
     bool reading = false;                // inside readPack: a nested readyRead must not start a packet
     bool keepAliveSet = false;           // the keep-alive idle time was applied to this socket
     QTimer *reconnectTimer = nullptr;    // made on the first network error of a running program; child
+    QTimer *transferWatch = nullptr;     // made by the first transfer's request; child
     int reconnectMs = 10000;
     std::unique_ptr<Diffie> diffie;      // made on the first login
     diffie_interkeyS interkey{};         // the client's public values of the running login
@@ -414,7 +421,7 @@ private:
     bool progressOn = false;             // a transfer window is shown for the current transfer
     QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired
     int icoCheckMs = 10000;
-    QString icoSet;                      // icon-set name: the first text of the last icon record
+    QString icoSet;                      // icon-set name: the icon-set field of the last icon record
 
     static QPointer<QObject> mainwinTarget;
 };

@@ -37,4 +37,6 @@ void Sercom::processCrq(kchcmdTyp *hcmd)
     auto fl = std::make_unique<FileList>(rec);
     sendCmd(&fl->record.hdr, true, false);
     fileList.push_back(std::move(fl));
+    if (fileList.size() == 1)
+        watchTransfer();
 }

@@ -17,7 +17,7 @@
 namespace {
 QString fileText(const FileList &fl)
 {
-    return fl.file ? fl.file->fileName() + QLatin1Char(' ') + fl.file->errorString() : QStringLiteral(" ");
+    return fl.file ? fl.localName() + QLatin1Char(' ') + fl.file->errorString() : QStringLiteral(" ");
 }
 } // namespace
 
@@ -50,7 +50,7 @@ void Sercom::datFile(kchcmdTyp *hcmd)
     const char *data = reinterpret_cast<const char *>(recBuf + kcdfileHead);
     bool failed = false;
     if (flags & kcdError) {
-        showMsg(34, fl->file->fileName() + QLatin1Char(' ')
+        showMsg(34, fl->localName() + QLatin1Char(' ')
                         + Conv::getKkString(recBuf + kcdfileHead, dataLen));
         failed = true;
     } else if (dataLen > 0) {
@@ -64,15 +64,22 @@ void Sercom::datFile(kchcmdTyp *hcmd)
         }
     }
     if (!failed) {
-        if (!(flags & kcdLast))
+        if (!(flags & kcdLast)) {
+            watchTransfer();
             return;
-        fl->file->close();
-        fl->markComplete();
+        }
+        QString why;
+        if (!fl->completeDownload(&why)) {
+            showMsg(103, fl->localName() + QLatin1Char(' ') + why);
+            failed = true;
+        }
+    }
+    if (!failed) {
         if (fl->record.evfkt == 13)
             sendOwnEevent(fl->record.evtyp, 13, fl->record.evnr, qint32(fl->record.evsub), kceeventNoText);
         else
             fl->postArrival();
-        speedLine(271, fl->replyI64(ReplyArea::ClientSize), *fl);
+        speedLine(271, fl->replyI64(ReplyArea::ServerSize), *fl);
     }
     // a failed download ends here: its partial file goes with it, and its later chunks
     // no longer match the current transfer
@@ -103,9 +110,12 @@ void Sercom::datData(kchcmdTyp *hcmd)
     }
     if (flags != 0)
         return;
-    if (fl.file)
-        fl.file->close();
-    fl.markComplete();
+    QString why;
+    if (!fl.completeDownload(&why)) {
+        showMsg(103, fl.localName() + QLatin1Char(' ') + why);
+        icoDownload.reset();
+        return;
+    }
     fl.postArrival();
     speedLine(278, fl.replyI64(ReplyArea::ClientSize), fl);
     icoDownload.reset();

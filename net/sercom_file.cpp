@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <QTimer>
 #include <climits>
 #include <cstring>
 
@@ -49,8 +50,13 @@ void Sercom::queueFile(EventFile *ev)
 
 void Sercom::sendFirstRequest()
 {
-    if (!fileList.empty())
-        sendCmd(&fileList.front()->record.hdr, true, false);
+    if (fileList.empty()) {
+        if (transferWatch)
+            transferWatch->stop();
+        return;
+    }
+    sendCmd(&fileList.front()->record.hdr, true, false);
+    watchTransfer();
 }
 
 void Sercom::finishTransfer()
@@ -59,6 +65,34 @@ void Sercom::finishTransfer()
         return;
     fileList.pop_front();
     sendFirstRequest();
+}
+
+void Sercom::watchTransfer()
+{
+    if (!transferWatch) {
+        transferWatch = new QTimer(this);
+        transferWatch->setSingleShot(true);
+        connect(transferWatch, &QTimer::timeout, this, &Sercom::onTransferStalled);
+    }
+    const int secs = base && base->login.fileTimeout > 0 ? base->login.fileTimeout : defaultFileTimeout;
+    transferWatch->start(secs * 1000);
+}
+
+void Sercom::onTransferStalled()
+{
+    if (fileList.empty())
+        return;
+    const FileList &fl = *fileList.front();
+    const int secs = transferWatch ? transferWatch->interval() / 1000 : defaultFileTimeout;
+    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
+                                             sizeof(fl.record.serverPath));
+    // told as when the server reports an error; the message's extra text is logged too
+    showMsg(34, fl.localName() + QStringLiteral(" server:") + server
+                    + QStringLiteral(" (nothing received for %1 s)").arg(secs));
+    postProgress(R4Ev::TransferEnd, 0);
+    progressOn = false;
+    // the partial file goes with the transfer; a late chunk no longer matches
+    finishTransfer();
 }
 
 void Sercom::sendError(quint32 detail, const QString &text)

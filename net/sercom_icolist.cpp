@@ -4,6 +4,7 @@
 
 #include "core/basedata.h"
 #include "core/conv.h"
+#include "net/filelist.h"
 #include "net/wire/kcc.h"
 
 #include <QDateTime>
@@ -36,6 +37,9 @@ void Sercom::onIconCheckTimer()
                                     .entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
     int count = 0;
     for (const QFileInfo &fi : files) {
+        // a download still being written is no icon the client has
+        if (fi.fileName().endsWith(QLatin1String(downloadTempSuffix)))
+            continue;
         if (count == kccicolistMax) {
             sendCmd(&rec->hdr, false, false);
             count = 0;

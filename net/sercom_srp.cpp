@@ -97,7 +97,7 @@ void Sercom::processSrp(kchcmdTyp *hcmd)
         break;
     case 13: {
         auto rec = convertModel<KcsmodicoClass, kcsmodicoTyp>(hcmd);
-        const QString setName = rec->name;
+        const QString setName = rec->icoSet;
         installModel(base, &basedataTyp::modico, std::move(rec));
         srpModico(setName);
         break;

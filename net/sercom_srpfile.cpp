@@ -85,8 +85,7 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
     // the download before, cut short, goes first: it may be writing the same file
     icoDownload.reset();
     auto fl = std::make_unique<FileList>(req, r4prog ? r4prog->linkObject() : nullptr);
-    fl->file = std::make_unique<QFile>(local);
-    if (!fl->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!fl->openDownload(local)) {
         showMsg(281, local + QLatin1Char(' ') + fl->file->errorString());
         return;
     }
@@ -118,17 +117,21 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
 
     if (ans.answer == 0) {
         std::memcpy(fl->reply, recBuf, ReplyArea::Size);
-        fl->file = std::make_unique<QFile>(path);
         if (fl->isDownload()) {
-            if (!fl->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // the bytes written so far start from nothing, whatever the answer held there
+            fl->setReplyI64(ReplyArea::ClientSize, 0);
+            // written beside its final name, which it takes only once whole
+            if (!fl->openDownload(path)) {
                 sendError(8, numbered(base, 102) + path + QLatin1Char(' ') + fl->file->errorString());
                 finishTransfer();
                 return;
             }
             startProgress(fl);
             fl->timer.start();
+            watchTransfer();
             return;   // the data follows in kcdfile records
         }
+        fl->file = std::make_unique<QFile>(path);
         if (!fl->file->open(QIODevice::ReadOnly)) {
             const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ')
                                  + fl->file->errorString();

@@ -103,24 +103,29 @@ TEST_F(MessageServiceTest, OneClientAtATime)
     connectClient(first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.user() == QStringLiteral("anna"); }, 30000));
 
-    // a second one is refused at once and hears nothing
+    // a second one is left alone: it stays connected and hears nothing (it was dropped)
     KKMessageService second(false);
-    second.localSocket()->connectToServer(name);
+    connectClient(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("Max 1 Client darf sich verbinden!")); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.localSocket()->state() == QLocalSocket::UnconnectedState; }, 30000));
-    QTest::qWait(50);
+    QTest::qWait(100);
+    EXPECT_EQ(second.localSocket()->state(), QLocalSocket::ConnectedState);
     EXPECT_TRUE(second.user().isEmpty());
     EXPECT_TRUE(second.password().isEmpty());
     EXPECT_TRUE(server.isConnected());
+    EXPECT_TRUE(server.localServer()->hasPendingConnections());
 
-    // the first goes: the permit is back and the next client is served
+    // the first goes: the permit is back, and the next connection to come takes it for
+    // the one that has waited longest
     first.localSocket()->disconnectFromServer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.isConnected(); }, 30000));
     EXPECT_TRUE(logged(QStringLiteral("Local Client Disconnect")));
     KKMessageService third(false);
     connectClient(third);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return third.user() == QStringLiteral("anna"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.user() == QStringLiteral("anna"); }, 30000));
     EXPECT_TRUE(server.isConnected());
+    EXPECT_EQ(second.localSocket()->state(), QLocalSocket::ConnectedState);
+    QTest::qWait(50);
+    EXPECT_TRUE(third.user().isEmpty());
 }
 
 TEST_F(MessageServiceTest, SocketOnlyForItsOwnerAndAStaleOneReplaced)

@@ -9,9 +9,11 @@
 #include "program/r4icon.h"
 #include "program/r4win.h"
 #include "support/testrecords_bild.h"
+#include "support/testrecords_file.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -264,6 +266,54 @@ TEST_F(BildNetTest, PictureAndIconArriveAndShow)
     const QImage img = grab();
     EXPECT_EQ(probe(img, top, QPointF(bild->x + 40, bild->y + 20)), QColor(0, 160, 0));
     EXPECT_EQ(probe(img, top, QPointF(icon->x + icon->width / 2, icon->y + icon->height / 2)), QColor(0, 0, 200));
+}
+
+// An icon request the server never answered held the transfer queue for ever: every
+// later icon stayed a placeholder.
+TEST_F(BildNetTest, UnansweredIconRequestEndsAndTheNextIconShows)
+{
+    struct Shortened {
+        int saved = baseData.login.fileTimeout;
+        Shortened() { baseData.login.fileTimeout = 1; }
+        ~Shortened() { baseData.login.fileTimeout = saved; }
+    } shortened;
+    static int n = 0;
+    ++n;
+    const QString lost = QStringLiteral("verloren%1").arg(n);
+    const QString found = QStringLiteral("gefunden%1").arg(n);
+    const QString lostPath = QStringLiteral("KW/mod/ico/std.dir/256/") + lost + QStringLiteral(".png");
+    const QString foundPath = QStringLiteral("KW/mod/ico/std.dir/256/") + found + QStringLiteral(".png");
+    server.serveFile(lostPath, png(solid(QColor(200, 0, 0), 32, 32)));
+    server.holdFile(lostPath);   // never answered
+    server.serveFile(foundPath, png(solid(QColor(0, 0, 200), 32, 32)));
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({kcgicon(mm(1, 8, 8), lost), kcgicon(mm(2, 8, 8), found)});
+    settle();
+    Glayout *top = lay(1);
+    ASSERT_NE(top, nullptr);
+    const QList<Gobj *> objs = objectsOf(top);
+    ASSERT_EQ(objs.size(), 2);
+    auto *lostIcon = dynamic_cast<Gicon *>(objs.at(0));
+    auto *foundIcon = dynamic_cast<Gicon *>(objs.at(1));
+    ASSERT_TRUE(lostIcon && foundIcon);
+
+    // the second waits behind the first until the first has been given up
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.fileRequests.size() == 2; }, 30000));
+    EXPECT_EQ(TestRec::kccfilePath(server.fileRequests.at(0), 48), lostPath);
+    EXPECT_EQ(TestRec::kccfilePath(server.fileRequests.at(1), 48), foundPath);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto it = baseData.icoMap.constFind(found);
+            return it != baseData.icoMap.constEnd() && !baseData.icoList.at(*it)->pending;
+        },
+        30000));
+    EXPECT_FALSE(QFileInfo::exists(work.path() + QStringLiteral("/ico/") + lost + QStringLiteral(".png")));
+    layOut();
+    const QImage img = grab();
+    EXPECT_EQ(probe(img, top, QPointF(foundIcon->x + foundIcon->width / 2, foundIcon->y + foundIcon->height / 2)),
+              QColor(0, 0, 200));
+    EXPECT_NE(probe(img, top, QPointF(lostIcon->x + lostIcon->width / 2, lostIcon->y + lostIcon->height / 2)),
+              QColor(200, 0, 0));
 }
 
 TEST_F(BildNetTest, UpdateTakesTheNewPathInTheSameObject)

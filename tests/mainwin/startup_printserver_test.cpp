@@ -4,6 +4,8 @@
 // its port is taken.
 #include "startup_process.h"
 
+#include "support/testrecords.h"
+
 #include <QTcpSocket>
 #include <QtEndian>
 
@@ -192,6 +194,44 @@ TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
     double dpi = 0;
     std::memcpy(&dpi, p + 12 + 24, 8);
     EXPECT_DOUBLE_EQ(dpi, 96.0);
+    stop(0);
+}
+
+// One connection closing its last window ended the whole print server (Qt quit when the
+// last window closed), and every other connection with it.
+TEST_F(PrintServerProcess, ClosingTheLastWindowOfOneConnectionKeepsTheOthers)
+{
+    startServer();
+    QTcpSocket *first = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
+    QTcpSocket *second = connectPeer();
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot1")));
+
+    const QList<TestRec::ListCol> cols{{QStringLiteral("Nr"), 4, 'X'}, {QStringLiteral("Name"), 10, 'X'}};
+    auto hardware = [&](QTcpSocket *peer) {
+        peer->write(packet(record('b', 2, 8)));
+        EXPECT_TRUE(peer->waitForBytesWritten(30000));
+        QByteArray got;
+        const bool full = QTest::qWaitFor([&] {
+            peer->waitForReadyRead(50);
+            got += peer->readAll();
+            return got.size() >= 12 + 160;
+        }, 30000);
+        return full && got.at(16) == 'r' && got.at(17) == 3;
+    };
+    // a list window opened, shown and answered for: its slot has made its windows
+    first->write(packet(TestRec::kcflist(10, 1, cols, QStringLiteral("Kunden"))
+                        + TestRec::kcflistfkt(10, 0, 1, 0, QByteArray("0001Anna      "))
+                        + TestRec::kcflist(10, 5, cols)));
+    ASSERT_TRUE(hardware(first));
+    // and closed again: the last window of that connection
+    first->write(packet(TestRec::kcflist(10, 7, cols)));
+    ASSERT_TRUE(hardware(first));
+    QTest::qWait(200);
+    EXPECT_EQ(proc.state(), QProcess::Running);
+    EXPECT_EQ(second->state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(hardware(second));
+    EXPECT_EQ(countIn(log, QStringLiteral("r4dwo Eventschleife beendet")), 0);
     stop(0);
 }
 

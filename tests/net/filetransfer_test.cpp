@@ -125,9 +125,12 @@ TEST_F(TransferTest, ServerErrorRemovesThePartialFile)
     request(download(7, 1, path), &prog);
     ASSERT_TRUE(waitReceived('c', 5, 1));
     settle({kcsfile(accepted(40000, path)), kcdfile(7, 0, 1, pattern(16360, 4), 0)});
-    EXPECT_TRUE(QFileInfo::exists(path));
+    // the part lies beside the final name until the last chunk
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(partsOf(path).size(), 1);
     settle({kcdfile(7, 0, 1, "disk full", 2)});
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(partsOf(path).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     EXPECT_TRUE(prog.texts.first().startsWith("(34)L34:")) << prog.texts.first().toStdString();
     EXPECT_TRUE(prog.arrivals.isEmpty());
@@ -139,13 +142,106 @@ TEST_F(TransferTest, DeletingTheConnectionRemovesAPartialDownload)
     request(download(7, 1, path), &prog);
     ASSERT_TRUE(waitReceived('c', 5, 1));
     settle({kcsfile(accepted(40000, path)), kcdfile(7, 0, 1, pattern(100, 5), 0)});
-    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(partsOf(path).size(), 1);
     thread.requestInterruption();
     thread.quit();
     ASSERT_TRUE(thread.wait(30000));
     delete com;
     com = nullptr;
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(partsOf(path).isEmpty());
+}
+
+TEST_F(TransferTest, CutDownloadLeavesTheOldFileAndAWholeOneReplacesIt)
+{
+    const QString path = workFile("kept.bin");
+    ASSERT_TRUE(writeFile(path, "old contents"));
+    request(download(7, 1, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    settle({kcsfile(accepted(40000, path)), kcdfile(7, 0, 1, pattern(16360, 6), 0)});
+    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    settle({kcdfile(7, 0, 1, "gone", 2)});
+    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+
+    const QByteArray data = pattern(40000, 7);
+    request(download(8, 1, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+    settle(QList<QByteArray>{kcsfile(accepted(data.size(), path))} + chunks(8, 1, data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(readAll(path), data);
+    EXPECT_TRUE(partsOf(path).isEmpty());
+}
+
+// The server answered with the size at +320 as well: the speed line and the progress
+// counted those bytes on top of the ones written (twice the size).
+TEST_F(TransferTest, SpeedLineAndProgressCountTheAnnouncedSizeOnce)
+{
+    const QByteArray data = pattern(409656, 8);
+    const QString path = workFile("echo.bin");
+    request(download(7, 3, path), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    FileAnswer a = accepted(data.size(), path);
+    a.clientSize = data.size();
+    sendBatched(QList<QByteArray>{kcsfile(a)} + chunks(7, 3, data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1 && !prog.progressLog.isEmpty()
+                                             && prog.progressLog.last().first == R4Ev::TransferEnd; }, 30000));
+    EXPECT_EQ(readAll(path), data);
+    EXPECT_TRUE(logged("(271)L271: Bytes:409.656 sec:"));
+    EXPECT_EQ(loggedCount("Bytes:819.312"), 0);
+    int most = 0;
+    for (const auto &p : prog.progressLog)
+        if (p.first == R4Ev::TransferBytes)
+            most = qMax(most, p.second);
+    EXPECT_EQ(most, data.size());
+    EXPECT_EQ(getI64(prog.arrivals.first().reply, 320), data.size());
+}
+
+// A request the server never answers held the queue for ever.
+TEST_F(TransferTest, StalledTransferEndsAfterTheTimeOutAndTheNextGoes)
+{
+    struct Shortened {
+        int saved = baseData.login.fileTimeout;
+        Shortened() { baseData.login.fileTimeout = 1; }
+        ~Shortened() { baseData.login.fileTimeout = saved; }
+    } shortened;
+    const QString stalled = workFile("stalled.bin");
+    const QString next = workFile("next.bin");
+    request(download(7, 1, stalled, QStringLiteral("/srv/stalled")), &prog);
+    request(download(8, 1, next), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    // it began, then went quiet: one chunk and never the rest
+    server.sendRecords({kcsfile(accepted(40000, stalled, QStringLiteral("/srv/stalled"))),
+                        kcdfile(7, 0, 1, pattern(100, 9), 0)}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 2));   // after the time-out
+    EXPECT_EQ(getU32(received('c', 5).at(1), 12), 8u);
+    EXPECT_FALSE(QFileInfo::exists(stalled));
+    EXPECT_TRUE(partsOf(stalled).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
+    EXPECT_TRUE(prog.texts.first().startsWith("(34)L34:" + stalled)) << prog.texts.first().toStdString();
+    EXPECT_TRUE(logged(stalled + " server:/srv/stalled"));
+
+    const QByteArray data = pattern(3000, 10);
+    settle(QList<QByteArray>{kcsfile(accepted(data.size(), next))} + chunks(8, 1, data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(prog.arrivals.first().record.evnr, 8u);
+    EXPECT_EQ(readAll(next), data);
+}
+
+TEST_F(TransferTest, LeftoversOfDeadClientsGoAtTheStart)
+{
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("bild")));
+    // a process number no process has (above the kernel's limit)
+    const QString dead = work.filePath("ico/a.png.999999999-1") + QLatin1String(downloadTempSuffix);
+    const QString deadSub = work.filePath("bild/b.jpg.999999999-2") + QLatin1String(downloadTempSuffix);
+    const QString mine = downloadTempName(work.filePath("ico/c.png"));
+    const QString whole = work.filePath("ico/a.png");
+    for (const QString &f : {dead, deadSub, mine, whole})
+        ASSERT_TRUE(writeFile(f, "x"));
+    EXPECT_EQ(removeDownloadLeftovers(work.path()), 2);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(deadSub));
+    EXPECT_TRUE(QFileInfo::exists(mine));    // this process may still be writing it
+    EXPECT_TRUE(QFileInfo::exists(whole));
 }
 
 // Uploads: the sizes around one chunk and the empty file.

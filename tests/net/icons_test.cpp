@@ -29,7 +29,7 @@ TEST_F(IconTest, OtherSizeDownloadsNothing)
 TEST_F(IconTest, DownloadFillsTheCacheAndReachesTheController)
 {
     const QByteArray data = pattern(5000, 11);
-    settle({kcsmodico("std", "ignored"), kcsicon(0, 256, "a.png")});
+    settle({kcsmodico("standard", "std"), kcsicon(0, 256, "a.png")});
     ASSERT_TRUE(hasDownload());
     server.sendRecords({kcddata(data.left(3000), 1), kcddata(data.mid(3000), 0)}, 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
@@ -39,7 +39,7 @@ TEST_F(IconTest, DownloadFillsTheCacheAndReachesTheController)
     EXPECT_EQ(rec.direction, 2);
     EXPECT_EQ(rec.evsub, 0xffffffffu);
     EXPECT_EQ(QString::fromLatin1(rec.localPath, 256).trimmed(), icoFile("a.png"));
-    // the icon set is the model icon record's first text
+    // the icon set is the model icon record's icon-set field
     EXPECT_EQ(QString::fromLatin1(rec.serverPath, 256).trimmed(), "KW/mod/ico/std.dir/256/a.png");
     EXPECT_TRUE(logged("(278)L278: Bytes:5.000"));
     EXPECT_FALSE(hasDownload());
@@ -62,9 +62,12 @@ TEST_F(IconTest, ChangedIconSetsTheCheckTimeAndDownloads)
 TEST_F(IconTest, ErrorFlagShowsTheTextAndLeavesNoFile)
 {
     settle({kcsicon(0, 256, "c.png"), kcddata("part", 1)});
-    ASSERT_TRUE(QFileInfo::exists(icoFile("c.png")));
+    // the part is written beside the final name, never under it
+    EXPECT_FALSE(QFileInfo::exists(icoFile("c.png")));
+    EXPECT_EQ(partsOf(icoFile("c.png")).size(), 1);
     settle({kcddata(QByteArray(), 2)});
     EXPECT_FALSE(QFileInfo::exists(icoFile("c.png")));
+    EXPECT_TRUE(partsOf(icoFile("c.png")).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
     EXPECT_TRUE(prog.texts.first().startsWith("(34)L34:" + icoFile("c.png"))) << prog.texts.first().toStdString();
     EXPECT_TRUE(prog.arrivals.isEmpty());
@@ -74,7 +77,9 @@ TEST_F(IconTest, NextIconReplacesAnUnfinishedDownload)
 {
     settle({kcsicon(0, 256, "d.png"), kcddata("part", 1), kcsicon(0, 256, "e.png"), kcddata("whole", 0)});
     EXPECT_FALSE(QFileInfo::exists(icoFile("d.png")));
+    EXPECT_TRUE(partsOf(icoFile("d.png")).isEmpty());
     EXPECT_EQ(readAll(icoFile("e.png")), QByteArray("whole"));
+    EXPECT_TRUE(partsOf(icoFile("e.png")).isEmpty());
 }
 
 TEST_F(IconTest, ErrorAndDirectoryAnswersShowTheirTexts)
@@ -121,7 +126,7 @@ TEST_P(IconListTest, Records)
     const ListCase &c = GetParam();
     for (int i = 0; i < c.files; ++i)
         ASSERT_TRUE(writeFile(icoFile(QStringLiteral("i%1.png").arg(i, 4, 10, QLatin1Char('0'))), "x"));
-    settle({kcsmodico("set1")});
+    settle({kcsmodico("standard", "set1")});
     const int packetsBefore = server.packets.size();
     inThread([&] { com->onIconCheckTimer(); });
     settle();
@@ -178,6 +183,56 @@ TEST_F(IconTest, ListEntriesCarryBaseNameAndTime)
     EXPECT_EQ(getI64(rec, 32 + 40 * 2 + 32), 62168515200000000LL);
 }
 
+// The icon set is the model icon record's field at offset 112, never its header name at
+// offset 8: the downloads and the icon list used the header name, so one icon went by
+// two paths.
+struct IconSetCase {
+    const char *name;
+    const char *header;   // offset 8
+    const char *set;      // offset 112
+};
+
+const IconSetCase iconSetCases[] = {
+    {"headerStandard", "standard", "std"},
+    {"bothNamed", "std", "blau"},
+    {"headerEmpty", "", "nur112"},
+};
+
+class IconSetTest : public IconTest, public ::testing::WithParamInterface<IconSetCase> {};
+
+TEST_P(IconSetTest, PathsAndListTakeTheFieldAt112)
+{
+    const IconSetCase &c = GetParam();
+    const QByteArray modico = kcsmodico(c.header, c.set);
+    ASSERT_EQ(getText(modico, 112, 32), QString::fromLatin1(c.set));
+    ASSERT_TRUE(writeFile(icoFile("old.png"), "x"));
+    settle({modico, kcsicon(0, 256, "f.png")});
+    server.sendRecords({kcddata("icon", 0)}, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    const kccfileTyp &rec = prog.arrivals.first().record;
+    EXPECT_EQ(QString::fromLatin1(rec.serverPath, 256).trimmed(),
+              QStringLiteral("KW/mod/ico/%1.dir/256/f.png").arg(QLatin1String(c.set)));
+
+    inThread([&] { com->onIconCheckTimer(); });
+    ASSERT_TRUE(waitReceived('c', 8, 1));
+    EXPECT_EQ(getText(received('c', 8).first(), 8, 16), QString::fromLatin1(c.set));
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, IconSetTest, ::testing::ValuesIn(iconSetCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(IconTest, ListLeavesOutDownloadsBeingWritten)
+{
+    ASSERT_TRUE(writeFile(icoFile("a.png"), "1"));
+    settle({kcsicon(0, 256, "halb.png"), kcddata("part", 1)});
+    ASSERT_EQ(partsOf(icoFile("halb.png")).size(), 1);
+    inThread([&] { com->onIconCheckTimer(); });
+    ASSERT_TRUE(waitReceived('c', 8, 1));
+    const QByteArray rec = received('c', 8).first();
+    ASSERT_EQ(getU32(rec, 24), 1u);
+    EXPECT_EQ(getText(rec, 32, 32), "a");
+}
+
 // After a model icon record: whether the list follows.
 struct ModicoCase {
     const char *name;
@@ -203,7 +258,7 @@ TEST_P(ModicoTest, StartsTheCheck)
     baseData.login.icoCheckTim = c.checkTime;
     baseData.updNeu = c.updNeu;
     inThread([&] { com->setIconCheckInterval(50); });
-    settle({kcsmodico("m")});
+    settle({kcsmodico("standard", "m")});
     if (c.listSent) {
         ASSERT_TRUE(waitReceived('c', 8, 1));
         EXPECT_EQ(getText(received('c', 8).first(), 8, 16), "m");

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "netfixture.h"
+#include "net/filelist.h"
 #include "support/testrecords.h"
 #include "support/testrecords_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstring>
 
@@ -41,6 +43,13 @@ protected:
     }
 
     QString workFile(const QString &name) const { return work.filePath(name); }
+    // The temporary files of downloads beside path (its name, a number, ".r4part").
+    static QStringList partsOf(const QString &path)
+    {
+        const QFileInfo fi(path);
+        return fi.dir().entryList({fi.fileName() + QStringLiteral(".*") + QLatin1String(downloadTempSuffix)},
+                                  QDir::Files | QDir::Hidden);
+    }
 
     // Posts a request as a GUI part does: EventFile to the connection.
     void request(const TestRec::FileReq &r, QObject *receiver)

@@ -123,6 +123,9 @@ public:
     void serveFile(const QString &serverPath, const QByteArray &bytes) { files.insert(serverPath, bytes); }
     void holdFile(const QString &serverPath) { heldPaths.append(serverPath); }
     void releaseFile(const QString &serverPath);
+    // The answer to that path and its first chunks go out, the other chunks wait until
+    // releaseFile (a server that pauses in the middle of a file).
+    void pauseAfterChunks(const QString &serverPath, int chunks) { chunkPauses.insert(serverPath, chunks); }
     QList<QByteArray> fileRequests;       // the download requests in the order they came
     QList<int> fileRequestClients;        //   the connection of each
 
@@ -172,6 +175,8 @@ private:
     QHash<QString, QByteArray> files;      // server path -> the file's bytes
     QList<QString> heldPaths;
     QList<QPair<QByteArray, int>> heldRequests;   // request, connection
+    QHash<QString, int> chunkPauses;               // server path -> chunks sent before the pause
+    QList<QPair<QString, QPair<QList<QByteArray>, int>>> pausedChunks;   // path, (chunks, connection)
     bool keyReady = false;
     QByteArray keyBytes;
     TwofishSchedule schedule{};

@@ -54,11 +54,25 @@ void TestServer::sendFileAnswer(const QByteArray &rec, int client)
         off += n;
         out.append(TestRec::kcdfile(evnr, 0, evsub, data.mid(off - n, n), off >= data.size() ? 1 : 0));
     } while (off < data.size());
+    const auto pause = chunkPauses.constFind(server);
+    if (pause != chunkPauses.constEnd() && 1 + *pause < out.size()) {
+        pausedChunks.append(qMakePair(server, qMakePair(out.mid(1 + *pause), client)));
+        out = out.mid(0, 1 + *pause);
+    }
     sendReply(out, client);
 }
 
 void TestServer::releaseFile(const QString &serverPath)
 {
+    chunkPauses.remove(serverPath);
+    for (int i = 0; i < pausedChunks.size();) {
+        if (pausedChunks.at(i).first == serverPath) {
+            const auto rest = pausedChunks.takeAt(i).second;
+            sendReply(rest.first, rest.second);
+        } else {
+            ++i;
+        }
+    }
     heldPaths.removeAll(serverPath);
     const QList<QPair<QByteArray, int>> waiting = heldRequests;
     heldRequests.clear();
