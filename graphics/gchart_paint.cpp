@@ -109,7 +109,7 @@ void Gchart::paintLegend(QPainter &p, const Area &a)
     p.setPen(pen(colourA, int(line)));
     const QFontMetricsF fm(textFont);
     const double top = a.h + y - rahm - legendHeight;
-    double left = space;
+    double left = x + space;
     for (int s = 0; s < anzSerien; ++s) {
         p.setBrush(QBrush(serie[s].farbe, Qt::SolidPattern));
         p.drawRect(QRectF(left, top, lineA, lineA));
@@ -125,14 +125,16 @@ void Gchart::paintColumns(QPainter &p, const Area &a)
     const QFontMetricsF fmA(textFont);
     if (skal1.breite == 0)
         getWmax(skal1, skal[1], fmA);
-    const double px = rahm + space + skal2.breite + space;
+    // widths count from the chart's left edge, positions from the layout's
+    const double left0 = rahm + space + skal2.breite + space;
+    const double px = x + left0;
     const double ah = a.h - fixedHeight - skal1.breite;
     const double min2 = skal[1].min;
     const double range2 = skal[1].max - skal[1].min;
     const int n = calcSkala('v', ah, skal[1]);
     const double step = ah / n;
     const double ph = step * n;
-    fitH = std::max(0, toIntSaturated((a.w - px - space - rahm) / rowHeight));
+    fitH = std::max(0, toIntSaturated((a.w - left0 - space - rahm) / rowHeight));
     fitV = 0;
     const int r = std::min(fitH, int(rows.size()));
     drawnRows = r;
@@ -296,7 +298,7 @@ void Gchart::paintPie(QPainter &p, const Area &a)
         const QFontMetricsF fm(textFont);
         const double slot = ah / t;
         const double tw = a.w - space - rahm;
-        const double l = rahm + space;
+        const double l = x + rahm + space;
         double widest = 0;
         for (int i = 0; i < t; ++i) {
             const QString &text = first->texte.at(i).first;
@@ -308,8 +310,9 @@ void Gchart::paintPie(QPainter &p, const Area &a)
         p.setBrush(Qt::NoBrush);
         legendW = widest + lineA + space;
     }
-    const double px = legendW + rahm + 2 * space;
-    const double pw = a.w - px - space - rahm;
+    const double left0 = legendW + rahm + 2 * space;
+    const double px = x + left0;
+    const double pw = a.w - left0 - space - rahm;
     plotRect = QRectF(px, py, pw, ah);
     if (prog)
         p.fillRect(plotRect, prog->getModBrush(char(brushPlot)));
@@ -351,10 +354,11 @@ void Gchart::paintLinesKind(QPainter &p, const Area &a)
     const QFontMetricsF fmA(textFont);
     if (skal1.breite == 0)
         getWmax(skal1, skal[1], fmA);
-    const double px = rahm + space + skal2.breite + space;
+    const double left0 = rahm + space + skal2.breite + space;
+    const double px = x + left0;
     const double ah = a.h - fixedHeight - skal1.breite;
     const int n = calcSkala('v', ah, skal[1]);
-    const double pw = a.w - px - space - rahm;
+    const double pw = a.w - left0 - space - rahm;
     const double step = ah / n;
     const double ph = step * n;
     rowHeight = std::max(1.0, lineB + line);
@@ -448,7 +452,7 @@ void Gchart::paintSkalaL(QPainter &p, double base, double step, int steps, doubl
 {
     p.setFont(skalFont);
     p.setPen(colourB);
-    QRectF r(rahm + space, base - lineB * 0.5, skal2.breite, lineB);
+    QRectF r(x + rahm + space, base - lineB * 0.5, skal2.breite, lineB);
     for (int k = 0; k <= steps; ++k) {
         p.drawText(r, valueLabels, getWtext(skal[1].min + k * valueStep, skal2));
         r.translate(0, -step);

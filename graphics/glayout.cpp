@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QTouchEvent>
@@ -91,6 +92,9 @@ Glayout::~Glayout()
     }
     delete clockTimer;
     delete eventTimer;
+    // the nested layouts go one by one, deepest first, not through the widgets' own
+    // recursive teardown, whose depth would follow the server's nesting
+    deleteNested(nullptr);
     delete cellWidths;
     delete cellHeights;
     dropScrollArea();
@@ -143,8 +147,6 @@ QList<Gobj *> Glayout::cellObjectsCopy(int cell) const
 void Glayout::deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromParent)
 {
     if (deleteSelf) {
-        setUpdatesEnabled(false);
-        setParent(nullptr);
         Glayout *container = parentLayout;
         if (container && container->layoutType() == Laytyp::TBH) {
             const int at = container->tabs.indexOf(this);
@@ -165,6 +167,37 @@ void Glayout::deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromPar
     needsInit = 1;
     tabs.clear();
 
+    // The nested layouts first, deepest first; then this layout's own objects. The time
+    // follows the number of layouts and objects, the call depth stays flat.
+    deleteNested(layouts);
+    deleteOwnObjects(layouts);
+    if (deleteSelf) {
+        // with nothing nested left, leaving the parent walks no subtree
+        setUpdatesEnabled(false);
+        setParent(nullptr);
+    }
+
+    if (layouts && !layouts->isEmpty())
+        layouts->first()->passState = 0;
+
+    if (deleteSelf) {
+        if (fromParent && parentLayout) {
+            QMutexLocker lock(&parentLayout->mutex);
+            for (int i = 0; i < parentLayout->objects.size(); ++i) {
+                if (parentLayout->objects.at(i)->element == this) {
+                    parentLayout->objects.removeAt(i);
+                    break;
+                }
+            }
+            parentLayout->fieldIndexStale = true;
+        }
+        if (layouts)
+            layouts->removeAll(this);
+    }
+}
+
+void Glayout::deleteOwnObjects(QList<Glayout *> *layouts)
+{
     // Take the lists under the mutex; what they held is deleted outside it, since a
     // nested layout locks its own.
     QList<Gobj *> gone;
@@ -186,24 +219,65 @@ void Glayout::deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromPar
             deleteObject(obj, layouts);
         delete cell;
     }
+}
 
-    if (layouts && !layouts->isEmpty())
-        layouts->first()->passState = 0;
-
-    if (deleteSelf) {
-        if (fromParent && parentLayout) {
-            QMutexLocker lock(&parentLayout->mutex);
-            for (int i = 0; i < parentLayout->objects.size(); ++i) {
-                if (parentLayout->objects.at(i)->element == this) {
-                    parentLayout->objects.removeAt(i);
-                    break;
-                }
+void Glayout::deleteNested(QList<Glayout *> *layouts)
+{
+    // Every layout below this one, breadth first: a layout's descendants stand after it,
+    // so walking the list backwards deletes each layout after all of its own.
+    struct Nest {
+        Glayout *holder;
+        Gobj *object;
+        Glayout *layout;
+    };
+    QVector<Nest> order;
+    QSet<const Glayout *> seen{this};
+    auto collect = [&](Glayout *l) {
+        QMutexLocker lock(&l->mutex);
+        auto take = [&](Gobj *o) {
+            Glayout *sub = layoutOf(o);
+            if (sub && !seen.contains(sub)) {
+                seen.insert(sub);
+                order.append({l, o, sub});
             }
-            parentLayout->fieldIndexStale = true;
-        }
-        if (layouts)
-            layouts->removeAll(this);
-        setParent(nullptr);
+        };
+        for (Gobj *o : qAsConst(l->objects))
+            take(o);
+        for (const GlayoutCell *cell : qAsConst(l->cells))
+            for (Gobj *o : qAsConst(cell->objects))
+                take(o);
+    };
+    collect(this);
+    for (int i = 0; i < order.size(); ++i)
+        collect(order[i].layout);
+    if (order.isEmpty())
+        return;
+
+    // Hidden first, from the top: a visible widget that goes tells its window what to
+    // repaint, which walks up all its parents; a hidden one does not.
+    for (const Nest &n : qAsConst(order))
+        if (n.holder == this)
+            n.layout->hide();
+    QSet<Glayout *> gone;
+    for (int i = order.size() - 1; i >= 0; --i) {
+        const Nest &n = order.at(i);
+        Glayout *sub = n.layout;
+        sub->needsLayout = 1;
+        sub->needsInit = 1;
+        sub->tabs.clear();
+        sub->deleteOwnObjects(layouts);   // none of them stands for a layout any more
+        sub->disconnect();
+        n.holder->removeEventFilter(sub);
+        delete sub;   // its parent stays: deleting a child widget walks no subtree
+        n.object->element = nullptr;
+        gone.insert(sub);
+    }
+    if (layouts) {
+        layouts->erase(std::remove_if(layouts->begin(), layouts->end(),
+                                      [&](Glayout *l) { return gone.contains(l); }),
+                       layouts->end());
+        if (!layouts->isEmpty())
+            layouts->first()->passState = 0;
     }
 }
 

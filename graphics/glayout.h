@@ -300,6 +300,11 @@ private:
     QString longText(int number) const;
     // Deletes one object of this layout and what stands for it (editor, button, nested layout).
     void deleteObject(Gobj *obj, QList<Glayout *> *layouts);
+    // Deletes every layout nested in this one, deepest first, each after its own objects,
+    // and takes them out of layouts (when given).
+    void deleteNested(QList<Glayout *> *layouts);
+    // Deletes this layout's objects and cells; a nested layout among them must be gone.
+    void deleteOwnObjects(QList<Glayout *> *layouts);
     void showMsg(int number, const QString &text);
 
     // Hooks into parts that arrive later; each answers "not handled" (false, 0 or
@@ -411,6 +416,14 @@ private:
     bool leaveSpacer(Gobj *child);
     bool asksKnopfPlace(Gobj *child, int index) const;
     void placeCellObjects();
+    // Rectangles, frames, lines and vector graphics have no size of their own: their
+    // position block gives it, also in a flow and in a grid cell, where the other
+    // painted objects size themselves.
+    static bool sizedByBlock(const Gobj *o);
+    // A block that sizes itself as a fraction of its grid cell: it cannot decide the
+    // cell's size, which it follows.
+    static bool sizedByCell(const Gobj *o);
+    void sizeCellBlocks();
     void fillWidth();
     void centreInParent();
     void endHor(bool dialog);

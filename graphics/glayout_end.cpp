@@ -482,6 +482,8 @@ void Glayout::endGri()
         n = cells.size();
         for (const GlayoutCell *cell : qAsConst(cells)) {
             for (const Gobj *obj : qAsConst(cell->objects)) {
+                if (sizedByCell(obj))
+                    continue;
                 maxW = std::max(maxW, obj->width);
                 maxH = std::max(maxH, obj->height);
             }

@@ -24,16 +24,37 @@ bool isFlowVer(int t) { return t == Laytyp::VER || t == Laytyp::VEZ; }
 
 constexpr qint8 kindChart = 17;
 
-// Rectangles, frames, lines and vector graphics have no size of their own: their position
-// block gives it, also in a flow and in a grid cell, where the other painted objects size
-// themselves.
-bool sizedByBlock(const Gobj *o)
+} // namespace
+
+bool Glayout::sizedByBlock(const Gobj *o)
 {
     return o->kind == gobjKindRect || o->kind == gobjKindRahm || o->kind == gobjKindLinie
            || o->kind == gobjKindGraf;
 }
 
-} // namespace
+bool Glayout::sizedByCell(const Gobj *o)
+{
+    return sizedByBlock(o) && o->gpos && o->gpos->gro == 16;
+}
+
+void Glayout::sizeCellBlocks()
+{
+    QList<GlayoutCell *> cellList;
+    {
+        QMutexLocker lock(&mutex);
+        cellList = cells;
+    }
+    for (GlayoutCell *cell : qAsConst(cellList)) {
+        QList<Gobj *> list;
+        {
+            QMutexLocker lock(&mutex);
+            list = cell->objects;
+        }
+        for (Gobj *obj : qAsConst(list))
+            if (sizedByBlock(obj) && !sizedByCell(obj))
+                initGpos(obj, QSizeF(cell->width, cell->height));
+    }
+}
 
 void Glayout::laySize(Glayout *parent, R4winClass *win)
 {
@@ -75,6 +96,11 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
                 if (child->gpos->height == 0)
                     child->height = availHeight;
             }
+            // A block-sized object takes its size before the spacing above it is chosen:
+            // that spacing depends on whether the object has a height, and on the first
+            // pass its height would still be 0.
+            if (type != Laytyp::ABS && sizedByBlock(child))
+                initGpos(child, QSizeF(availWidth, availHeight));   // the flow places it
             const bool flow = isFlowHor(type) || isFlowVer(type);
             if (flow)
                 spacingBefore(child);
@@ -93,8 +119,6 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
                     sub->laySize(this, win);
                 }
             }
-            if (type != Laytyp::ABS && sizedByBlock(child))
-                initGpos(child, QSizeF(availWidth, availHeight));   // the flow places it
             switch (type) {
             case Laytyp::HOR:
             case Laytyp::HOZ: laySizeHor(child, i); break;
@@ -117,6 +141,10 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
     if ((passObjects.isEmpty() || collapsed) && !listWidths)
         listWidths = new double[listWidthCount]();
 
+    // the grid's pitch comes from its objects' sizes: those sized by their blocks take
+    // them now, not only when the cells are placed after the pitch
+    if (layoutType() == Laytyp::GRI)
+        sizeCellBlocks();
     layoutEnd();
     if (passState == 2 && topLayout == this)
         setScroll();

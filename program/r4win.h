@@ -43,15 +43,21 @@ public:
         evnr = record->part.evnr;
         winFlags = record->part.winFlags;
         sizeFlags = record->part.sizeFlags;
-        widthMm = record->width;
-        heightMm = record->height;
+        // A print job's record gives the printed area, a dialog's its size: the content is
+        // laid out for that. A screen window's record gives the size it starts with; from
+        // then on its widget, which the user resizes, gives the room.
+        const quint8 kind = record->part.fkt;
+        const bool fixed = kind == KcwwinClass::fktPrint || kind == KcwwinClass::fktPdf
+                           || (record->part.winFlags & 0x20);
+        widthMm = fixed ? record->width : 0;
+        heightMm = fixed ? record->height : 0;
     }
 
     std::unique_ptr<KcwwinClass> record;   // the window record, or null (a window made by a test)
     quint8 sizeFlags = 0;       // size flags of its window record: 0x20 minimum height, 0x40
                                 //   minimum width taken from the content
-    double widthMm = 0;         // width and height of its window record; above 0 the content
-    double heightMm = 0;        //   is laid out for that size
+    double widthMm = 0;         // width and height that its window record fixes (a print job,
+    double heightMm = 0;        //   a dialog); above 0 the content is laid out for that size
     QPointer<QWidget> titelWidget;   // its title bar, or null
     QPointer<QWidget> widget;   // its widget, or null; owned by the window
     QPointer<QWidget> dialog;   // the Dialog that frames it when it is shown as a dialog; owned

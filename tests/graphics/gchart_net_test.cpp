@@ -220,4 +220,63 @@ TEST_F(ChartNetTest, RowsForNoObjectAreReportedByTheLookup)
     EXPECT_EQ(logged(QStringLiteral("(726)")), 0);
 }
 
+// Three charts side by side in one row: each paints its plot, its bars or lines and its
+// legend inside its own rectangle (they were all painted at the row's left edge).
+struct SideBySideCase {
+    const char *name;
+    quint8 art;
+};
+
+class ChartsSideBySide : public ChartNetTest, public ::testing::WithParamInterface<SideBySideCase> {};
+
+TEST_P(ChartsSideBySide, PaintApartAtTheirPlaces)
+{
+    const quint8 art = GetParam().art;
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top")), columns(5, art, 30),
+          columns(6, art, 30), columns(7, art, 30)});
+    for (qint32 sub : {5, 6, 7})
+        send(rows(sub, 3));
+    settle();
+    layOut();
+    QList<Gchart *> list;
+    for (int i = 0; i < 3; ++i) {
+        auto *c = dynamic_cast<Gchart *>(object(1, i));
+        ASSERT_NE(c, nullptr);
+        list.append(c);
+    }
+    const QImage img = grab();
+    const QPoint origin = lay(1)->mapTo(win->widget, QPoint(0, 0));
+    auto redIn = [&](const QRect &r) {
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+                n += QColor::fromRgb(img.pixel(x, y)) == QColor(255, 0, 0);
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Gchart *c = list.at(i);
+        if (i > 0) {
+            EXPECT_GE(c->x, list.at(i - 1)->x + list.at(i - 1)->width);
+        }
+        // the plot lies in the chart's own rectangle
+        ASSERT_FALSE(c->plotRect.isEmpty()) << i;
+        EXPECT_GE(c->plotRect.left(), c->x) << i;
+        EXPECT_LE(c->plotRect.right(), c->x + c->width) << i;
+        // and the first series' red shows there
+        const QRect own = QRectF(c->x, c->y, c->width, c->height).toRect().translated(origin);
+        EXPECT_GT(redIn(own), 20) << i;
+    }
+    // the second and third chart show right of the first, not over it
+    const Gchart *a = list.first();
+    const QRect firstOwn = QRectF(a->x, a->y, a->width, a->height).toRect().translated(origin);
+    const QRect rest(firstOwn.right() + 1, firstOwn.top(), img.width() - firstOwn.right() - 1, firstOwn.height());
+    EXPECT_GT(redIn(rest), 2 * 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartsSideBySide,
+                         ::testing::Values(SideBySideCase{"columns", 0}, SideBySideCase{"bars", 1},
+                                           SideBySideCase{"pie", 2}, SideBySideCase{"lines", 10},
+                                           SideBySideCase{"smoothLines", 11}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 } // namespace

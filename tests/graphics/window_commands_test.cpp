@@ -565,9 +565,10 @@ TEST_F(WinNetTest, ResizeRunsTheSizePassAndReportsOnce)
     ASSERT_NE(lay, nullptr);
     settled();
     const int before = received(kcewinCode).size();
-    // the window record fixes the content's size; the window's own room is what a
-    // resize changes, and the size pass takes it anew
-    EXPECT_EQ(lay->windowAvailWidth, 400 - 8);
+    // a screen window's record gives the size it starts with, not a fixed room: the
+    // window's own room is what a resize changes, and the size pass takes it anew
+    EXPECT_EQ(lay->windowAvailWidth, 0);
+    EXPECT_EQ(lay->availWidth, 400 - 8);
     // the two resizes come without event processing between them: a slow machine must
     // not let the 50 ms report timer run out in between and make them two reports
     EXPECT_FALSE(prog->isEwinPending());
@@ -577,7 +578,8 @@ TEST_F(WinNetTest, ResizeRunsTheSizePassAndReportsOnce)
     EXPECT_TRUE(prog->isEwinPending());
     QCoreApplication::processEvents();
     EXPECT_EQ(lay->passState, 3);
-    EXPECT_EQ(lay->windowAvailWidth, 320 - 8);
+    EXPECT_EQ(lay->availWidth, 320 - 8);
+    EXPECT_EQ(lay->width(), 320 - 8);
     ASSERT_TRUE(QTest::qWaitFor([&] { return received(kcewinCode).size() > before; }, 30000));
     QTest::qWait(150);
     settled();
