@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/fontsbeside.h"
-#include "base/heapwarm.h"
 
 #include <memory>
 #include <thread>
@@ -28,9 +27,6 @@ public:
     QApplication *application() const { return app.get(); }
 
 private:
-    // The objects of the start-up and the first window's picture (about 1.5 MB for a
-    // window of 190 x 140 mm) are made in this, written beside the main thread.
-    HeapWarm heap{std::size_t(4) << 20};   // first: it starts with the process
     FontsBeside fonts;
     std::unique_ptr<QSettings> langSettings;
     std::unique_ptr<QApplication> app;

@@ -101,6 +101,8 @@ void Flist::init(const KcflistClass *definition)
     bgBrush = prog ? prog->getModBrush(char(-76)) : QBrush(col(-76));
     symCol1 = col(-69);
     symCol2 = col(-70);
+    if (cellWidths.font() != font)
+        cellWidths = AdvanceTable(font);
     const QFontMetricsF fm(font);
     blankW = std::ceil(fm.horizontalAdvance(QLatin1Char(' ')));
     iW = std::ceil(fm.horizontalAdvance(QLatin1Char('i')));
@@ -270,13 +272,12 @@ void Flist::measureRow(ListRow &r)
         r.header->fgCol = -93;
     if (r.header->bgCol == 0)
         r.header->bgCol = -76;
-    const QFontMetricsF fm(font);
     const int n = def->colCount();
     for (int c = 0; c < n && c < contentW.size(); ++c) {
-        QString text = cellText(r, c);
+        QString text = cellText(r, c, cellScratch);
         const quint8 type = def->colType[c];
         if (type != 'W' && type != 'X')
-            text = text.trimmed();
+            text = std::move(text).trimmed();
         const bool namesIcon = def->colFlags(c) & 0x02;
         if (namesIcon && text.isEmpty() && prog)
             prog->showMsg(textIconCellEmpty, QStringLiteral(" evnr:") + QString::number(evnr) +
@@ -288,7 +289,7 @@ void Flist::measureRow(ListRow &r)
             namedIcon(iconNameOf(c, text));
             w = iconSize;
         } else {
-            w = fm.horizontalAdvance(text) + 2 * blankW;
+            w = cellWidths.width(text) + 2 * blankW;
         }
         // a tree's first column draws its text after the row's indentation
         if (c == 0 && (def->listFlags2() & 0x04))

@@ -3,6 +3,7 @@
 // the cursor row, search hits, and the scroll bars and symbols it draws itself.
 #pragma once
 
+#include "core/advancetable.h"
 #include "net/records/flistdata.h"
 
 #include <QBrush>
@@ -124,6 +125,8 @@ public:
 
     // --- geometry, pixels (read by the list's input handling and by tests)
     QFont font;
+    AdvanceTable cellWidths{QFont()};   // the rows' texts measured in font
+    QByteArray cellScratch;             // a cell's bytes while a row is measured
     double lineW = 0, lineH = 0;    // grid pen width and vertical row margin
     double blankW = 0, iW = 0;
     int markerW = 0;                // sort and search markers; odd

@@ -356,6 +356,8 @@ private:
     void trackSocketState();
     std::atomic<int> state{0};           // 0 new, 1 idle, 2 connecting, 3 connected, 4 suspended
     QString traceText;                   // the last trace line
+    // Answered by the GUI thread once it has handled a handed-over event (postAndWait).
+    std::shared_ptr<QSemaphore> handOffSem = std::make_shared<QSemaphore>(0);
     basedataTyp *base;
     ProgLink *r4prog;
     int slot;

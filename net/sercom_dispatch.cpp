@@ -12,15 +12,11 @@
 #include "net/records/kceevent.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// How long a hand-over's answer is asked for before the connection's thread sleeps.
-constexpr qint64 handOffSpinNs = 200000;
 
 // The length field of the record at rec; fewer than its 4 bytes left are read as far
 // as they go, so zero padding there reads as length 0.
@@ -186,23 +182,18 @@ bool Sercom::postAndWait(QObject *target, QEvent *ev, HandOff &handOff)
         delete ev;
         return true;
     }
-    auto sem = std::make_shared<QSemaphore>(0);
-    handOff = HandOff(sem);
+    // One semaphore serves every hand-over of this connection: at most one is pending,
+    // and the event holds a share of it, so a release after this connection is gone
+    // touches nothing freed.
+    handOff = HandOff(handOffSem);
     QCoreApplication::postEvent(target, ev);
-    // Most hand-overs are answered within a tenth of a millisecond, and a thread woken
-    // from sleep takes tens of microseconds to run again: the answer is asked for
-    // that long before this thread sleeps (giving way to others meanwhile).
-    QElapsedTimer asked;
-    asked.start();
-    bool answered = sem->tryAcquire();
-    while (!answered && asked.nsecsElapsed() < handOffSpinNs) {
-        QThread::yieldCurrentThread();
-        answered = sem->tryAcquire();
-    }
-    while (!answered) {
-        if (QThread::currentThread()->isInterruptionRequested())
+    while (!handOffSem->tryAcquire(1, 100)) {
+        if (QThread::currentThread()->isInterruptionRequested()) {
+            // The event may still be handled and release later: that permit must not
+            // answer a later hand-over, so later ones wait on a fresh semaphore.
+            handOffSem = std::make_shared<QSemaphore>(0);
             return false;
-        answered = sem->tryAcquire(1, 100);
+        }
     }
     return true;
 }

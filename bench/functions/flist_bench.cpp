@@ -1,7 +1,9 @@
-// flist_bench.cpp: a server list of 10 and of 1,000,000 rows in a viewport five rows
-// high with the cursor in the middle: one full paint, and one page step down and back
-// (makeVisible by a page, measuring, painting). Both should cost the same for either
-// size: painting and stepping go straight to the rows in view. And one keystroke in the
+// flist_bench.cpp: a server list in a viewport a few rows high with the cursor in the
+// middle: one full paint (10 and 1,000,000 rows), and one page step down and back
+// (makeVisible by a page, measuring, painting; 1,000 and 1,000,000 rows, where the page
+// step is whole in both). Both should cost the same for either size: painting and
+// stepping go straight to the rows in view. The first show of lists of 1,000 to
+// 1,000,000 rows with the cursor on the last row. And one keystroke in the
 // search field of a filtered list of 10,000 and 100,000 rows (the text-changed event,
 // the search pass over every row, the layout).
 #include "bench/benchscreen.h"
@@ -52,8 +54,9 @@ QByteArray definition()
     return rec;
 }
 
+// A list of n rows as the connection fills it, not yet shown.
 struct ListScene {
-    explicit ListScene(int n) : prog(1, benchScreen())
+    explicit ListScene(int n, bool show = true) : prog(1, benchScreen())
     {
         des.mass[28] = 0.25;
         des.mass[21] = 4;
@@ -62,6 +65,16 @@ struct ListScene {
         const QByteArray def = definition();
         list = new Flist(new KcflistClass(reinterpret_cast<const uchar *>(def.constData()), quint32(def.size())),
                          &prog, &host);
+        fill(n);
+        if (show) {
+            showAt(n / 2);
+            // warm-up: one step each way (the rows near the cursor are laid out once)
+            stepDownAndBack();
+        }
+    }
+
+    void fill(int n)
+    {
         QByteArray rec(28 + 20, ' ');
         std::memset(rec.data(), 0, 28);
         qToLittleEndian<quint32>(quint32(rec.size()), rec.data());
@@ -78,13 +91,21 @@ struct ListScene {
             auto hdr = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
             list->rowFkt(hdr, reinterpret_cast<const uchar *>(rec.constData()) + 28, 20);
         }
-        list->curRow = n / 2;
+    }
+
+    // The first show with the cursor on row: every row up to it measured, the list
+    // sized, the cursor's page painted.
+    void showAt(int row)
+    {
+        list->curRow = row;
         list->initShow(true);
         host.resize(int(list->totalWidth), int(list->titleHeight + 5 * list->rowHeight));
         img = QImage(host.size(), QImage::Format_ARGB32_Premultiplied);
-        // warm-up: one paint, one step each way (the rows above the cursor are laid out once)
+        {
+            QMutexLocker lock(&list->rowMutex);
+            list->makeVisible(row, false, 1);
+        }
         paint();
-        stepDownAndBack();
     }
 
     void paint()
@@ -134,15 +155,46 @@ void BM_FlistPaint(benchmark::State &state)
 }
 BENCHMARK(BM_FlistPaint)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// A list the server has just filled, shown for the first time with the cursor on its
+// last row: every row above it is measured for the column widths.
+void BM_FlistFirstShowCursorOnLastRow(benchmark::State &state)
+{
+    ensureBenchApplication();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<ListScene>(n, false);
+        state.ResumeTiming();
+        s->showAt(n - 1);
+        state.PauseTiming();
+        state.counters["curRow"] = s->list->curRow;
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FlistFirstShowCursorOnLastRow)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The cursor sits in the middle of 1,000 or 1,000,000 rows, far from both ends, so a
+// page step moves it by a whole page in either list: the steps compared are equal
+// (the counters show the rows moved down).
 void BM_FlistPageStep(benchmark::State &state)
 {
     ListScene &s = scene(int(state.range(0)));
-    for (auto _ : state)
-        s.stepDownAndBack();
-    state.counters["curRow"] = s.list->curRow;
+    const int from = s.list->curRow;
+    int moved = 0;
+    for (auto _ : state) {
+        s.step(s.list->pageRows);
+        moved = s.list->curRow - from;
+        s.paint();
+        s.step(-s.list->pageRows);
+        s.paint();
+    }
+    state.counters["rowsMoved"] = moved;
     state.counters["pageRows"] = s.list->pageRows;
+    if (s.list->curRow != from)
+        state.SkipWithError("the step back did not return to the row it started from");
 }
-BENCHMARK(BM_FlistPageStep)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlistPageStep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The filter keeps the rows whose name holds the text, "1" and "01" alternately, so
 // each keystroke changes which rows are shown.

@@ -23,7 +23,9 @@
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
+#include <ctime>
 #include <memory>
+#include <pthread.h>
 
 namespace {
 
@@ -56,6 +58,24 @@ struct Slot : BenchSlot {
     }
 };
 
+// CPU time a thread has used, in nanoseconds.
+qint64 cpuNs(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The CPU clock of the connection's thread, asked for in that thread.
+clockid_t connectionClock(Sercom *com)
+{
+    pthread_t id{};
+    QMetaObject::invokeMethod(com, [&id] { id = pthread_self(); }, Qt::BlockingQueuedConnection);
+    clockid_t clock{};
+    pthread_getcpuclockid(id, &clock);
+    return clock;
+}
+
 // 2000 records for window w: a top layout, then 999 times a nested layout followed by
 // a command that hides or shows it, and a last nested layout.
 QList<QByteArray> recordsFor(qint32 w)
@@ -74,20 +94,33 @@ QList<QByteArray> recordsFor(qint32 w)
 void BM_LayoutAndCommandRecords(benchmark::State &state)
 {
     Slot slot;
+    const clockid_t connection = connectionClock(slot.com);
     qint32 w = 100;
     qint64 records = 0;
+    qint64 guiNs = 0;
+    qint64 connectionNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         slot.dropWindows();
         R4winClass *win = slot.newWindow(++w);
         const QList<QByteArray> recs = recordsFor(w);
+        const qint64 gui0 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+        const qint64 connection0 = cpuNs(connection);
         state.ResumeTiming();
         sendInPackets(slot.server, recs);
+        // sleeps until the next event, so the GUI thread's CPU time is its work alone
         while (win->layouts.size() < 1001)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        // the GUI thread's time includes the test server's sending, which runs in it
+        guiNs += cpuNs(CLOCK_THREAD_CPUTIME_ID) - gui0;
+        connectionNs += cpuNs(connection) - connection0;
+        state.ResumeTiming();
         records += recs.size();
     }
     state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    state.counters["gui_cpu_us/rec"] = double(guiNs) / double(records) / 1000.0;
+    state.counters["conn_cpu_us/rec"] = double(connectionNs) / double(records) / 1000.0;
     slot.dropWindows();
 }
 BENCHMARK(BM_LayoutAndCommandRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -115,8 +148,8 @@ void BM_GraphicHandOffRoundTrip(benchmark::State &state)
         QThread *poster = QThread::create([&] {
             QElapsedTimer t;
             t.start();
+            auto sem = std::make_shared<QSemaphore>(0);   // one per connection, as there
             for (int i = 0; i < perRun; ++i) {
-                auto sem = std::make_shared<QSemaphore>(0);
                 auto *ev = new EventObject(1054, 0, const_cast<char *>(show.constData()), &target);
                 ev->handOff = HandOff(sem);
                 QCoreApplication::postEvent(slot.prog.get(), ev);

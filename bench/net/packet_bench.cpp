@@ -203,12 +203,117 @@ void BM_SendPathAlone(benchmark::State &state)
     setCounters(state, qint64(recordsPerPacket) * recordLen);
 }
 
+// The kinds of data a session sends, one packet of each.
+enum class Shape { Words, EventRecords, ListRows, Texts, Incompressible };
+
+// 100 event records as a user's clicks and typing make them: 368 bytes, mostly zero,
+// a few numbers and a short text.
+QList<QByteArray> eventRecords()
+{
+    static const char *const typed[] = {"4711", "Meier", "12,50", "ja", "Lager Nord", "2026-12-16", "", "x"};
+    QList<QByteArray> recs;
+    for (int i = 0; i < recordsPerPacket; ++i) {
+        QByteArray rec = TestRec::record('e', 1, 368);
+        char *p = rec.data();
+        qToLittleEndian<quint32>(quint32(1000 + i % 17), p + 8);      // event number
+        qToLittleEndian<quint32>(quint32(i % 5), p + 12);             // sub-number
+        p[16] = char(1 + i % 4);                                      // kind
+        qToLittleEndian<quint16>(quint16(40 + i * 3 % 200), p + 40);  // position in mm
+        qToLittleEndian<quint16>(quint16(20 + i * 7 % 120), p + 42);
+        const char *t = typed[i % 8];
+        std::memcpy(p + 112, t, std::strlen(t));
+        recs.append(rec);
+    }
+    return recs;
+}
+
+// 100 list rows: fixed-width blank-filled columns of numbers, names, dates and amounts.
+QList<QByteArray> listRows()
+{
+    static const char *const names[] = {"Bergmann GmbH", "Schulz & Partner", "Nordlicht AG", "Weber",
+                                        "Kaufhaus Mitte", "Lindner KG", "Otto Meier", "Hansen Logistik"};
+    QList<QByteArray> recs;
+    for (int i = 0; i < recordsPerPacket; ++i) {
+        QByteArray rec = TestRec::record('s', 1, recordLen);
+        QByteArray row;
+        for (int col = 0; row.size() < int(recordLen) - 8 - 40; ++col) {
+            const quint32 v = quint32(i * 7919 + col * 104729);
+            row += QByteArray::number(100000 + v % 900000).rightJustified(10, ' ');
+            row += QByteArray(names[(i + col) % 8]).leftJustified(24, ' ');
+            row += QByteArray::number(1 + v % 28).rightJustified(2, '0') + '.' +
+                   QByteArray::number(1 + v % 12).rightJustified(2, '0') + ".2026";
+            row += QByteArray::number(double(v % 100000) / 100.0, 'f', 2).rightJustified(12, ' ');
+        }
+        std::memcpy(rec.data() + 8, row.constData(), size_t(qMin(row.size(), int(recordLen) - 8)));
+        recs.append(rec);
+    }
+    return recs;
+}
+
+// 100 records of running text (notes, mails, multi-line fields).
+QList<QByteArray> texts()
+{
+    static const char *const words[] = {
+        "der", "die", "das", "Kunde", "hat", "am", "Montag", "angerufen", "und", "nach", "dem", "Liefertermin",
+        "gefragt.", "Bitte", "bis", "Freitag", "bestätigen,", "sonst", "storniert", "er", "den", "Auftrag.",
+        "Ware", "wurde", "beschädigt", "geliefert;", "Ersatz", "ist", "bestellt.", "Rückruf", "erbeten",
+        "unter", "0421", "Durchwahl", "Frau", "Beispiel", "Einkauf", "Rechnung", "folgt", "separat.",
+        "Zahlung", "innerhalb", "von", "vierzehn", "Tagen", "ohne", "Abzug.", "Grüße", "aus", "Bremen"};
+    QList<QByteArray> recs;
+    quint32 r = 12345;
+    for (int i = 0; i < recordsPerPacket; ++i) {
+        QByteArray rec = TestRec::record('s', 1, recordLen);
+        QByteArray text;
+        while (text.size() < int(recordLen) - 8) {
+            r = r * 1103515245U + 12345U;
+            text += words[(r >> 16) % 50];
+            text += (r >> 8) % 9 == 0 ? "\n" : " ";
+        }
+        std::memcpy(rec.data() + 8, text.constData(), recordLen - 8);
+        recs.append(rec);
+    }
+    return recs;
+}
+
+// 100 records of random bytes (pictures and files already compressed).
+QList<QByteArray> incompressible()
+{
+    QList<QByteArray> recs;
+    quint64 r = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < recordsPerPacket; ++i) {
+        QByteArray rec = TestRec::record('d', 1, recordLen);
+        for (quint32 off = 8; off < recordLen; ++off) {
+            r ^= r << 13;
+            r ^= r >> 7;
+            r ^= r << 17;
+            rec[int(off)] = char(r);
+        }
+        recs.append(rec);
+    }
+    return recs;
+}
+
+QList<QByteArray> recordsOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::EventRecords: return eventRecords();
+    case Shape::ListRows: return listRows();
+    case Shape::Texts: return texts();
+    case Shape::Incompressible: return incompressible();
+    case Shape::Words: break;
+    }
+    return sendRecords();
+}
+
 // Both libraries in turns on the same records, so the machine's load moves them alike:
 // speedup is zlib's time over libdeflate's for the whole send (receive) path.
-void BM_SendPathSpeedup(benchmark::State &state)
+void BM_SendPathSpeedup(benchmark::State &state, Shape shape)
 {
     ensureApp();
-    const QList<QByteArray> recs = sendRecords();
+    const QList<QByteArray> recs = recordsOf(shape);
+    size_t plain = 0;
+    for (const QByteArray &r : recs)
+        plain += size_t(r.size());
     std::vector<uchar> sbuf(0x20000), zbuf(0x20000), cbuf(0x20000);
     double zlibTime = 0;
     double deflateTime = 0;
@@ -222,9 +327,10 @@ void BM_SendPathSpeedup(benchmark::State &state)
         deflateTime += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["speedup"] = deflateTime > 0 ? zlibTime / deflateTime : 0.0;
-    const size_t zl = ZlibCodec::compress(sbuf.data(), size_t(recordsPerPacket) * recordLen, zbuf.data());
-    const size_t dl = DeflateCodec::compress(sbuf.data(), size_t(recordsPerPacket) * recordLen, cbuf.data());
+    const size_t zl = ZlibCodec::compress(sbuf.data(), plain, zbuf.data());
+    const size_t dl = DeflateCodec::compress(sbuf.data(), plain, cbuf.data());
     state.counters["size_pct_of_zlib"] = zl > 0 ? 100.0 * double(dl) / double(zl) : 0.0;
+    state.counters["zlib_pct_of_plain"] = 100.0 * double(zl) / double(plain);
 }
 
 void BM_ReceivePathSpeedup(benchmark::State &state)
@@ -400,7 +506,11 @@ void BM_ReceiveOverhead(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SendPathSpeedup);
+BENCHMARK_CAPTURE(BM_SendPathSpeedup, repeated_words, Shape::Words);
+BENCHMARK_CAPTURE(BM_SendPathSpeedup, event_records, Shape::EventRecords);
+BENCHMARK_CAPTURE(BM_SendPathSpeedup, list_rows, Shape::ListRows);
+BENCHMARK_CAPTURE(BM_SendPathSpeedup, texts, Shape::Texts);
+BENCHMARK_CAPTURE(BM_SendPathSpeedup, incompressible, Shape::Incompressible);
 BENCHMARK(BM_ReceivePathSpeedup);
 BENCHMARK(BM_SendOverhead);
 BENCHMARK(BM_ReceiveOverhead);

@@ -219,6 +219,11 @@ const uchar *FlistData::cellBytes(const ListRow &r, int c, QByteArray &buf) cons
 QString FlistData::cellText(const ListRow &r, int c) const
 {
     QByteArray buf;
+    return cellText(r, c, buf);
+}
+
+QString FlistData::cellText(const ListRow &r, int c, QByteArray &buf) const
+{
     const uchar *b = cellBytes(r, c, buf);
     if (buf.isEmpty())
         return QString();

@@ -81,6 +81,9 @@ struct FlistData {
     // The text of column c of r, read by the row's text flag (bit 0 UTF-8, else the
     // server's 8-bit set), trailing blanks and control characters cut.
     QString cellText(const ListRow &r, int c) const;
+    // The same, the cell's bytes gathered in scratch, which a caller that reads many
+    // cells keeps from one to the next.
+    QString cellText(const ListRow &r, int c, QByteArray &scratch) const;
     // Sorts rows by the definition's sort column and direction (takes rowMutex
     // itself) and rebuilds the index; with fewer than two rows or no sort column it
     // only rebuilds the index. Sets repaintPending and rowsChanged.
