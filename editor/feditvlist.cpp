@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -76,16 +77,31 @@ void FeditVlist::init(int count, int cursorRow)
     zb = Conv::getZb(&fm);
     rowH = editor && editor->lineHeight > 0 ? editor->lineHeight : fm.height();
     margin = std::ceil(fm.horizontalAdvance(QLatin1Char('i')) / 2.0);
-    // 2: the text area the popup covers, in the frame
-    const QRect g = editor ? editor->geometry() : QRect(0, 0, 200, 200);
+    // 2: the frame the popup covers (its parent), in the popup's coordinates
+    const QWidget *frame = parentWidget();
+    const QRect g = frame ? frame->rect() : QRect(0, 0, 200, 200);
     viewW = g.width();
-    // 3
-    rows = std::min(count, int((g.height() - rowH * (cursorRow + 1)) / rowH));
+    // the part of the frame on the screen: a window reaching past the screen's edge
+    // would cut the list off there
+    double shownTop = 0;
+    double shownBottom = g.height();
+    if (frame) {
+        const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+        if (const QScreen *screen = frame->screen()) {
+            const QRect avail = screen->availableGeometry();
+            shownTop = std::max(0, avail.top() - origin.y());
+            shownBottom = std::min(g.height(), avail.bottom() + 1 - origin.y());
+        }
+    }
+    // 3: below the cursor's line as many rows as fit, at most the list
+    rows = std::min(count, int((shownBottom - rowH * (cursorRow + 1)) / rowH));
     double top = int((cursorRow + 1) * rowH);
     if (rows < 1 && count > 0) {
-        // no whole row below the line: above it, with what fits there, at least one
-        rows = std::max(1, std::min(count, int(cursorRow * rowH / rowH)));
-        top = std::max(0.0, cursorRow * rowH - rows * rowH);
+        // no whole row below the line: the list ends above it, whole when it fits there,
+        // else with the rows that fit, at least one
+        const double above = cursorRow * rowH;
+        rows = std::max(1, std::min(count, int((above - shownTop) / rowH)));
+        top = std::max(0.0, above - rows * rowH);
     }
     rows = std::max(rows, 0);
     listH = rows * rowH;

@@ -440,6 +440,9 @@ void Flist::initShow(bool measure)
     visHeight = vis.height();
     if (visWidth > totalWidth)
         g.setWidth(int(visWidth));
+    // a list of its own window keeps the height its window gave it, as it keeps the width
+    if (evnr != -1 && visHeight > g.height())
+        g.setHeight(int(visHeight));
     if (!resizing)
         setGeometry(g);
     QMutexLocker lock(&rowMutex);

@@ -161,6 +161,7 @@ public:
     }
     KcfwebvClass *record(Fwebv *view) override { return view ? view->getRecord() : nullptr; }
     R4winClass *window(Fwebv *view) override { return view ? view->getWindow() : nullptr; }
+    QWidget *widgetOf(Fwebv *view) override { return view; }
     void load(Fwebv *view, const QUrl &url) override
     {
         if (view)

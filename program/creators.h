@@ -309,6 +309,8 @@ public:
     // The view's record (owned by the view) and its window.
     virtual KcfwebvClass *record(Fwebv *view) = 0;
     virtual R4winClass *window(Fwebv *view) = 0;
+    // The view's widget, a child of the window's widget.
+    virtual QWidget *widgetOf(Fwebv *view) = 0;
     virtual void load(Fwebv *view, const QUrl &url) = 0;
 };
 

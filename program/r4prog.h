@@ -648,6 +648,13 @@ public:
     // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
     void doShowAll(int mode);
     void doResize(QObject *object, QResizeEvent *event);
+    // Whether win is still to be put into the splitter arrangement: a window of its own
+    // (not the main widget, no dialog, not free) with layouts, a title bar or a
+    // function window. Such a window is shown by the arrangement.
+    bool waitsForArrangement(const R4winClass *win) const;
+    // win's function window takes content, the rectangle of win's widget below its
+    // title bar; showing: as the windows are shown (the web view shows itself then).
+    void placeFunction(R4winClass *win, const QRect &content, bool showing);
     // Applies a cursor record (owned) to the window at index or to one of its layouts.
     void wcur(int index, KcwcurClass *rec, GlayoutData *layout);
     // A new top layout gets its scroll area in parent when its record asks for one.

@@ -89,6 +89,7 @@ bool R4prog::doFedit(EventObject *ev)
             data->record = std::move(rec);
         }
         Fedit *editor = maker->newFedit(data, win, this, win->widget.data());
+        win->fedit = maker->frameOf(editor);
         setFedit(nr, data);
         if (win->titelWidget) {
             setTitelText(win, title, tip);

@@ -180,9 +180,11 @@ void R4prog::createFlist(KcflistClass *owned, KcflistClass *lent)
         // row or its record switches the search off
         const int searchOption = (rec->listFlags2() & 0x40) || (rec->listFlags() & 0x10) ? 0 : 1;
         const int at = wwinNew(nr, listTitleKind, searchOption, &rec->wwin, rec->wkno);
-        const R4winClass *win = windows().value(at);
+        R4winClass *win = windows().value(at);
         QWidget *parent = win ? win->widget.data() : nullptr;
         list = fc->newFlist(rec.release(), this, parent, win ? win->titelWidget.data() : nullptr);
+        if (win)
+            win->flist = fc->widgetOf(list);
     } else {
         // without list windows the list is kept as its row store
         list = new FlistData;
@@ -236,7 +238,9 @@ void R4prog::showFlist(FlistData *list, KcflistClass *record, R4winClass *win)
     }
     if (widget) {
         widget->show();
-        if (QWidget *w = widget->parentWidget())
+        // a window on its way into the arrangement is shown there, not loose before
+        QWidget *w = widget->parentWidget();
+        if (w && !(win && waitsForArrangement(win)))
             w->show();
     }
     if (list->repaintPending) {

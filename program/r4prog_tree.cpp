@@ -216,18 +216,23 @@ void R4prog::openFtree(R4Ftree *tree, HandOff *handOff)
     FtreeCreator *tc = Creators::ftrees();
     KcftreeClass *rec = tree->record();
     QWidget *parent = nullptr;
+    R4winClass *shownIn = nullptr;
     if (tc) {
         const int at = wwinNew(tree->evnr, 6, 0, &rec->wwin, rec->wkno);
-        const R4winClass *win = windows().value(at);
+        R4winClass *win = windows().value(at);
+        shownIn = win;
         parent = win ? win->widget.data() : nullptr;
-        tc->newTreeView(tree, this, parent, win ? win->titelWidget.data() : nullptr);
+        QWidget *view = tc->newTreeView(tree, this, parent, win ? win->titelWidget.data() : nullptr);
+        if (win)
+            win->ftree = view;
     }
     // the connection may read on: the window and its view exist
     if (handOff)
         handOff->release();
     if (!tc)
         return;
-    if (parent)
+    // a window on its way into the arrangement is shown there, not loose before
+    if (parent && !(shownIn && waitsForArrangement(shownIn)))
         parent->show();
     if (rec->flags & KcftreeClass::localFiles) {
         tc->getLocalBase(tree);

@@ -27,7 +27,9 @@ void R4prog::doFwebv(KcfwebvClass *rec)
         R4winClass *win = windows().value(index);
         R4_CHECK(win && win->widget, return);
         // the view takes the record; it shows nothing until the first address
-        fwebvList.append(maker->newFwebv(owned.release(), this, win, win->widget.data()));
+        Fwebv *view = maker->newFwebv(owned.release(), this, win, win->widget.data());
+        win->fwebv = maker->widgetOf(view);
+        fwebvList.append(view);
         return;
     }
     Fwebv *view = nullptr;

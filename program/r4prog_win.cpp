@@ -482,6 +482,35 @@ void R4prog::paintingOnNow()
         mw->setUpdatesEnabled(true);
 }
 
+bool R4prog::waitsForArrangement(const R4winClass *win) const
+{
+    // a window of layouts, a title bar or a function window goes into the arrangement;
+    // without it such a window would never be shown (or show as a loose window)
+    const QWidget *w = win ? win->widget.data() : nullptr;
+    return w && !win->arranged && w != mainWidget.load() && !win->dialog && !(win->sizeFlags & sizeFree)
+           && (!win->layouts.isEmpty() || win->titelWidget || win->holdsFunction());
+}
+
+void R4prog::placeFunction(R4winClass *win, const QRect &content, bool showing)
+{
+    if (!win || content.width() <= 0 || content.height() <= 0)
+        return;
+    // the list, the tree, the editor's frame, the icon editor and the web view fill it
+    for (QWidget *f : {win->flist.data(), win->ftree.data(), win->fedit.data(), win->ficoEdit.data(),
+                       win->fwebv.data()}) {
+        if (!f || f->parentWidget() != win->widget.data())
+            continue;   // a list in a dialog or a view taken elsewhere keeps its place
+        if (f->geometry() != content)
+            f->setGeometry(content);
+        if (showing && f == win->fwebv.data())
+            f->show();
+    }
+    // a free player keeps its own size
+    if (win->fmedv && !(win->sizeFlags & sizeFree))
+        if (MediaViewCreator *mc = Creators::mediaViews())
+            mc->initSize(win->fmedv, content);   // nothing when it has that place already
+}
+
 void R4prog::doShowAll(int mode)
 {
     const bool firstPaint = !paintingOn.load();
@@ -533,6 +562,9 @@ void R4prog::doShowAll(int mode)
                 candidate = win;
             }
         }
+        // any other window is placed below: its title bar and its function window
+        if (!win->dialog)
+            laidOut = true;
         const quint8 sizeFlags = win->sizeFlags;
         const quint8 progFlags = win->record ? win->record->part.progFlags : 0;
         QWidget *w = win->widget.data();
@@ -549,8 +581,7 @@ void R4prog::doShowAll(int mode)
             if (progFlags & progMaxIsMin)
                 w->setMaximumWidth(width);
         }
-        if (!win->arranged && w && w != mainWidget.load() && !win->dialog && !(sizeFlags & sizeFree)
-            && (!win->layouts.isEmpty() || win->titelWidget))
+        if (waitsForArrangement(win))
             needsArranging = true;
     }
     if (mode != 1 && needsArranging && !printing)
@@ -574,6 +605,7 @@ void R4prog::doShowAll(int mode)
             if (w) {
                 int width = w->width();
                 int height = w->height();
+                QRect content;
                 // a title bar the arrangement holds (the main window's) is placed there
                 if (titel && titel->parentWidget() == w) {
                     int t = titel->height() > 0 ? titel->height() : titel->sizeHint().height();
@@ -581,12 +613,16 @@ void R4prog::doShowAll(int mode)
                         t = previousTitel->height();
                     titel->setGeometry(0, 0, width, t);
                     titel->show();
-                } else if (const QScreen *s = QGuiApplication::primaryScreen()) {
-                    const Qt::ScreenOrientation o = s->orientation();
-                    if (o == Qt::PortraitOrientation || o == Qt::InvertedPortraitOrientation)
-                        std::swap(width, height);
+                    content = QRect(0, t, width, height - t);
+                } else {
+                    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+                        const Qt::ScreenOrientation o = s->orientation();
+                        if (o == Qt::PortraitOrientation || o == Qt::InvertedPortraitOrientation)
+                            std::swap(width, height);
+                    }
+                    content = QRect(0, 0, width, height);
                 }
-                // the function windows that take this content rectangle come later
+                placeFunction(win, content, true);
             }
             previousTitel = titel;
         }
@@ -644,7 +680,11 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
             wc->setNeedsInit(win->topLayout);
             wc->laySize(win->topLayout, win);
         }
-        if (QWidget *titel = win->titelWidget.data()) {
+        // the function window follows: the widget's size less the title bar's height
+        QWidget *titel = win->titelWidget.data();
+        const int t = titel && titel->parentWidget() == w && !titel->isHidden() ? titel->height() : 0;
+        placeFunction(win, QRect(0, t, w->width(), w->height() - t), false);
+        if (titel) {
             if (event) {
                 QResizeEvent copy(event->size(), event->oldSize());
                 QCoreApplication::sendEvent(titel, &copy);

@@ -73,6 +73,16 @@ public:
     bool tabOrderDirty = true;  // the tab order is to be rebuilt before the next focus move
     int focusIndex = -1;        // the entry of tabOrder with the focus; -1 none
     R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
+    // The function window it holds, each a child of widget (null where it holds none).
+    // Such a window is arranged and shown like one with layouts, and its function
+    // window takes the window's content rectangle, below the title bar.
     Fmedv *fmedv = nullptr;     // its media player; it goes with the window's widget
-    QPointer<QWidget> ficoEdit; // its icon editor (a child of widget), or null
+    QPointer<QWidget> ficoEdit; // its icon editor
+    QPointer<QWidget> flist;    // its list's widget
+    QPointer<QWidget> ftree;    // its tree's view
+    QPointer<QWidget> fedit;    // its source editor's frame
+    QPointer<QWidget> fwebv;    // its web view
+
+    // Whether it holds any function window.
+    bool holdsFunction() const { return fmedv || ficoEdit || flist || ftree || fedit || fwebv; }
 };

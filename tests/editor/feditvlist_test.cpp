@@ -2,6 +2,8 @@
 // keys, wheel and drag scrolling within the list, the choice, and where it opens.
 #include "vlist_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -243,9 +245,9 @@ TEST_F(PopupTest, TheFunctionListOverTheEditorShowsItsColumns)
     const QImage img = p->grab().toImage();
     if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
         window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/completion-functions.png"));
-    // below the second line, over the text area's width, the first row current
+    // below the second line, over the frame's width, the first row current
     EXPECT_EQ(p->geometry().top(), editor->geometry().top() + int(2 * p->rowHeight()));
-    EXPECT_EQ(p->width(), editor->geometry().width());
+    EXPECT_EQ(p->width(), frame->width());
     const QColor current = prog->getModBrush(-53).color();
     const QColor background = prog->getModBrush(-55).color();
     const auto share = [&img](int y0, int y1, const QColor &c) {
@@ -277,8 +279,8 @@ TEST_F(PopupTest, OpensBelowTheCursorsLineOrAboveWhenNothingFitsBelow)
     EXPECT_EQ(p->geometry().top(), editor->geometry().top() + int(h));
     EXPECT_EQ(p->height(), int(p->rowCount() * h));
     EXPECT_GT(p->rowCount(), 0);
-    // a cursor row at the bottom of the text area
-    const int last = int(editor->geometry().height() / h) - 1;
+    // a cursor row at the bottom of the frame (the popup may cover the bar below the text)
+    const int last = int(frame->height() / h) - 1;
     p->init(100, last);
     EXPECT_GE(p->rowCount(), 1);
     EXPECT_LE(p->geometry().bottom(), editor->geometry().top() + int(last * h));
@@ -294,3 +296,78 @@ TEST_F(PopupTest, OpensBelowTheCursorsLineOrAboveWhenNothingFitsBelow)
     QTest::keyClick(one, Qt::Key_Return);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("einsa\nb\n"));
 }
+
+namespace {
+
+// Where the popup opens: the cursor's row counted from the frame's last whole row (0:
+// the last), the entries, and whether the list lies below the line.
+struct PlaceCase {
+    const char *name;
+    int fromBottom;   // -1: the first row
+    int entries;
+    bool below;
+    bool whole;       // all entries shown
+};
+
+class PopupPlaceTest : public PopupTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PopupPlaceTest, OpensWholeBelowOrAboveTheLineInsideTheFrame)
+{
+    const PlaceCase &c = GetParam();
+    FeditVlist *p = open(many(c.entries), 0);
+    const double h = p->rowHeight();
+    const int last = int(frame->height() / h) - 1;
+    const int row = c.fromBottom < 0 ? 0 : last - c.fromBottom;
+    p->init(c.entries, row);
+    const QRect g = p->geometry();
+    const int lineTop = int(row * h);
+    const int lineBottom = int((row + 1) * h);
+    // over the frame's width, inside the frame, never over the cursor's line
+    EXPECT_EQ(g.left(), 0);
+    EXPECT_EQ(g.width(), frame->width());
+    EXPECT_GE(g.top(), 0);
+    EXPECT_LE(g.bottom(), frame->height() - 1);
+    EXPECT_TRUE(g.bottom() < lineTop || g.top() >= lineBottom) << g.top() << ".." << g.bottom();
+    EXPECT_EQ(g.top() >= lineBottom, c.below);
+    EXPECT_EQ(g.height(), int(p->rowCount() * h));
+    if (c.whole)
+        EXPECT_EQ(p->rowCount(), c.entries);
+    else
+        EXPECT_LT(p->rowCount(), c.entries);
+    EXPECT_GE(p->rowCount(), 1);
+    EXPECT_TRUE(p->isVisible());
+}
+
+const PlaceCase placeCases[] = {
+    {"firstRow", -1, 5, true, true},
+    {"twoRowsAboveTheBottom", 2, 2, true, true},   // the two rows below it take the list
+    {"oneRowAboveTheBottom", 1, 5, true, false},   // one row fits below: the list scrolls there
+    {"bottomRow", 0, 5, false, true},              // nothing fits below: above, whole
+    {"bottomRowLongList", 0, 400, false, false},   // above, as many as fit
+};
+INSTANTIATE_TEST_SUITE_P(Popup, PopupPlaceTest, ::testing::ValuesIn(placeCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(PopupTest, AWindowPastTheScreensBottomOpensItAboveTheLineOnTheScreen)
+{
+    FeditVlist *p = open(many(5), 0);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect avail = screen->availableGeometry();
+    const double h = p->rowHeight();
+    // the frame's lower half hangs below the screen
+    window.move(avail.left(), avail.bottom() + 1 - window.height() / 2);
+    QCoreApplication::processEvents();
+    const int frameTop = frame->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_GT(frameTop + frame->height(), avail.bottom() + 1);
+    // the line whose lower edge is the screen's last whole row
+    const int row = int((avail.bottom() + 1 - frameTop) / h) - 1;
+    ASSERT_GT(row, 5);
+    p->init(5, row);
+    const QRect shown(p->mapToGlobal(QPoint(0, 0)), p->size());
+    EXPECT_TRUE(avail.contains(shown)) << shown.top() << ".." << shown.bottom();
+    EXPECT_EQ(p->rowCount(), 5);
+    EXPECT_LE(p->geometry().bottom(), int(row * h));
+}
+
+} // namespace

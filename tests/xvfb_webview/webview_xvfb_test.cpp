@@ -3,6 +3,8 @@
 // new view, a local page loaded by the update function and seen in the pixels of the
 // grabbed view, message 796, and the closing functions.
 #include "functions/webvfixture.h"
+#include "program/fwinfill.h"
+#include "program/r4win.h"
 
 #include <QColor>
 #include <QImage>
@@ -138,5 +140,39 @@ TEST_P(WebviewCloseXvfbTest, CloseRemovesTheView)
 
 INSTANTIATE_TEST_SUITE_P(Webv, WebviewCloseXvfbTest, ::testing::Values(quint8(2), quint8(7)),
                          [](const auto &c) { return "function" + std::to_string(c.param); });
+
+} // namespace
+
+namespace {
+
+// A web view whose window has no title bar is a later window of the program: the block's
+// end puts it into the program's window, and the view covers the window.
+TEST_F(WebviewXvfbTest, AViewWithoutTitleBarIsShownAndFillsItsWindow)
+{
+    QWidget *mw = prog->getMainWidget();
+    ASSERT_NE(mw, nullptr);
+    mw->setGeometry(40, 40, 640, 420);
+    mw->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mw, 20000));
+    prog->doFwebv(webvRecord(75, 1, QString()));
+    ASSERT_FALSE(prog->fwebvList.isEmpty());
+    QPointer<Fwebv> v = prog->fwebvList.last();
+    R4winClass *win = v->getWindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->titelWidget);
+    EXPECT_EQ(win->fwebv.data(), v.data());
+    fwinfill::expectShownAndFilling(*prog, win, [v] { return v ? v->geometry() : QRect(); });
+    EXPECT_TRUE(v->isVisible());
+
+    // a page in it, seen in the window's pixels
+    mw->resize(900, 600);
+    QSignalSpy finished(v.data(), &Fwebv::loadFinished);
+    const QUrl url = page(QStringLiteral("blau.html"), QStringLiteral("#2050c0"), QStringLiteral("Blaue Seite"));
+    prog->doFwebv(webvRecord(75, 5, url.toString()));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsColour(v, QColor(0x20, 0x50, 0xc0)); }, 20000));
+    EXPECT_EQ(v->geometry(), fwinfill::contentRect(*win));
+    fwinfill::screenshot(QStringLiteral("webview-without-title.png"));
+}
 
 } // namespace
