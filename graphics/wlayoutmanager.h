@@ -140,8 +140,10 @@ private:
     QPoint pointer;
     bool pressed = false;
     const Ptx *ptx = nullptr;
-    QWidget *tool = nullptr;    // owned
-    QLabel *caption = nullptr;
-    QPushButton *ok = nullptr;
-    QPushButton *cancel = nullptr;
+    // The tool window is a child window of top(): it and its buttons may go with that
+    // widget before this editor does, hence the guarded pointers.
+    QPointer<QWidget> tool;     // owned
+    QPointer<QLabel> caption;
+    QPointer<QPushButton> ok;
+    QPointer<QPushButton> cancel;
 };
