@@ -129,8 +129,9 @@ private:
 
     quint32 evnr = 0;
     KcfmedvClass *record;
-    R4winClass *win;
-    R4prog *prog;
+    // The controller, which may go before this view (its windows' widgets hold the
+    // views). Its window is found in its list, never kept: a window record may go first.
+    QPointer<R4prog> prog;
     Conv *conv = nullptr;
     basedataTyp *base;
     Ptx *ptx = nullptr;
