@@ -97,6 +97,10 @@ Glayout::~Glayout()
     delete cursorRecord;
     delete[] listWidths;
     delete titleSymbol;
+    // whoever deletes this widget (the controller, or Qt with the parent), no window
+    // list, tool bar or connection keeps it
+    if (program)
+        program->forgetLayout(this);
 
     // The child widgets go before the objects: a widget in a nested layout may stand for
     // an object of ours and reads its record while it goes. A child may take a sibling

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -269,7 +270,7 @@ public:
     QVector<double> *cellWidths = nullptr;    // GRA with own column widths; owned
     QVector<double> *cellHeights = nullptr;   // GRA with own row heights; owned
     basedataTyp *baseData = nullptr;
-    R4prog *program = nullptr;
+    QPointer<R4prog> program;          // may go before a layout that Qt deletes later
     R4winClass *window = nullptr;
     Conv *conv = nullptr;
     quint8 inScrollHandleY = 0;

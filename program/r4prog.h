@@ -610,6 +610,10 @@ public:
     // Tears a window down: full also deletes its widget and record and takes it out of
     // the list (then win is gone); removeArrangement drops its arrangement record.
     void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
+    // A layout widget goes (its destructor tells, whoever deleted it: the controller,
+    // or Qt with its parent): it leaves every window's lists, the tool bar and the
+    // connection's target. GUI thread.
+    void forgetLayout(GlayoutData *lay);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").
@@ -648,8 +652,9 @@ public:
     // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
     void doShowAll(int mode);
     void doResize(QObject *object, QResizeEvent *event);
-    // Applies a cursor record (owned) to the window at index or to one of its layouts.
-    void wcur(int index, KcwcurClass *rec, GlayoutData *layout);
+    // Applies a cursor record (owned) to the window or the layout its numbers name,
+    // found now; either may have gone since the connection checked them.
+    void wcur(KcwcurClass *rec);
     // A new top layout gets its scroll area in parent when its record asks for one.
     void setScroll(GlayoutData *layout, QWidget *parent);
     // Couples the scroll bars of the window's layouts as their records ask.
@@ -739,7 +744,9 @@ public:
 private:
     int slot;
     basedataTyp *base;                    // always &baseData
-    std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
+    // millimetres and pixels of hwinfo: one object for the controller's life, changed
+    // in place by setHwinfo, so whoever holds it never holds a freed one
+    const std::unique_ptr<Conv> conv;
     OpaquePtr<Gdraw> gdraw;               // the drawing functions of this program
 public:
     QPointer<QWidget> popupMsg;           // the program's message popup (Splash); owned by the main widget
