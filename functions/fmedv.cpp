@@ -55,7 +55,7 @@ public:
 };
 
 Fmedv::Fmedv(KcfmedvClass *rec, R4prog *program, R4winClass * /*window*/, QWidget *parent, MediaModule *media)
-    : QWidget(nullptr), record(rec), prog(program), base(&baseData), parentWidget0(parent)
+    : QWidget(nullptr), record(rec), prog(program), progAlive(program), base(&baseData), parentWidget0(parent)
 {
     evnr = quint32(record->wwin.evnr);
     conv = prog ? prog->getConv() : nullptr;
@@ -124,7 +124,7 @@ Fmedv::~Fmedv()
         player->stop();
         player->setMedia(QUrl());
     }
-    if (prog) {
+    if (prog && progAlive) {
         prog->fmedvList.removeOne(this);
         for (R4winClass *w : prog->windows())
             if (w->fmedv == this)

@@ -130,8 +130,10 @@ private:
     quint32 evnr = 0;
     KcfmedvClass *record;
     // The controller, which may go before this view (its windows' widgets hold the
-    // views). Its window is found in its list, never kept: a window record may go first.
-    QPointer<R4prog> prog;
+    // views): progAlive tells. Its window is found in its list, never kept: a window
+    // record may go first.
+    R4prog *prog;
+    QPointer<QObject> progAlive;
     Conv *conv = nullptr;
     basedataTyp *base;
     Ptx *ptx = nullptr;

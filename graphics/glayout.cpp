@@ -42,6 +42,7 @@ Glayout::Glayout(KcglayoutClass *rec, Glayout *parent, R4prog *prog, R4winClass 
     clockTimer = new QTimer();
     baseData = &::baseData;
     program = prog;
+    programAlive = prog;
     conv = prog ? prog->getConv() : nullptr;
     gdraw = prog ? prog->getGdraw() : nullptr;
     touchIndicator = ::baseData.touch;
@@ -99,8 +100,8 @@ Glayout::~Glayout()
     delete titleSymbol;
     // whoever deletes this widget (the controller, or Qt with the parent), no window
     // list, tool bar or connection keeps it
-    if (program)
-        program->forgetLayout(this);
+    if (programAlive)
+        program->forgetLayout(this, this);
 
     // The child widgets go before the objects: a widget in a nested layout may stand for
     // an object of ours and reads its record while it goes. A child may take a sibling

@@ -270,7 +270,8 @@ public:
     QVector<double> *cellWidths = nullptr;    // GRA with own column widths; owned
     QVector<double> *cellHeights = nullptr;   // GRA with own row heights; owned
     basedataTyp *baseData = nullptr;
-    QPointer<R4prog> program;          // may go before a layout that Qt deletes later
+    R4prog *program = nullptr;
+    QPointer<QObject> programAlive;    // the same controller: it may go before a layout Qt deletes later
     R4winClass *window = nullptr;
     Conv *conv = nullptr;
     quint8 inScrollHandleY = 0;

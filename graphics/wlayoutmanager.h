@@ -10,16 +10,16 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLabel>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
 class Ptx;
 class R4prog;
 class Splitter;

@@ -612,8 +612,9 @@ public:
     void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
     // A layout widget goes (its destructor tells, whoever deleted it: the controller,
     // or Qt with its parent): it leaves every window's lists, the tool bar and the
-    // connection's target. GUI thread.
-    void forgetLayout(GlayoutData *lay);
+    // connection's target, and no object of another layout keeps widget as its
+    // element. GUI thread.
+    void forgetLayout(GlayoutData *lay, QObject *widget);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").

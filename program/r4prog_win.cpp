@@ -400,7 +400,7 @@ int R4prog::wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinCla
     return index;
 }
 
-void R4prog::forgetLayout(GlayoutData *lay)
+void R4prog::forgetLayout(GlayoutData *lay, QObject *widget)
 {
     if (!lay)
         return;
@@ -412,6 +412,22 @@ void R4prog::forgetLayout(GlayoutData *lay)
             win->topLayout = nullptr;
         if (win->searchLayout == lay)
             win->searchLayout = nullptr;
+        // the parent layout's entry for it stands for a widget no more (a short wait:
+        // this thread may be inside that layout's lock further up)
+        for (GlayoutData *other : qAsConst(win->layouts)) {
+            if (!other || !widget || !other->mutex.tryLock(50))
+                continue;
+            auto clear = [widget](const QList<Gobj *> &objects) {
+                for (Gobj *o : objects)
+                    if (o && o->element == widget)
+                        o->element = nullptr;
+            };
+            clear(other->objects);
+            for (GlayoutCell *cell : qAsConst(other->cells))
+                if (cell)
+                    clear(cell->objects);
+            other->mutex.unlock();
+        }
     }
     if (toolMenuLayout == lay) {
         toolMenuLayout = nullptr;

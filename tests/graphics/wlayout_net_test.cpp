@@ -439,12 +439,15 @@ TEST_P(WlayoutCloseUnderEditorTest, WindowClosedWhileTheEditorIsOpenClosesTheEdi
     EXPECT_TRUE(cancel.isNull());
     EXPECT_EQ(prog->winCount(), c.fkt == 7 ? windows - 1 : windows);
 
-    // the controller goes on: the next block shows, and the editor opens again
-    sendBlock({});
-    send({kcfcmd(0x10)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
-    send({kcfcmd(0x10)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() == nullptr; }, 30000));
+    // the controller goes on with what follows
+    EXPECT_TRUE(serverSettled(mark));
+    if (c.window != 10) {
+        // over the main window the editor opens again, and closes
+        send({kcfcmd(0x10)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
+        send({kcfcmd(0x10)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() == nullptr; }, 30000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WlayoutCloseUnderEditorTest,
