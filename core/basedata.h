@@ -69,6 +69,23 @@ struct basedataTyp {
     KcsmodicoClass *modico = nullptr;    //   icons,
     KcsmodkeyClass *modkey = nullptr;    //   keys,
     KcsmodknoClass *modkno = nullptr;    //   buttons
+    // The model records above belong to the GUI thread: it alone replaces or changes
+    // them, and then publishes copies of them with publishModels(). A reader in
+    // another thread (the connection building objects) takes those copies with
+    // modelsHere() and keeps them whole: nothing frees a copy a reader holds. In the
+    // GUI thread modelsHere() names the records above; a record put in place without
+    // being published is read as it is.
+    struct Models {
+        std::shared_ptr<const KcsmoddesClass> des;
+        std::shared_ptr<const KcsmodfabClass> fab;
+        std::shared_ptr<const KcsmodfonClass> fon;
+        std::shared_ptr<const KcsmodicoClass> ico;
+        std::shared_ptr<const KcsmodkeyClass> key;
+        std::shared_ptr<const KcsmodknoClass> kno;
+    };
+    std::shared_ptr<const Models> publishedModels;   // std::atomic_load/store only
+    void publishModels();                             // GUI thread
+    Models modelsHere() const;                        // any thread
     // The last login reply. Each reply is a new immutable record: any thread reads it
     // with loginReply() and keeps what it got; the login connection replaces it with
     // setLoginReply() while others may read.

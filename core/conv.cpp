@@ -52,18 +52,25 @@ void roundMm(double &mm, double mmPerPx)
 } // namespace
 
 Conv::Conv(const kcrbhwinfoTyp &hw)
-    : hwinfo(hw)
 {
+    setHwinfo(hw);
+}
+
+void Conv::setHwinfo(const kcrbhwinfoTyp &hw)
+{
+    double x = hw.mmPerPxX, y = hw.mmPerPxY, dpi = hw.dotsPerInchX;
     // a record of zeros (print server) or an unmeasured screen: assume 96 dpi
-    if (!usableMmPerPx(hwinfo.mmPerPxX) || !usableMmPerPx(hwinfo.mmPerPxY)) {
-        hwinfo.dotsPerInchX = hwFallbackDpi;
-        hwinfo.dotsPerInchY = hwFallbackDpi;
-        hwinfo.mmPerPxX = 25.4 / hwFallbackDpi;
-        hwinfo.mmPerPxY = 25.4 / hwFallbackDpi;
+    if (!usableMmPerPx(x) || !usableMmPerPx(y)) {
+        dpi = hwFallbackDpi;
+        x = 25.4 / hwFallbackDpi;
+        y = 25.4 / hwFallbackDpi;
     }
+    mmPerPxX.store(x, std::memory_order_relaxed);
+    mmPerPxY.store(y, std::memory_order_relaxed);
+    dpiX.store(dpi, std::memory_order_relaxed);
     // a finger needs more slack than a mouse before a touch counts as a move
-    const double tolMm = (hwinfo.flags & hwFlagTouch) ? 0.75 : 0.3;
-    moveTol = std::ceil(tolMm / hwinfo.mmPerPxX);
+    const double tolMm = (hw.flags & hwFlagTouch) ? 0.75 : 0.3;
+    moveTol = std::ceil(tolMm / x);
 }
 
 // --- server character set
@@ -258,12 +265,12 @@ QString Conv::utfCodePointToString(int cp)
 
 void Conv::roundMmH(double &mm) const
 {
-    roundMm(mm, hwinfo.mmPerPxX);
+    roundMm(mm, mmPerPxX.load(std::memory_order_relaxed));
 }
 
 void Conv::roundMmV(double &mm) const
 {
-    roundMm(mm, hwinfo.mmPerPxY);
+    roundMm(mm, mmPerPxY.load(std::memory_order_relaxed));
 }
 
 // --- sizes from fonts
@@ -277,7 +284,8 @@ double Conv::getZb(QFontMetricsF *fm)
 
 QString Conv::getCheckBoxbStyle()
 {
-    const int e = hwinfo.mmPerPxX != 0 ? int(5.2 / hwinfo.mmPerPxX) : 20;
+    const double x = mmPerPxX.load(std::memory_order_relaxed);
+    const int e = x != 0 ? int(5.2 / x) : 20;
     checkBoxStyle = QStringLiteral("QCheckBox::indicator { width:%1px; height:%1px;}").arg(e);
     return checkBoxStyle;
 }

@@ -32,6 +32,11 @@ public:
     // (print server, a screen that reports none) is read at 96 dots per inch.
     // Sets the process-wide touch move tolerance from the record.
     explicit Conv(const kcrbhwinfoTyp &hw);
+    // Takes the measures of a new hardware record in place, so every holder of this
+    // object reads them from now on and none is left with a freed one (GUI thread).
+    // Another thread reading meanwhile gets each measure whole, the old or the new.
+    void setHwinfo(const kcrbhwinfoTyp &hw);
+    double dotsPerInchX() const { return dpiX.load(std::memory_order_relaxed); }
 
     // --- server character set
     // Makes the named codec the server's and Qt's codec for the locale. An unknown
@@ -73,10 +78,10 @@ public:
     static QString utfCodePointToString(int cp);
 
     // --- millimetres and pixels of this record's screen (doubles, not rounded)
-    double mm2pixH(double mm) const { return mm / hwinfo.mmPerPxX; }
-    double mm2pixV(double mm) const { return mm / hwinfo.mmPerPxY; }
-    double pix2mmH(double px) const { return px * hwinfo.mmPerPxX; }
-    double pix2mmV(double px) const { return px * hwinfo.mmPerPxY; }
+    double mm2pixH(double mm) const { return mm / mmPerPxX.load(std::memory_order_relaxed); }
+    double mm2pixV(double mm) const { return mm / mmPerPxY.load(std::memory_order_relaxed); }
+    double pix2mmH(double px) const { return px * mmPerPxX.load(std::memory_order_relaxed); }
+    double pix2mmV(double px) const { return px * mmPerPxY.load(std::memory_order_relaxed); }
     // A measure in place to a whole number of pixels, at least one; 0 or less
     // (and a value that is no number) becomes 0.
     void roundMmH(double &mm) const;
@@ -144,7 +149,11 @@ public:
     static bool touchCheckRand(QTouchEvent *ev, QSize size);
 
     QString checkBoxStyle;    // last result of getCheckBoxbStyle
-    kcrbhwinfoTyp hwinfo;     // copy; mmPerPx always usable
+    // of the last hardware record; always usable (atomic: setHwinfo may run while
+    // the connection thread measures)
+    std::atomic<double> mmPerPxX{25.4 / 96};
+    std::atomic<double> mmPerPxY{25.4 / 96};
+    std::atomic<double> dpiX{96};
 
     // Touch and drag state shared by the widgets (GUI thread only).
     static double touchStartSkalf;   // zoom factor at the start of a pinch

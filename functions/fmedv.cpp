@@ -54,8 +54,8 @@ public:
     Fmedv *overlay = nullptr;
 };
 
-Fmedv::Fmedv(KcfmedvClass *rec, R4prog *program, R4winClass *window, QWidget *parent, MediaModule *media)
-    : QWidget(nullptr), record(rec), win(window), prog(program), base(&baseData), parentWidget0(parent)
+Fmedv::Fmedv(KcfmedvClass *rec, R4prog *program, R4winClass * /*window*/, QWidget *parent, MediaModule *media)
+    : QWidget(nullptr), record(rec), prog(program), progAlive(program), base(&baseData), parentWidget0(parent)
 {
     evnr = quint32(record->wwin.evnr);
     conv = prog ? prog->getConv() : nullptr;
@@ -124,10 +124,12 @@ Fmedv::~Fmedv()
         player->stop();
         player->setMedia(QUrl());
     }
-    if (prog)
+    if (prog && progAlive) {
         prog->fmedvList.removeOne(this);
-    if (win && win->fmedv == this)
-        win->fmedv = nullptr;
+        for (R4winClass *w : prog->windows())
+            if (w->fmedv == this)
+                w->fmedv = nullptr;
+    }
     delete scene.data();   // with the video item
     delete view;
     delete record;

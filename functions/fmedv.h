@@ -129,8 +129,11 @@ private:
 
     quint32 evnr = 0;
     KcfmedvClass *record;
-    R4winClass *win;
+    // The controller, which may go before this view (its windows' widgets hold the
+    // views): progAlive tells. Its window is found in its list, never kept: a window
+    // record may go first.
     R4prog *prog;
+    QPointer<QObject> progAlive;
     Conv *conv = nullptr;
     basedataTyp *base;
     Ptx *ptx = nullptr;

@@ -171,7 +171,8 @@ void Gchart::init()
     const double la = fmA.lineSpacing();
     const double lb = fmB.lineSpacing();
     const double hs = roundPx(0.5 * fmA.horizontalAdvance(QLatin1Char(' ')));
-    const double lw = roundPx(mmH(baseData.moddes ? baseData.moddes->mass[desLineWidth] : 0.0));
+    const auto models = baseData.modelsHere();
+    const double lw = roundPx(mmH(models.des ? models.des->mass[desLineWidth] : 0.0));
     // a row is at least a pixel high: the fit counts divide by it
     const double rh = std::max(1.0, roundPx(la + lw));
     double fixed = 2 * frame + 2 * hs;

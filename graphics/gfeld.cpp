@@ -146,7 +146,9 @@ void Gfeld::init()
     visWidth = visibleWidth;
     if (visWidth == 0) {
         visWidth = int(value.length);
-        if (const KcsmoddesClass *des = baseData.moddes) {
+        // this may run in the connection thread: the design record as published
+        const auto models = baseData.modelsHere();
+        if (const KcsmoddesClass *des = models.des.get()) {
             const int most = des->schalter[maxFieldWidthAt];
             if (most > 0)
                 visWidth = std::min(visWidth, most);
@@ -212,8 +214,9 @@ void Gfeld::init()
     extraChars = 0;
     if (hasExtraColumn()) {
         extraChars = extraWidth;
-        if (extraChars == 0 && baseData.moddes)
-            extraChars = baseData.moddes->schalter[extraWidthAt];
+        const auto models = baseData.modelsHere();
+        if (extraChars == 0 && models.des)
+            extraChars = models.des->schalter[extraWidthAt];
         extraW = extraChars * Conv::getZb(fm);
         extraH = valueH;
     }

@@ -48,7 +48,8 @@ double Gicon::squareOf(double w, double h) const
 void Gicon::init()
 {
     const Conv *conv = prog ? prog->getConv() : nullptr;
-    const KcsmoddesClass *des = baseData.moddes;
+    const auto models = baseData.modelsHere();   // this may run in the connection thread
+    const KcsmoddesClass *des = models.des.get();
     int s = conv ? int(conv->mm2pixH(des ? des->mass[designIconSize] : builtInIconMm)) : 0;
     const double b = squareOf(posBlock.width, posBlock.height);
     if (b > 0) {

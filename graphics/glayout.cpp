@@ -43,6 +43,7 @@ Glayout::Glayout(KcglayoutClass *rec, Glayout *parent, R4prog *prog, R4winClass 
     clockTimer = new QTimer();
     baseData = &::baseData;
     program = prog;
+    programAlive = prog;
     conv = prog ? prog->getConv() : nullptr;
     gdraw = prog ? prog->getGdraw() : nullptr;
     touchIndicator = ::baseData.touch;
@@ -101,6 +102,10 @@ Glayout::~Glayout()
     delete cursorRecord;
     delete[] listWidths;
     delete titleSymbol;
+    // whoever deletes this widget (the controller, or Qt with the parent), no window
+    // list, tool bar or connection keeps it
+    if (programAlive)
+        program->forgetLayout(this, this);
 
     // The child widgets go before the objects: a widget in a nested layout may stand for
     // an object of ours and reads its record while it goes. A child may take a sibling

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -270,6 +271,7 @@ public:
     QVector<double> *cellHeights = nullptr;   // GRA with own row heights; owned
     basedataTyp *baseData = nullptr;
     R4prog *program = nullptr;
+    QPointer<QObject> programAlive;    // the same controller: it may go before a layout Qt deletes later
     R4winClass *window = nullptr;
     Conv *conv = nullptr;
     quint8 inScrollHandleY = 0;

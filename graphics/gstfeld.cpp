@@ -52,7 +52,8 @@ void Gstfeld::init()
         frameWidthPx = conv ? conv->mm2pixH(pf->fontHoehe[KcsprofabClass::fontCount - 1]) : 0;
         frameStyle = 2;
     } else {
-        const KcsmoddesClass *des = baseData.moddes;
+        const auto models = baseData.modelsHere();   // this may run in the connection thread
+        const KcsmoddesClass *des = models.des.get();
         frameWidthPx = conv ? conv->mm2pixH(des ? des->mass[designFrameWidth] : builtInFrameMm) : 0;
         frameStyle = des ? char(des->schalter[designFrameStyle]) : builtInFrameStyle;
     }

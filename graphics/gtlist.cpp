@@ -67,7 +67,8 @@ void Gtlist::init()
         lineWidth = conv ? conv->mm2pixV(pf->fontHoehe[KcsprofabClass::fontCount - 1]) : 0;
         lineColour = pf->farbeC;
     } else {
-        const KcsmoddesClass *des = baseData.moddes;
+        const auto models = baseData.modelsHere();
+        const KcsmoddesClass *des = models.des.get();
         lineWidth = conv && des ? conv->mm2pixV(des->mass[designListLine]) : 0;
         lineColour = prog ? prog->getModCol(char(-60)) : QColor();
     }

@@ -50,7 +50,8 @@ void Guhr::init()
     frameLight = prog->getModCol(char(-103));
     frameDark = prog->getModCol(char(-104));
     mmPx = conv->mm2pixH(1.0);
-    const KcsmoddesClass *des = baseData.moddes;
+    const auto models = baseData.modelsHere();   // this may run in the connection thread
+    const KcsmoddesClass *des = models.des.get();
     if (flags & KCG_UHR_OWN_FRAME) {
         frameWidthPx = conv->mm2pixH(frameWidth);
         frameKind = char(frameStyle);

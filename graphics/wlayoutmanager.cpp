@@ -103,11 +103,10 @@ WlayoutManager::~WlayoutManager()
     if (mode == 2 && dragged.widget)
         putBack();
     if (ok)
-        disconnect(ok, nullptr, this, nullptr);
+        disconnect(ok.data(), nullptr, this, nullptr);
     if (cancel)
-        disconnect(cancel, nullptr, this, nullptr);
-    delete tool;
-    tool = nullptr;
+        disconnect(cancel.data(), nullptr, this, nullptr);
+    delete tool.data();
     setCursor(Qt::ArrowCursor);
 }
 
@@ -334,8 +333,8 @@ void WlayoutManager::createToolWindow()
     box->addWidget(cancel);
     tool->setAutoFillBackground(true);
     tool->setBackgroundRole(QPalette::ToolTipBase);
-    connect(ok, &QPushButton::clicked, this, &WlayoutManager::onOkBtn);
-    connect(cancel, &QPushButton::clicked, this, &WlayoutManager::onCanBtn);
+    connect(ok.data(), &QPushButton::clicked, this, &WlayoutManager::onOkBtn);
+    connect(cancel.data(), &QPushButton::clicked, this, &WlayoutManager::onCanBtn);
     tool->adjustSize();
     placeToolWindow();
     tool->installEventFilter(this);

@@ -10,16 +10,16 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLabel>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
 class Ptx;
 class R4prog;
 class Splitter;
@@ -140,8 +140,10 @@ private:
     QPoint pointer;
     bool pressed = false;
     const Ptx *ptx = nullptr;
-    QWidget *tool = nullptr;    // owned
-    QLabel *caption = nullptr;
-    QPushButton *ok = nullptr;
-    QPushButton *cancel = nullptr;
+    // The tool window is a child window of top(): it and its buttons may go with that
+    // widget before this editor does, hence the guarded pointers.
+    QPointer<QWidget> tool;     // owned
+    QPointer<QLabel> caption;
+    QPointer<QPushButton> ok;
+    QPointer<QPushButton> cancel;
 };

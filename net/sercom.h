@@ -129,6 +129,9 @@ public:
     // Forgets the current window and layout (any thread; under the window lock): the
     // controller deleted a window.
     void clearTarget();
+    // Forgets the current layout when it is lay (any thread; under the window lock):
+    // the layout goes. The window stays current.
+    void forgetLayout(const GlayoutData *lay);
 
     // The main window, receiver of EventPende and EventNewProg; set once at start-up.
     static void setMainwin(QObject *mainwin);

@@ -445,6 +445,9 @@ void Sercom::graUhr(kchcmdTyp *hcmd)
     Gobj *now = addGobj(clock, mode == 1);
     if (!now || mode == 2)
         return;   // added with needs-layout only (addGobj marks it), or nothing to announce
+    // posted without waiting: named by the window's and the layout's numbers, which the
+    // controller looks up when it gets there
     if (r4prog && r4prog->linkObject())
-        QCoreApplication::postEvent(r4prog->linkObject(), new EventObject(uhrType, akt.aktWinIndex, now, lay));
+        QCoreApplication::postEvent(r4prog->linkObject(),
+                                    EventObject::carrying(uhrType, akt.aktWinEvnr, new qint32(lay ? lay->layoutNumber : akt.aktLayEvnr)));
 }

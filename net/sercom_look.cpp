@@ -25,14 +25,55 @@ bool Sercom::targetValid()
     WinListLock lock(r4prog);
     if (akt.aktWinIndex < 0)
         return false;
-    // the controller may have removed the window or layout since they were selected
-    if (!r4prog || akt.aktWinIndex >= r4prog->winCount() || r4prog->winAt(akt.aktWinIndex) != akt.aktWin
-        || !akt.aktWin) {
+    // Found again by number in the controller's lists, never by comparing a kept
+    // address: a window or layout made since may sit at the address of one that went.
+    WinData *win = nullptr;
+    int winIndex = -1;
+    const int n = r4prog ? r4prog->winCount() : 0;
+    for (int i = 0; i < n && !win; ++i) {
+        WinData *w = r4prog->winAt(i);
+        if (w && w->evnr == akt.aktWinEvnr) {
+            win = w;
+            winIndex = i;
+        }
+    }
+    if (!win) {
         akt.clearWin();
         return false;
     }
-    if (akt.aktLayout && akt.aktLayout != akt.aktWin->searchLayout && !akt.aktWin->layouts.contains(akt.aktLayout))
+    if (win != akt.aktWin) {
+        akt.aktGraf = nullptr;
+        mlCache = MlTextCache();
+    }
+    akt.aktWin = win;
+    akt.aktWinIndex = winIndex;
+    if (!akt.aktLayout)
+        return true;
+    GlayoutData *lay = nullptr;
+    int layIndex = -1;
+    if (akt.aktLayIndex < 0) {
+        // the title bar's own field layout, which the window holds while it lives
+        if (win->searchLayout == akt.aktLayout)
+            lay = win->searchLayout;
+    } else {
+        const QList<GlayoutData *> &list = win->layouts;
+        for (int i = 0; i < list.size() && !lay; ++i) {
+            if (list.at(i) && list.at(i)->layoutNumber == akt.aktLayEvnr) {
+                lay = list.at(i);
+                layIndex = i;
+            }
+        }
+    }
+    if (!lay) {
         akt.clearLayout();
+        return true;
+    }
+    if (lay != akt.aktLayout) {
+        akt.aktGraf = nullptr;
+        mlCache = MlTextCache();
+    }
+    akt.aktLayout = lay;
+    akt.aktLayIndex = layIndex;
     return true;
 }
 

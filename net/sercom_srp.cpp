@@ -18,8 +18,10 @@
 namespace {
 
 // The model records are read by the GUI thread without a lock, so a new record is
-// installed there: the old one is freed when no reader can be inside it. The
-// installation is queued before the announcing event, so its handler sees the new one.
+// installed there: the old one is freed when no GUI reader can be inside it, and
+// copies are published for the connection threads, which keep the copies they took
+// (basedataTyp::modelsHere). The installation is queued before the announcing
+// event, so its handler sees the new one.
 template <class T>
 void installModel(basedataTyp *base, T *basedataTyp::*member, std::unique_ptr<T> rec,
                   bool alsoServerCopy = false)
@@ -36,6 +38,7 @@ void installModel(basedataTyp *base, T *basedataTyp::*member, std::unique_ptr<T>
             }
             delete (base->*member);
             base->*member = new T(*carried);
+            base->publishModels();
         },
         Qt::QueuedConnection);
 }

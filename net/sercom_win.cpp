@@ -17,7 +17,7 @@ namespace {
 QString num(qint64 n) { return QString::number(n); }
 
 constexpr int winType = 1004;      // EventType: window index; hand-off
-constexpr int cursorType = 1005;   // EventObject: window index; cursor record; layout or null
+constexpr int cursorType = 1005;   // EventObject: window index; cursor record (owned), which names window and layout
 
 constexpr quint8 layBegin = 2;
 constexpr quint8 layHeader = 1;
@@ -35,6 +35,13 @@ void Sercom::clearTarget()
 {
     WinListLock lock(r4prog);
     akt.clearWin();
+}
+
+void Sercom::forgetLayout(const GlayoutData *lay)
+{
+    WinListLock lock(r4prog);
+    if (lay && akt.aktLayout == lay)
+        akt.clearLayout();
 }
 
 void Sercom::processWin(kchcmdTyp *hcmd)
@@ -136,7 +143,6 @@ void Sercom::winCur(kchcmdTyp *hcmd)
         return;
     const QString text = QStringLiteral("evnr:") + num(rec->winEvnr) + QStringLiteral(" layevnr:") + num(rec->layEvnr);
     int index = -1;
-    GlayoutData *layout = nullptr;
     int missing = 182;
     {
         WinListLock lock(r4prog);
@@ -150,7 +156,6 @@ void Sercom::winCur(kchcmdTyp *hcmd)
                     missing = 183;
                     for (GlayoutData *l : qAsConst(w->layouts)) {
                         if (l && quint32(l->layoutNumber) == rec->layEvnr) {
-                            layout = l;
                             missing = 0;
                             break;
                         }
@@ -164,6 +169,6 @@ void Sercom::winCur(kchcmdTyp *hcmd)
         showMsg(missing, text);
         return;
     }
-    QCoreApplication::postEvent(r4prog->linkObject(),
-                                EventObject::carrying(cursorType, index, rec.release(), layout));
+    // the controller finds window and layout again by the record's numbers
+    QCoreApplication::postEvent(r4prog->linkObject(), EventObject::carrying(cursorType, index, rec.release()));
 }

@@ -19,11 +19,11 @@ class R4prog;
 // GUI thread only: it reads the design model and the dark-palette flag without a lock.
 class Gdraw {
 public:
-    // conv: the program's conversions (not owned; the controller hands over a new one
-    // with setConv when the hardware record changes). base: the global state record.
+    // conv: the program's conversions (not owned; the controller changes them in
+    // place when the hardware record changes, then calls init). base: the global state record.
     Gdraw(R4prog *prog, const Conv *conv, basedataTyp *base = &baseData);
 
-    // A new Conv of the controller; call init afterwards.
+    // Other conversions (a test's); call init afterwards.
     void setConv(const Conv *c) { conv = c; }
     // Takes millimetres per pixel, shade, bevel, scroll-indicator width and thin line
     // anew from the current Conv and design model.

@@ -34,11 +34,10 @@ int liveControllers = 0;
 } // namespace
 
 R4prog::R4prog(int slot, const kcrbhwinfoTyp &hw)
-    : slot(slot), base(&baseData), hwinfo(hw)
+    : slot(slot), base(&baseData), conv(std::make_unique<Conv>(hw)), hwinfo(hw)
 {
     ++liveControllers;
     // the drawing functions come with this program's screen conversions
-    conv = std::make_unique<Conv>(hwinfo);
     gdraw = makeOpaque(new Gdraw(this, conv.get()));
     for (int i = 0; i < modFontSlots; ++i)
         modFonts.append(nullptr);
@@ -96,10 +95,16 @@ R4prog::~R4prog()
         delete process;
         process = nullptr;
     }
-    conv.reset();
     fileWatcher.reset();
     qDeleteAll(fshowList);
     fshowList.clear();
+
+    // the media views before the windows: a view may sit in another window's layout,
+    // and each view clears its own window's entry as it goes
+    if (MediaViewCreator *mc = Creators::mediaViews()) {
+        while (!fmedvList.isEmpty())
+            mc->deleteFmedv(fmedvList.takeLast());
+    }
 
     // each window whole, the last first
     {
@@ -198,16 +203,15 @@ void R4prog::setMainWidget(QWidget *w)
 
 void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
-    conv = std::make_unique<Conv>(hw);
+    // in place: layouts, editors and the drawing object hold this one object
+    conv->setHwinfo(hw);
     {
         QMutexLocker lock(&progfabMutex);   // the connection rounds program records with it
         hwinfo = hw;
     }
     // the same drawing object, measured anew on the new screen
-    if (gdraw) {
-        gdraw->setConv(conv.get());
+    if (gdraw)
         gdraw->init();
-    }
 }
 
 void R4prog::deleteFonts()

@@ -610,6 +610,11 @@ public:
     // Tears a window down: full also deletes its widget and record and takes it out of
     // the list (then win is gone); removeArrangement drops its arrangement record.
     void deleteR4win(R4winClass *win, bool full, bool removeArrangement);
+    // A layout widget goes (its destructor tells, whoever deleted it: the controller,
+    // or Qt with its parent): it leaves every window's lists, the tool bar and the
+    // connection's target, and no object of another layout keeps widget as its
+    // element. GUI thread.
+    void forgetLayout(GlayoutData *lay, QObject *widget);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").
@@ -655,8 +660,9 @@ public:
     // win's function window takes content, the rectangle of win's widget below its
     // title bar; showing: as the windows are shown (the web view shows itself then).
     void placeFunction(R4winClass *win, const QRect &content, bool showing);
-    // Applies a cursor record (owned) to the window at index or to one of its layouts.
-    void wcur(int index, KcwcurClass *rec, GlayoutData *layout);
+    // Applies a cursor record (owned) to the window or the layout its numbers name,
+    // found now; either may have gone since the connection checked them.
+    void wcur(KcwcurClass *rec);
     // A new top layout gets its scroll area in parent when its record asks for one.
     void setScroll(GlayoutData *layout, QWidget *parent);
     // Couples the scroll bars of the window's layouts as their records ask.
@@ -746,7 +752,9 @@ public:
 private:
     int slot;
     basedataTyp *base;                    // always &baseData
-    std::unique_ptr<Conv> conv;           // millimetres and pixels of hwinfo
+    // millimetres and pixels of hwinfo: one object for the controller's life, changed
+    // in place by setHwinfo, so whoever holds it never holds a freed one
+    const std::unique_ptr<Conv> conv;
     OpaquePtr<Gdraw> gdraw;               // the drawing functions of this program
 public:
     QPointer<QWidget> popupMsg;           // the program's message popup (Splash); owned by the main widget

@@ -37,7 +37,7 @@ constexpr int listType = 1027;          // EventObject: -1 or list index; defini
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
 constexpr int treeType = 1024;          // EventObject: tree index; record (owned but on create); the tree
 constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
-constexpr int uhrType = 1055;           // EventObject: window index; clock; its layout
+constexpr int uhrType = 1055;           // EventObject: window number; its layout's number (owned)
 constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: 0; the answer's event record (evnr: the question)
 constexpr int kontextMenuType = 1022;   // EventType: the context menu's index; hand-off
@@ -60,7 +60,7 @@ using Row = R4prog::EventRow;
 // so the posting side follows this table too. Types not listed return false.
 constexpr Row eventTable[] = {
     {1004, Carrier::Type, Lock::HandOff},          // window created or changed: window index
-    {1005, Carrier::Object, Lock::None},           // window cursor: window index; record; layout
+    {1005, Carrier::Object, Lock::None},           // window cursor: window index; record (names window and layout)
     {1006, Carrier::ShowMsg, Lock::None},          // a message of the connection
     {1008, Carrier::Object, Lock::HandOffIfZero},  // tree data: 0 connection, 1 the tree view itself
     {1009, Carrier::Object, Lock::HandOff},        // painting frozen before a bulk update
@@ -101,7 +101,7 @@ constexpr Row eventTable[] = {
     {1052, Carrier::Object, Lock::None},           // field widgets: window index; field
     {1053, Carrier::Object, Lock::Graphic},        // button: 0; record; target
     {1054, Carrier::Object, Lock::Graphic},        // graphic command: 0; record; target
-    {1055, Carrier::Object, Lock::None},           // clock: window index; clock; layout
+    {1055, Carrier::Object, Lock::None},           // clock: window number; layout number (owned)
     {1058, Carrier::Object, Lock::HandOff},        // title-bar field layout: 0; field; target
     {1059, Carrier::Object, Lock::Graphic},        // title-bar button: 0; record; target
     {1060, Carrier::Type, Lock::None},             // window-design model

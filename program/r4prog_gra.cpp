@@ -77,13 +77,31 @@ bool R4prog::knopfState(EventObject *ev)
 
 bool R4prog::guhrEvent(EventObject *ev)
 {
-    // posted without waiting: the window or layout may have gone since
-    auto *lay = static_cast<GlayoutData *>(ev->second);
-    WinData *win = winAt(ev->number);
+    // posted without waiting: the window and layout are named by their numbers and
+    // found now, here; either may have gone since
+    std::unique_ptr<qint32> layNr(ev->ownsFirst() ? static_cast<qint32 *>(ev->takeFirst()) : nullptr);
     LayoutCreator *lc = Creators::layouts();
-    if (!lay || !win || !lc || !win->layouts.contains(lay))
+    if (!layNr || !lc)
         return true;
-    lc->startGuhr(lay);
+    QMutexLocker lock(&winMutex);
+    for (R4winClass *win : qAsConst(winList)) {
+        if (win->evnr != ev->number)
+            continue;
+        QList<GlayoutData *> candidates = win->layouts;
+        if (win->searchLayout)
+            candidates.append(win->searchLayout);
+        for (GlayoutData *lay : qAsConst(candidates)) {
+            if (lay && lay->layoutNumber == *layNr) {
+                lc->startGuhr(lay);
+                return true;
+            }
+        }
+        break;
+    }
+    DwoPrt::write(QStringLiteral("R4prog: clock for a layout that has gone, parevnr:%1 parlayevnr:%2")
+                      .arg(ev->number)
+                      .arg(*layNr),
+                  'I');
     return true;
 }
 

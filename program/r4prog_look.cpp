@@ -76,7 +76,8 @@ QColor R4prog::getModCol(char code) const
     const auto sc = static_cast<signed char>(code);
     if (sc < 0) {
         const int e = modEntry(sc);
-        return e >= 0 && base->modfab ? base->modfab->farbe[e] : noColour;
+        const auto models = base->modelsHere();   // any thread
+        return e >= 0 && models.fab ? models.fab->farbe[e] : noColour;
     }
     const auto pf = getProgfab();
     const int i = sc <= 1 ? 0 : sc - 1;
@@ -87,8 +88,10 @@ QBrush R4prog::getModBrush(char code) const
 {
     const auto sc = static_cast<signed char>(code);
     const bool named = sc < 0 ? sc != -128 : bool(getProgfab());
-    if (!named)
-        return QBrush(base->modfab ? base->modfab->farbe[0] : noColour);
+    if (!named) {
+        const auto models = base->modelsHere();
+        return QBrush(models.fab ? models.fab->farbe[0] : noColour);
+    }
     return QBrush(getModCol(code));
 }
 
@@ -96,8 +99,10 @@ void R4prog::setModCol(char code, const QColor &colour)
 {
     const auto sc = static_cast<signed char>(code);
     const int e = sc < 0 ? modEntry(sc) : sc;
-    if (base->modfab && e >= 0 && e < modFarbeCount)
+    if (base->modfab && e >= 0 && e < modFarbeCount) {
         base->modfab->farbe[e] = colour;
+        base->publishModels();   // the connection threads read copies
+    }
 }
 
 void R4prog::getModCols()
@@ -200,8 +205,10 @@ void R4prog::setColor()
     const bool loggedIn = base->sessionToken && !base->sessionToken->isEmpty();
     const bool systemWanted = base->moddes && base->moddes->schalter[0] == 1;
     if (loggedIn && !systemWanted) {
-        if (base->modfab && base->modfabServer)
+        if (base->modfab && base->modfabServer) {
             *base->modfab = *base->modfabServer;
+            base->publishModels();
+        }
         QApplication::setPalette(base->palette);
         getModCols();
     } else {
@@ -250,7 +257,8 @@ QFont *R4prog::fontSlot(int number)
     }
     const int row = number >= -20 ? -number - 1 : 0;
     if (!modFonts[row]) {
-        auto *f = new QFont(base->modfon ? base->modfon->familie[row] : QString());
+        const auto models = base->modelsHere();   // any thread asks for fonts
+        auto *f = new QFont(models.fon ? models.fon->familie[row] : QString());
         initModFont(f, row);
         modFonts[row] = f;
     }
@@ -269,16 +277,18 @@ QFont R4prog::fontCopy(int number) const
         number = -1;
     }
     const int row = number >= -20 ? -number - 1 : 0;
-    QFont f(base->modfon ? base->modfon->familie[row] : QString());
+    const auto models = base->modelsHere();
+    QFont f(models.fon ? models.fon->familie[row] : QString());
     initModFont(&f, row);
     return f;
 }
 
 void R4prog::initModFont(QFont *font, int row) const
 {
-    if (!font || row < 0 || row >= modFontCount() || !base->modfon)
+    const auto models = base->modelsHere();   // the connection thread builds fonts too
+    if (!font || row < 0 || row >= modFontCount() || !models.fon)
         return;
-    const KcsmodfonClass &fon = *base->modfon;
+    const KcsmodfonClass &fon = *models.fon;
     const double px = std::round(conv->mm2pixV(fon.hoehe[row]) * base->skalf);
     if (px > 0)
         font->setPixelSize(int(px));
@@ -322,12 +332,14 @@ void R4prog::getModRahm(int kind, double &width, char &style, double &radius) co
     width = 0;
     style = 0;
     radius = 0;
-    if (kind < 0 || kind > 7 || !base->moddes)
+    const auto models = base->modelsHere();   // the connection thread builds frames too
+    const KcsmoddesClass *des = models.des.get();
+    if (kind < 0 || kind > 7 || !des)
         return;
     const RahmAt &at = rahmTable[kind];
-    width = conv->mm2pixH(base->moddes->mass[at.width]);
-    style = char(base->moddes->schalter[at.style]);
-    radius = conv->mm2pixH(base->moddes->mass[at.radius]);
+    width = conv->mm2pixH(des->mass[at.width]);
+    style = char(des->schalter[at.style]);
+    radius = conv->mm2pixH(des->mass[at.radius]);
 }
 
 QString R4prog::getBgStyle(const QString &selector, char kind) const
@@ -361,6 +373,7 @@ void R4prog::roundModDes()
     for (int i = 28; i < 52; ++i)
         conv->roundMmH(base->moddes->mass[i]);
     conv->roundMmH(base->moddes->mass2);
+    base->publishModels();   // the connection threads read the rounded copies
 }
 
 void R4prog::roundModFon()
@@ -369,6 +382,7 @@ void R4prog::roundModFon()
         return;
     for (double &h : base->modfon->hoehe)
         conv->roundMmH(h);
+    base->publishModels();   // the connection threads read the rounded copies
 }
 
 void R4prog::roundModKno()
@@ -377,4 +391,5 @@ void R4prog::roundModKno()
         return;
     for (int i = 0; i < 3; ++i)
         conv->roundMmH(base->modkno->knoMass[i]);
+    base->publishModels();   // the connection threads read the rounded copies
 }

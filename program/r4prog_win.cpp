@@ -167,7 +167,7 @@ bool R4prog::windowEvent(QEvent *ev, int type)
     case cursorType: {
         auto *o = static_cast<EventObject *>(ev);
         auto *rec = static_cast<KcwcurClass *>(o->takeFirst());
-        wcur(o->number, rec, static_cast<GlayoutData *>(o->second));
+        wcur(rec);
         return true;
     }
     case blockEndType: {
@@ -400,11 +400,52 @@ int R4prog::wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinCla
     return index;
 }
 
+void R4prog::forgetLayout(GlayoutData *lay, QObject *widget)
+{
+    if (!lay)
+        return;
+    QMutexLocker lock(&winMutex);
+    for (R4winClass *win : qAsConst(winList)) {
+        if (win->layouts.removeAll(lay) > 0)
+            win->tabOrderDirty = true;
+        if (win->topLayout == lay)
+            win->topLayout = nullptr;
+        if (win->searchLayout == lay)
+            win->searchLayout = nullptr;
+        // the parent layout's entry for it stands for a widget no more (a short wait:
+        // this thread may be inside that layout's lock further up)
+        for (GlayoutData *other : qAsConst(win->layouts)) {
+            if (!other || !widget || !other->mutex.tryLock(50))
+                continue;
+            auto clear = [widget](const QList<Gobj *> &objects) {
+                for (Gobj *o : objects)
+                    if (o && o->element == widget)
+                        o->element = nullptr;
+            };
+            clear(other->objects);
+            for (GlayoutCell *cell : qAsConst(other->cells))
+                if (cell)
+                    clear(cell->objects);
+            other->mutex.unlock();
+        }
+    }
+    if (toolMenuLayout == lay) {
+        toolMenuLayout = nullptr;
+        toolMenuIndex = -1;
+    }
+    if (sercom)
+        sercom->forgetLayout(lay);
+}
+
 void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
 {
     if (!win)
         return;
     QMutexLocker lock(&winMutex);
+    // an open arrangement editor has read the windows' parts and lives over the main
+    // widget: it closes before a window goes (as when toggled off), not after
+    if (wlayoutManager)
+        wlayoutManager.reset();
     if (win->widget)
         win->widget->removeEventFilter(this);
     if (removeArrangement && win->evnr > 0) {
@@ -704,21 +745,38 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
 
 // ---- cursors and scrolling
 
-void R4prog::wcur(int index, KcwcurClass *rec, GlayoutData *layout)
+void R4prog::wcur(KcwcurClass *rec)
 {
     std::unique_ptr<KcwcurClass> owned(rec);
     if (!rec)
         return;
-    R4winClass *win = windows().value(index);
-    if (layout) {
-        // the layout may have gone with its window since the connection found it
-        if (!win || !win->layouts.contains(layout))
-            return;
-        if (WindowCreator *wc = Creators::windows())
-            wc->takeCursor(layout, owned.release());
+    QMutexLocker lock(&winMutex);
+    R4winClass *win = nullptr;
+    for (R4winClass *w : qAsConst(winList)) {
+        if (quint32(w->evnr) == rec->winEvnr) {
+            win = w;
+            break;
+        }
+    }
+    if (!win) {
+        DwoPrt::write(QStringLiteral("R4prog: cursor for a window that has gone, evnr:%1").arg(rec->winEvnr), 'I');
         return;
     }
-    if (!win || !win->widget)
+    if (rec->layEvnr != 0) {
+        for (GlayoutData *layout : qAsConst(win->layouts)) {
+            if (layout && quint32(layout->layoutNumber) == rec->layEvnr) {
+                if (WindowCreator *wc = Creators::windows())
+                    wc->takeCursor(layout, owned.release());
+                return;
+            }
+        }
+        DwoPrt::write(QStringLiteral("R4prog: cursor for a layout that has gone, evnr:%1 layevnr:%2")
+                          .arg(rec->winEvnr)
+                          .arg(rec->layEvnr),
+                      'I');
+        return;
+    }
+    if (!win->widget)
         return;
     if (rec->cursorFkt == 1) {
         win->cursor = QCursor(Conv::getCursorTyp(char(rec->cursorTyp)));

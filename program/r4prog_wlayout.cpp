@@ -753,6 +753,14 @@ void R4prog::toggleWlayoutManager()
     if (!sc || !mw)
         return;
     wlayoutManager = sc->newWlayoutManager(this, mw);
+    // a main widget deleted with the editor on it takes the editor along: let go of it
+    if (QObject *editor = sc->editorObject(wlayoutManager.get())) {
+        connect(editor, &QObject::destroyed, this, [this, editor] {
+            if (wlayoutManager && Creators::splitters()
+                && Creators::splitters()->editorObject(wlayoutManager.get()) == editor)
+                (void)wlayoutManager.release();
+        });
+    }
 }
 
 void R4prog::wlayoutMoved(QObject *object)

@@ -31,8 +31,10 @@ void Glinie::init()
     colour.setAlphaF(std::clamp(double(opacity), 0.0, 1.0));
     const Conv *conv = prog ? prog->getConv() : nullptr;
     double mm = lineWidth;
-    if (mm == 0)
-        mm = baseData.moddes ? baseData.moddes->mass[desLineWidth] : 0;
+    if (mm == 0) {
+        const auto models = baseData.modelsHere();   // the connection thread builds lines
+        mm = models.des ? models.des->mass[desLineWidth] : 0;
+    }
     penWidthPx = conv ? conv->mm2pixH(mm) : 0;
     builtFor = QSizeF();
     if (relative()) {

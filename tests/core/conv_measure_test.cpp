@@ -88,7 +88,7 @@ TEST(ConvMeasure, RecordOfZerosIsReadAt96Dpi)
     EXPECT_DOUBLE_EQ(conv.mm2pixH(25.4), 96);
     EXPECT_DOUBLE_EQ(conv.mm2pixV(25.4), 96);
     EXPECT_TRUE(std::isfinite(conv.mm2pixH(1)));
-    EXPECT_DOUBLE_EQ(conv.hwinfo.dotsPerInchX, 96);
+    EXPECT_DOUBLE_EQ(conv.dotsPerInchX(), 96);
     double mm = 0.1;
     conv.roundMmH(mm);
     EXPECT_DOUBLE_EQ(mm, 25.4 / 96);

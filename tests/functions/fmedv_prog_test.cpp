@@ -3,6 +3,8 @@
 #include "fmedvfixture.h"
 
 #include "net/events/events.h"
+#include "graphics/glayout.h"
+#include "graphics/layoutfixture.h"
 #include "program/r4win.h"
 
 #include <QGraphicsView>
@@ -84,6 +86,41 @@ TEST_F(FmedvProgTest, AbsolutePlayerWithoutItsLayoutIsReported)
     post(rec, 1);
     EXPECT_EQ(logged(mark, "parevnr:5 parlayevnr:6"), 1);
     EXPECT_EQ(prog->fmedvList.size(), 1);
+}
+
+// A view placed in another window's layout outlived its own window record when the
+// program ended: the windows go last first, the host window's layout took the view along.
+TEST_F(FmedvProgTest, ProgramEndingWithAViewInAnotherWindowsLayoutEndsClean)
+{
+    auto *host = new R4winClass;
+    host->evnr = 5;
+    host->widget = new QWidget;
+    host->widget->resize(400, 300);
+    auto rec = makeLayoutRecord(Laytyp::VER, 6);
+    auto *layout = new Glayout(rec.get(), nullptr, prog.get(), host, host->widget.data());
+    host->records.append(rec.release());
+    host->layouts.append(layout);
+    host->topLayout = layout;
+    prog->winList.append(host);
+
+    KcfmedvClass *medv = medvRecord(83, 0x00);
+    medv->wwin.sizeFlags = 0x01;   // placed in layout 6 of window 5
+    medv->int24 = 5;
+    medv->int28 = 6;
+    medv->rect[2] = 40;
+    medv->rect[3] = 30;
+    post(medv, 1);
+    ASSERT_EQ(prog->fmedvList.size(), 1);
+    QPointer<Fmedv> player = prog->fmedvList.first();
+    ASSERT_NE(player->getView(), nullptr);
+    ASSERT_EQ(player->getView()->parentWidget(), layout);
+    QPointer<QWidget> view = player->getView();
+    QPointer<Glayout> hostLayout = layout;
+
+    prog.reset();
+    EXPECT_TRUE(player.isNull());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_TRUE(hostLayout.isNull());
 }
 
 TEST(KcfmedvRecordTest, PlaceIsReadAsWholeMillimetres)

@@ -405,4 +405,56 @@ TEST_F(WlayoutNetTest, EditorOkSavesCancelBuildsAgainAndTheNextBlockClosesIt)
     EXPECT_TRUE(open.isNull());
 }
 
+struct CloseUnderEditorCase {
+    const char *name;
+    qint32 window;   // 10 the main window the editor lies over, 11 a window in a pane
+    quint8 fkt;      // 7 close and remove, 8 close and make again
+};
+
+class WlayoutCloseUnderEditorTest : public WlayoutNetTest,
+                                    public ::testing::WithParamInterface<CloseUnderEditorCase> {};
+
+// The window went with the editor on it, and the editor let go of buttons already deleted.
+TEST_P(WlayoutCloseUnderEditorTest, WindowClosedWhileTheEditorIsOpenClosesTheEditorFirst)
+{
+    const CloseUnderEditorCase &c = GetParam();
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    send({kcfcmd(0x10)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
+    QPointer<WlayoutManager> editor = prog->getWlayoutManager();
+    QPointer<QPushButton> cancel = editor->cancelButton();
+    const int windows = prog->winCount();
+
+    Win w;
+    w.evnr = c.window;
+    w.fkt = c.fkt;
+    if (c.fkt == 8) {
+        w.title = QStringLiteral("Neu");
+        w.width = 180;
+        w.height = 250;
+    }
+    send({kcwwin(w)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 30000));
+    EXPECT_EQ(prog->getWlayoutManager(), nullptr);
+    EXPECT_TRUE(cancel.isNull());
+    EXPECT_EQ(prog->winCount(), c.fkt == 7 ? windows - 1 : windows);
+
+    // the controller goes on with what follows
+    EXPECT_TRUE(serverSettled(mark));
+    if (c.window != 10) {
+        // over the main window the editor opens again, and closes
+        send({kcfcmd(0x10)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
+        send({kcfcmd(0x10)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() == nullptr; }, 30000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WlayoutCloseUnderEditorTest,
+                         ::testing::Values(CloseUnderEditorCase{"MainClosed", 10, 7},
+                                           CloseUnderEditorCase{"MainMadeAgain", 10, 8},
+                                           CloseUnderEditorCase{"PaneClosed", 11, 7},
+                                           CloseUnderEditorCase{"PaneMadeAgain", 11, 8}),
+                         [](const ::testing::TestParamInfo<CloseUnderEditorCase> &i) { return std::string(i.param.name); });
+
 } // namespace

@@ -73,6 +73,7 @@ protected:
     void SetUp() override
     {
         ProgLog::instance();
+        forgetPublishedModels();
         shareTestKey(server);
         ASSERT_TRUE(server.listen());
         prog = std::make_unique<R4prog>(1, quarterMillimetre());
@@ -95,6 +96,14 @@ protected:
         delete com;
         prog->thread = nullptr;
         prog.reset();
+        forgetPublishedModels();
+    }
+
+    // The connection reads the model records a test puts in place, not copies an
+    // earlier test's controller published.
+    static void forgetPublishedModels()
+    {
+        std::atomic_store(&baseData.publishedModels, std::shared_ptr<const basedataTyp::Models>());
     }
 
     // The records of the given command code the server received, in order.

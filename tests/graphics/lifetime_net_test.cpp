@@ -1,0 +1,209 @@
+// lifetime_net_test.cpp: what one thread replaces or deletes while the other still
+// holds it: the screen conversions after a hardware request, the model records while
+// the connection builds objects that read them, and a layout that Qt deletes with its
+// parent while the window still lists it.
+#include "layoutfixture.h"
+
+#include "core/conv.h"
+#include "core/modelwire.h"
+#include "graphics/shapes/glinie.h"
+#include "graphics/shapes/grahm.h"
+#include "graphics/shapes/grect.h"
+#include "program/r4win.h"
+#include "support/testrecords.h"
+
+#include <QPointer>
+
+namespace {
+
+using namespace TestRec;
+
+constexpr qint32 winNr = 210;
+
+const QColor red(255, 0, 0);
+const QColor green(0, 255, 0);
+const QColor blue(0, 0, 255);
+const QColor yellow(255, 255, 0);
+
+class LifetimeNetTest : public WindowNetTest {
+protected:
+    LifetimeNetTest() : WindowNetTest(winNr) {}
+
+    void SetUp() override
+    {
+        WindowNetTest::SetUp();
+        savedHw = baseData.hwinfo;
+        savedDes = baseData.moddes;
+        baseData.moddes = nullptr;
+    }
+
+    void TearDown() override
+    {
+        WindowNetTest::TearDown();
+        baseData.hwinfo = savedHw;
+        // the design records the connection installed are the test's to free
+        delete baseData.moddes;
+        baseData.moddes = savedDes;
+    }
+
+    // A design model record (s 2) whose frames of frame objects are widthMm wide and
+    // whose lines are lineMm wide.
+    static QByteArray design(double widthMm, double lineMm)
+    {
+        QByteArray rec = record('s', 2, quint32(sizeof(kcsmoddesTyp)));
+        putDouble(rec, 240, widthMm);   // frame objects: width
+        putU8(rec, 135, 2);             //   style
+        putDouble(rec, 320, lineMm);    // lines and charts
+        return rec;
+    }
+
+    static QByteArray rect(qint32 sub, const RectLook &look) { return kcgrect(mmBlock(sub, 10, 10), false, look); }
+
+    // A frame of the model's width (its record says 0) with a green band.
+    static QByteArray modelFrame(qint32 sub)
+    {
+        RahmLook look;
+        look.style = 2;
+        look.first[1] = 1;
+        return kcgrahm(mmBlock(sub, 10, 10), false, look);
+    }
+
+    kcrbhwinfoTyp savedHw{};
+    KcsmoddesClass *savedDes = nullptr;
+};
+
+// The conversions were replaced by a new object while every layout kept the old one:
+// the next pass read freed memory.
+TEST_F(LifetimeNetTest, HardwareRequestAfterWindowsExistLeavesTheLayoutsMeasuringWithTheNewRecord)
+{
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({rect(1, solidLook(1, 0, 0)), rect(2, solidLook(0, 1, 0)), rect(3, solidLook(0, 0, 1))});
+    settle();
+    layOut();
+    const QList<Gobj *> first = objectsOf(lay(1));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_DOUBLE_EQ(first.at(0)->width, 40);   // 10 mm at 0.25 mm a pixel
+
+    // the screen now has 0.2 mm a pixel across: the server asks, the client answers
+    baseData.hwinfo = quarterMillimetre();
+    baseData.hwinfo.mmPerPxX = 0.2;
+    const Conv *conv = prog->getConv();
+    server.sendRecords({kcbhwinfo()}, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getHwinfo().mmPerPxX == 0.2; }, 30000));
+    // the layouts hold the controller's one conversion object, changed in place
+    EXPECT_EQ(prog->getConv(), conv);
+    EXPECT_EQ(lay(1)->conv, conv);
+
+    sendBlock({rect(4, solidLook(1, 1, 0))});
+    settle();
+    layOut();
+    const QList<Gobj *> all = objectsOf(lay(1));
+    ASSERT_EQ(all.size(), 4);
+    const Gobj *added = all.at(3);
+    EXPECT_DOUBLE_EQ(added->width, 50);   // 10 mm at 0.2 mm a pixel
+    const QImage img = grab();
+    auto centre = [](const Gobj *o) { return QPointF(o->x + o->width / 2, o->y + o->height / 2); };
+    EXPECT_EQ(probe(img, lay(1), centre(added)), yellow);
+    EXPECT_EQ(probe(img, lay(1), centre(all.at(0))), red);
+    EXPECT_EQ(probe(img, lay(1), centre(all.at(2))), blue);
+}
+
+// The GUI thread freed the design record it replaced while the connection thread read
+// it to build frames and lines of the model's widths.
+TEST_F(LifetimeNetTest, DesignRecordsReplacedWhileTheConnectionBuildsFramesLeaveTheWindowPaintingRight)
+{
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({design(1, 0.5)});
+    settle();
+    LinieLook line;
+    line.rgb[2] = 1;
+    const QVector<QPointF> diagonal{{0, 0}, {10, 10}};
+    // each design record is installed in the GUI thread while the connection goes on
+    // building frames and lines that read the one in force
+    QList<QByteArray> storm;
+    for (int i = 0; i < 120; ++i) {
+        storm << design(i % 2 == 0 ? 0.5 : 1.5, 0.25);
+        if (i % 6 == 0)
+            storm << kcgrahm(mmBlock(100 + i, 10, 10), false, RahmLook());
+        if (i % 6 == 3)
+            storm << kcglinie(mmBlock(100 + i, 10, 10), false, line, diagonal);
+    }
+    send(storm);
+    settle();
+    // the design in force now: frames 2 mm (8 pixels) wide
+    send({design(2, 0.25)});
+    settle();
+    send({modelFrame(1)});
+    settle();
+    Grahm *frame = nullptr;
+    int frames = 0, lines = 0;
+    for (Gobj *o : objectsOf(lay(1))) {
+        if (auto *r = dynamic_cast<Grahm *>(o)) {
+            ++frames;
+            if (r->gpos && r->gpos->evsub == 1)
+                frame = r;
+        }
+        if (dynamic_cast<Glinie *>(o))
+            ++lines;
+    }
+    EXPECT_EQ(frames, 21);
+    EXPECT_EQ(lines, 20);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_DOUBLE_EQ(frame->frameWidthPx, 8);
+
+    layOut();
+    const QImage img = grab();
+    const double midY = frame->y + frame->height / 2;
+    // the band is 8 pixels wide: green at its inner edge, not beyond it
+    EXPECT_EQ(probe(img, lay(1), QPointF(frame->x + 1, midY)), green);
+    EXPECT_EQ(probe(img, lay(1), QPointF(frame->x + 6, midY)), green);
+    EXPECT_NE(probe(img, lay(1), QPointF(frame->x + 12, midY)), green);
+}
+
+// The focus list walked a layout Qt had deleted with its parent widget, still listed in
+// the window's layouts.
+TEST_F(LifetimeNetTest, LayoutDeletedWithItsParentWidgetLeavesTheWindowBeforeTheFocusPass)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top")),
+          kcglayoutIn(Laytyp::HOR, 2, winNr, 1, 0x02, QStringLiteral("row")),
+          kcglayoutIn(Laytyp::HOR, 3, winNr, 1, 0x02, QStringLiteral("row2"))});
+    send({rect(1, solidLook(1, 0, 0))});
+    settle();
+    ASSERT_EQ(win->layouts.size(), 3);
+    QPointer<Glayout> row = lay(2);
+    ASSERT_FALSE(row.isNull());
+    QWidget *holder = row->parentWidget();
+    ASSERT_NE(holder, nullptr);
+
+    // a plain widget between the top layout and the row goes, and the row with it
+    auto *box = new QWidget(holder);
+    row->setParent(box);
+    delete box;
+    ASSERT_TRUE(row.isNull());
+    EXPECT_EQ(win->layouts.size(), 2);
+    EXPECT_EQ(lay(2), nullptr);
+
+    win->tabOrderDirty = true;
+    prog->setFocusElemente(win);
+    // the connection goes on with the window: the next rectangle joins layout 3
+    send({kcgrect([] {
+              Gpos g = mmBlock(2, 10, 10);
+              g.parlayevnr = 3;
+              return g;
+          }(),
+          false, solidLook(0, 0, 1))});
+    settle();
+    EXPECT_EQ(objectsOf(lay(3)).size(), 1);
+    // a record for the layout that went is reported, not followed
+    send({kcgrect(
+        [] {
+            Gpos g = mmBlock(3, 10, 10);
+            g.parlayevnr = 2;
+            return g;
+        }(),
+        false, solidLook(0, 0, 1))});
+    settle();
+    EXPECT_GE(logged(QStringLiteral("parlayevnr:2")), 1);
+}
+
+} // namespace
