@@ -15,9 +15,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -196,6 +201,79 @@ TEST_F(PagesTest, VersionPageShowsTheUpdateRowOnlyWhenANewerClientWasAnnounced)
     EXPECT_TRUE(versionRows().contains(QStringLiteral("r4dwo update is available")));
     EXPECT_EQ(main->getVerRoot(), root);
 }
+
+struct VerSizeCase {
+    const char *name;
+    QRect saved;        // the page's saved place; empty: never placed
+    bool updateRow;     // the one row more after a login that announced a newer client
+    int pathLength;     // the work directory's length: a long one makes a wide row
+};
+
+const VerSizeCase verSizeCases[] = {
+    {"neverPlaced", QRect(), false, 20},
+    {"neverPlacedWithTheUpdateRow", QRect(), true, 20},
+    // the size the page once opened at, saved: it grows to its text
+    {"savedTooSmall", QRect(60, 40, 634, 229), true, 20},
+    {"savedLarger", QRect(30, 30, 760, 520), false, 20},
+    // wider than the screen: the page stays on it and scrolls
+    {"widerThanTheScreen", QRect(), false, 400},
+};
+
+class VersionPageSize : public PagesTest, public ::testing::WithParamInterface<VerSizeCase> {
+protected:
+    void TearDown() override
+    {
+        baseData.login.posVer = savedPos;
+        PagesTest::TearDown();
+    }
+    winposTyp savedPos = baseData.login.posVer;
+};
+
+TEST_P(VersionPageSize, EveryRowIsVisibleAtTheOpeningSize)
+{
+    const VerSizeCase &c = GetParam();
+    baseData.login.posVer = winposTyp{0, c.saved.x(), c.saved.y(), c.saved.width(), c.saved.height()};
+    baseData.basePfad = QStringLiteral("/home/anna/") + QString(c.pathLength, QLatin1Char('w'));
+    baseData.updNeu = c.updateRow;
+    main = std::make_unique<Mainwins>();
+    main->showVer();
+    QWidget *root = main->getVerRoot();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+    QLabel *label = main->getVerLabel();
+    auto *area = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const QRect screen = root->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(root->frameGeometry())) << root->frameGeometry().width() << "x"
+                                                        << root->frameGeometry().height();
+    const QSize text = label->sizeHint();
+    if (text.width() + 40 < screen.width()) {
+        // the whole text in view: no scroll bar covers a row
+        EXPECT_GE(area->viewport()->width(), text.width());
+        EXPECT_GE(area->viewport()->height(), text.height());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    } else {
+        // it scrolls sideways, and the bar lies below the last row
+        EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+        EXPECT_GE(area->viewport()->height(), text.height());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    }
+    if (c.saved.isEmpty()) {
+        // never placed: no larger than the text asks
+        EXPECT_LE(area->viewport()->height(), text.height() + 2);
+    } else {
+        EXPECT_EQ(root->pos(), c.saved.topLeft());
+        EXPECT_GE(root->width(), c.saved.width());
+        EXPECT_GE(root->height(), c.saved.height());
+    }
+    if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR"))
+        root->grab().save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/version_") +
+                          QLatin1String(c.name) + QStringLiteral(".png"));
+    main.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VersionPageSize, ::testing::ValuesIn(verSizeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct AnnounceCase {
     const char *name;
@@ -532,9 +610,15 @@ TEST_P(LogFont, ModelFontThirteenTimesZoom)
     baseData.skalf = c.zoom;
     main = std::make_unique<Mainwins>();
     main->showPrt();
-    const QFont font = main->getPrtReader()->font();
+    FFileReader *reader = main->getPrtReader();
+    const QFont font = reader->font();
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_EQ(font.family(), fixed.family());
+    // the log is read in a fixed-pitch font, also where the platform's fixed font is
+    // its proportional default (it once kept only its size)
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+    EXPECT_TRUE(QFontInfo(reader->viewport()->font()).fixedPitch());
+    const QFontMetrics fm(reader->font());
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiiiiiiiii")), fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
     if (c.pixelSize > 0)
         EXPECT_EQ(font.pixelSize(), c.pixelSize);
     else
