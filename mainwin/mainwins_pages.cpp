@@ -239,7 +239,10 @@ void Mainwins::fitVer()
         return;
     }
     // the frame the window system draws around the page (known once it was shown)
-    const QSize decoration = verRoot->frameGeometry().size() - verRoot->geometry().size();
+    const QRect outer = verRoot->frameGeometry();
+    const QRect inner = verRoot->geometry();
+    const QSize decoration = outer.size() - inner.size();
+    const QPoint offset = inner.topLeft() - outer.topLeft();
     const QRect avail = screen->availableGeometry();
     const QSize room = avail.size() - decoration;
     // a text wider than the screen scrolls sideways: its bar must not cover the last row
@@ -252,13 +255,16 @@ void Mainwins::fitVer()
         verRoot->resize(size);
         return;
     }
-    QRect r(verRoot->pos(), size);
+    // the page with its frame stays on the screen
+    QRect r(outer.topLeft(), size + decoration);
     if (r.right() > avail.right())
         r.moveRight(avail.right());
     if (r.bottom() > avail.bottom())
         r.moveBottom(avail.bottom());
     r.moveTopLeft(QPoint(std::max(r.left(), avail.left()), std::max(r.top(), avail.top())));
-    verRoot->setGeometry(r);
+    const QRect target(r.topLeft() + offset, size);
+    if (target != inner)
+        verRoot->setGeometry(target);
 }
 
 QString Mainwins::verText() const
@@ -302,6 +308,7 @@ void Mainwins::showVer()
     verRoot->show();
     verRoot->raise();
     verPlaced = true;
+    fitVer();   // now with the window system's frame
 }
 
 // --- documents of the server and the update

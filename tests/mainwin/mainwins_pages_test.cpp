@@ -243,8 +243,10 @@ TEST_P(VersionPageSize, EveryRowIsVisibleAtTheOpeningSize)
     auto *area = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget());
     ASSERT_NE(area, nullptr);
     const QRect screen = root->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(root->frameGeometry())) << root->frameGeometry().width() << "x"
-                                                        << root->frameGeometry().height();
+    const QRect fg = root->frameGeometry();
+    EXPECT_TRUE(screen.contains(fg)) << fg.x() << "," << fg.y() << " " << fg.width() << "x" << fg.height() << " in "
+                                     << screen.x() << "," << screen.y() << " " << screen.width() << "x"
+                                     << screen.height() << " geo " << root->x() << "," << root->y();
     const QSize text = label->sizeHint();
     if (text.width() + 40 < screen.width()) {
         // the whole text in view: no scroll bar covers a row
@@ -259,12 +261,17 @@ TEST_P(VersionPageSize, EveryRowIsVisibleAtTheOpeningSize)
         EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     }
     if (c.saved.isEmpty()) {
-        // never placed: no larger than the text asks
-        EXPECT_LE(area->viewport()->height(), text.height() + 2);
+        // never placed: no larger than the text asks (and a bar's room where the
+        // width is cut to the screen)
+        EXPECT_LE(area->viewport()->height(), text.height() + area->horizontalScrollBar()->sizeHint().height() + 2);
     } else {
-        EXPECT_EQ(root->pos(), c.saved.topLeft());
-        EXPECT_GE(root->width(), c.saved.width());
-        EXPECT_GE(root->height(), c.saved.height());
+        // a saved place that holds the page is kept; a saved size only grows
+        const QRect atSaved(c.saved.topLeft() - (root->geometry().topLeft() - fg.topLeft()), fg.size());
+        if (screen.contains(atSaved)) {
+            EXPECT_EQ(root->pos(), c.saved.topLeft());
+        }
+        EXPECT_GE(root->width(), std::min(c.saved.width(), screen.width() - (fg.width() - root->width())));
+        EXPECT_GE(root->height(), std::min(c.saved.height(), screen.height() - (fg.height() - root->height())));
     }
     if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR"))
         root->grab().save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/version_") +
@@ -623,6 +630,11 @@ TEST_P(LogFont, ModelFontThirteenTimesZoom)
         EXPECT_EQ(font.pixelSize(), c.pixelSize);
     else
         EXPECT_EQ(font.pixelSize(), fixed.pixelSize());
+    if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR")) {
+        QTest::qWait(300);   // the log's first chunk
+        main->getPrtRoot()->grab().save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/log_")
+                                        + QLatin1String(c.name) + QStringLiteral(".png"));
+    }
     main.reset();
 }
 
