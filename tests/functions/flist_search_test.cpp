@@ -247,11 +247,14 @@ TEST_F(FlistInputTest, TheControllerTakesTheListsCurrentRowIntoItsModelWhenARowI
     ChosenCatcher editor;
     list->setEditor(&editor, 0);   // chosen rows go to the controller
     EXPECT_EQ(list->currentRow, -1);
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, rowPoint(*list, 2));
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentRow != -1; }, 30000));
     EXPECT_EQ(list->curRow, 2);
     EXPECT_EQ(list->currentRow, 2);
-    // by key: the row the cursor moved to
+    // the next choice: the row the cursor moved to since
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
