@@ -55,14 +55,13 @@ bool KKApple::addVCard(const QString &)
 
 bool KKApple::openURL(const QUrl &url)
 {
-    QString text = url.toString();
-    if (text.startsWith(QLatin1String("mailto:")))
+    // files are shown through the share utilities; an address (mail, web) is no file
+    // and goes to the system's handler of its scheme
+    if (!url.isLocalFile())
         return KKTouchScreenPlatform::openURL(url);
     if (!shareUtils)
         return false;
-    if (text.startsWith(QLatin1String("file://")))
-        text = text.mid(7);
-    return shareUtils->viewFile(text, url.fileName(), 0, false);
+    return shareUtils->viewFile(url.toLocalFile(), url.fileName(), 0, false);
 }
 
 bool KKApple::doShowNotification(const QString &title, const QString &text)

@@ -1,13 +1,28 @@
-// kkshareutils.cpp: the share utilities and their reporting default back end.
+// kkshareutils.cpp: the share utilities and their default back end, which opens files
+// to view or edit with the desktop's default application and reports the rest.
 #include "core/kkshareutils.h"
 
+#include "core/dwoprt.h"
+
 #include <QDebug>
+#include <QDesktopServices>
 
 namespace {
 
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The file at path opened with the desktop's default application; false when there
+// is no path or nothing took it (the failure is logged).
+bool openWithDesktop(const QString &path, const QString &what)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!path.isEmpty() && QDesktopServices::openUrl(url))
+        return true;
+    DwoPrt::write(what + QStringLiteral(": nicht geoeffnet: ") + path, 'F');
+    return false;
 }
 
 } // namespace
@@ -45,20 +60,15 @@ bool KKPlatformShareUtils::sendFile(const QString &filePath, const QString &titl
     return false;
 }
 
-bool KKPlatformShareUtils::viewFile(const QString &filePath, const QString &title, int requestId, bool altImpl)
+bool KKPlatformShareUtils::viewFile(const QString &filePath, const QString &, int, bool)
 {
-    qDebug().noquote() << filePath + QStringLiteral(" - ") + title + QStringLiteral(" requestId: ")
-                              + QString::number(requestId) + QStringLiteral(" - ")
-                              + QStringLiteral("altImpl? ") + yesNo(altImpl);
-    return false;
+    return openWithDesktop(filePath, QStringLiteral("viewFile"));
 }
 
-bool KKPlatformShareUtils::editFile(const QString &filePath, const QString &title, int requestId, bool altImpl)
+bool KKPlatformShareUtils::editFile(const QString &filePath, const QString &, int, bool)
 {
-    qDebug().noquote() << filePath + QStringLiteral(" - ") + title + QStringLiteral(" requestId: ")
-                              + QString::number(requestId) + QStringLiteral(" - ")
-                              + QStringLiteral("altImpl? ") + yesNo(altImpl);
-    return false;
+    // the desktop knows one default application per file type, for viewing and editing
+    return openWithDesktop(filePath, QStringLiteral("editFile"));
 }
 
 bool KKPlatformShareUtils::takePhoto(const QString &filePath, int requestId, Gknopf *)

@@ -1,6 +1,7 @@
 // kkshareutils.h: sharing, viewing and editing files, photos and phone calls through
 // the platform: KKShareUtils forwards to a back end, KKPlatformShareUtils is the
-// default back end, which only reports what it was asked.
+// default back end: it opens a file to view or edit with the desktop's default
+// application and only reports the rest of what it was asked.
 #ifndef KKSHAREUTILS_H
 #define KKSHAREUTILS_H
 
@@ -21,6 +22,9 @@ public:
     virtual bool checkMimeTypeEdit(const QString &mimeType);
     virtual void share(const QString &text, const QUrl &url);
     virtual bool sendFile(const QString &filePath, const QString &title, int requestId, bool altImpl);
+    // The local file at filePath opened with the desktop's default application
+    // (QDesktopServices); whether that worked. Whether the file may be opened at all
+    // (no program, no desktop entry) the caller has decided.
     virtual bool viewFile(const QString &filePath, const QString &title, int requestId, bool altImpl);
     virtual bool editFile(const QString &filePath, const QString &title, int requestId, bool altImpl);
     virtual bool takePhoto(const QString &filePath, int requestId, Gknopf *knopf);

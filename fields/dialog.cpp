@@ -148,14 +148,16 @@ void Dialog::init()
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
 
-    // over a window shown as a dialog the new dialog veils that one
+    // over a window shown as a dialog the new dialog veils that one; a message,
+    // choice or form veils the widget it is placed over, else the program's main
+    // widget: the window behind an open dialog never takes a click
     QWidget *target = nullptr;
     R4winClass *before = prog ? prog->getLastEwin(-1) : nullptr;
     if (before && before->dialog) {
         reference = before->dialog.data();
         target = before->dialog;
     } else if (msg) {
-        target = reference;
+        target = reference ? reference.data() : (prog ? prog->getMainWidget() : nullptr);
     } else {
         target = prog ? prog->getMainWidget() : nullptr;
         reference = target;

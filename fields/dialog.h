@@ -38,7 +38,8 @@ public:
     static constexpr int maxFields = 16;
 
     // A message, choice or form dialog of msg, which it owns from now on. reference
-    // (may be null) is the widget it is placed over and veils.
+    // (may be null) is the widget it is placed over and veils; without one the
+    // program's main widget is veiled.
     Dialog(R4prog *prog, std::unique_ptr<DialogMsg> msg, QWidget *reference);
     // The frame of window win over the controller's main widget: it becomes win's
     // dialog, its inner widget win's widget, into which the window is built.

@@ -299,8 +299,10 @@ bool LineEdit::sendFeld(int reason, QEvent *event, bool doHide)
         gfeld->setValueText(text());
         list->setFocus(Qt::OtherFocusReason);
         changed = false;
-        // while the controller handles a key itself the key stays there
-        if (!prog || !prog->keyLookup)
+        // while the controller handles a key itself the key stays there; a click
+        // elsewhere (its position is another widget's) is no input for the list
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && (!prog || !prog->keyLookup))
             QCoreApplication::sendEvent(list, event);
         return true;
     }

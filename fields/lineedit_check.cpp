@@ -149,6 +149,9 @@ void LineEdit::startCalc()
     setFixedSize(w, savedGeo.height());
     setGeometry(savedGeo.left(), savedGeo.top(), w, savedGeo.height());
     calcMode = true;
+    // the old value stands selected: the expression typed next replaces it (a new
+    // maximum length takes the selection away)
+    selectAll();
     update();
 }
 

@@ -503,6 +503,11 @@ public:
         if (auto *list = dynamic_cast<Flist *>(data))
             list->initShow(measure);
     }
+    qint32 currentRow(FlistData *data) override
+    {
+        auto *list = dynamic_cast<Flist *>(data);
+        return list ? list->curRow : -1;
+    }
 
     void showFlist(FlistData *data, bool reinit) override
     {

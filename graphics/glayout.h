@@ -106,6 +106,9 @@ public:
     // --- hit tests (glayout_hit.cpp)
     bool findGobj(double x, double y, QList<Gobj *> *list, kceeventTyp *ev, int *index);
     bool findCellObj(int x, int y, kceeventTyp *ev);
+    // The field of this layout's own objects topmost at (x, y), when it takes input
+    // (also without posFlags bit 0): ev gets its sub-number and the kind 12.
+    bool findInputFeld(double x, double y, kceeventTyp *ev);
     Gobj *findGchart(double x, double y, QList<Gobj *> *list) const;
     void findGtext(int start, int step, double lineHeight);
     // The event kind reported for a hit object of this kind (customize: field hiding mode).

@@ -3,6 +3,7 @@
 #include "graphics/glayout.h"
 
 #include "core/conv.h"
+#include "graphics/gfeld.h"
 #include "net/events/events.h"
 #include "net/records/gobj.h"
 #include "net/records/kcgpos.h"
@@ -150,6 +151,31 @@ bool Glayout::findCellObj(int x, int y, kceeventTyp *ev)
         return false;
     return findGobj(px - gridCellWidth * col, py - (titleHeight + gridCellHeight * row),
                     &grid.at(index)->objects, ev, nullptr);
+}
+
+bool Glayout::findInputFeld(double x, double y, kceeventTyp *ev)
+{
+    QList<Gobj *> items;
+    {
+        QMutexLocker lock(&mutex);
+        items = objects;
+    }
+    for (int i = items.size() - 1; i >= 0; --i) {
+        Gobj *obj = items.at(i);
+        if (obj->hidden || !contains(obj, x, y))
+            continue;
+        const Gfeld *field = feldOf(obj);
+        if (!field)
+            continue;
+        if (field->outputOnly())
+            return false;
+        if (ev) {
+            ev->evsub = field->posBlock.evsub;
+            ev->evtyp = EvTyp::Feld;
+        }
+        return true;
+    }
+    return false;
 }
 
 Gobj *Glayout::findGchart(double x, double y, QList<Gobj *> *list) const

@@ -554,6 +554,10 @@ bool Glayout::releaseInContent(kceeventTyp *ev, const QPoint &at)
             hit = true;
         } else {
             hit = findCellObj(at.x(), at.y(), ev);
+            // a field that takes input is clicked to be edited, whether or not it
+            // reports clicks to the server
+            if (!hit && !customizeMode)
+                hit = findInputFeld(at.x(), at.y(), ev);
         }
         secondSet(at.x(), at.y());
         firstPoint(at.x(), at.y());

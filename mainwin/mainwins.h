@@ -223,6 +223,9 @@ private:
     void buildPro();
     void buildVer();
     QString verText() const;
+    // The version page's size for its text, within the screen: a page never placed
+    // takes what the text needs, a placed one grows to it and stays on the screen.
+    void fitVer();
     // A delete button's text: its short text, ':' and the folder's count.
     static QString deleteButtonText(int textNr, const QString &folder);
     // The first selected row of the profile list, -1 when none.
@@ -269,6 +272,7 @@ private:
     QLabel *verLabel = nullptr;
     QVBoxLayout *verLayout = nullptr;
     QScrollArea *verScroll = nullptr;
+    bool verPlaced = false;   // the page has a size and place of its own (saved or shown)
 
     // Profile page.
     QWidget *proRoot = nullptr;

@@ -17,9 +17,12 @@
 #include "program/r4prog.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
@@ -29,6 +32,8 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #ifndef R4DWO_UPDATE_URL
 #define R4DWO_UPDATE_URL ""
@@ -58,6 +63,30 @@ QString esc(const QString &text)
 QString row(const QString &label, const QString &value)
 {
     return QStringLiteral("<tr><td>") + label + QStringLiteral("<td>") + esc(value) + QStringLiteral("</tr>");
+}
+
+// The system's fixed-pitch font. A platform theme that names no fonts answers with
+// its proportional default; then the font configuration's monospace family, and at
+// last any fixed-pitch family there is, in the system font's size.
+QFont fixedPitchFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch())
+        return system;
+    QFont mono = system;
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
+    if (QFontInfo(mono).fixedPitch())
+        return mono;
+    const QFontDatabase db;
+    for (const QString &family : db.families()) {
+        if (db.isFixedPitch(family)) {
+            mono.setFamily(family);
+            return mono;
+        }
+    }
+    return system;
 }
 
 } // namespace
@@ -107,7 +136,7 @@ void Mainwins::buildPrt()
     prtScroll->setWidget(prtReader);
     prtTabLayout->addWidget(prtScroll);
 
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixedPitchFont();
     const double mmPerPx = baseData.hwinfo.mmPerPxY;
     if (baseData.modfon && mmPerPx > 0) {
         const int px = int(baseData.modfon->hoehe[logFont] * baseData.skalf / mmPerPx);
@@ -187,8 +216,55 @@ void Mainwins::buildVer()
     verLabel->setAlignment(Qt::AlignTop);
     addPageRoot(verRoot, &baseData.login.posVer);
     const QRect saved = winposToRect(baseData.login.posVer);
-    if (saved.width() > 0 && saved.height() > 0)
+    if (saved.width() > 0 && saved.height() > 0) {
         verRoot->setGeometry(saved);
+        verPlaced = true;
+    }
+}
+
+void Mainwins::fitVer()
+{
+    // what the text needs: the label's size, the scroll area's frame, the margins
+    verLayout->activate();
+    const QMargins m = verLayout->contentsMargins();
+    const int frame = 2 * verScroll->frameWidth();
+    const QSize text = verLabel->sizeHint();
+    const QSize need(text.width() + frame + m.left() + m.right(), text.height() + frame + m.top() + m.bottom());
+    QSize size = verPlaced ? verRoot->size().expandedTo(need) : need;
+    const QScreen *screen = verRoot->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        verRoot->resize(size);
+        return;
+    }
+    // the frame the window system draws around the page (known once it was shown)
+    const QRect outer = verRoot->frameGeometry();
+    const QRect inner = verRoot->geometry();
+    const QSize decoration = outer.size() - inner.size();
+    const QPoint offset = inner.topLeft() - outer.topLeft();
+    const QRect avail = screen->availableGeometry();
+    const QSize room = avail.size() - decoration;
+    // a text wider than the screen scrolls sideways: its bar must not cover the last row
+    if (size.width() > room.width())
+        size.rheight() += verScroll->horizontalScrollBar()->sizeHint().height();
+    if (size.height() > room.height())
+        size.rwidth() += verScroll->verticalScrollBar()->sizeHint().width();
+    size = size.boundedTo(room);
+    if (!verPlaced) {
+        verRoot->resize(size);
+        return;
+    }
+    // the page with its frame stays on the screen
+    QRect r(outer.topLeft(), size + decoration);
+    if (r.right() > avail.right())
+        r.moveRight(avail.right());
+    if (r.bottom() > avail.bottom())
+        r.moveBottom(avail.bottom());
+    r.moveTopLeft(QPoint(std::max(r.left(), avail.left()), std::max(r.top(), avail.top())));
+    const QRect target(r.topLeft() + offset, size);
+    if (target != inner)
+        verRoot->setGeometry(target);
 }
 
 QString Mainwins::verText() const
@@ -226,10 +302,13 @@ void Mainwins::showVer()
     const QString head = text.left(text.indexOf(QStringLiteral("<br>")));
     verRoot->setWindowTitle(QTextDocumentFragment::fromHtml(head).toPlainText());
     verLayout->invalidate();
+    fitVer();
     verRoot->setWindowIcon(builtInIcon(QStringLiteral(":ico/r4.png")));
     verScroll->verticalScrollBar()->setValue(scrollToEnd);
     verRoot->show();
     verRoot->raise();
+    verPlaced = true;
+    fitVer();   // now with the window system's frame
 }
 
 // --- documents of the server and the update

@@ -278,6 +278,8 @@ public:
     virtual void checkList(FlistData *list) = 0;
     virtual void setTitleBar(FlistData *list, QWidget *titleBar) = 0;
     virtual void initShow(FlistData *list, bool measure) = 0;
+    // The current row of the list window of a list made here; -1 none or another.
+    virtual qint32 currentRow(FlistData *list) = 0;
 };
 
 // functions/: the media players of the server's media windows. GUI thread.

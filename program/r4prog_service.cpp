@@ -204,6 +204,9 @@ bool R4prog::listRowChosen(EventObject *ev)
     if (!flists().contains(list))
         return false;
     FlistCreator *fc = Creators::flists();
+    // the list's current row goes into its model before the row is read
+    if (fc)
+        list->currentRow = fc->currentRow(list);
     Flist *shown = fc ? fc->flistOf(list) : nullptr;
     const bool syntax = shown && shown == wyracList;
     const bool search = shown && shown == searchList;

@@ -87,6 +87,10 @@ bool R4prog::treeData(EventObject *ev)
     QTreeView *view = treeViewOf(holder);
     if (!holder || !view)
         return false;   // no view yet: the walk runs when it opens
+    // Full screen is the view's own window state: a view that is a window of its own
+    // fills the screen; inside a program window Qt keeps the state without effect,
+    // and the program's top-level window is left as the user placed it.
+    view->setWindowState(Qt::WindowFullScreen);
     const bool relayout = Creators::ftrees()->checkAktTree(holder, marker);
     fitColumns(view);
     view->raise();

@@ -149,6 +149,10 @@ struct FlistData {
     QList<ListRow *> rows;            // display order; owned
     QVector<qint32> rowIndex;         // row id -> position; -1 absent; stale after appends
     QMutex rowMutex;                  // guards rows, rowIndex, the rows' contents and def's title
+    // The list window's current row (a visible row's position; -1 none) as the
+    // controller copied it when a row of the list was chosen for an editor (event
+    // 1069), before it read the chosen row. GUI thread.
+    qint32 currentRow = -1;
     quint8 rowsChanged = 1;           // rows came or went: sort and lay out before showing
     quint8 repaintPending = 1;        // the list must be repainted
     QVector<qint32> colOffset;        // byte offset of each column in a row's cells

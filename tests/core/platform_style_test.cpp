@@ -7,6 +7,7 @@
 #include "logcapture.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,7 +161,82 @@ void collectDebug(QtMsgType, const QMessageLogContext &, const QString &msg)
     debugLines << msg;
 }
 
-TEST_F(PlatformStyle, AppleHandsFilesAndCallsToTheShareUtilities)
+// Stands for the desktop's default applications: QDesktopServices hands it every
+// address of the schemes it is registered for.
+class DesktopOpener : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopOpener(const QStringList &schemes) : schemes(schemes)
+    {
+        for (const QString &s : schemes)
+            QDesktopServices::setUrlHandler(s, this, "open");
+    }
+    ~DesktopOpener() override
+    {
+        for (const QString &s : schemes)
+            QDesktopServices::unsetUrlHandler(s);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+
+private:
+    QStringList schemes;
+};
+
+// A desktop that takes no file: its handler names no slot, so opening fails.
+class RefusingDesktop {
+public:
+    RefusingDesktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &target, "noSuchSlot"); }
+    ~RefusingDesktop() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+private:
+    QObject target;
+};
+
+TEST_F(PlatformStyle, AppleShowsFilesWithTheDesktopsDefaultApplication)
+{
+    // shown files once ended in the share utilities' report alone: nothing opened
+    QTemporaryDir store;
+    ASSERT_TRUE(store.isValid());
+    const QString file = store.filePath(QStringLiteral("Rechnung 7.pdf"));
+    KKApple apple(&bd, store.path());
+    apple.init();
+    DesktopOpener desktop({QStringLiteral("file"), QStringLiteral("https")});
+    EXPECT_TRUE(apple.openURL(QUrl::fromLocalFile(file)));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(file));
+    // an address is no file: the desktop's handler of its scheme takes it as it is
+    const QUrl web(QStringLiteral("https://example.org/r4dwo/setup.exe"));
+    EXPECT_TRUE(apple.openURL(web));
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened.last(), web);
+}
+
+TEST_F(PlatformStyle, TheShareUtilitiesAnswerWhetherTheFileWasOpened)
+{
+    KKShareUtils share(nullptr);
+    const QString file = QStringLiteral("/tmp/r4dwo-notiz.txt");
+    {
+        DesktopOpener desktop({QStringLiteral("file")});
+        EXPECT_TRUE(share.viewFile(file, QStringLiteral("notiz.txt"), 0, false));
+        EXPECT_TRUE(share.editFile(file, QStringLiteral("notiz.txt"), 0, false));
+        // no path: nothing is asked of the desktop
+        EXPECT_FALSE(share.viewFile(QString(), QString(), 0, false));
+        EXPECT_EQ(desktop.opened, (QList<QUrl>{QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)}));
+    }
+    RefusingDesktop refusing;
+    EXPECT_FALSE(share.viewFile(file, QStringLiteral("notiz.txt"), 0, false));
+    EXPECT_FALSE(share.editFile(file, QStringLiteral("notiz.txt"), 0, false));
+    int failures = 0;
+    for (const QString &m : messages())
+        if (m.contains(QStringLiteral("nicht geoeffnet: ") + file))
+            ++failures;
+    EXPECT_EQ(failures, 2);
+}
+
+TEST_F(PlatformStyle, AppleHandsCallsAndPhotosToTheShareUtilities)
 {
     QTemporaryDir store;
     ASSERT_TRUE(store.isValid());
@@ -168,12 +244,10 @@ TEST_F(PlatformStyle, AppleHandsFilesAndCallsToTheShareUtilities)
     apple.init();
     debugLines.clear();
     qInstallMessageHandler(collectDebug);
-    EXPECT_FALSE(apple.openURL(QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf"))));
     EXPECT_EQ(apple.makePhoneCall(QStringLiteral("0301234"), apple.callWhatsapp), -1);
     EXPECT_FALSE(apple.takePhoto(nullptr, nullptr));
     qInstallMessageHandler(nullptr);
-    EXPECT_EQ(debugLines, (QStringList{QStringLiteral("/tmp/a.pdf - a.pdf requestId: 0 - altImpl? false"),
-                                       QStringLiteral("0301234 - WHATSAPP - 0"), QStringLiteral(" - 0")}));
+    EXPECT_EQ(debugLines, (QStringList{QStringLiteral("0301234 - WHATSAPP - 0"), QStringLiteral(" - 0")}));
 }
 
 TEST_F(PlatformStyle, ShareUtilitiesAreInvokableByName)
@@ -195,3 +269,5 @@ TEST_F(PlatformStyle, ShareUtilitiesAreInvokableByName)
 }
 
 } // namespace
+
+#include "platform_style_test.moc"

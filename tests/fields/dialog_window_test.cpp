@@ -111,10 +111,14 @@ TEST_F(WindowDialogTest, AMessageOverAWindowDialogVeilsThatDialog)
     delete dlg.data();
 }
 
-TEST_F(WindowDialogTest, AMessageWithoutReferenceHasNoVeil)
+TEST_F(WindowDialogTest, AMessageWithoutReferenceVeilsTheMainWidget)
 {
-    QPointer<Dialog> dlg = open(message(QStringLiteral("Ohne Schleier"), 1));
-    EXPECT_EQ(dlg->getOverlay(), nullptr);
+    // it once had no veil, and the window behind it took clicks
+    QPointer<Dialog> dlg = open(message(QStringLiteral("Mit Schleier"), 1));
+    ASSERT_TRUE(dlg->getOverlay());
+    EXPECT_EQ(dlg->getOverlay()->parentWidget(), main);
+    EXPECT_EQ(dlg->getOverlay()->geometry(), main->rect());
+    EXPECT_EQ(dlg->getOverlay()->getMode(), DialogOverlay::Veil);
     // centred on the main widget
     const QRect m = main->geometry();
     EXPECT_EQ(dlg->pos(), QPoint(m.x() + m.width() / 2 - dlg->width() / 2, m.y() + m.height() / 2 - dlg->height() / 2));

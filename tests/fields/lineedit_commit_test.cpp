@@ -48,6 +48,36 @@ TEST_F(FeldEditTest, CalculatorResultIsSentOnlyByTheSecondReturn)
     EXPECT_EQ(g->valueText(), QStringLiteral("12,00"));
 }
 
+// The value shown when '=' is typed stands selected, so the expression replaces it:
+// "2,00" then "=3*4" once arrived as "2,003*4" (read as a date). Whether the editor
+// opened with the value selected or the cursor was put behind it makes no difference.
+class CalculatorStartTest : public FeldEditTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalculatorStartTest, TheExpressionReplacesTheShownValue)
+{
+    const bool cursorAtEnd = GetParam();
+    TestRec::Feld f = feld(6, 'F', 8, 'r');
+    f.decimals = 2;
+    Gfeld *g = field(f, 0, QStringLiteral("2,00"));
+    LineEdit *e = open(line(), g);
+    ASSERT_EQ(e->text(), QStringLiteral("2,00"));
+    if (cursorAtEnd)
+        QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, '=');
+    ASSERT_TRUE(e->isCalcMode());
+    EXPECT_EQ(e->selectedText(), QStringLiteral("2,00"));
+    QTest::keyClicks(e, QStringLiteral("3*4"));
+    EXPECT_EQ(e->text(), QStringLiteral("3*4"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(e->text(), QStringLiteral("12,00"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(newRecords(kceeventCode),
+              QList<QByteArray>{expected(g, 2, latin1Nul(QStringLiteral("12,00")), Qt::Key_Return)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculator, CalculatorStartTest, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "cursorBehindTheValue" : "valueSelected"); });
+
 TEST_F(FeldEditTest, CommitWithoutChangeSendsNothingAndStillHides)
 {
     LineEdit *e = open(line(), field(feld(5, 'X', 10), 0, QStringLiteral("fest")));

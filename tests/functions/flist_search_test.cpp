@@ -238,6 +238,30 @@ TEST_F(FlistInputTest, AListLinkedToAnEditorHandsChosenRowsOnAndSendsNothing)
     EXPECT_TRUE(listEvents().isEmpty());
 }
 
+TEST_F(FlistInputTest, TheControllerTakesTheListsCurrentRowIntoItsModelWhenARowIsChosen)
+{
+    ListDef d;
+    d.cols = {{QStringLiteral("Name"), 6, 'X'}};
+    Flist *list = openList(d, namedRows(5));
+    ASSERT_TRUE(list);
+    ChosenCatcher editor;
+    list->setEditor(&editor, 0);   // chosen rows go to the controller
+    EXPECT_EQ(list->currentRow, -1);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentRow != -1; }, 30000));
+    EXPECT_EQ(list->curRow, 2);
+    EXPECT_EQ(list->currentRow, 2);
+    // the next choice: the row the cursor moved to since
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow == 4; }, 30000)) << list->currentRow;
+    EXPECT_TRUE(editor.ids.isEmpty());
+}
+
 // --- touch
 
 QTouchDevice *touchScreen()

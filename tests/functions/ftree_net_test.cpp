@@ -69,6 +69,11 @@ TEST_F(FtreeNetTest, ServerTreeShowsAndAsksForAnOpenedNode)
             return view && view->isVisible() && selected(view) == QStringLiteral("srv/a");
         },
         30000));
+    // the listing's end sets the view's window state to full screen; the view lies in
+    // the program's window, whose top-level window keeps its own state
+    EXPECT_EQ(view->windowState(), Qt::WindowFullScreen);
+    EXPECT_FALSE(view->isWindow());
+    EXPECT_FALSE(view->window()->windowState() & Qt::WindowFullScreen);
     // the window of a tree record without a size: given one, so that rows can be pressed
     view->window()->resize(480, 320);
     QCoreApplication::processEvents();

@@ -15,9 +15,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -196,6 +201,86 @@ TEST_F(PagesTest, VersionPageShowsTheUpdateRowOnlyWhenANewerClientWasAnnounced)
     EXPECT_TRUE(versionRows().contains(QStringLiteral("r4dwo update is available")));
     EXPECT_EQ(main->getVerRoot(), root);
 }
+
+struct VerSizeCase {
+    const char *name;
+    QRect saved;        // the page's saved place; empty: never placed
+    bool updateRow;     // the one row more after a login that announced a newer client
+    int pathLength;     // the work directory's length: a long one makes a wide row
+};
+
+const VerSizeCase verSizeCases[] = {
+    {"neverPlaced", QRect(), false, 20},
+    {"neverPlacedWithTheUpdateRow", QRect(), true, 20},
+    // the size the page once opened at, saved: it grows to its text
+    {"savedTooSmall", QRect(60, 40, 634, 229), true, 20},
+    {"savedLarger", QRect(30, 30, 760, 520), false, 20},
+    // wider than the screen: the page stays on it and scrolls
+    {"widerThanTheScreen", QRect(), false, 400},
+};
+
+class VersionPageSize : public PagesTest, public ::testing::WithParamInterface<VerSizeCase> {
+protected:
+    void TearDown() override
+    {
+        baseData.login.posVer = savedPos;
+        PagesTest::TearDown();
+    }
+    winposTyp savedPos = baseData.login.posVer;
+};
+
+TEST_P(VersionPageSize, EveryRowIsVisibleAtTheOpeningSize)
+{
+    const VerSizeCase &c = GetParam();
+    baseData.login.posVer = winposTyp{0, c.saved.x(), c.saved.y(), c.saved.width(), c.saved.height()};
+    baseData.basePfad = QStringLiteral("/home/anna/") + QString(c.pathLength, QLatin1Char('w'));
+    baseData.updNeu = c.updateRow;
+    main = std::make_unique<Mainwins>();
+    main->showVer();
+    QWidget *root = main->getVerRoot();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+    QLabel *label = main->getVerLabel();
+    auto *area = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const QRect screen = root->screen()->availableGeometry();
+    const QRect fg = root->frameGeometry();
+    EXPECT_TRUE(screen.contains(fg)) << fg.x() << "," << fg.y() << " " << fg.width() << "x" << fg.height() << " in "
+                                     << screen.x() << "," << screen.y() << " " << screen.width() << "x"
+                                     << screen.height() << " geo " << root->x() << "," << root->y();
+    const QSize text = label->sizeHint();
+    if (text.width() + 40 < screen.width()) {
+        // the whole text in view: no scroll bar covers a row
+        EXPECT_GE(area->viewport()->width(), text.width());
+        EXPECT_GE(area->viewport()->height(), text.height());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    } else {
+        // it scrolls sideways, and the bar lies below the last row
+        EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+        EXPECT_GE(area->viewport()->height(), text.height());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    }
+    if (c.saved.isEmpty()) {
+        // never placed: no larger than the text asks (and a bar's room where the
+        // width is cut to the screen)
+        EXPECT_LE(area->viewport()->height(), text.height() + area->horizontalScrollBar()->sizeHint().height() + 2);
+    } else {
+        // a saved place that holds the page is kept; a saved size only grows
+        const QRect atSaved(c.saved.topLeft() - (root->geometry().topLeft() - fg.topLeft()), fg.size());
+        if (screen.contains(atSaved)) {
+            EXPECT_EQ(root->pos(), c.saved.topLeft());
+        }
+        EXPECT_GE(root->width(), std::min(c.saved.width(), screen.width() - (fg.width() - root->width())));
+        EXPECT_GE(root->height(), std::min(c.saved.height(), screen.height() - (fg.height() - root->height())));
+    }
+    if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR"))
+        root->grab().save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/version_") +
+                          QLatin1String(c.name) + QStringLiteral(".png"));
+    main.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VersionPageSize, ::testing::ValuesIn(verSizeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct AnnounceCase {
     const char *name;
@@ -532,13 +617,24 @@ TEST_P(LogFont, ModelFontThirteenTimesZoom)
     baseData.skalf = c.zoom;
     main = std::make_unique<Mainwins>();
     main->showPrt();
-    const QFont font = main->getPrtReader()->font();
+    FFileReader *reader = main->getPrtReader();
+    const QFont font = reader->font();
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_EQ(font.family(), fixed.family());
+    // the log is read in a fixed-pitch font, also where the platform's fixed font is
+    // its proportional default (it once kept only its size)
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+    EXPECT_TRUE(QFontInfo(reader->viewport()->font()).fixedPitch());
+    const QFontMetrics fm(reader->font());
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiiiiiiiii")), fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
     if (c.pixelSize > 0)
         EXPECT_EQ(font.pixelSize(), c.pixelSize);
     else
         EXPECT_EQ(font.pixelSize(), fixed.pixelSize());
+    if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR")) {
+        QTest::qWait(300);   // the log's first chunk
+        main->getPrtRoot()->grab().save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/log_")
+                                        + QLatin1String(c.name) + QStringLiteral(".png"));
+    }
     main.reset();
 }
 

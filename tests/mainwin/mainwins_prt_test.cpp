@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -117,7 +117,8 @@ TEST_F(PrtPageTest, OneWindowAtTheLatestLineThatFollowsTheLog)
     FFileReader *r = owner->getPrtReader();
     EXPECT_TRUE(r->isReadOnly());
     EXPECT_TRUE(r->textInteractionFlags() & Qt::TextSelectableByMouse);
-    EXPECT_EQ(r->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // fixed pitch, also where the platform's fixed font is its proportional default
+    EXPECT_TRUE(QFontInfo(r->font()).fixedPitch()) << qPrintable(QFontInfo(r->font()).family());
 
     // the whole log, up to its latest line (Qt's own warnings reach the log as well)
     ASSERT_TRUE(QTest::qWaitFor([&] { return r->toPlainText() == fileText(path); }, 30000))

@@ -1,0 +1,293 @@
+// clickfocus_test.cpp: the mouse in a window from the scripted server: a click on a
+// field that takes input puts the editor there, and what is typed then reaches the
+// server as that field's value; while a dialog is open its veil lies over the window,
+// in white at 40 %, and no click reaches the window behind it.
+#include "focusfixture.h"
+
+#include "fields/dialog.h"
+#include "fields/dialogoverlay.h"
+#include "program/r4win.h"
+
+#include <QPointer>
+
+namespace {
+
+// One window: a row of two line fields that report clicks, a row with a button, and a
+// row with a field that does not take input.
+class ClickFocusTest : public LayoutNetTest {
+protected:
+    static constexpr qint32 winNr = 30;
+    static constexpr qint32 fieldRow = 2;
+    static constexpr qint32 knopfRow = 3;
+    static constexpr qint32 outputRow = 4;
+    static constexpr qint32 knopfSub = 6;
+
+    void SetUp() override
+    {
+        LayoutNetTest::SetUp();
+        savedCodec = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
+        kkccTexts = std::make_unique<Ptx>(QStringLiteral(":/pts/kkcc.pts"), char(4));
+        savedKkcc = baseData.ptxKkcc;
+        baseData.ptxKkcc = kkccTexts.get();
+        prog->onCheckEnabled();   // painting on
+        sendBlock(windowRecords(fieldFlags()));
+        mw = prog->getMainWidget();
+        ASSERT_NE(mw, nullptr);
+        mw->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
+        mw->grab();
+    }
+
+    void TearDown() override
+    {
+        prog->aktEdit = nullptr;
+        baseData.ptxKkcc = savedKkcc;
+        QTextCodec::setCodecForLocale(savedCodec);
+        LayoutNetTest::TearDown();
+    }
+
+    // The input fields' position flags: bit 0, they report clicks.
+    virtual quint8 fieldFlags() const { return 0x01; }
+
+    static TestRec::Feld feld(qint32 lay, qint32 evsub, const QString &label, quint8 posFlags = 0x01)
+    {
+        TestRec::Feld f;
+        f.g.evsub = evsub;
+        f.g.parevnr = winNr;
+        f.g.parlayevnr = lay;
+        f.g.posFlags = posFlags;
+        f.label = label;
+        f.valueLen = 12;
+        f.structName = QStringLiteral("kunde");
+        f.fieldName = label.toLower();
+        f.shortName = f.fieldName;
+        return f;
+    }
+
+    static QList<QByteArray> windowRecords(quint8 flags)
+    {
+        using namespace TestRec;
+        Win w;
+        w.evnr = winNr;
+        w.fkt = 1;
+        w.title = QStringLiteral("Kunde");
+        w.x = 20;
+        w.y = 50;
+        w.width = 120;
+        w.height = 90;
+        QByteArray top = kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QString());
+        putU8(top, 12, 1);
+        putU8(top, 13, 1);
+        QList<QByteArray> recs = {kcwwin(w), top};
+        recs << kcglayoutIn(Laytyp::HOR, quint32(fieldRow), winNr, 1, 0x02, QString());
+        recs << kcgfeld(feld(fieldRow, 1, QStringLiteral("Name"), flags))
+             << kcgfeld(feld(fieldRow, 2, QStringLiteral("Ort"), flags));
+        recs << kcgfeldtx(0, winNr, fieldRow, 1, QStringLiteral("Meier"));
+        recs << kcglayoutIn(Laytyp::HOR, quint32(knopfRow), winNr, 1, 0x02, QString());
+        QByteArray ok = kcgknopfIn(knopfSub, winNr, knopfRow, QStringLiteral("OK"));
+        recs << ok;
+        recs << kcglayoutIn(Laytyp::HOR, quint32(outputRow), winNr, 1, 0x02, QString());
+        Feld summe = feld(outputRow, 3, QStringLiteral("Summe"), flags);
+        summe.access = 0x01;   // output only
+        recs << kcgfeld(summe);
+        return recs;
+    }
+
+    Glayout *lay(qint32 nr) const
+    {
+        const R4winClass *w = prog->winList.value(0);
+        if (!w)
+            return nullptr;
+        for (GlayoutData *d : w->layouts)
+            if (d && d->layoutNumber == nr)
+                return static_cast<Glayout *>(d);
+        return nullptr;
+    }
+
+    Gfeld *field(qint32 layNr, qint32 sub) const
+    {
+        Glayout *l = lay(layNr);
+        if (!l)
+            return nullptr;
+        QMutexLocker lock(&l->mutex);
+        for (Gobj *o : l->objects)
+            if (Gfeld *f = Glayout::feldOf(o))
+                if (f->posBlock.evsub == sub)
+                    return f;
+        return nullptr;
+    }
+
+    Gknopf *knopf() const
+    {
+        Glayout *l = lay(knopfRow);
+        if (!l)
+            return nullptr;
+        QMutexLocker lock(&l->mutex);
+        for (Gobj *o : l->objects)
+            if (o->kind == gobjKindKnopf)
+                return qobject_cast<Gknopf *>(o->element);
+        return nullptr;
+    }
+
+    // The middle of a field's input box in the main widget.
+    QPoint inputOf(qint32 layNr, qint32 sub) const
+    {
+        Glayout *l = lay(layNr);
+        Gfeld *f = field(layNr, sub);
+        if (!l || !f)
+            return QPoint(-1, -1);
+        const QPointF c = f->inputRect().center() + QPointF(f->x, f->y);
+        return l->mapTo(mw, c.toPoint());
+    }
+
+    // A click as the window system delivers it: to the window at a point of it.
+    void clickAt(QPoint at) { QTest::mouseClick(mw->windowHandle(), Qt::LeftButton, Qt::NoModifier, at); }
+
+    // The field the line editor is over, with the keyboard focus; 0: none.
+    int editedField() const
+    {
+        auto *e = qobject_cast<LineEdit *>(QApplication::focusWidget());
+        if (!e || static_cast<FeldEdit *>(e) != prog->aktEdit || !e->getGfeld() || !e->isVisible())
+            return 0;
+        return e->getGfeld()->posBlock.evsub;
+    }
+
+    // The event records received since the last call.
+    QList<kceeventTyp> reports()
+    {
+        const QList<kceeventTyp> all = settled();
+        const QList<kceeventTyp> out = all.mid(seen);
+        seen = all.size();
+        return out;
+    }
+    int seen = 0;
+
+    QWidget *mw = nullptr;
+    std::unique_ptr<Ptx> kkccTexts;
+    Ptx *savedKkcc = nullptr;
+    QTextCodec *savedCodec = nullptr;
+};
+
+QByteArray textOf(const kceeventTyp &e) { return QByteArray(reinterpret_cast<const char *>(e.text)); }
+
+// A field takes the editor by a click whether or not the server asked it to report
+// clicks (without the flag a click once left the editor where it was).
+class ClickByFlags : public ClickFocusTest, public ::testing::WithParamInterface<quint8> {
+protected:
+    quint8 fieldFlags() const override { return GetParam(); }
+};
+
+TEST_P(ClickByFlags, AClickOnTheSecondFieldPutsTheEditorThereAndTheTypedTextIsItsValue)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    ASSERT_EQ(editedField(), 1);
+    reports();
+    // the click used to give the focus back to the field that had the editor
+    clickAt(inputOf(fieldRow, 2));
+    EXPECT_EQ(editedField(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bonn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Feld);
+    EXPECT_EQ(sent[0].evnr, quint32(winNr));
+    EXPECT_EQ(sent[0].evsub, 2);
+    EXPECT_EQ(sent[0].laynr, quint32(fieldRow));
+    EXPECT_EQ(textOf(sent[0]), QByteArray("Bonn"));
+    EXPECT_EQ(field(fieldRow, 1)->valueText(), QStringLiteral("Meier"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Click, ClickByFlags, ::testing::Values(quint8(0x00), quint8(0x01)),
+                         [](const auto &info) { return std::string(info.param ? "reportsClicks" : "silent"); });
+
+TEST_F(ClickFocusTest, AClickLeavesAChangedFieldWithItsValueSentAndBackAgain)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    reports();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    clickAt(inputOf(fieldRow, 2));
+    ASSERT_EQ(editedField(), 2);
+    QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);   // the value left behind, once
+    EXPECT_EQ(sent[0].evsub, 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("MeierX"));
+    // and a click on the first field takes the editor back there, its value selected
+    clickAt(inputOf(fieldRow, 1));
+    EXPECT_EQ(editedField(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evsub, 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("MeierXY"));
+}
+
+TEST_F(ClickFocusTest, AClickOnAnOutputFieldLeavesTheEditorWhereItWas)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    clickAt(inputOf(fieldRow, 2));
+    ASSERT_EQ(editedField(), 2);
+    reports();
+    clickAt(inputOf(outputRow, 3));
+    ASSERT_TRUE(prog->aktEdit && prog->aktEdit->getGfeld());
+    EXPECT_EQ(prog->aktEdit->getGfeld()->posBlock.evsub, 2);
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+// A form the server sends lies over the window with its veil: the window behind keeps
+// every click, and it shows white at 40 % over what was there.
+TEST_F(ClickFocusTest, AnOpenFormVeilsTheWindowAndKeepsItsClicks)
+{
+    Gknopf *ok = knopf();
+    ASSERT_NE(ok, nullptr);
+    const QPoint onKnopf = ok->mapTo(mw, ok->rect().center());
+    const QPoint onField = inputOf(fieldRow, 2);
+    // a point of the window's background, clear of its objects
+    const QPoint plain(mw->width() - 3, mw->height() - 3);
+    const QImage before = mw->grab().toImage();
+    reports();
+
+    QByteArray rec = TestRec::kcfdialog(5, 1, QStringLiteral("Formular"), {QStringLiteral("OK")},
+                                        {QStringLiteral("Menge")}, {QStringLiteral("3")});
+    server.sendRecords({rec}, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getMsgDialog() != nullptr; }, 10000));
+    QPointer<Dialog> dlg = qobject_cast<Dialog *>(prog->getMsgDialog());
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(dlg->getOverlay());
+    EXPECT_EQ(dlg->getOverlay()->parentWidget(), mw);
+    EXPECT_EQ(dlg->getOverlay()->geometry(), mw->rect());
+
+    const QImage veiled = mw->grab().toImage();
+    for (QPoint p : {plain, onKnopf, onField}) {
+        const QColor under = before.pixelColor(p);
+        const QColor want(qRound(0.4 * 255 + 0.6 * under.red()), qRound(0.4 * 255 + 0.6 * under.green()),
+                          qRound(0.4 * 255 + 0.6 * under.blue()));
+        const QColor got = veiled.pixelColor(p);
+        EXPECT_LE(qAbs(got.red() - want.red()), 2) << p.x() << "," << p.y() << " " << qPrintable(got.name());
+        EXPECT_LE(qAbs(got.green() - want.green()), 2) << p.x() << "," << p.y();
+        EXPECT_LE(qAbs(got.blue() - want.blue()), 2) << p.x() << "," << p.y();
+    }
+    if (!qEnvironmentVariableIsEmpty("R4_SCREENSHOT_DIR"))
+        veiled.save(qEnvironmentVariable("R4_SCREENSHOT_DIR") + QStringLiteral("/veil.png"));
+
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    reports();
+    clickAt(onKnopf);
+    clickAt(onField);
+    EXPECT_TRUE(reports().isEmpty());
+    ASSERT_TRUE(prog->aktEdit && prog->aktEdit->getGfeld());
+    EXPECT_EQ(prog->aktEdit->getGfeld()->posBlock.evsub, 1);
+
+    // the dialog gone, its veil goes with it, and the same click is a press again
+    delete dlg.data();
+    prog->showMsgNext();
+    EXPECT_EQ(mw->findChildren<DialogOverlay *>().size(), 0);
+    clickAt(onKnopf);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().evsub, knopfSub);
+}
+
+} // namespace
