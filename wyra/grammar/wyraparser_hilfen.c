@@ -565,15 +565,15 @@ void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
     zuReserviertemWort(ex, zweites == WL_ZUWEISUNG || zweites == WL_PKT ? ts->_LT(ts, 3) : NULL);
 }
 
-/* The runtime's look-ahead of a token stream, and the stream whose next look-ahead beyond the
- * first token is a field part's decision. */
-static ANTLR3_UINT32 (*laufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+/* The look-ahead the field parts' one wraps (the quick one above), and the stream whose next
+ * look-ahead beyond the first token is a field part's decision. */
+static ANTLR3_UINT32 (*feldTeilVorherLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 static __thread pANTLR3_INT_STREAM feldTeilStrom;
 static __thread ANTLR3_MARKER feldTeilStelle;
 
 static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 {
-    ANTLR3_UINT32 t = laufzeitLA(is, i);
+    ANTLR3_UINT32 t = feldTeilVorherLA(is, i);
     pANTLR3_TOKEN_STREAM ts;
     pANTLR3_COMMON_TOKEN name;
     pANTLR3_COMMON_TOKEN danach;
@@ -598,7 +598,7 @@ void wp_feld_teil_anschliessen(pWyraParser ctx)
     pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
     if (is->_LA == feldTeilLA)
         return;
-    laufzeitLA = is->_LA;
+    feldTeilVorherLA = is->_LA;
     is->_LA = feldTeilLA;
 }
 
