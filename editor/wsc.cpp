@@ -21,7 +21,10 @@
 
 #include <antlr3.h>
 
+#include <malloc.h>
+
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -162,11 +165,32 @@ int Wsc::check(WscRequest &request)
         return 0;
     req = &request;
     data = request.data.get();
-    const int rc = compile();
-    // found here once, so that the editor's repaints need not lex from the text's start
-    findRestarts(request.data.get());
+    errorText[0] = '\0';
+    int rc = 0;
+    try {
+        rc = compile();
+        // found here once, so that the editor's repaints need not lex from the text's start
+        findRestarts(request.data.get());
+    } catch (const std::bad_alloc &) {
+        // the check ends here: what it made goes, the result keeps the text and the message
+        releaseCheck();
+        auto fresh = std::make_unique<WscData>();
+        fresh->text = std::move(request.data->text);
+        request.data = std::move(fresh);
+        data = request.data.get();
+        rc = table.outOfMemory ? table.outOfMemory(&table, "wsc", __LINE__) : WYRAG_KEIN_SPEICHER;
+    }
+    // the checker tells of memory it could not get only in its error text
+    if (rc == WYRAG_KEIN_SPEICHER && sink && sink->reportError) {
+        if (!errorText[0] && table.outOfMemory)
+            table.outOfMemory(&table, "wsc", __LINE__);
+        const QByteArray line = QByteArray::number(rc) + ' ' + QByteArray(errorText);
+        sink->reportError(sink, line.constData(), fileName, 'd', 1, 0);
+    }
     req = nullptr;
     data = nullptr;
+    // what the check freed goes back to the system, not to the next small check's heap
+    malloc_trim(0);
     return rc;
 }
 

@@ -2,8 +2,9 @@
 // of generated Wyra programs of 10 000 to 200 000 lines: lines per second (best of three runs
 // on one thread), the growth of the time from one size to twice that size, and the peak memory
 // per source line. A first run on each size is reported on its own (CPU time of the checking
-// thread and wall time): it fills the memory that the thread keeps for the next checks.
-// Repeated checks of one source: time and memory flat.
+// thread and wall time). The thread keeps a few blocks only between checks, so later runs of a
+// large source map their memory afresh as well. Repeated checks of one source: time and memory
+// flat. The figures of a fresh process per check come from frisch_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

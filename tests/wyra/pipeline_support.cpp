@@ -51,7 +51,7 @@ std::string treeText(ANTLR3_BASE_TREE_struct *tree)
     return out;
 }
 
-CheckRun::CheckRun(int32_t art)
+CheckRun::CheckRun(int32_t art, int language) : host(language)
 {
     if (wyrag_init_meldungen(&table, 1, errorBuffer, &host, getPtxFromAdapter) != 0)
         return;

@@ -15,7 +15,8 @@ struct ANTLR3_BASE_TREE_struct;
 
 class CheckRun {
 public:
-    explicit CheckRun(int32_t art = QUELLE_PROGRAMM);
+    // `language` picks the host's texts: 1 German, 4 English, 5 Spanish.
+    explicit CheckRun(int32_t art = QUELLE_PROGRAMM, int language = 1);
     ~CheckRun();
     CheckRun(const CheckRun &) = delete;
     CheckRun &operator=(const CheckRun &) = delete;

@@ -139,17 +139,17 @@ TEST(Pipeline, HostPathsExpandEnvironmentVariables)
 struct IncludePathCase {
     const char *name;
     const char *path;     // the host's path, below the test folder
-    const char *reason;   // null: read
+    const char *reason;   // null: read; "" the table's text of a file outside the area
 };
 
 const IncludePathCase includePathCases[] = {
     {"insideTheArea", "area/a.inc", nullptr},
     {"subFolder", "area/sub/b.inc", nullptr},
-    {"outside", "x", "outside the include folder"},
+    {"outside", "x", ""},
     {"outOfTheAreaAndBack", "area/sub/../a.inc", nullptr},
-    {"parentOfTheArea", "area/../x", "outside the include folder"},
-    {"linkLeavingTheArea", "area/link.inc", "outside the include folder"},
-    {"areaPrefixIsNoFolder", "area2/c.inc", "outside the include folder"},
+    {"parentOfTheArea", "area/../x", ""},
+    {"linkLeavingTheArea", "area/link.inc", ""},
+    {"areaPrefixIsNoFolder", "area2/c.inc", ""},
     {"missing", "area/none.inc", "errno=2"},
 };
 
@@ -182,26 +182,35 @@ TEST_P(IncludePathTest, OnlyPathsInsideTheAreaAreRead)
     }
     EXPECT_EQ(r, 45);
     EXPECT_EQ(q, nullptr);
-    EXPECT_NE(strstr(run.errorBuffer, c.reason), nullptr) << run.errorBuffer;
+    const std::string reason =
+        c.reason[0] ? c.reason : run.host.longTexts[WYRAG_GRUND_INCLUDE_AUSSERHALB];
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(strstr(run.errorBuffer, reason.c_str()), nullptr) << run.errorBuffer;
     EXPECT_EQ(run.manager->istGeladen(run.manager, path.c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipeline, IncludePathTest, ::testing::ValuesIn(includePathCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
-// Without an area only relative paths below the working folder are read.
+// Without an area only relative paths below the working folder are read; the reason is the
+// table's text in the user's language.
 struct RelativeCase {
     const char *name;
     const char *path;
-    const char *reason;
+    int reason;   // number of the reason's text
+    int language;
 };
 
 const RelativeCase relativeCases[] = {
-    {"absolutePath", "/etc/passwd", "absolute path"},
-    {"parentFolder", "../x", "leaves the include folder"},
-    {"backslashParent", "sub\\..\\..\\x", "leaves the include folder"},
-    {"controlCharacter", "a\x01.inc", "control character"},
-    {"empty", "", "empty include name"},
+    {"absolutePath", "/etc/passwd", WYRAG_GRUND_INCLUDE_ABSOLUT, 1},
+    {"parentFolder", "../x", WYRAG_GRUND_INCLUDE_HINAUS, 1},
+    {"parentFolderEnglish", "../x", WYRAG_GRUND_INCLUDE_HINAUS, 4},
+    {"parentFolderSpanish", "../x", WYRAG_GRUND_INCLUDE_HINAUS, 5},
+    {"backslashParent", "sub\\..\\..\\x", WYRAG_GRUND_INCLUDE_HINAUS, 1},
+    {"controlCharacter", "a\x01.inc", WYRAG_GRUND_INCLUDE_STEUERZEICHEN, 1},
+    {"controlCharacterSpanish", "a\x01.inc", WYRAG_GRUND_INCLUDE_STEUERZEICHEN, 5},
+    {"empty", "", WYRAG_GRUND_INCLUDE_LEER, 1},
+    {"emptyEnglish", "", WYRAG_GRUND_INCLUDE_LEER, 4},
 };
 
 class RelativePathTest : public ::testing::TestWithParam<RelativeCase> {};
@@ -209,12 +218,17 @@ class RelativePathTest : public ::testing::TestWithParam<RelativeCase> {};
 TEST_P(RelativePathTest, RefusedWithoutArea)
 {
     const RelativeCase &c = GetParam();
-    CheckRun run;
+    CheckRun run(QUELLE_PROGRAMM, c.language);
     Quelldatei *q = nullptr;
     EXPECT_EQ(run.manager->includeEinlesen(run.manager, nullptr, nullptr, &q, c.path, nullptr, 0),
               45);
     EXPECT_EQ(q, nullptr);
-    EXPECT_NE(strstr(run.errorBuffer, c.reason), nullptr) << run.errorBuffer;
+    const std::string reason = run.host.longTexts[static_cast<size_t>(c.reason)];
+    ASSERT_FALSE(reason.empty());
+    // the reason follows message 45's own text, without a number of its own
+    const std::string expected = run.host.longTexts[45] + " " + reason + " " + c.path;
+    EXPECT_NE(strstr(run.errorBuffer, expected.c_str()), nullptr) << run.errorBuffer;
+    EXPECT_EQ(strstr(run.errorBuffer, ("(" + std::to_string(c.reason) + ")").c_str()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipeline, RelativePathTest, ::testing::ValuesIn(relativeCases),

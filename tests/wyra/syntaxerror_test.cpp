@@ -373,3 +373,35 @@ TEST(SyntaxErrorParse, FailedSetMatchListsTheRulesSet)
 }
 
 } // namespace
+
+// A value that ends in a name, with the ";" forgotten before the next line: the missing ";"
+// is reported, not the next line's first token as a syntax error. On one line the name
+// followed by another token stays a syntax error.
+struct NameThenLineCase {
+    const char *name;
+    const char *body;   // the statements of a header body
+    std::vector<std::string> lines;
+};
+
+const NameThenLineCase nameThenLineCases[] = {
+    {"nameThenName", "  a = b\n  c = 2;\n", {"3:3 75 (75)Es fehlt ein Semikolon."}},
+    {"fieldPartsThenName", "  a = b.d\n  c = 2;\n", {"3:3 75 (75)Es fehlt ein Semikolon."}},
+    {"indexedThenName", "  a = b[1].d\n  c = 2;\n", {"3:3 75 (75)Es fehlt ein Semikolon."}},
+    {"nameThenComment", "  a = b //& x\n  c = 2;\n",
+     {"2:9 77 (77)Es fehlt ein Semikolon vor dem Zeilenkommentar oder falsche "
+      "Konkatenation: statt //& jetzt /& benutzen."}},
+    {"nameThenNameOnOneLine", "  a = b c = 2;\n", {"2:7 8 (8)Syntax-Fehler: b"}},
+};
+
+class NameThenLineTest : public ::testing::TestWithParam<NameThenLineCase> {};
+
+TEST_P(NameThenLineTest, MissingSemicolonBeforeTheNextLine)
+{
+    const NameThenLineCase &c = GetParam();
+    CheckRun run;
+    run.check(std::string("header() {\n") + c.body + "}\nmain() { return; }\n");
+    EXPECT_EQ(run.lines(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(SyntaxErrorParse, NameThenLineTest, ::testing::ValuesIn(nameThenLineCases),
+                         [](const auto &c) { return std::string(c.param.name); });

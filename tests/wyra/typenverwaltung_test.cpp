@@ -142,6 +142,40 @@ TEST_P(LayoutTest, LengthPositionAndMessages)
 INSTANTIATE_TEST_SUITE_P(Typen, LayoutTest, ValuesIn(layoutCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// A message about a field's description stands at the description (its type letter), not at
+// the start of the field's line.
+struct DescriptionPlaceCase {
+    const char *name;
+    const char *text;
+    int number;
+    const char *place;   // "line:column" of the message (the layout's source has a line before)
+};
+
+const DescriptionPlaceCase descriptionPlaceCases[] = {
+    {"lengthMissing27", "def T = (\n    q (N), x (X, 1));", 27, "3:8"},
+    {"noPicture28", "def T = (\n    q (Q, 2));", 28, "3:8"},
+    {"noPictureForLength29", "def T = (\n    n (B, 3), x (X, 1));", 29, "3:8"},
+    {"variableLength122", "def T = (\n  a (X, 1), y (Y,));", 122, "3:16"},
+    {"realWithoutDecimals175", "def T = (\n    r (r, 8, 0));", 175, "3:8"},
+};
+
+class DescriptionPlaceTest : public ::testing::TestWithParam<DescriptionPlaceCase> {};
+
+TEST_P(DescriptionPlaceTest, AtTheDescription)
+{
+    const DescriptionPlaceCase &c = GetParam();
+    Layout l(c.text, 0, 0);
+    ASSERT_NE(l.types, nullptr) << "no parse";
+    const std::string prefix = std::string(c.place) + " " + std::to_string(c.number) + " ";
+    bool found = false;
+    for (const std::string &line : l.src.run.lines())
+        found = found || line.rfind(prefix, 0) == 0;
+    EXPECT_TRUE(found) << ::testing::PrintToString(l.src.run.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Typen, DescriptionPlaceTest, ::testing::ValuesIn(descriptionPlaceCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 TEST(TypenDetails, MovedFieldNamesStructureFieldAndPositions)
 {
     Layout l("def T = (a (X, 3), b (B, 4));", 1);

@@ -11,6 +11,7 @@
 #include <antlr3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,8 +101,10 @@ TEST_P(IncludeTest, HostAnswersAndRefusals)
     }
     // The reason of a refusal names the name or the path.
     if (c.messages == std::vector<int>{45} && c.antwort != Antwort::Eins) {
-        EXPECT_NE(w.run.host.reports.back().text.find("include"), std::string::npos)
-            << w.run.host.reports.back().text;
+        std::string text = w.run.host.reports.back().text;
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char ch) { return char(std::tolower(ch)); });
+        EXPECT_NE(text.find("include"), std::string::npos) << w.run.host.reports.back().text;
     }
 }
 
@@ -169,7 +172,12 @@ TEST(WalkerInclude, AChainPastTheLimitEndsWithOneFileError)
     ASSERT_FALSE(n.empty());
     EXPECT_EQ(n.front(), 45);
     EXPECT_EQ(std::count(n.begin(), n.end(), 45), 1);
-    EXPECT_NE(w.run.host.reports.front().text.find("include chain"), std::string::npos);
+    // the reason in the user's language, not an English text inside a German line
+    const std::string reason = w.run.host.longTexts[WYRAG_GRUND_INCLUDE_KETTE];
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(w.run.host.reports.front().text.find(reason + " " + std::to_string(WC_INCLUDE_KETTE_MAX)),
+              std::string::npos)
+        << w.run.host.reports.front().text;
     // every file of the chain reports that its include failed
     EXPECT_EQ(std::count(n.begin(), n.end(), 135), WC_INCLUDE_KETTE_MAX);
 }

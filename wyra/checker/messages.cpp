@@ -366,3 +366,18 @@ const char *wyragText(const WyragMeldungen *meldungen, int32_t number)
 {
     return textVon(meldungen, number);
 }
+
+const char *wyragGrund(const WyragMeldungen *meldungen, int32_t number, const char *ohneTabelle)
+{
+    const char *t = textVon(meldungen, number);
+    if (t[0] == '(') {
+        const char *p = t + 1;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (*p == ')' && p > t + 1)
+            t = p + 1;
+    }
+    while (*t == ' ')
+        ++t;
+    return *t ? t : ohneTabelle;
+}

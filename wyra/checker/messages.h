@@ -41,6 +41,19 @@ int32_t wyrag_init_meldungen(WyragMeldungen *meldungen, int32_t language, char *
 void wyragTexteFreigeben(WyragMeldungen *meldungen);
 // Text `number` of the table; "" without a table or text.
 const char *wyragText(const WyragMeldungen *meldungen, int32_t number);
+// Text `number` as a reason inside another message's line: without the "(n)" the host puts
+// in front; `ohneTabelle` when the table has no text for it.
+const char *wyragGrund(const WyragMeldungen *meldungen, int32_t number, const char *ohneTabelle);
+
+// The reasons of the include checks, texts of the table in the user's language.
+enum : int32_t {
+    WYRAG_GRUND_INCLUDE_LEER = 210,        // empty include name
+    WYRAG_GRUND_INCLUDE_ABSOLUT = 211,     // include name is an absolute path
+    WYRAG_GRUND_INCLUDE_STEUERZEICHEN = 212,
+    WYRAG_GRUND_INCLUDE_HINAUS = 213,      // the name leaves the include folder
+    WYRAG_GRUND_INCLUDE_AUSSERHALB = 214,  // the file lies outside the include folder
+    WYRAG_GRUND_INCLUDE_KETTE = 215,       // include chain deeper than the limit
+};
 
 // The message sink of one host object. One heap block, released by its `free`.
 struct WyragCompilerMeldungen {

@@ -13,6 +13,10 @@
 
 #include <antlr3.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -44,6 +48,43 @@ void includeAngenommen(void *record)
     auto *q = static_cast<Quelldatei *>(record);
     if (q && q->listen && q->lexer)
         q->listen->includeArt = q->lexer->quellIndex;
+}
+
+// What a check takes at its peak per byte of its source, with room to spare: about 20 KB per
+// line of about 33 bytes (some 610 bytes per byte) measured on realistic programs, lexer,
+// parser and tree walker together. A source of long comments or literals takes less.
+constexpr uint64_t kSpitzeProByte = 800;
+
+// The bytes this process may still take: below its address-space and data limits and below
+// the machine's memory. The recogniser runtime does not look at most of its allocations, so a
+// check that runs short of memory would crash the process that hosts it.
+uint64_t speicherFrei()
+{
+    const long seite = sysconf(_SC_PAGESIZE);
+    const long seiten = sysconf(_SC_PHYS_PAGES);
+    uint64_t frei = seite > 0 && seiten > 0 ? uint64_t(seite) * uint64_t(seiten) : UINT64_MAX;
+    unsigned long groesse = 0, resident = 0, geteilt = 0, text = 0, bib = 0, daten = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%lu %lu %lu %lu %lu %lu", &groesse, &resident, &geteilt, &text, &bib,
+                   &daten) != 6)
+            groesse = daten = 0;
+        fclose(f);
+    }
+    // the blocks the thread keeps count as used, but the check reuses them
+    const uint64_t gehalten = wyraSpeicherGehalten();
+    auto unter = [&](int art, unsigned long benutztSeiten) {
+        rlimit l{};
+        if (getrlimit(art, &l) != 0 || l.rlim_cur == RLIM_INFINITY || seite <= 0)
+            return;
+        uint64_t benutzt = uint64_t(benutztSeiten) * uint64_t(seite);
+        benutzt = benutzt > gehalten ? benutzt - gehalten : 0;
+        const uint64_t rest = l.rlim_cur > benutzt ? uint64_t(l.rlim_cur) - benutzt : 0;
+        if (rest < frei)
+            frei = rest;
+    };
+    unter(RLIMIT_AS, groesse);
+    unter(RLIMIT_DATA, daten);
+    return frei;
 }
 
 // Frees what compile made so far, newest first.
@@ -181,6 +222,9 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                                     0xFFFFFFFFu, q->pfad)
                    : 171;
     }
+    // A source too large for the memory left is refused before anything is made.
+    if (q->laenge > speicherFrei() / kSpitzeProByte)
+        return keinSpeicher(q, __LINE__);
     int32_t r = recogniserAnlegen(q);
     if (r != 0) {
         stufenFreigeben(q);

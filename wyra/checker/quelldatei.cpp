@@ -240,7 +240,9 @@ int32_t includeEinlesen(QuelldateienVerwaltung *v, void *host, QuelleLiteralHook
                            && (echt[n] == '/' || (n > 0 && bereich[n - 1] == '/'));
         if (!innen)
             return m && m->formatError
-                       ? m->formatError(m, 45, " include file outside the include folder: %.200s",
+                       ? m->formatError(m, 45, " %s %.200s",
+                                        wyragGrund(m, WYRAG_GRUND_INCLUDE_AUSSERHALB,
+                                                   "include file outside the include folder:"),
                                         name)
                        : 45;
         pfad = echt;
@@ -359,30 +361,37 @@ int32_t wsiQuelldateienVerwaltungAnlegen(QuelldateienVerwaltung **manager,
 
 int32_t quelleIncludeNamePruefen(WyragMeldungen *m, const char *name)
 {
-    const char *grund = nullptr;
-    if (!name || !name[0])
-        grund = "empty include name";
-    else if (name[0] == '/' || name[0] == '\\')
-        grund = "include name is an absolute path";
-    else {
+    int32_t grund = 0;
+    const char *englisch = "";
+    if (!name || !name[0]) {
+        grund = WYRAG_GRUND_INCLUDE_LEER;
+        englisch = "empty include name:";
+    } else if (name[0] == '/' || name[0] == '\\') {
+        grund = WYRAG_GRUND_INCLUDE_ABSOLUT;
+        englisch = "include name is an absolute path:";
+    } else {
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p) {
             if (*p < 0x20 || *p == 0x7f) {
-                grund = "control character in include name";
+                grund = WYRAG_GRUND_INCLUDE_STEUERZEICHEN;
+                englisch = "control character in include name:";
                 break;
             }
         }
         // ".." as a whole component, with either separator
         for (const char *p = name; !grund && *p;) {
             const char *ende = p + strcspn(p, "/\\");
-            if (ende - p == 2 && p[0] == '.' && p[1] == '.')
-                grund = "include name leaves the include folder";
+            if (ende - p == 2 && p[0] == '.' && p[1] == '.') {
+                grund = WYRAG_GRUND_INCLUDE_HINAUS;
+                englisch = "include name leaves the include folder:";
+            }
             p = *ende ? ende + 1 : ende;
         }
     }
     if (!grund)
         return 0;
     if (m && m->formatError)
-        return m->formatError(m, 45, " %s: %.200s", grund, name ? name : "");
+        return m->formatError(m, 45, " %s %.200s", wyragGrund(m, grund, englisch),
+                              name ? name : "");
     return 45;
 }
 

@@ -74,6 +74,14 @@ const char *beschreibungText(char *buffer, size_t size, ANTLR3_BASE_TREE *kkcc)
     return buffer;
 }
 
+// Where a message about a description stands: its first token (the type letter). The
+// description's own node is made by the parser and carries no column of its own.
+ANTLR3_BASE_TREE *beschreibungOrt(ANTLR3_BASE_TREE *kkcc)
+{
+    ANTLR3_BASE_TREE *erstes = knotenAnzahl(kkcc) > 0 ? knotenKind(kkcc, 0) : nullptr;
+    return erstes ? erstes : kkcc;
+}
+
 // The picture of a record description; 0 or the sink's status after 28 or 29.
 int32_t bildAbleiten(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_TREE *kkcc)
 {
@@ -96,7 +104,7 @@ int32_t bildAbleiten(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_T
     if (!istNumerisch(satz.type)) {
         bild.length = 1;
         bild.type = 'X';
-        return melden(v, false, kkcc, 28, " %s", beschreibungText(text, sizeof text, kkcc));
+        return melden(v, false, beschreibungOrt(kkcc), 28, " %s", beschreibungText(text, sizeof text, kkcc));
     }
     bild.decimals = satz.decimals;
     const bool vorzeichen = istVorzeichen(satz.type);
@@ -118,7 +126,7 @@ int32_t bildAbleiten(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_T
         break;
     }
     bild.length = vorzeichen ? 21 : 20;
-    return melden(v, false, kkcc, 29, " %s", beschreibungText(text, sizeof text, kkcc));
+    return melden(v, false, beschreibungOrt(kkcc), 29, " %s", beschreibungText(text, sizeof text, kkcc));
 }
 
 // One number of a description through a converter; a failure reports 132 at the child.
@@ -162,7 +170,7 @@ int32_t kkccFeld(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_TREE 
             return 0;
         }
         f->bild.type = 'X';
-        return melden(v, false, kkcc, 122, " %c", f->satz.type);
+        return melden(v, false, beschreibungOrt(kkcc), 122, " %c", f->satz.type);
     }
     char text[WYRAG_MELDUNG_LAENGE];
     if (anzahl == 1) {
@@ -172,7 +180,7 @@ int32_t kkccFeld(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_TREE 
         }
         f->satz.length = f->bild.length = 1;
         f->bild.type = 'X';
-        return melden(v, false, kkcc, 27, " %s", beschreibungText(text, sizeof text, kkcc));
+        return melden(v, false, beschreibungOrt(kkcc), 27, " %s", beschreibungText(text, sizeof text, kkcc));
     }
     int32_t status = 0;
     int64_t wert = 1;
@@ -184,7 +192,7 @@ int32_t kkccFeld(WyragTypenverwaltung *v, Feldbeschreibung *f, ANTLR3_BASE_TREE 
         f->satz.decimals = static_cast<int8_t>(wert);
     }
     if ((f->satz.type == 'r' || f->satz.type == 'R') && f->satz.decimals == 0) {
-        const int32_t s = melden(v, true, kkcc, 175, " %c %d", f->satz.type, f->satz.decimals);
+        const int32_t s = melden(v, true, beschreibungOrt(kkcc), 175, " %c %d", f->satz.type, f->satz.decimals);
         if (status == 0)
             status = s;
     }

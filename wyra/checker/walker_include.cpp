@@ -76,7 +76,9 @@ void wyraIncludeVerarbeiten(pWyraCompiler ctx, pANTLR3_BASE_TREE n)
     // A chain of includes ends at a fixed depth instead of at the end of the stack.
     if (includer->includeTiefe >= WC_INCLUDE_KETTE_MAX) {
         if (ctx->meldungen && ctx->meldungen->formatError)
-            ctx->meldungen->formatError(ctx->meldungen, 45, " include chain deeper than %d: %s",
+            ctx->meldungen->formatError(ctx->meldungen, 45, " %s %d: %s",
+                                        wyragGrund(ctx->meldungen, WYRAG_GRUND_INCLUDE_KETTE,
+                                                   "include chain deeper than"),
                                         WC_INCLUDE_KETTE_MAX, name.c_str());
         ausloesen(ctx, WC_FILE_EXCEPTION, literal);
         return;

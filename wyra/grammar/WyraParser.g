@@ -734,7 +734,10 @@ wp_feld
     ;
 
 // A part that does not start with a name, or misses its "]", is a reserved word one token on.
+// A name whose next token starts a later line ends the part (the decision sees a ";" there):
+// the statement then misses its ";" before that line, which is what the user forgot.
 wp_feld_teil
+@init { wp_feld_teil_beginnt(ctx); }
     : wp_satzbezeichner WL_EKLAUF wp_num_ausdruck ( WL_KOMMA wp_num_ausdruck )* WL_EKLZU
       -> ^(WLV_FELDTEIL wp_satzbezeichner wp_num_ausdruck+)
     | wp_feld_teil_noindex

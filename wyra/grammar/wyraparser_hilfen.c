@@ -565,6 +565,52 @@ void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
     zuReserviertemWort(ex, zweites == WL_ZUWEISUNG || zweites == WL_PKT ? ts->_LT(ts, 3) : NULL);
 }
 
+/* The look-ahead the field parts' one wraps (the quick one above), and the stream whose next
+ * look-ahead beyond the first token is a field part's decision. */
+static ANTLR3_UINT32 (*feldTeilVorherLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+static __thread pANTLR3_INT_STREAM feldTeilStrom;
+static __thread ANTLR3_MARKER feldTeilStelle;
+
+static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
+{
+    ANTLR3_UINT32 t = feldTeilVorherLA(is, i);
+    pANTLR3_TOKEN_STREAM ts;
+    pANTLR3_COMMON_TOKEN name;
+    pANTLR3_COMMON_TOKEN danach;
+    if (feldTeilStrom != is || i == 1)
+        return t;
+    feldTeilStrom = NULL;
+    if (is->index(is) != feldTeilStelle)   /* the part's decision did not get that far */
+        return t;
+    if (i != 2 || t == ANTLR3_TOKEN_EOF || t == WL_EKLAUF)
+        return t;
+    ts = (pANTLR3_TOKEN_STREAM)is->super;
+    name = ts->_LT(ts, 1);
+    danach = ts->_LT(ts, 2);
+    if (name != NULL && danach != NULL && WP_NAME(name->getType(name))
+        && danach->getLine(danach) > name->getLine(name))
+        return WL_SEMIKOLON;
+    return t;
+}
+
+void wp_feld_teil_anschliessen(pWyraParser ctx)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    if (is->_LA == feldTeilLA)
+        return;
+    feldTeilVorherLA = is->_LA;
+    is->_LA = feldTeilLA;
+}
+
+void wp_feld_teil_beginnt(pWyraParser ctx)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    if (is->_LA == feldTeilLA) {
+        feldTeilStrom = is;
+        feldTeilStelle = is->index(is);
+    }
+}
+
 void wp_feld_teil_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
 {
     pANTLR3_EXCEPTION ex = zustand(ctx)->exception;

@@ -87,6 +87,12 @@ void wp_abbrechen(struct WyraParser_Ctx_struct *ctx);
 #define WP_FEHLERKNOTEN \
     retval.tree = (pANTLR3_BASE_TREE)(ADAPTOR->errorNode(ADAPTOR, INPUT, retval.start, LT(-1), NULL));
 
+/* A field part starts: its decision looks at the token after the name; when that token starts
+ * a later line (and is no "["), the decision sees a ";" there, so the part ends at the name and
+ * the statement reports its missing ";". Needs wp_feld_teil_anschliessen on the parser. */
+void wp_feld_teil_beginnt(struct WyraParser_Ctx_struct *ctx);
+void wp_feld_teil_anschliessen(struct WyraParser_Ctx_struct *ctx);
+
 /* Handler of a structure member: when the member rule's own decision failed at the member's
  * first token `start`, the exception becomes a reserved word at the current token. */
 void wp_reserviert_pruefen(struct WyraParser_Ctx_struct *ctx, pANTLR3_COMMON_TOKEN start);

@@ -45,6 +45,7 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
         return NULL;
     }
     ctx->tokenStrom = tokens;
+    wp_feld_teil_anschliessen(ctx);
     if (record != NULL) {
         ctx->quelldatei = record->quelldatei;
         ctx->quellName = record->name;

@@ -12,6 +12,7 @@
 
 #include "wyrastapel.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -99,11 +100,53 @@ static void blocklisteLeeren(WsBlockliste *liste)
 
 static void listenZurueckgeben(WsBlockliste *liste);
 
+/* What a thread keeps when its check ends: one block of each kind, and list arrays and a rule
+ * memo up to a bound. A larger source maps its further blocks afresh and gives them back when
+ * it ends, so that one large check does not hold its memory through every later small one. */
+#define WS_BEHALTEN_BLOECKE 1u
+#define WS_BEHALTEN_BYTES ((size_t)1 << 20)
+
+static void blocklisteKuerzen(WsBlockliste *liste)
+{
+    ANTLR3_UINT64 bereitHoechstens;
+    if (liste->halter != NULL)
+        return;
+    while (liste->anzahlBloecke > WS_BEHALTEN_BLOECKE)
+        munmap(liste->bloecke[--liste->anzahlBloecke], WS_BLOCK);
+    bereitHoechstens = (ANTLR3_UINT64)liste->anzahlBloecke * liste->proBlock;
+    if (liste->bereit > bereitHoechstens)
+        liste->bereit = bereitHoechstens;
+}
+
 static void memoLeeren(WsSpeicher *s)
 {
     free(s->memo.feld);
     s->memo.feld = NULL;
     s->memo.platz = s->memo.anzahl = 0;
+}
+
+static void listenFeldKuerzen(WsListenFeld *feld)
+{
+    if (feld->halter == NULL && (size_t)feld->groesse * sizeof(ANTLR3_VECTOR_ELEMENT) > WS_BEHALTEN_BYTES) {
+        free(feld->feld);
+        feld->feld = NULL;
+        feld->groesse = 0;
+    }
+}
+
+/* A check ends: what it took beyond the bounds goes back, and so does what the C library
+ * holds free at the top of its heaps. */
+static void speicherBegrenzen(WsSpeicher *s)
+{
+    blocklisteKuerzen(&s->token);
+    blocklisteKuerzen(&s->bildToken);
+    blocklisteKuerzen(&s->baeume);
+    blocklisteKuerzen(&s->listen);
+    listenFeldKuerzen(&s->tokenListe);
+    listenFeldKuerzen(&s->knotenListe);
+    if (s->memo.halter == NULL && (size_t)s->memo.platz * sizeof(ANTLR3_UINT64) > WS_BEHALTEN_BYTES)
+        memoLeeren(s);
+    malloc_trim(0);
 }
 
 static void speicherEnde(void *p)
@@ -412,8 +455,12 @@ static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
     if (bloecke != NULL) {
         bloecke->benutzt = 0;
         bloecke->halter = NULL;
-        if (bloecke == &s->token)   /* the lexer's: the check ends */
+        if (bloecke == &s->token) {   /* the lexer's: the check ends */
             pruefungEndet();
+            laufzeitTokenClose(factory);
+            speicherBegrenzen(s);
+            return;
+        }
     }
     laufzeitTokenClose(factory);
 }

@@ -1,6 +1,7 @@
 /* wyraspeicher.h: the memory a checking thread keeps between checks: the blocks of tokens,
  * tree nodes and child lists that the runtime's factories would allocate, touch and free anew
- * for every check, and the parser's rule memo. */
+ * for every check, and the parser's rule memo. When a check ends the thread keeps one block
+ * of each kind and small arrays only; the rest goes back to the system. */
 #ifndef WYRA_GRAMMAR_WYRASPEICHER_H
 #define WYRA_GRAMMAR_WYRASPEICHER_H
 

@@ -1,0 +1,100 @@
+// pipeline_memory_test.cpp: a check short of memory ends with the out-of-memory message and
+// leaves its process going on; a large check gives its memory back when it ends.
+#include "wyra/pipeline_support.h"
+
+#include "wyraspeicher.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The driver's "key=value" lines; repeated keys ("message") keep the first.
+std::map<std::string, std::string> driverRun(const QStringList &args, int *exitCode)
+{
+    QProcess p;
+    p.start(QStringLiteral(WYRA_PRUEFUNG_PFAD), args);
+    std::map<std::string, std::string> out;
+    *exitCode = -1;
+    if (!p.waitForFinished(180000))
+        return out;
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            out.emplace(line.left(eq).toStdString(), line.mid(eq + 1).toStdString());
+    }
+    return out;
+}
+
+struct LimitCase {
+    const char *name;
+    const char *step;
+    int lines;
+    int limitMb;   // address space beyond what the process holds before the check
+    int result;
+};
+
+const LimitCase limitCases[] = {
+    // far more than the limit allows: refused before anything is made
+    {"largeSourceRefused", "check", 100000, 250, 44},
+    {"largeSyntaxCheckRefused", "syntax", 100000, 100, 44},
+    {"smallSourceFits", "check", 2000, 250, 0},
+};
+
+class CheckUnderLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// The whole check in a child process under an address-space limit: the child ends normally,
+// with the out-of-memory message where the source was too large, and a small check after it
+// still runs.
+TEST_P(CheckUnderLimit, EndsWithTheMessageAndGoesOn)
+{
+    const LimitCase &c = GetParam();
+    int exitCode = -1;
+    const auto out = driverRun({QString::fromLatin1(c.step), QString::number(c.lines),
+                                QStringLiteral("--limit"), QString::number(c.limitMb)},
+                               &exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child did not end normally";
+    ASSERT_TRUE(out.count("result"));
+    EXPECT_EQ(std::stoi(out.at("result")), c.result);
+    if (c.result == 44) {
+        EXPECT_EQ(out.at("error_buffer").rfind("(44)", 0), 0u) << out.at("error_buffer");
+    }
+    EXPECT_EQ(out.at("small_result"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineMemory, CheckUnderLimit, ::testing::ValuesIn(limitCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// A source of `units` bodies, a few thousand tokens each ten lines.
+std::string large(int units)
+{
+    std::string s = "header() {}\n";
+    for (int i = 0; i < units; ++i)
+        s += "f" + std::to_string(i) + "() { var a, b; a = 1 + (2 - b) * 3; b = a /& 'x'; "
+             "return a; }\n";
+    return s + "main() { return; }\n";
+}
+
+TEST(PipelineMemory, ALargeCheckLeavesOnlyABoundedStore)
+{
+    {
+        CheckRun run;
+        ASSERT_EQ(run.check(large(20000)), 0) << run.lines().front();
+        // while its records live, the check holds what it took
+        EXPECT_GT(wyraSpeicherGehalten(), size_t(16) << 20);
+    }
+    // tokens, nodes and lists of 20,000 bodies took far more than this
+    EXPECT_LE(wyraSpeicherGehalten(), size_t(12) << 20);
+    // and the next check still runs from what is left
+    CheckRun next;
+    EXPECT_EQ(next.check(large(10)), 0);
+}
+
+} // namespace
