@@ -5,6 +5,7 @@
 #include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "core/kkplatform.h"
+#include "core/langtexts.h"
 #include "core/localpathguard.h"
 
 #include <QFileInfo>
@@ -16,35 +17,21 @@ namespace {
 LocalProgramAsker *currentAsker = nullptr;
 QStringList allowedList;   // GUI thread
 
-struct Texts {
-    const char *de, *en, *es;
-};
-
-QString pick(const Texts &t, int sprache)
-{
-    switch (sprache) {
-    case 4: return QString::fromUtf8(t.en);
-    case 5: return QString::fromUtf8(t.es);
-    default: return QString::fromUtf8(t.de);
-    }
-}
 } // namespace
 
 QString LocalProgramDialog::titleText(int sprache)
 {
-    return pick({"Lokales Programm starten?", "Start a local program?", "¿Iniciar un programa local?"}, sprache);
+    return LangTexts{"Lokales Programm starten?", "Start a local program?", "¿Iniciar un programa local?"}.pick(sprache);
 }
 
 QString LocalProgramDialog::questionText(int sprache, const QString &program, const QStringList &args)
 {
-    const QString intro = pick({"Das Serverprogramm möchte auf diesem Rechner ein Programm starten:",
+    const QString intro = LangTexts{"Das Serverprogramm möchte auf diesem Rechner ein Programm starten:",
                                 "The server program wants to start a program on this computer:",
-                                "El programa del servidor quiere iniciar un programa en este equipo:"},
-                               sprache);
-    const QString argsLabel = pick({"Argumente:", "Arguments:", "Argumentos:"}, sprache);
-    const QString hint = pick({"Starten Sie nur Programme, denen Sie vertrauen.", "Only start programs you trust.",
-                               "Inicie solo programas de confianza."},
-                              sprache);
+                                "El programa del servidor quiere iniciar un programa en este equipo:"}.pick(sprache);
+    const QString argsLabel = LangTexts{"Argumente:", "Arguments:", "Argumentos:"}.pick(sprache);
+    const QString hint = LangTexts{"Starten Sie nur Programme, denen Sie vertrauen.", "Only start programs you trust.",
+                               "Inicie solo programas de confianza."}.pick(sprache);
     QStringList shown;
     for (const QString &a : args)
         shown.append(a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
@@ -54,18 +41,17 @@ QString LocalProgramDialog::questionText(int sprache, const QString &program, co
 
 QString LocalProgramDialog::allowOnceText(int sprache)
 {
-    return pick({"Einmal erlauben", "Allow once", "Permitir una vez"}, sprache);
+    return LangTexts{"Einmal erlauben", "Allow once", "Permitir una vez"}.pick(sprache);
 }
 
 QString LocalProgramDialog::allowAlwaysText(int sprache)
 {
-    return pick({"Dieses Programm immer erlauben", "Always allow this program", "Permitir siempre este programa"},
-                sprache);
+    return LangTexts{"Dieses Programm immer erlauben", "Always allow this program", "Permitir siempre este programa"}.pick(sprache);
 }
 
 QString LocalProgramDialog::refuseText(int sprache)
 {
-    return pick({"Ablehnen", "Refuse", "Rechazar"}, sprache);
+    return LangTexts{"Ablehnen", "Refuse", "Rechazar"}.pick(sprache);
 }
 
 LocalProgramAsker::Answer LocalProgramDialog::ask(const QString &program, const QStringList &args)

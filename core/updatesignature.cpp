@@ -1,6 +1,8 @@
 // updatesignature.cpp: Ed25519 check of an arrived client file (OpenSSL libcrypto).
 #include "core/updatesignature.h"
 
+#include "core/langtexts.h"
+
 #include "core/dwoprt.h"
 
 #include <QByteArray>
@@ -126,10 +128,7 @@ UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64)
 
 QString updateCheckText(UpdateCheck result, int sprache)
 {
-    struct Texts {
-        const char *de, *en, *es;
-    };
-    Texts t = {"", "", ""};
+    LangTexts t = {"", "", ""};
     switch (result) {
     case UpdateCheck::Ok:
         return QString();
@@ -159,9 +158,5 @@ QString updateCheckText(UpdateCheck result, int sprache)
              "La firma no corresponde al archivo."};
         break;
     }
-    switch (sprache) {
-    case 4: return QString::fromUtf8(t.en);
-    case 5: return QString::fromUtf8(t.es);
-    default: return QString::fromUtf8(t.de);
-    }
+    return t.pick(sprache);
 }

@@ -3,24 +3,14 @@
 
 #include "core/clientmodule.h"
 
+#include "core/langtexts.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 #include <unistd.h>
 
 namespace {
-struct Texts {
-    const char *de, *en, *es;
-};
-
-QString pick(const Texts &t, int sprache)
-{
-    switch (sprache) {
-    case 4: return QString::fromUtf8(t.en);
-    case 5: return QString::fromUtf8(t.es);
-    default: return QString::fromUtf8(t.de);
-    }
-}
 
 bool sandboxOff()
 {
@@ -37,22 +27,20 @@ QString webviewBlockedText(int sprache)
 {
     if (::geteuid() != 0 || sandboxOff())
         return QString();
-    return pick({"Die Web-Ansicht kann nicht starten: Der Client läuft als Administrator (root), und der "
+    return LangTexts{"Die Web-Ansicht kann nicht starten: Der Client läuft als Administrator (root), und der "
                  "Browser startet so nicht ohne seinen Schutz (Sandbox). Starten Sie den Client als "
                  "normaler Benutzer.",
                  "The web view cannot start: the client runs as the administrator (root), and the browser "
                  "does not start so without its protection (sandbox). Start the client as a normal user.",
                  "La vista web no puede iniciarse: el cliente se ejecuta como administrador (root) y el "
-                 "navegador no se inicia así sin su protección (sandbox). Inicie el cliente como usuario normal."},
-                sprache);
+                 "navegador no se inicia así sin su protección (sandbox). Inicie el cliente como usuario normal."}.pick(sprache);
 }
 
 QString webviewFailedText(int sprache)
 {
-    return pick({"Die Web-Ansicht ist ausgefallen: Der Prozess des Browsers wurde beendet.",
+    return LangTexts{"Die Web-Ansicht ist ausgefallen: Der Prozess des Browsers wurde beendet.",
                  "The web view failed: the browser's process ended.",
-                 "La vista web ha fallado: el proceso del navegador terminó."},
-                sprache);
+                 "La vista web ha fallado: el proceso del navegador terminó."}.pick(sprache);
 }
 
 WebviewModule *webviewModule()

@@ -42,6 +42,7 @@ struct basedataTyp;
 struct kcbfsizeTyp;
 class KcbkkmsgClass;
 class KcbicalClass;
+class KcsfileClass;
 
 class Sercom : public QObject {
     Q_OBJECT
@@ -286,6 +287,12 @@ private:
     void speedLine(int n, qint64 bytes, const FileList &fl);
     // Sends kceerror (error number 1) with detail and text.
     void sendError(quint32 detail, const QString &text);
+    // Ends the upload that ans answered with an error chunk carrying text.
+    void sendUploadError(const KcsfileClass &ans, const QString &text);
+    // A server's transfer whose local path was refused: the answer's error record
+    // (kceerror for a download or a file to create, an error chunk for an upload).
+    void refuseServerFile(const FileList &fl, const KcsfileClass &ans, const QString &path,
+                          const QString &reason);
     // Replies of group s to the client's requests.
     void srpReply(kchcmdTyp *hcmd);
     void srpIcon(kchcmdTyp *hcmd);

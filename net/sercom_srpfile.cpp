@@ -108,7 +108,7 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
     if (!fl->fromClient && (ans.answer == 0 || ans.answer == 2)) {
         const LocalPathGuard::Verdict v = checkServerPath(base, path, "kcsfile");
         if (!v.allowed) {
-            refuseServerFile(*this, base, *fl, ans, path, v.reason);
+            refuseServerFile(*fl, ans, path, v.reason);
             finishTransfer();
             return;
         }
@@ -136,19 +136,7 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
             const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ')
                                  + fl->file->errorString();
             netLog('F', text);
-            auto *chunk = static_cast<kcdfileTyp *>(std::calloc(1, sizeof(kcdfileTyp)));   // freed by sendCmd
-            if (chunk) {
-                chunk->hdr.grp = 'd';
-                chunk->hdr.cmd = 2;
-                chunk->nr1 = ans.parevnr;
-                chunk->nr2 = quint32(ans.nr3);
-                chunk->nr3 = ans.evsub;
-                chunk->flags = kcdError;
-                const int used = Conv::copyKKString(text, reinterpret_cast<uchar *>(chunk->data), kcdfileMaxData);
-                chunk->dataLen = quint16(used);
-                chunk->hdr.len = kcdfileHead + quint32(used);
-                sendCmd(&chunk->hdr, true, true);
-            }
+            sendUploadError(ans, text);
             finishTransfer();
             return;
         }
@@ -230,4 +218,30 @@ void Sercom::stopIconChecks()
         t->deleteLater();
     }
     icoCheckTimers.clear();
+}
+
+void Sercom::sendUploadError(const KcsfileClass &ans, const QString &text)
+{
+    auto *chunk = static_cast<kcdfileTyp *>(std::calloc(1, sizeof(kcdfileTyp)));   // freed by sendCmd
+    if (!chunk)
+        return;
+    chunk->hdr.grp = 'd';
+    chunk->hdr.cmd = 2;
+    chunk->nr1 = ans.parevnr;
+    chunk->nr2 = quint32(ans.nr3);
+    chunk->nr3 = ans.evsub;
+    chunk->flags = kcdError;
+    const int used = Conv::copyKKString(text, reinterpret_cast<uchar *>(chunk->data), kcdfileMaxData);
+    chunk->dataLen = quint16(used);
+    chunk->hdr.len = kcdfileHead + quint32(used);
+    sendCmd(&chunk->hdr, true, true);
+}
+
+void Sercom::refuseServerFile(const FileList &fl, const KcsfileClass &ans, const QString &path,
+                              const QString &reason)
+{
+    if (fl.isDownload() || ans.answer != 0)
+        sendError(8, numbered(base, 102) + path + QLatin1Char(' ') + reason);
+    else
+        sendUploadError(ans, numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ') + reason);
 }

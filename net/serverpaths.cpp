@@ -17,20 +17,6 @@
 namespace {
 // each connection lists in its own thread
 thread_local ServerListing *listing = nullptr;
-
-void sendErrorRecord(Sercom &com, quint32 detail, const QString &text)
-{
-    auto *rec = static_cast<kceerrorTyp *>(std::calloc(1, sizeof(kceerrorTyp)));   // freed by sendCmd
-    if (!rec)
-        return;
-    rec->hdr.len = sizeof(kceerrorTyp);
-    rec->hdr.grp = 'e';
-    rec->hdr.cmd = 1;
-    rec->errnr = 1;
-    rec->detail = detail;
-    Conv::cpyKKString(text, reinterpret_cast<uchar *>(rec->text), sizeof(rec->text));
-    com.sendCmd(&rec->hdr, true, true);
-}
 } // namespace
 
 LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &path, const char *what)
@@ -40,31 +26,6 @@ LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &
     if (!v.allowed)
         netLog('F', QLatin1String(what) + QStringLiteral(": local path ") + path + QLatin1Char(' ') + v.reason);
     return v;
-}
-
-void refuseServerFile(Sercom &com, const basedataTyp *base, const FileList &fl, const KcsfileClass &ans,
-                      const QString &path, const QString &reason)
-{
-    const Ptx *ptx = base ? base->ptxDwo : nullptr;
-    if (fl.isDownload() || ans.answer != 0) {
-        sendErrorRecord(com, 8, numberedText(ptx, 102) + path + QLatin1Char(' ') + reason);
-        return;
-    }
-    // an upload ends with an error chunk, as when the file cannot be read
-    const QString text = numberedText(ptx, 223) + QLatin1Char(' ') + path + QLatin1Char(' ') + reason;
-    auto *chunk = static_cast<kcdfileTyp *>(std::calloc(1, sizeof(kcdfileTyp)));   // freed by sendCmd
-    if (!chunk)
-        return;
-    chunk->hdr.grp = 'd';
-    chunk->hdr.cmd = 2;
-    chunk->nr1 = ans.parevnr;
-    chunk->nr2 = quint32(ans.nr3);
-    chunk->nr3 = ans.evsub;
-    chunk->flags = kcdError;
-    const int used = Conv::copyKKString(text, reinterpret_cast<uchar *>(chunk->data), kcdfileMaxData);
-    chunk->dataLen = quint16(used);
-    chunk->hdr.len = kcdfileHead + quint32(used);
-    com.sendCmd(&chunk->hdr, true, true);
 }
 
 void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path, int treeNumber)

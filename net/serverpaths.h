@@ -15,11 +15,6 @@ struct basedataTyp;
 // The verdict on path for what (named in the log); a refusal is logged with its reason.
 LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &path, const char *what);
 
-// A server's transfer whose local path was refused: the answer's error record
-// (kceerror for a download or a file to create, an error chunk for an upload).
-void refuseServerFile(Sercom &com, const basedataTyp *base, const FileList &fl, const KcsfileClass &ans,
-                      const QString &path, const QString &reason);
-
 // A listing the server asked for (kcstree flag 16): a refused path lists as one that
 // cannot be read; the entries are bounded and refused ones left out.
 void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path, int treeNumber);
