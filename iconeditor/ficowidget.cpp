@@ -441,7 +441,9 @@ elemTyp *FicoWidget::elemNew(int tool, int x, int y, elemTyp *prev)
         }
         e->setU8(Kvg::eMode, a.c[0].alpha() == 0 ? 1 : 0);
         showStatus(status);
-        fillImageElem(e.get(), int(ix), int(iy));
+        // a refused fill (message 409) leaves nothing to finish: no element, no undo record
+        if (!fillImageElem(e.get(), int(ix), int(iy)))
+            return nullptr;
         return e.release();
     }
     e->setD(Kvg::eX, ix);

@@ -5,6 +5,8 @@
 #include "program/listrow.h"
 
 #include "editor/feditdiff.h"
+#include "editor/wscmethoden.h"
+#include "program/r4win.h"
 #include "functions/flist.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
@@ -512,6 +514,46 @@ TEST_F(FeditProgTest, CompareFileReachesTheEditorsCompareView)
     EXPECT_EQ(view->currentDiff(), 1);
     // the editor's own text is untouched
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nB\nc"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
+{
+    server.sendRecords({kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
+                                QStringLiteral("Methoden vom Server"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
+                                30000));
+    R4winClass *win = nullptr;
+    for (R4winClass *w : prog->windows())
+        if (w->evnr == 60)
+            win = w;
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(win->titelWidget, nullptr);
+    EXPECT_EQ(win->titelWidget->titel(), QStringLiteral("Methoden vom Server"));
+    WscData data;
+    auto *k = new WscKlasse;
+    k->line = 2;
+    k->file = QStringLiteral("KK/src/kunde.wrs");
+    k->signature = QStringLiteral("K");
+    auto *r = new WscRumpf;
+    r->name = QStringLiteral("a");
+    r->line = 4;
+    r->file = QStringLiteral("KK/src/kunde.wrs");
+    k->ruempfe.append(r);
+    data.klassen.append(k);
+    QObject editor;
+    buildMethodenListe(prog.get(), 60, &data,
+                       WscEditFile{QStringLiteral("kunde.wrs"), QStringLiteral("KK/src/kunde.wrs")},
+                       QStringLiteral("kunde.wrs"), &editor);
+    // the bar showed the server's title on: the list's new title stayed in its record
+    EXPECT_EQ(win->titelWidget->titel(), QStringLiteral("kunde.wrs"));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    EXPECT_EQ(list->def->title(), QStringLiteral("kunde.wrs"));
+    QMutexLocker lock(&list->rowMutex);
+    EXPECT_EQ(list->rows.size(), 1);
 }
 
 } // namespace
