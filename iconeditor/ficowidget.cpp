@@ -231,6 +231,14 @@ void FicoWidget::setListRow(ListRow *row, elemintTyp *entry)
     if (elementList) {
         QMutexLocker lock(&elementList->rowMutex);
         update();
+        // measured again when the list is next laid out, so that a wider value widens its column
+        const int p = int(elementList->rows.indexOf(row));
+        if (p >= 0) {
+            if (elementList->replacedRows.size() < FlistData::replacedMax)
+                elementList->replacedRows.append(p);
+            else
+                elementList->replacedMany = true;
+        }
     } else {
         update();
     }

@@ -6,7 +6,8 @@
 
 #include "functions/flist.h"
 #include "graphics/gknopf.h"
-#include "net/records/listrow.h"
+#include "net/records/kcgknopf.h"
+#include "program/listrow.h"
 
 namespace {
 using namespace KvgBuild;
@@ -114,6 +115,7 @@ TEST_F(FicoSeen, ElementListShowsItsNumbersWholeInANarrowEditor)
     // a value moved to three digits later widens it too
     canvas->elements().front()->e->setD(Kvg::eX, 123);
     canvas->setListRow(canvas->elements().front()->row, canvas->elements().front().get());
+    canvas->showAll();
     list->repaint();
     EXPECT_GE(list->colW[3] - 2 * list->blankW, fm.horizontalAdvance(QStringLiteral("123")));
 }
