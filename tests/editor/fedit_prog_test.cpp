@@ -14,6 +14,7 @@
 #include "net/wire/kcc.h"
 #include "net/wire/kce.h"
 #include "net/wire/kcflist.h"
+#include "net/records/kcflist.h"
 #include "program/creators.h"
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
@@ -522,17 +523,21 @@ namespace {
 
 TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
 {
-    server.sendRecords({kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
-                                QStringLiteral("Methoden vom Server"))});
+    prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
+    QByteArray listRec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
+                                 QStringLiteral("Methoden vom Server"));
+    putU8(listRec, 10160 + 6, 1);   // a title frame
+    putU8(listRec, 10160 + 7, 1);   // with a title bar
+    server.sendRecords({listRec});
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
                                 30000));
-    R4winClass *win = nullptr;
-    for (R4winClass *w : prog->windows())
-        if (w->evnr == 60)
-            win = w;
-    ASSERT_NE(win, nullptr);
-    ASSERT_NE(win->titelWidget, nullptr);
-    EXPECT_EQ(win->titelWidget->titel(), QStringLiteral("Methoden vom Server"));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    TitelWidget *bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bar = list->parentWidget() ? list->parentWidget()->findChild<TitelWidget *>() : nullptr;
+        return bar != nullptr;
+    }, 30000));
+    EXPECT_EQ(bar->titel(), QStringLiteral("Methoden vom Server"));
     WscData data;
     auto *k = new WscKlasse;
     k->line = 2;
@@ -549,8 +554,7 @@ TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
                        WscEditFile{QStringLiteral("kunde.wrs"), QStringLiteral("KK/src/kunde.wrs")},
                        QStringLiteral("kunde.wrs"), &editor);
     // the bar showed the server's title on: the list's new title stayed in its record
-    EXPECT_EQ(win->titelWidget->titel(), QStringLiteral("kunde.wrs"));
-    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    EXPECT_EQ(bar->titel(), QStringLiteral("kunde.wrs"));
     EXPECT_EQ(list->def->title(), QStringLiteral("kunde.wrs"));
     QMutexLocker lock(&list->rowMutex);
     EXPECT_EQ(list->rows.size(), 1);
