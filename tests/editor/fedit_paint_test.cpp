@@ -177,8 +177,9 @@ TEST_F(FeditPaintTest, AfterCtrlEndTheFrameShowsTheNewLinesAndKeepsItsBar)
     const QColor bg = img.pixelColor(origin + QPoint(1, int(f->textAreaHeight()) - 2));
     const QRect below(origin.x(), origin.y() + int(lastBottom) + 1, int(f->gutterWidth()) - 2,
                       int(f->textAreaHeight() - lastBottom) - 4);
-    if (below.height() > 0)
+    if (below.height() > 0) {
         EXPECT_EQ(below.width() * below.height() - near(img, below, bg, 12), 0) << "stray number under the last line";
+    }
     // the last line's number is there
     EXPECT_GT(img.rect().intersected(cell(199, 0, f->gutterWidth() - 1).translated(origin)).height(), 0);
     // the bar's labels and fields show, and the line field names the cursor's line
