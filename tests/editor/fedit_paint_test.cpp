@@ -171,6 +171,8 @@ TEST_F(FeditPaintTest, AfterCtrlEndTheFrameShowsTheNewLinesAndKeepsItsBar)
     const QPoint origin = f->mapTo(&window, QPoint(0, 0));
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     const QImage img = onScreen(window);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_ctrl_end.png"));
     ASSERT_EQ(editor->textCursor().blockNumber(), 199);
     // below the last line the gutter is empty: no number left over from before the jump
     const double lastBottom = editor->lineTop(199) + editor->lineHeight;

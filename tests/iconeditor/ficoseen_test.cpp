@@ -49,6 +49,8 @@ TEST_F(FicoSeen, RectangleOfAFreshEditorIsDrawnInThePatternTheTabShows)
     canvas->drawAllElements();
     EXPECT_EQ(at(80, 70), red);   // inside: solid
     EXPECT_EQ(at(200, 200).alpha(), 0);   // outside: nothing
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_rectangle.png"));
 }
 
 TEST_F(FicoSeen, RefusedFillLeavesTheDrawingAndTheUndoListAsTheyWere)
