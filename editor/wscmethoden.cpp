@@ -7,6 +7,7 @@
 #include "net/records/kcflist.h"
 #include "program/creators.h"
 #include "program/r4prog.h"
+#include "program/r4win.h"
 
 #include <QMutexLocker>
 
@@ -173,6 +174,15 @@ void buildMethodenListe(R4prog *prog, qint32 listNr, const WscData *data,
         if (list->def)
             list->def->setTitle(title);
     }
-    if (FlistCreator *fc = Creators::flists())
+    // in its window the title bar shows the new title too
+    bool inWindow = false;
+    for (R4winClass *w : prog->windows())
+        if (w && w->evnr == listNr) {
+            inWindow = true;
+            break;
+        }
+    if (inWindow && list->def)
+        prog->doFlist(-1, list->def, 5, false);
+    else if (FlistCreator *fc = Creators::flists())
         fc->showFlist(list, false);
 }

@@ -437,10 +437,17 @@ void FicoEdit::initAll()
         if (k)
             k->setStatus(l == akt.layer ? 2 : (akt.shown[l] ? 1 : 0));
     }
-    selectSaved(100, akt.pattern == 1 ? 100 : akt.pattern);
-    selectSaved(200, 199 + akt.frameStyle);
-    selectSaved(300, 299 + akt.lineStyle);
-    selectSaved(500, 499 + akt.symbol);
+    // A saved value that no button stores (a fresh record holds 0) shows the group's first
+    // button as chosen; the tool then starts with that button's value, so that what is
+    // drawn is what the tab shows.
+    if (!selectSaved(100, akt.pattern == 1 ? 100 : (akt.pattern > 100 ? akt.pattern : 0)))
+        akt.pattern = 1;
+    if (!selectSaved(200, 199 + akt.frameStyle))
+        akt.frameStyle = 1;
+    if (!selectSaved(300, 299 + akt.lineStyle))
+        akt.lineStyle = 1;
+    if (!selectSaved(500, 499 + akt.symbol))
+        akt.symbol = 1;
     // until a file arrives the canvas shows an empty icon of its own size
     iconW = iconH = 256;
     imageRect = QRectF(0, 0, iconW, iconH);
@@ -457,15 +464,17 @@ void FicoEdit::initAll()
     show();
 }
 
-void FicoEdit::selectSaved(int group, int number)
+bool FicoEdit::selectSaved(int group, int number)
 {
-    Gknopf *k = knopfMap.value(number);
-    if (!k || number < group || number >= group + 100)
-        k = knopfMap.value(group);
+    Gknopf *k = number >= group && number < group + 100 ? knopfMap.value(number) : nullptr;
+    const bool own = k != nullptr;
     if (!k)
-        return;
-    k->setStatus(2);
-    selMap.insert(group, k);
+        k = knopfMap.value(group);
+    if (k) {
+        k->setStatus(2);
+        selMap.insert(group, k);
+    }
+    return own;
 }
 
 void FicoEdit::setFeld(KcflistClass *def, int column)

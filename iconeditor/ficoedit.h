@@ -140,7 +140,8 @@ private:
     Gknopf *addIconKnopf(int number, QIcon *icon, const QString &caption, const QString &tip, QWidget *parent);
     void buildParms();
     void markSelection(int number);
-    void selectSaved(int group, int number);
+    // Shows the button of a saved value as chosen, else the group's first; true for the first case.
+    bool selectSaved(int group, int number);
     void applyZoom();
     // Fills the window's widget below its title bar.
     void place();

@@ -231,6 +231,14 @@ void FicoWidget::setListRow(ListRow *row, elemintTyp *entry)
     if (elementList) {
         QMutexLocker lock(&elementList->rowMutex);
         update();
+        // measured again when the list is next laid out, so that a wider value widens its column
+        const int p = int(elementList->rows.indexOf(row));
+        if (p >= 0) {
+            if (elementList->replacedRows.size() < FlistData::replacedMax)
+                elementList->replacedRows.append(p);
+            else
+                elementList->replacedMany = true;
+        }
     } else {
         update();
     }
@@ -441,7 +449,9 @@ elemTyp *FicoWidget::elemNew(int tool, int x, int y, elemTyp *prev)
         }
         e->setU8(Kvg::eMode, a.c[0].alpha() == 0 ? 1 : 0);
         showStatus(status);
-        fillImageElem(e.get(), int(ix), int(iy));
+        // a refused fill (message 409) leaves nothing to finish: no element, no undo record
+        if (!fillImageElem(e.get(), int(ix), int(iy)))
+            return nullptr;
         return e.release();
     }
     e->setD(Kvg::eX, ix);

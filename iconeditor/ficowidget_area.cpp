@@ -208,13 +208,21 @@ void FicoWidget::paintArea(QPainter &p)
     const QRect r = markRect.normalized();
     if (markMode == 2 && takenImage)
         p.drawImage(r, *takenImage);
-    p.setPen(QPen(markColour.isValid() ? markColour : QColor(Qt::blue), 1, Qt::DashLine));
+    // the outline in the mark colour while marking, in the marked colour once taken
+    const QColor outline = markMode == 2 ? markedColour : markColour;
+    p.setPen(QPen(outline.isValid() ? outline : QColor(Qt::blue), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     if (action == 2)
         p.drawEllipse(r);
     p.drawRect(r);
+    if (r.width() <= 2)
+        return;   // too narrow for handles
     p.setPen(Qt::NoPen);
-    p.setBrush(cornerBrush.style() != Qt::NoBrush ? cornerBrush : QBrush(Qt::blue));
-    for (const QRectF &h : areaHandles)
-        p.drawRect(h);
+    p.setBrush(markBrush.style() != Qt::NoBrush ? markBrush : QBrush(Qt::blue));
+    // all eight while a rectangle is being marked; a taken area or an ellipse is
+    // resized by its corners alone
+    const bool allEight = markMode == 1 && action == 1;
+    for (int i = 0; i < 8; ++i)
+        if (allEight || i == 0 || i == 2 || i == 5 || i == 7)
+            p.drawRect(areaHandles[i]);
 }

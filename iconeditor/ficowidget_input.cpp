@@ -469,6 +469,8 @@ void FicoWidget::mousePressEvent(QMouseEvent *e)
         updateMarkRect(old);
     } else if (action == 4) {
         setAktElem(elemNew(tool, c.x(), c.y(), aktElem()));
+        if (!aktElem())
+            action = 0;   // nothing is being drawn: the next click starts afresh
     } else {
         elemBea(c.x(), c.y());
     }

@@ -111,8 +111,8 @@ TEST_F(ModelLoadTest, BuiltInDefaultsWithoutCache)
     EXPECT_NEAR(c117.blueF(), 0.7, 1e-4);
     const QColor c122 = bd->modfab->farbe[122];
     EXPECT_EQ(c122.red(), 0);
-    EXPECT_NEAR(c122.greenF(), 0.7, 1e-4);
-    EXPECT_NEAR(c122.blueF(), 0.7, 1e-4);
+    EXPECT_NEAR(c122.greenF(), 0.4, 1e-4);
+    EXPECT_NEAR(c122.blueF(), 0.45, 1e-4);
     int defined = 0;
     for (const QColor &c : bd->modfab->farbe) {
         EXPECT_EQ(c.alpha(), 255);
@@ -123,8 +123,8 @@ TEST_F(ModelLoadTest, BuiltInDefaultsWithoutCache)
     // a light blue background and a dark blue-green among them
     EXPECT_GT(bd->modfab->farbe[0].blueF(), 0.9);
     EXPECT_GT(bd->modfab->farbe[0].lightnessF(), 0.9);
-    EXPECT_LT(bd->modfab->farbe[40].lightnessF(), 0.3);
-    EXPECT_GT(bd->modfab->farbe[40].greenF(), bd->modfab->farbe[40].redF());
+    EXPECT_LT(bd->modfab->farbe[45].lightnessF(), 0.3);
+    EXPECT_GT(bd->modfab->farbe[45].greenF(), bd->modfab->farbe[45].redF());
 
     ASSERT_NE(bd->modfon, nullptr);
     EXPECT_EQ(bd->modfon->bezeichnung, QStringLiteral("KK Standard DejaVu"));

@@ -269,7 +269,7 @@ int keywordPixels(Fedit *e, const QImage &img)
 {
     const QColor kw = e->keywordFormat.foreground().color();
     const QRect r(int(4 * e->charWidth), int(e->lineTop(15)), int(6 * e->charWidth) + 1, int(e->lineHeight));
-    return near(img, r, kw, 60);
+    return inked(img, r, kw, img.pixelColor(r.topLeft()));
 }
 
 TEST_F(FeditHighlightTest, TheKeywordColourIsOnScreen)

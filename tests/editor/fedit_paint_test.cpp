@@ -4,7 +4,10 @@
 
 #include "graphics/gknopf.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -149,6 +152,57 @@ TEST_F(FeditPaintTest, BarHoldsFifteenButtonsAndTheTwoBelowTheGutter)
     // the search field takes the spare width of the bar
     EXPECT_GT(f->searchField()->width(), k.at(0)->width());
     EXPECT_EQ(f->bar()->geometry().top(), int(f->textAreaHeight()));
+}
+
+// What the screen shows of the window, stale pixels included (grab() would paint afresh).
+QImage onScreen(QWidget &w)
+{
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage();
+}
+
+TEST_F(FeditPaintTest, AfterCtrlEndTheFrameShowsTheNewLinesAndKeepsItsBar)
+{
+    load(lines(200));
+    editor->setFocus();
+    QImage before = onScreen(window);
+    ASSERT_FALSE(before.isNull());
+    FeditBase *f = editor->frame();
+    const QPoint origin = f->mapTo(&window, QPoint(0, 0));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    const QImage img = onScreen(window);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_ctrl_end.png"));
+    ASSERT_EQ(editor->textCursor().blockNumber(), 199);
+    // below the last line the gutter is empty: no number left over from before the jump
+    const double lastBottom = editor->lineTop(199) + editor->lineHeight;
+    const QColor bg = img.pixelColor(origin + QPoint(1, int(f->textAreaHeight()) - 2));
+    const QRect below(origin.x(), origin.y() + int(lastBottom) + 1, int(f->gutterWidth()) - 2,
+                      int(f->textAreaHeight() - lastBottom) - 4);
+    if (below.height() > 0) {
+        EXPECT_EQ(below.width() * below.height() - near(img, below, bg, 12), 0) << "stray number under the last line";
+    }
+    // the last line's number is there
+    EXPECT_GT(img.rect().intersected(cell(199, 0, f->gutterWidth() - 1).translated(origin)).height(), 0);
+    // the bar's labels and fields show, and the line field names the cursor's line
+    const QList<QLabel *> labels = f->bar()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    const QImage fresh = window.grab().toImage();
+    for (QLabel *l : labels) {
+        const QRect r(l->mapTo(&window, QPoint(0, 0)), l->size());
+        int differ = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                differ += img.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << l->text().toStdString() << " not as painted afresh";
+    }
+    EXPECT_EQ(f->lineField()->text(), QStringLiteral("200"));
+    const QRect field(f->lineField()->mapTo(&window, QPoint(0, 0)), f->lineField()->size());
+    int differ = 0;
+    for (int y = field.top(); y <= field.bottom(); ++y)
+        for (int x = field.left(); x <= field.right(); ++x)
+            differ += img.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "line field not as painted afresh";
 }
 
 } // namespace

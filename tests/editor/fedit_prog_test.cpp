@@ -5,6 +5,8 @@
 #include "program/listrow.h"
 
 #include "editor/feditdiff.h"
+#include "editor/wscmethoden.h"
+#include "program/r4win.h"
 #include "functions/flist.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
@@ -12,6 +14,7 @@
 #include "net/wire/kcc.h"
 #include "net/wire/kce.h"
 #include "net/wire/kcflist.h"
+#include "net/records/kcflist.h"
 #include "program/creators.h"
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
@@ -512,6 +515,49 @@ TEST_F(FeditProgTest, CompareFileReachesTheEditorsCompareView)
     EXPECT_EQ(view->currentDiff(), 1);
     // the editor's own text is untouched
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nB\nc"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
+{
+    prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
+    QByteArray listRec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
+                                 QStringLiteral("Methoden vom Server"));
+    putU8(listRec, 10160 + 6, 1);   // a title frame
+    putU8(listRec, 10160 + 7, 1);   // with a title bar
+    server.sendRecords({listRec});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
+                                30000));
+    auto *list = dynamic_cast<Flist *>(prog->flists().first());
+    TitelWidget *bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bar = list->parentWidget() ? list->parentWidget()->findChild<TitelWidget *>() : nullptr;
+        return bar != nullptr;
+    }, 30000));
+    EXPECT_EQ(bar->titel(), QStringLiteral("Methoden vom Server"));
+    WscData data;
+    auto *k = new WscKlasse;
+    k->line = 2;
+    k->file = QStringLiteral("KK/src/kunde.wrs");
+    k->signature = QStringLiteral("K");
+    auto *r = new WscRumpf;
+    r->name = QStringLiteral("a");
+    r->line = 4;
+    r->file = QStringLiteral("KK/src/kunde.wrs");
+    k->ruempfe.append(r);
+    data.klassen.append(k);
+    QObject editor;
+    buildMethodenListe(prog.get(), 60, &data,
+                       WscEditFile{QStringLiteral("kunde.wrs"), QStringLiteral("KK/src/kunde.wrs")},
+                       QStringLiteral("kunde.wrs"), &editor);
+    // the bar showed the server's title on: the list's new title stayed in its record
+    EXPECT_EQ(bar->titel(), QStringLiteral("kunde.wrs"));
+    EXPECT_EQ(list->def->title(), QStringLiteral("kunde.wrs"));
+    QMutexLocker lock(&list->rowMutex);
+    EXPECT_EQ(list->rows.size(), 1);
 }
 
 } // namespace

@@ -226,6 +226,13 @@ TEST_F(TemplateTest, TheDialogAsksForTheParametersAndItsAnswerReplacesThemInOrde
     ASSERT_NE(ziel, nullptr);
     ASSERT_NE(wert, nullptr);
     EXPECT_EQ(ziel->maxLength(), 32);
+    // one visible field per parameter, inside the dialog
+    for (int i = 0; i < 3; ++i) {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DialogFeld") + QString::number(i));
+        ASSERT_NE(field, nullptr) << i;
+        EXPECT_TRUE(field->isVisible()) << i;
+        EXPECT_TRUE(dialog->rect().contains(field->geometry())) << i;
+    }
     QTest::keyClicks(ziel, QStringLiteral("wert_alt"));
     wert->insert(QStringLiteral("Gr\u00f6\u00dfe"));   // QTest types ASCII only
     QTest::keyClick(wert, Qt::Key_Return);

@@ -204,6 +204,30 @@ inline EditBlock block(int kind, int level, int sl, int sc, int el, int ec, int 
 // A block in a check result's map of blocks, where the map keys it: by its end.
 inline void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
 
+// The pixels in a rectangle painted with an ink over a paper: anti-aliased glyphs of a
+// small font seldom reach the ink's own value, so a pixel counts when it lies on the
+// blend from the paper to the ink, at least half way.
+inline int inked(const QImage &img, const QRect &r, const QColor &ink, const QColor &paper)
+{
+    const double dr = ink.red() - paper.red(), dg = ink.green() - paper.green(), db = ink.blue() - paper.blue();
+    const double span = dr * dr + dg * dg + db * db;
+    if (span < 1)
+        return 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!img.rect().contains(x, y))
+                continue;
+            const QColor p = img.pixelColor(x, y);
+            const double pr = p.red() - paper.red(), pg = p.green() - paper.green(), pb = p.blue() - paper.blue();
+            const double t = (pr * dr + pg * dg + pb * db) / span;
+            const double er = pr - t * dr, eg = pg - t * dg, eb = pb - t * db;
+            if (t >= 0.5 && t <= 1.1 && er * er + eg * eg + eb * eb <= 20.0 * 20.0)
+                ++n;
+        }
+    return n;
+}
+
 // The pixels in a rectangle close to a colour.
 inline int near(const QImage &img, const QRect &r, const QColor &c, int tolerance = 40)
 {

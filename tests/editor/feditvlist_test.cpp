@@ -10,12 +10,6 @@
 namespace {
 using namespace VlistFix;
 
-// A pixel close to a colour: antialiased text never hits its colour exactly.
-bool near(QRgb p, const QColor &c)
-{
-    return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) < 60;
-}
-
 class PopupTest : public VlistTest {
 protected:
     // A popup of the editor over the given names (kind 4), opened below line `row`.
@@ -264,11 +258,9 @@ TEST_F(PopupTest, TheFunctionListOverTheEditorShowsItsColumns)
     EXPECT_NE(current.rgb(), background.rgb());
     // the description column holds the short texts in its own colour
     const QColor textColour = prog->getModCol(-111);
-    int described = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = img.width() / 3; x < img.width(); ++x)
-            if (near(img.pixel(x, y), textColour))
-                ++described;
+    const QRect currentRow(img.width() / 3, 0, img.width() - img.width() / 3, h);
+    const QRect otherRows(img.width() / 3, h, img.width() - img.width() / 3, img.height() - h);
+    const int described = inked(img, currentRow, textColour, current) + inked(img, otherRows, textColour, background);
     EXPECT_GT(described, 20);
 }
 

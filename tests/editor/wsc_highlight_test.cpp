@@ -304,8 +304,9 @@ TEST_F(WscHighlightTest, ARestartPointGivesTheRangesOfTheBodyRule)
     const QVector<WscRestart> &rs = result->restarts;
     for (int i = 0; i < rs.size(); ++i) {
         EXPECT_GE(rs[i].line, (i + 1) * Wsc::restartSpacing);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(rs[i].line - rs[i - 1].line, Wsc::restartSpacing);
+        }
         EXPECT_TRUE(rs[i].byte == 0 || text.at(rs[i].byte - 1) == '\n') << rs[i].line;
         EXPECT_EQ(text.left(rs[i].byte).count('\n'), rs[i].line);
     }

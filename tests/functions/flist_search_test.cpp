@@ -117,6 +117,8 @@ TEST_F(FlistInputTest, SearchKeysStartTheSearchAndWalkItsHits)
     EXPECT_EQ(list->curRow, 5);   // no hit after the last
     QTest::keyClick(list, Qt::Key_F5);
     EXPECT_EQ(list->curRow, 3);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        list->window()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/flist_search_hit.png"));
     // F3 starts the search only when it is off
     QTest::keyClick(list, Qt::Key_F3);
     EXPECT_TRUE(list->def->searchFlags() & 0x04);

@@ -96,10 +96,12 @@ TEST(FloodFill, SameColourAsTheClickShowsNothingChanged)
 {
     Canvas c(20, 20);
     c.icon().fill(QColor(10, 20, 30));
-    const QImage out = fillAt(c, 5, 5, QColor(10, 20, 30), 5);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(qAlpha(out.pixel(x, y)), 0);
+    // refused: no fill element is made, so nothing is left to finish as an empty picture
+    c.widget.settings().c[0] = QColor(10, 20, 30);
+    c.widget.settings().d[18] = 5;
+    std::unique_ptr<elemTyp> none(c.widget.elemNew(11, 5, 5, nullptr));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(c.icon().pixelColor(5, 5), QColor(10, 20, 30));
     // the same on an element of its own: refused, its picture untouched
     elemTyp e(184);
     e.setU8(Kvg::eKind, Kvg::Image);
