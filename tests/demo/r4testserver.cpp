@@ -70,9 +70,11 @@ void printDescription()
 // goes when the answer has come. An answer that takes longer than stallMs is a stall.
 class StreamRun : public QObject {
 public:
-    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates)
+    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
+              unsigned leaveOut)
         : server(server), stream(seed, templates), maxRecords(records), seconds(seconds)
     {
+        stream.leaveOut(leaveOut);
         watchdog.setSingleShot(true);
         watchdog.setInterval(stallMs);
         QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
@@ -183,6 +185,11 @@ int main(int argc, char **argv)
                                         QStringLiteral("N"), QStringLiteral("1000000000"));
     const QCommandLineOption secondsOpt(QStringLiteral("seconds"), QStringLiteral("Length of the random stream."),
                                         QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption leaveOpt(QStringLiteral("leave-out"),
+                                      QStringLiteral("Kinds the random stream leaves out, comma-separated: arrange-editor, "
+                                                     "hwinfo, models, window-close."),
+                                      QStringLiteral("KINDS"));
+    parser.addOption(leaveOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -219,7 +226,23 @@ int main(int argc, char **argv)
             QTextStream(stderr) << "r4testserver: bad --random, --records or --seconds" << Qt::endl;
             return 2;
         }
-        streamRun = std::make_unique<StreamRun>(server, seed, records, seconds, demoScript);
+        unsigned left = 0;
+        const QStringList kinds = parser.value(leaveOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &k : kinds) {
+            if (k == QLatin1String("arrange-editor"))
+                left |= TestRec::RandomStream::ArrangeEditor;
+            else if (k == QLatin1String("hwinfo"))
+                left |= TestRec::RandomStream::Hwinfo;
+            else if (k == QLatin1String("models"))
+                left |= TestRec::RandomStream::Models;
+            else if (k == QLatin1String("window-close"))
+                left |= TestRec::RandomStream::WindowClose;
+            else {
+                QTextStream(stderr) << "r4testserver: unknown kind for --leave-out: " << k << Qt::endl;
+                return 2;
+            }
+        }
+        streamRun = std::make_unique<StreamRun>(server, seed, records, seconds, demoScript, left);
     }
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()

@@ -3,6 +3,8 @@
 #
 #   tests/support/randomstream.sh SEED SECONDS [RECORDS]
 #
+# R4DWO_STREAM_LEAVE_OUT (the server's --leave-out) leaves kinds of records out, to look
+# past a fault already known.
 # Starts the demo server with --random SEED on a free port and build/r4dwo (offscreen,
 # a home of its own) logged in to it. The server sends the demo window, then random
 # legal records in batches, each closed by a font measurement the client answers from
@@ -48,7 +50,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 "$build/tests/r4testserver" --port 0 --password demo --random "$seed" --seconds "$seconds" \
-    --records "$records" >"$work/server.txt" 2>&1 &
+    --records "$records" ${R4DWO_STREAM_LEAVE_OUT:+--leave-out "$R4DWO_STREAM_LEAVE_OUT"} >"$work/server.txt" 2>&1 &
 server=$!
 pids+=($server)
 port=

@@ -84,7 +84,10 @@ QByteArray RandomStream::windowRecord()
     QByteArray rec = windows.isEmpty() ? record('w', 1, 3128, 1) : windows.at(int(rng.bounded(windows.size())));
     static const quint8 fkts[] = {1, 1, 2, 3, 4, 5, 6, 7, 7, 8, 8};
     putU32(rec, winEvnrAt, quint32(anyWindow()));
-    putU8(rec, winFktAt, fkts[rng.bounded(int(sizeof fkts))]);
+    quint8 fkt = fkts[rng.bounded(int(sizeof fkts))];
+    if ((left & WindowClose) && (fkt == 7 || fkt == 8))
+        fkt = 1;
+    putU8(rec, winFktAt, fkt);
     return rec;
 }
 
@@ -97,15 +100,20 @@ QByteArray RandomStream::one()
     } else if (kind < 10) {
         // the end of a command block; show-all, the arrangement editor and other flags
         static const qint32 flags[] = {0, 1, 1, 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80};
-        rec = kcfcmd(flags[rng.bounded(int(sizeof flags / sizeof flags[0]))]);
+        qint32 f = flags[rng.bounded(int(sizeof flags / sizeof flags[0]))];
+        if (left & ArrangeEditor)
+            f &= ~0x10;
+        rec = kcfcmd(f);
     } else if (kind < 12) {
-        rec = kcbhwinfo();
+        rec = (left & Hwinfo) ? kcbwsize() : kcbhwinfo();
     } else if (kind < 14) {
         rec = kcbwsize();
     } else if (kind < 20) {
         rec = kcgcmd(quint64(1) << rng.bounded(16), anyLayout(), anyWindow());
     } else if (kind < 25 && !others.isEmpty()) {
         rec = others.at(int(rng.bounded(others.size())));
+        if ((left & Models) && grp(rec) == 's')
+            rec = kcfcmd(1);
     } else if (!graphics.isEmpty()) {
         rec = graphics.at(int(rng.bounded(graphics.size())));
         if (cmd(rec) == 9 && rng.bounded(3) == 0)

@@ -16,6 +16,15 @@ public:
     // objects); the same seed and templates give the same stream.
     RandomStream(quint32 seed, const QList<QByteArray> &templates);
 
+    // Kinds of records left out, to look past a fault already known.
+    enum LeaveOut : unsigned {
+        ArrangeEditor = 0x01,   // kcfcmd's flag that opens the arrangement editor
+        Hwinfo = 0x02,          // kcbhwinfo
+        Models = 0x04,          // group s records (model and program records) after the start
+        WindowClose = 0x08,     // kcwwin functions 7 and 8
+    };
+    void leaveOut(unsigned kinds) { left = kinds; }
+
     // The next count records.
     QList<QByteArray> next(int count);
     quint32 seed() const { return seedValue; }
@@ -29,6 +38,7 @@ private:
     qint32 anyLayout();
 
     quint32 seedValue;
+    unsigned left = 0;
     QRandomGenerator rng;
     QList<QByteArray> graphics;   // group g records of the templates
     QList<QByteArray> others;     // everything else but the windows
