@@ -9,8 +9,9 @@
 # a home of its own) logged in to it. The server sends the demo window, then random
 # legal records in batches, each closed by a font measurement the client answers from
 # its GUI thread; it fails when an answer takes more than 5 s or the connection drops.
-# Afterwards the client must still run. Sanitizer reports in the client's output fail
-# the run too. It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
+# Afterwards the client must still run. Sanitizer reports in the client's output or log
+# fail the run too; R4DWO_CLIENT_DIR runs a client of another build (a sanitizer build)
+# against this build's server. It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
 set -u
 
 if [ $# -lt 2 ]; then
@@ -26,7 +27,8 @@ top=$(cd "$here/../.." && pwd)
 build=${R4DWO_BUILD_DIR:-$top/build}
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
-[ -x "$build/r4dwo" ] || fail "$build/r4dwo is not built"
+client_dir=${R4DWO_CLIENT_DIR:-$build}
+[ -x "$client_dir/r4dwo" ] || fail "$client_dir/r4dwo is not built"
 [ -x "$build/tests/r4testserver" ] || fail "$build/tests/r4testserver is not built"
 
 work=$(mktemp -d) || fail "no temporary folder"
@@ -65,7 +67,7 @@ done
 home="$work/home"
 mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
-    env -u KW -u KWK -u KK "$build/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
+    env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
 client=$!
 pids+=($client)
 
@@ -78,13 +80,17 @@ kill -0 "$client" 2>/dev/null || alive=0
 status=0
 [ $rc -eq 0 ] || { echo "FAILED: the stream run failed (server status $rc)" >&2; status=1; }
 [ $alive -eq 1 ] || { echo "FAILED: the client has ended" >&2; status=1; }
-if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt"; then
+# the client writes its standard error into its log folder as well
+if grep -q -r -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt" "$home"; then
     echo "FAILED: sanitizer report in the client's output" >&2
     status=1
 fi
 if [ $status -ne 0 ]; then
     echo "--- client output (last 200 lines)" >&2
     tail -n 200 "$work/client.txt" >&2
+    for f in "$home"/Documents/r4dwo/prt/*.txt; do
+        [ -f "$f" ] && { echo "--- $f (last 200 lines)" >&2; tail -n 200 "$f" >&2; }
+    done
 fi
 [ $status -eq 0 ] && echo "PASSED: seed $seed, $seconds s"
 exit $status
