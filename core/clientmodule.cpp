@@ -12,6 +12,7 @@ namespace {
 
 struct Loaded {
     QObject *root = nullptr;
+    QPluginLoader *loader = nullptr;   // kept with the library it holds, for the module's objects
     QString error;
 };
 
@@ -41,10 +42,12 @@ QObject *loadClientModule(const QString &dir, const QString &name, QString *erro
         } else if (!QFileInfo(file).isFile()) {
             l.error = QStringLiteral("fehlt: ") + file;
         } else {
-            auto *loader = new QPluginLoader(file);   // kept with the library it holds
+            auto *loader = new QPluginLoader(file);
             loader->setLoadHints(QLibrary::PreventUnloadHint);
             l.root = loader->instance();
-            if (!l.root) {
+            if (l.root) {
+                l.loader = loader;
+            } else {
                 l.error = loader->errorString();
                 delete loader;
             }

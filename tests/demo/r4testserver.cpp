@@ -4,12 +4,18 @@
 #include "demo/demo_menus.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
+#include "support/testrecords_random.h"
 #include "support/testserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -59,6 +65,97 @@ void printDescription()
         colour("rectangle", r.colour < 0 ? Demo::modelColour(-r.colour - 1) : Demo::programColour(r.colour));
 }
 
+// The random record stream on one connection: batches of random records, each closed
+// by a font measurement, which the client answers from its GUI thread; the next batch
+// goes when the answer has come. An answer that takes longer than stallMs is a stall.
+class StreamRun : public QObject {
+public:
+    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
+              unsigned leaveOut)
+        : server(server), stream(seed, templates), maxRecords(records), seconds(seconds)
+    {
+        stream.leaveOut(leaveOut);
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(stallMs);
+        QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
+            stalled = true;
+            out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent
+                  << " records" << Qt::endl;
+            finish();
+        });
+        QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
+            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5)
+                answered();
+        });
+        QObject::connect(&server, &TestServer::clientDisconnected, this, [this](int c) {
+            if (running && c == client) {
+                lost = true;
+                out() << "stream: the client closed the connection after " << sent << " records" << Qt::endl;
+                finish();
+            }
+        });
+    }
+
+    void start(int onClient)
+    {
+        client = onClient;
+        running = true;
+        clock.start();
+        out() << "stream: seed " << stream.seed() << Qt::endl;
+        sendBatch();
+    }
+
+private:
+    static constexpr int stallMs = 5000;
+
+    void sendBatch()
+    {
+        if (sent >= maxRecords || clock.elapsed() >= qint64(seconds) * 1000) {
+            finish();
+            return;
+        }
+        const int n = int(std::min<qint64>(1 + QRandomGenerator::global()->bounded(40), maxRecords - sent));
+        QList<QByteArray> batch = stream.next(n);
+        sent += batch.size();
+        batch.append(TestRec::kcbfsize(0, 0, 4));
+        askedAt = clock.elapsed();
+        watchdog.start();
+        server.sendReply(batch, client);
+    }
+
+    void answered()
+    {
+        watchdog.stop();
+        ++probes;
+        longest = std::max(longest, clock.elapsed() - askedAt);
+        QTimer::singleShot(0, this, [this] { sendBatch(); });
+    }
+
+    void finish()
+    {
+        if (!running)
+            return;
+        running = false;
+        watchdog.stop();
+        out() << "stream: seed " << stream.seed() << ", " << sent << " records sent in " << probes
+              << " answered batches, " << clock.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
+              << Qt::endl;
+        const bool ok = !stalled && !lost;
+        out() << (ok ? "stream: PASSED" : "stream: FAILED") << Qt::endl;
+        QCoreApplication::exit(ok ? 0 : 1);
+    }
+
+    TestServer &server;
+    TestRec::RandomStream stream;
+    qint64 maxRecords;
+    int seconds;
+    int client = -1;
+    bool running = false, stalled = false, lost = false;
+    qint64 sent = 0, probes = 0, longest = 0, askedAt = 0;
+    QElapsedTimer clock;
+    QTimer watchdog;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,6 +177,22 @@ int main(int argc, char **argv)
                                          QStringLiteral("Print where the demo window must be and what it shows, then end."));
     parser.addOption(onceOpt);
     parser.addOption(describeOpt);
+    const QCommandLineOption randomOpt(QStringLiteral("random"),
+                                       QStringLiteral("After the demo window, a random record stream of this seed; ends "
+                                                      "with status 0 when the client stayed and always answered within 5 s."),
+                                       QStringLiteral("SEED"));
+    const QCommandLineOption recordsOpt(QStringLiteral("records"), QStringLiteral("Records of the random stream."),
+                                        QStringLiteral("N"), QStringLiteral("1000000000"));
+    const QCommandLineOption secondsOpt(QStringLiteral("seconds"), QStringLiteral("Length of the random stream."),
+                                        QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption leaveOpt(QStringLiteral("leave-out"),
+                                      QStringLiteral("Kinds the random stream leaves out, comma-separated: arrange-editor, "
+                                                     "hwinfo, models, window-close."),
+                                      QStringLiteral("KINDS"));
+    parser.addOption(leaveOpt);
+    parser.addOption(randomOpt);
+    parser.addOption(recordsOpt);
+    parser.addOption(secondsOpt);
     parser.process(app);
     if (parser.isSet(describeOpt)) {
         printDescription();
@@ -103,6 +216,34 @@ int main(int argc, char **argv)
     // The demo's records are the same for every start: built once, before the first
     // client, so that a start waits only for the packing of its reply.
     const QList<QByteArray> demoScript = Demo::script();
+    std::unique_ptr<StreamRun> streamRun;
+    if (parser.isSet(randomOpt)) {
+        bool seedOk = false, countOk = false, secondsOk = false;
+        const quint32 seed = parser.value(randomOpt).toUInt(&seedOk);
+        const qint64 records = parser.value(recordsOpt).toLongLong(&countOk);
+        const int seconds = parser.value(secondsOpt).toInt(&secondsOk);
+        if (!seedOk || !countOk || !secondsOk || records <= 0 || seconds <= 0) {
+            QTextStream(stderr) << "r4testserver: bad --random, --records or --seconds" << Qt::endl;
+            return 2;
+        }
+        unsigned left = 0;
+        const QStringList kinds = parser.value(leaveOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &k : kinds) {
+            if (k == QLatin1String("arrange-editor"))
+                left |= TestRec::RandomStream::ArrangeEditor;
+            else if (k == QLatin1String("hwinfo"))
+                left |= TestRec::RandomStream::Hwinfo;
+            else if (k == QLatin1String("models"))
+                left |= TestRec::RandomStream::Models;
+            else if (k == QLatin1String("window-close"))
+                left |= TestRec::RandomStream::WindowClose;
+            else {
+                QTextStream(stderr) << "r4testserver: unknown kind for --leave-out: " << k << Qt::endl;
+                return 2;
+            }
+        }
+        streamRun = std::make_unique<StreamRun>(server, seed, records, seconds, demoScript, left);
+    }
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
                             << Qt::endl;
@@ -116,9 +257,12 @@ int main(int argc, char **argv)
         out() << "client " << server.clientCount() - 1 << ": connected" << Qt::endl;
     });
     QObject::connect(&server, &TestServer::recordReceived, &app,
-                     [&server](const QByteArray &rec) { printRecord(server, rec); });
+                     [&server, &streamRun](const QByteArray &rec) {
+                         if (!streamRun)   // a stream's answers would be most of the output
+                             printRecord(server, rec);
+                     });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -129,6 +273,8 @@ int main(int argc, char **argv)
             out() << "client " << ps.client << ": program " << (ps.name.isEmpty() ? QStringLiteral("demo") : ps.name)
                   << " started" << Qt::endl;
             server.sendReply(demoScript, ps.client);
+            if (streamRun)
+                streamRun->start(ps.client);
         }
     }, Qt::QueuedConnection);
     // the tool bar's "Ansicht" asks for the view menu

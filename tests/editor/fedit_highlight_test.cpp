@@ -66,7 +66,9 @@ protected:
     {
         std::unique_ptr<WscData> r = rig.check(text, 1);
         ASSERT_TRUE(r);
-        QCoreApplication::sendEvent(editor, new EventWscResult(editor->getEvnr(), 0, r.release()));
+        // sent, not posted: the event stays the sender's
+        EventWscResult result(editor->getEvnr(), 0, r.release());
+        QCoreApplication::sendEvent(editor, &result);
         ASSERT_NE(editor->checkResult(), nullptr);
         ASSERT_FALSE(editor->checkResult()->text.isEmpty());
     }

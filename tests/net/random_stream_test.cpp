@@ -1,0 +1,58 @@
+// random_stream_test.cpp: the test server's random record stream is reproducible from
+// its seed and its records stay framable (a length field the size of the record).
+#include "support/testrecords.h"
+#include "support/testrecords_random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TestRec;
+
+QList<QByteArray> templates()
+{
+    Win w;
+    w.evnr = 7;
+    w.width = 100;
+    w.height = 60;
+    Gpos g = mmBlock(1, 20, 10);
+    g.parevnr = 7;
+    g.parlayevnr = 30;
+    return {kcwwin(w), kcglayoutIn(1, 30, 7, 0, 2, QStringLiteral("Kopf")), kcgrect(g), kcfcmd(1)};
+}
+
+TEST(RandomStream, SameSeedSameRecords)
+{
+    RandomStream a(42, templates()), b(42, templates()), c(43, templates());
+    const QList<QByteArray> first = a.next(500);
+    EXPECT_EQ(first, b.next(500));
+    EXPECT_NE(first, c.next(500));
+}
+
+TEST(RandomStream, RecordsFramedWithClosedAndUnknownWindows)
+{
+    RandomStream s(7, templates());
+    const QList<QByteArray> recs = s.next(5000);
+    ASSERT_EQ(recs.size(), 5000);
+    bool closes = false, unknownWindow = false, shortened = false, lengthened = false;
+    for (const QByteArray &r : recs) {
+        ASSERT_GE(r.size(), 8);
+        ASSERT_EQ(getU32(r, 0), quint32(r.size()));
+        if (grp(r) == 'w' && cmd(r) == 1 && r.size() >= 54) {
+            closes = closes || getU8(r, 53) == 7 || getU8(r, 53) == 8;
+            unknownWindow = unknownWindow || getU32(r, 48) != 7;
+        }
+        if (grp(r) == 'g' && cmd(r) == 4) {
+            shortened = shortened || r.size() < 96;
+            lengthened = lengthened || r.size() > 96;
+            if (r.size() >= 96)
+                unknownWindow = unknownWindow || getU32(r, 40 + 12) != 7;
+        }
+    }
+    EXPECT_TRUE(closes);
+    EXPECT_TRUE(unknownWindow);
+    EXPECT_TRUE(shortened);
+    EXPECT_TRUE(lengthened);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# randomstream.sh: the real client against a random record stream of the demo server.
+#
+#   tests/support/randomstream.sh SEED SECONDS [RECORDS]
+#
+# R4DWO_STREAM_LEAVE_OUT (the server's --leave-out) leaves kinds of records out, to look
+# past a fault already known.
+# Starts the demo server with --random SEED on a free port and build/r4dwo (offscreen,
+# a home of its own) logged in to it. The server sends the demo window, then random
+# legal records in batches, each closed by a font measurement the client answers from
+# its GUI thread; it fails when an answer takes more than 5 s or the connection drops.
+# Afterwards the client must still run. Sanitizer reports in the client's output or log
+# fail the run too; R4DWO_CLIENT_DIR runs a client of another build (a sanitizer build)
+# against this build's server. It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
+set -u
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 SEED SECONDS [RECORDS]" >&2
+    exit 2
+fi
+seed=$1
+seconds=$2
+records=${3:-1000000000}
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+top=$(cd "$here/../.." && pwd)
+build=${R4DWO_BUILD_DIR:-$top/build}
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+client_dir=${R4DWO_CLIENT_DIR:-$build}
+[ -x "$client_dir/r4dwo" ] || fail "$client_dir/r4dwo is not built"
+[ -x "$build/tests/r4testserver" ] || fail "$build/tests/r4testserver is not built"
+
+work=$(mktemp -d) || fail "no temporary folder"
+pids=()
+cleanup() {
+    local i pid n
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[$i]}
+        kill -TERM "$pid" 2>/dev/null || continue
+        for ((n = 0; n < 300; n++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    [ -n "${R4DWO_KEEP_STREAM_LOGS:-}" ] && { echo "logs kept in $work"; return; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+"$build/tests/r4testserver" --port 0 --password demo --random "$seed" --seconds "$seconds" \
+    --records "$records" ${R4DWO_STREAM_LEAVE_OUT:+--leave-out "$R4DWO_STREAM_LEAVE_OUT"} >"$work/server.txt" 2>&1 &
+server=$!
+pids+=($server)
+port=
+for ((n = 0; n < 600; n++)); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9][0-9]*\).*/\1/p' "$work/server.txt")
+    [ -n "$port" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the demo server did not start: $(cat "$work/server.txt")"
+
+home="$work/home"
+mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
+client=$!
+pids+=($client)
+
+# the server ends by itself when the stream is through (or at the first fault)
+wait "$server"
+rc=$?
+cat "$work/server.txt" | grep '^stream:'
+alive=1
+kill -0 "$client" 2>/dev/null || alive=0
+status=0
+[ $rc -eq 0 ] || { echo "FAILED: the stream run failed (server status $rc)" >&2; status=1; }
+[ $alive -eq 1 ] || { echo "FAILED: the client has ended" >&2; status=1; }
+# the client writes its standard error into its log folder as well
+if grep -q -r -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt" "$home"; then
+    echo "FAILED: sanitizer report in the client's output" >&2
+    status=1
+fi
+if [ $status -ne 0 ]; then
+    echo "--- client output (last 200 lines)" >&2
+    tail -n 200 "$work/client.txt" >&2
+    for f in "$home"/Documents/r4dwo/prt/*.txt; do
+        [ -f "$f" ] && { echo "--- $f (last 200 lines)" >&2; tail -n 200 "$f" >&2; }
+    done
+fi
+[ $status -eq 0 ] && echo "PASSED: seed $seed, $seconds s"
+exit $status
