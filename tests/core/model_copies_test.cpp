@@ -78,6 +78,9 @@ TEST_F(ModelCopiesTest, ACopyTakenStaysWholeWhileTheRecordsAreReplacedAndFreed)
             ++reads;
         }
     });
+    // the reader runs before the records start changing
+    while (reads.load() == 0)
+        std::this_thread::yield();
     for (int i = 1; i <= 5000; ++i) {
         auto *fresh = new KcsmoddesClass;
         fresh->mass[lineWidthAt] = i;

@@ -338,9 +338,13 @@ TEST_F(StreeNetTest, ListingOfTheRootStopsAtTheBound)
         return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
     };
     ASSERT_TRUE(QTest::qWaitFor(ended, 120000));
-    const QList<QByteArray> recs = received(0x0773).mid(before);
+    // records of the tree's opening may still come in after the count above: the
+    // listing starts at its record of "/"
+    QList<QByteArray> recs = received(0x0773).mid(before);
+    while (!recs.isEmpty() && getText(recs.first(), 48, 256).trimmed() != QStringLiteral("/"))
+        recs.removeFirst();
     EXPECT_EQ(recs.size(), LocalPathGuard::listingBound + 1);   // the entries and the end record
-    EXPECT_EQ(getText(recs.first(), 48, 256).trimmed(), QStringLiteral("/"));
+    ASSERT_FALSE(recs.isEmpty());
     EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("kcstree: listing of / stopped after 10000 entries")), 1);
 }
 
