@@ -8,68 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
 
-#include "wyra/checker/messages.h"
-#include "wyra/checker/quelldatei.h"
-#include "wyra/lexer/wyralexer.h"
 #include "wyra_generator.h"
+#include "wyra_pruefung.h"
 #include "wyraspeicher.h"
 
 namespace {
 
-long zeilenZahl(const std::string &s)
-{
-    return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
-}
-
-double cpuSekunden()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double wandSekunden()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Resident set in kB from /proc/self/status ("VmRSS:" or "VmHWM:").
-long statusKb(const char *feld)
-{
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char zeile[256];
-    long wert = -1;
-    const size_t laenge = strlen(feld);
-    while (fgets(zeile, sizeof zeile, f)) {
-        if (strncmp(zeile, feld, laenge) == 0) {
-            wert = atol(zeile + laenge);
-            break;
-        }
-    }
-    fclose(f);
-    return wert;
-}
-
-// Resets the peak resident set to the present one, so VmHWM shows the peak of what follows.
-void spitzeZuruecksetzen()
-{
-    if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
-        fputs("5", f);
-        fclose(f);
-    }
-}
+using wyrapruefung::cpuSekunden;
+using wyrapruefung::spitzeZuruecksetzen;
+using wyrapruefung::statusKb;
+using wyrapruefung::wandSekunden;
+using wyrapruefung::zeilenZahl;
 
 // Best CPU time per kind and size, to report the growth to twice the size.
 std::map<std::pair<std::string, long>, double> &bestZeiten()
@@ -129,81 +82,17 @@ void messen(benchmark::State &state, const char *art, Lauf lauf)
 
 bool lexen(std::string &text)
 {
-    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
-        reinterpret_cast<pANTLR3_UINT8>(text.data()), ANTLR3_ENC_8BIT,
-        static_cast<ANTLR3_UINT32>(text.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("bench")));
-    pWyraLexer lexer = WyraLexerNewKk(input, nullptr, nullptr);
-    if (!lexer) {
-        input->close(input);
-        return false;
-    }
-    pANTLR3_TOKEN_SOURCE quelle = TOKENSOURCE(lexer);
-    long anzahl = 0;
-    for (;;) {
-        pANTLR3_COMMON_TOKEN t = quelle->nextToken(quelle);
-        if (t->type == ANTLR3_TOKEN_EOF)
-            break;
-        ++anzahl;
-    }
-    const bool sauber = lexer->pLexer->rec->state->errorCount == 0 && anzahl > 0;
-    lexer->free(lexer);
-    return sauber;
+    return wyrapruefung::lexen(text, false) > 0;
 }
 
 // ---- syntax check: record, compile, free, as the editor's checking thread does ---------------
 
-int32_t texteLeer(void *, char **texts, int32_t, char *)
-{
-    for (int i = 0; i < WYRAG_ANZAHL_TEXTE; ++i)
-        texts[i] = strdup("");
-    return 0;
-}
-
-int32_t zaehlen(WyragCompilerMeldungen *sink, const char *, const char *, char, int32_t, int32_t, char)
-{
-    ++*static_cast<long *>(sink->hostData);
-    return 0;
-}
-
-struct Pruefung {
-    WyragMeldungen table{};
-    char puffer[WYRAG_MELDUNG_LAENGE] = "";
-    WyragCompilerMeldungen *sink = nullptr;
-    long meldungen = 0;
-
-    Pruefung()
-    {
-        wyrag_init_meldungen(&table, 1, puffer, nullptr, texteLeer);
-        wyragCompilerMeldungenAnlegen(&sink, &table, zaehlen, nullptr);
-        if (sink)
-            sink->hostData = &meldungen;
-    }
-    ~Pruefung()
-    {
-        if (sink)
-            sink->free(sink);
-        wyragTexteFreigeben(&table);
-    }
-
+struct Pruefung : wyrapruefung::Pruefung {
+    // the whole check, passed cleanly: no message and a parse tree
     bool lauf(const std::string &text)
     {
-        int32_t status = 0;
-        QuelldateienVerwaltung *v = nullptr;
-        if (!sink || wyraQuelldateienVerwaltungAnlegen(&v, &table, sink, &status) != 0)
-            return false;
-        // the worker gets its own copy of the text, which the record owns
-        char *kopie = static_cast<char *>(malloc(text.size() + 1));
-        memcpy(kopie, text.c_str(), text.size() + 1);
-        Quelldatei *q = nullptr;
-        bool ok = v->quelldateiAusText(v, nullptr, nullptr, &q, kopie, text.size(), "bench.wyr", "",
-                                       nullptr, QUELLE_MODUS_KEINE) == 0;
-        if (!ok)
-            free(kopie);
-        meldungen = 0;
-        ok = ok && q->compile(q, nullptr, nullptr, nullptr, nullptr) == 0 && meldungen == 0
-             && q->parseBaum != nullptr;
-        v->free(v);
-        return ok;
+        bool baum = false;
+        return wyrapruefung::Pruefung::lauf(text, true, &baum) == 0 && meldungen.empty() && baum;
     }
 };
 

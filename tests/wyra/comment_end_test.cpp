@@ -160,8 +160,9 @@ TEST_P(CommentEndBroken, ErrorsKeepTheirPlacesWithoutTheLastLineEnd)
     EXPECT_NE(std::find(withoutLines.begin(), withoutLines.end(), withLines.front()), withoutLines.end())
         << testing::PrintToString(withoutLines);
     for (const auto &r : without.host.reports) {
-        if (!(r.line == c.line && r.column == c.column))
+        if (!(r.line == c.line && r.column == c.column)) {
             EXPECT_EQ(r.line, c.commentLine) << r.text;
+        }
     }
 }
 

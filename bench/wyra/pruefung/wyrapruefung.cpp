@@ -9,12 +9,8 @@
 //
 // With --limit the process may take only that much more address space than it holds when the
 // source is made (setrlimit), as a process short of memory.
-#include "wyra/checker/messages.h"
-#include "wyra/checker/quelldatei.h"
-#include "wyra/lexer/wyralexer.h"
 #include "wyra_generator.h"
-
-#include <antlr3.h>
+#include "wyra_pruefung.h"
 
 #include <sys/resource.h>
 
@@ -25,143 +21,21 @@
 #include <string>
 #include <vector>
 
+using namespace wyrapruefung;
+
 namespace {
 
-long statusKb(const char *feld)
-{
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char zeile[256];
-    long wert = -1;
-    const size_t laenge = strlen(feld);
-    while (fgets(zeile, sizeof zeile, f)) {
-        if (strncmp(zeile, feld, laenge) == 0) {
-            wert = atol(zeile + laenge);
-            break;
-        }
-    }
-    fclose(f);
-    return wert;
-}
-
-void spitzeZuruecksetzen()
-{
-    if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
-        fputs("5", f);
-        fclose(f);
-    }
-}
-
-double cpuSekunden()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double wandSekunden()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The English texts are not needed: every message shows its number in front.
-int32_t texteNummern(void *, char **texts, int32_t, char *)
-{
-    for (int i = 0; i < WYRAG_ANZAHL_TEXTE; ++i) {
-        char t[16];
-        snprintf(t, sizeof t, "(%d)", i);
-        texts[i] = strdup(t);
-    }
-    return 0;
-}
-
-std::vector<std::string> &meldungen()
-{
-    static std::vector<std::string> m;
-    return m;
-}
-
-int32_t merken(WyragCompilerMeldungen *, const char *text, const char *, char, int32_t line,
-               int32_t column, char)
-{
-    meldungen().push_back(std::to_string(line) + ":" + std::to_string(column) + " "
-                          + (text ? text : ""));
-    return 0;
-}
-
 // Pulls every token, as the token stream of a check does, and keeps them until the end.
-int32_t lexen(std::string &text)
+int32_t lexenBehalten(std::string &text)
 {
-    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
-        reinterpret_cast<pANTLR3_UINT8>(text.data()), ANTLR3_ENC_8BIT,
-        static_cast<ANTLR3_UINT32>(text.size()),
-        reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("gen.wyr")));
-    if (!input)
-        return WYRAG_KEIN_SPEICHER;
-    pWyraLexer lexer = WyraLexerNewKk(input, nullptr, nullptr);
-    if (!lexer) {
-        input->close(input);
-        return WYRAG_KEIN_SPEICHER;
-    }
-    pANTLR3_COMMON_TOKEN_STREAM tokens =
-        antlr3CommonTokenStreamSourceNew(1025, lexer->pLexer->rec->state->tokSource);
-    int32_t r = WYRAG_KEIN_SPEICHER;
-    if (tokens) {
-        tokens->tstream->_LT(tokens->tstream, 1);   // fills the stream with every token
-        r = lexer->pLexer->rec->state->errorCount == 0 ? 0 : -1;
-        tokens->free(tokens);
-    }
-    lexer->free(lexer);
-    return r;
+    return lexen(text, true) < 0 ? -1 : 0;
 }
 
-struct Pruefung {
-    WyragMeldungen table{};
-    char puffer[WYRAG_MELDUNG_LAENGE] = "";
-    WyragCompilerMeldungen *sink = nullptr;
-
-    Pruefung()
-    {
-        wyrag_init_meldungen(&table, 1, puffer, nullptr, texteNummern);
-        wyragCompilerMeldungenAnlegen(&sink, &table, merken, nullptr);
-    }
-    ~Pruefung()
-    {
-        if (sink)
-            sink->free(sink);
-        wyragTexteFreigeben(&table);
-    }
-
-    int32_t lauf(const std::string &text, bool walker)
-    {
-        int32_t status = 0;
-        QuelldateienVerwaltung *v = nullptr;
-        int32_t r = sink ? wyraQuelldateienVerwaltungAnlegen(&v, &table, sink, &status)
-                         : WYRAG_KEIN_SPEICHER;
-        if (r != 0 || !v)
-            return r ? r : WYRAG_KEIN_SPEICHER;
-        if (!walker)
-            v->baumpruefung = nullptr;
-        char *kopie = static_cast<char *>(malloc(text.size() + 1));
-        if (!kopie) {
-            v->free(v);
-            return WYRAG_KEIN_SPEICHER;
-        }
-        memcpy(kopie, text.c_str(), text.size() + 1);
-        Quelldatei *q = nullptr;
-        r = v->quelldateiAusText(v, nullptr, nullptr, &q, kopie, text.size(), "gen.wyr", "",
-                                 nullptr, QUELLE_MODUS_KEINE);
-        if (r != 0 || !q)
-            free(kopie);
-        else
-            r = q->compile(q, nullptr, nullptr, nullptr, nullptr);
-        v->free(v);
-        return r;
-    }
-};
+// The whole process: the helper thread that readies memory blocks for a check counts as well.
+double prozessCpu()
+{
+    return cpuSekunden(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 } // namespace
 
@@ -182,9 +56,7 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string text = wyragen::programm(static_cast<size_t>(soll));
-    long zeilen = 0;
-    for (char c : text)
-        zeilen += c == '\n';
+    const long zeilen = zeilenZahl(text);
     std::string klein = "header() {}\n"
                               "f() {\n    var a;\n    a = 1;\n    return a;\n}\n"
                               "main() {\n    f();\n    return;\n}\n";
@@ -197,14 +69,16 @@ int main(int argc, char **argv)
     }
     const long vorherKb = statusKb("VmRSS:");
     spitzeZuruecksetzen();
-    const double c0 = cpuSekunden(), w0 = wandSekunden();
-    const int32_t r = art == "lex" ? lexen(text) : p.lauf(text, art == "check");
-    const double cpu = cpuSekunden() - c0, wand = wandSekunden() - w0;
+    const double c0 = prozessCpu(), w0 = wandSekunden();
+    const int32_t r = art == "lex" ? lexenBehalten(text) : p.lauf(text, art == "check");
+    const double cpu = prozessCpu() - c0, wand = wandSekunden() - w0;
     const long spitzeKb = statusKb("VmHWM:");
     const long danachKb = statusKb("VmRSS:");
-    const int32_t rKlein = art == "lex" ? lexen(klein)
+    std::vector<std::string> meldungen = p.meldungen;
+    const int32_t rKlein = art == "lex" ? lexenBehalten(klein)
                                         : p.lauf(klein, art == "check");
     const long kleinKb = statusKb("VmRSS:");
+    meldungen.insert(meldungen.end(), p.meldungen.begin(), p.meldungen.end());
     printf("step=%s\nlines=%ld\nbytes=%zu\nresult=%d\ncpu_s=%.4f\nwall_s=%.4f\n", art.c_str(),
            zeilen, text.size(), r, cpu, wand);
     printf("lines_per_s=%.0f\nrss_before_kb=%ld\nrss_peak_kb=%ld\nrss_after_kb=%ld\n",
@@ -213,7 +87,7 @@ int main(int argc, char **argv)
            static_cast<double>(spitzeKb - vorherKb) * 1024.0 / static_cast<double>(zeilen));
     printf("small_result=%d\nrss_after_small_kb=%ld\n", rKlein, kleinKb);
     printf("error_buffer=%s\n", p.puffer);
-    for (const std::string &m : meldungen())
+    for (const std::string &m : meldungen)
         printf("message=%s\n", m.c_str());
     return 0;
 }
