@@ -4,6 +4,13 @@
 
 #include "wyraspeicher.h"
 
+/* The imaginary tokens that may be shared: a body's definition token takes the position of
+ * the body's name when the walker opens the body, so each definition keeps a token of its own. */
+static int bildTeilbar(ANTLR3_UINT32 typ)
+{
+    return typ != WLV_RUMPF_DEFINITION;
+}
+
 static void kkFree(pWyraParser ctx)
 {
     if (ctx->includeTokens != NULL) {
@@ -37,6 +44,7 @@ pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParser
             wyraSpeicherBaeumeAnschliessen(cta->arboretum);
             wyraSpeicherBildTokenAnschliessen(ctx->adaptor->tokenFactory);
             wyraSpeicherAdapterBeschleunigen(ctx->adaptor);
+            wyraSpeicherBildTokenTeilen(ctx->adaptor, bildTeilbar);
         }
     }
     ctx->includeTokens = antlr3VectorNew(0);

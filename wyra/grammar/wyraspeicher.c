@@ -64,6 +64,9 @@ typedef struct WsListenFeld {
     pANTLR3_VECTOR halter;
 } WsListenFeld;
 
+/* Token types below this bound have a shared imaginary token. */
+#define WS_BILD_TYPEN 512
+
 typedef struct WsSpeicher {
     WsBlockliste token;
     /* The tokens of imaginary nodes that a tree adaptor makes (the parser's, which the walker
@@ -75,6 +78,11 @@ typedef struct WsSpeicher {
     WsListenFeld tokenListe;
     WsListenFeld knotenListe;
     WsMemo memo;
+    /* The token of each imaginary node type with its text, shared by every such node of the
+     * check (wyraSpeicherBildTokenTeilen); valid while the imaginary tokens' blocks are held. */
+    pANTLR3_COMMON_TOKEN bildGeteilt[WS_BILD_TYPEN];
+    const char *bildText[WS_BILD_TYPEN];
+    int (*bildTeilbar)(ANTLR3_UINT32 typ);
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
@@ -441,11 +449,21 @@ static pANTLR3_COMMON_TOKEN tokenNeu(pANTLR3_TOKEN_FACTORY factory)
     return token;
 }
 
+/* The shared imaginary tokens go with the blocks they lie in. */
+static void bildGeteiltVergessen(WsSpeicher *s)
+{
+    memset(s->bildGeteilt, 0, sizeof s->bildGeteilt);
+    memset(s->bildText, 0, sizeof s->bildText);
+}
+
 static void tokenReset(pANTLR3_TOKEN_FACTORY factory)
 {
-    WsBlockliste *bloecke = tokenBloecke(speicher(0), factory);
+    WsSpeicher *s = speicher(0);
+    WsBlockliste *bloecke = tokenBloecke(s, factory);
     if (bloecke != NULL)
         bloecke->benutzt = 0;
+    if (bloecke == &s->bildToken)
+        bildGeteiltVergessen(s);
 }
 
 static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
@@ -455,6 +473,8 @@ static void tokenClose(pANTLR3_TOKEN_FACTORY factory)
     if (bloecke != NULL) {
         bloecke->benutzt = 0;
         bloecke->halter = NULL;
+        if (bloecke == &s->bildToken)
+            bildGeteiltVergessen(s);
         if (bloecke == &s->token) {   /* the lexer's: the check ends */
             pruefungEndet();
             laufzeitTokenClose(factory);
@@ -479,6 +499,8 @@ static void tokenBloeckeAnschliessen(pANTLR3_TOKEN_FACTORY factory, int bild)
         return;
     bloecke->halter = factory;
     bloecke->benutzt = 0;
+    if (bild)
+        bildGeteiltVergessen(s);
     laufzeitTokenClose = factory->close;
     factory->newToken = tokenNeu;
     factory->reset = tokenReset;
@@ -777,6 +799,53 @@ void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
     adaptor->create = erzeugen;
     adaptor->rulePostProcessing = nachbearbeiten;
     adaptor->addChild = kindAnfuegen;
+}
+
+/* ---- imaginary tokens shared ------------------------------------------------------------------ */
+
+/* Every imaginary node of a rewrite gets a token of its own from the runtime, which holds the
+ * node's type and the type's name and nothing else: the same for every node of that type. One
+ * token per type and text serves them all, so a check makes a few hundred of them instead of
+ * several per source line. */
+static void *(*laufzeitCreateTypeText)(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 typ,
+                                       pANTLR3_UINT8 text);
+
+static void *typTextErzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 typ,
+                             pANTLR3_UINT8 text)
+{
+    WsSpeicher *s = speicher(0);
+    pANTLR3_COMMON_TOKEN token;
+    pANTLR3_BASE_TREE t;
+    if (s == NULL || typ >= WS_BILD_TYPEN || text == NULL || adaptor->tokenFactory == NULL
+        || s->bildToken.halter != adaptor->tokenFactory || s->bildTeilbar == NULL
+        || !s->bildTeilbar(typ))
+        return laufzeitCreateTypeText(adaptor, typ, text);
+    token = s->bildGeteilt[typ];
+    if (token != NULL) {
+        if (s->bildText[typ] == (const char *)text || strcmp(s->bildText[typ], (const char *)text) == 0)
+            return adaptor->create(adaptor, token);
+        return laufzeitCreateTypeText(adaptor, typ, text);   /* another text: a token of its own */
+    }
+    t = (pANTLR3_BASE_TREE)laufzeitCreateTypeText(adaptor, typ, text);
+    if (t != NULL && gewoehnlich(t)) {
+        s->bildGeteilt[typ] = ((pANTLR3_COMMON_TREE)t->super)->token;
+        s->bildText[typ] = (const char *)text;
+    }
+    return t;
+}
+
+void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilbar)(ANTLR3_UINT32 typ))
+{
+    WsSpeicher *s;
+    if (adaptor == NULL || teilbar == NULL || adaptor->createTypeText == typTextErzeugen)
+        return;
+    s = speicher(0);
+    if (s == NULL || adaptor->tokenFactory == NULL || s->bildToken.halter != adaptor->tokenFactory)
+        return;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    s->bildTeilbar = teilbar;
+    laufzeitCreateTypeText = adaptor->createTypeText;
+    adaptor->createTypeText = typTextErzeugen;
 }
 
 /* ---- long lists: the token stream's tokens, the node stream's nodes -------------------------- */

@@ -37,6 +37,13 @@ void wyraSpeicherTokenListeLoesen(pANTLR3_VECTOR liste);
  * is not hooked. */
 void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 
+/* Lets the adaptor (whose imaginary tokens come from the thread's blocks, see
+ * wyraSpeicherBildTokenAnschliessen) hand every imaginary node of a type for which `teilbar`
+ * answers non-zero one token shared per type and text, instead of a new token per node. Such a
+ * token must never be changed (its position set, its text replaced): `teilbar` leaves out the
+ * types whose tokens are. */
+void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilbar)(ANTLR3_UINT32 typ));
+
 /* The same for the list of nodes of a common tree node stream, while it is still empty. */
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
