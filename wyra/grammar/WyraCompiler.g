@@ -101,6 +101,7 @@ wc_script_element
     ;
 
 wc_rumpf_or_dekl
+@after { wc_teil_fertig(ctx); }
     : wc_pragma
     | wc_deklaration
     | wc_rumpf_definition

@@ -3,6 +3,7 @@
 #include "WyraCompiler.h"
 
 #include "wyraparser_hilfen.h"
+#include "wyraspeicher.h"
 
 /* With WC_LT_PRUEFEN every direct read is compared with the runtime's answer. */
 #ifdef WC_LT_PRUEFEN
@@ -170,6 +171,12 @@ void wc_klasse_beenden(pWyraCompiler ctx, struct WyragKlasse *vorher, pANTLR3_BA
 {
     if (!spekuliert(ctx) && ctx->aktionen != NULL && ctx->aktionen->klasseBeenden != NULL)
         ctx->aktionen->klasseBeenden(ctx, vorher, baum);
+}
+
+void wc_teil_fertig(pWyraCompiler ctx)
+{
+    if (!spekuliert(ctx))
+        wyraSpeicherVerlasseneFreigeben(ctx->pTreeParser->ctnstream->adaptor);
 }
 
 void wc_include_verarbeiten(pWyraCompiler ctx, pANTLR3_BASE_TREE include)

@@ -85,6 +85,10 @@ struct WyragKlasse *wc_klasse_in_gebrauch(struct WyraCompiler_Ctx_struct *ctx);
 void wc_klasse_beenden(struct WyraCompiler_Ctx_struct *ctx, struct WyragKlasse *vorher,
                        pANTLR3_BASE_TREE baum);
 void wc_include_verarbeiten(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE include);
+/* After a top-level declaration or body (or one in a class): the nil nodes its rules left once
+ * their children went elsewhere are made into new nodes again, so that the output tree of a
+ * long source does not carry one such node per list it built. */
+void wc_teil_fertig(struct WyraCompiler_Ctx_struct *ctx);
 void wc_align_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 void wc_warn_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 

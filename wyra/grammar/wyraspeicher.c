@@ -83,6 +83,11 @@ typedef struct WsSpeicher {
     pANTLR3_COMMON_TOKEN bildGeteilt[WS_BILD_TYPEN];
     const char *bildText[WS_BILD_TYPEN];
     int (*bildTeilbar)(ANTLR3_UINT32 typ);
+    /* Nil nodes whose children went to the node they were added to: nothing holds them once
+     * the rules that made and added them have ended (wyraSpeicherVerlasseneFreigeben). */
+    pANTLR3_BASE_TREE *verlassen;
+    ANTLR3_UINT32 verlassenAnzahl;
+    ANTLR3_UINT32 verlassenPlatz;
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
@@ -173,6 +178,7 @@ static void speicherEnde(void *p)
     if (s->knotenListe.halter == NULL)
         free(s->knotenListe.feld);
     memoLeeren(s);
+    free(s->verlassen);
     free(s);
 }
 
@@ -647,6 +653,7 @@ static void baumClose(pANTLR3_ARBORETUM factory)
     if (s != NULL && s->baeume.halter == factory) {
         s->baeume.benutzt = 0;
         s->baeume.halter = NULL;
+        s->verlassenAnzahl = 0;
     }
     laufzeitBaumClose(factory);   /* closes the list factory too */
 }
@@ -757,6 +764,64 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
     return kind;
 }
 
+/* A nil node's children have gone to the node it was added to (moved, or copied with the nil
+ * node keeping its list): the nil node is left, but the rule that added it may still read it
+ * (a rewrite uses an element again as a copy of it), so it is noted and goes back to the
+ * factory only at wyraSpeicherVerlasseneFreigeben. The mark -2 in childIndex (which a nil node
+ * never gets otherwise) keeps a node from being noted twice. */
+#define WS_VERLASSEN_MARKE (-2)
+
+static void verlassenMerken(pANTLR3_BASE_TREE kind)
+{
+    WsSpeicher *s = speicher(0);
+    pANTLR3_COMMON_TREE c = (pANTLR3_COMMON_TREE)kind->super;
+    if (s == NULL || c->factory == NULL || s->baeume.halter != c->factory
+        || c->childIndex == WS_VERLASSEN_MARKE)
+        return;
+    if (s->verlassenAnzahl == s->verlassenPlatz) {
+        const ANTLR3_UINT32 platz = s->verlassenPlatz ? s->verlassenPlatz * 2 : 1024;
+        pANTLR3_BASE_TREE *mehr;
+        if (platz < s->verlassenPlatz)
+            return;
+        mehr = (pANTLR3_BASE_TREE *)realloc(s->verlassen, (size_t)platz * sizeof *mehr);
+        if (mehr == NULL)
+            return;   /* the node stays unused until the check ends */
+        s->verlassen = mehr;
+        s->verlassenPlatz = platz;
+    }
+    c->childIndex = WS_VERLASSEN_MARKE;
+    s->verlassen[s->verlassenAnzahl++] = kind;
+}
+
+void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = speicher(0);
+    pANTLR3_COMMON_TREE_ADAPTOR cta;
+    ANTLR3_UINT32 i, k;
+    if (s == NULL || adaptor == NULL || adaptor->super == NULL)
+        return;
+    cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
+    if (&cta->baseAdaptor != adaptor || cta->arboretum == NULL || s->baeume.halter != cta->arboretum)
+        return;
+    for (i = 0; i < s->verlassenAnzahl; ++i) {
+        pANTLR3_BASE_TREE t = s->verlassen[i];
+        pANTLR3_COMMON_TREE c = (pANTLR3_COMMON_TREE)t->super;
+        pANTLR3_VECTOR kinder = t->children;
+        if (c->childIndex != WS_VERLASSEN_MARKE || c->token != NULL)
+            continue;
+        c->childIndex = -1;
+        if (kinder != NULL) {
+            for (k = 0; k < kinder->count; ++k) {
+                kinder->elements[k].freeptr = NULL;
+                kinder->elements[k].element = NULL;
+            }
+            kinder->count = 0;
+        }
+        wyraStapelPush(cta->arboretum->nilStack, t, NULL);
+    }
+    s->verlassenAnzahl = 0;
+}
+
 /* A child that is a node of its own is appended; a nil child (a list) is left to the runtime. */
 static void kindAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *baum, void *kindZeiger)
 {
@@ -767,6 +832,8 @@ static void kindAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *baum, void *ki
     if (!gewoehnlich(t) || !gewoehnlich(kind)
         || ((pANTLR3_COMMON_TREE)kind->super)->token == NULL) {
         laufzeitAddChild(adaptor, baum, kindZeiger);
+        if (t != kind && gewoehnlich(kind) && ((pANTLR3_COMMON_TREE)kind->super)->token == NULL)
+            verlassenMerken(kind);
         return;
     }
     if (t->children == NULL)

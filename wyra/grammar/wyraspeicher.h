@@ -44,6 +44,13 @@ void wyraSpeicherAdapterBeschleunigen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
  * types whose tokens are. */
 void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilbar)(ANTLR3_UINT32 typ));
 
+/* Gives the nil nodes that were left when their children went to the node they were added to
+ * (the runtime's addChild of a list) back to the adaptor's factory, which makes its next nodes
+ * of them. Only at a point where no rule that made or added them is running any more: the
+ * walker calls it after each top-level declaration or body. Nothing happens for an adaptor
+ * whose factory is not hooked. */
+void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+
 /* The same for the list of nodes of a common tree node stream, while it is still empty. */
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
 void wyraSpeicherKnotenListeLoesen(pANTLR3_VECTOR liste);
