@@ -127,6 +127,7 @@ void wc_knotenstrom_einrichten(pWyraCompiler ctx)
     pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
     /* The common stream leaves its super field to whoever builds on it. */
     tns->ctns->super = ctx;
+    wyraSpeicherVerlasseneVergessen(ctx->pTreeParser->ctnstream->adaptor);
     if (tns->_LT != walkerLT) {
         ctx->laufzeitLT = tns->_LT;
         tns->_LT = walkerLT;

@@ -88,6 +88,9 @@ typedef struct WsSpeicher {
     pANTLR3_BASE_TREE *verlassen;
     ANTLR3_UINT32 verlassenAnzahl;
     ANTLR3_UINT32 verlassenPlatz;
+    /* The parser's tree was marked by the node stream's fill: its nil nodes carry
+     * WS_BAUM_MARKE and are never noted. Without the mark nothing is noted. */
+    int baumMarkiert;
 } WsSpeicher;
 
 static pthread_key_t speicherSchluessel;
@@ -654,6 +657,7 @@ static void baumClose(pANTLR3_ARBORETUM factory)
         s->baeume.benutzt = 0;
         s->baeume.halter = NULL;
         s->verlassenAnzahl = 0;
+        s->baumMarkiert = 0;
     }
     laufzeitBaumClose(factory);   /* closes the list factory too */
 }
@@ -770,13 +774,15 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
  * factory only at wyraSpeicherVerlasseneFreigeben. The mark -2 in childIndex (which a nil node
  * never gets otherwise) keeps a node from being noted twice. */
 #define WS_VERLASSEN_MARKE (-2)
+/* A nil node of the parser's tree, which the walk reads to its end. */
+#define WS_BAUM_MARKE (-3)
 
 static void verlassenMerken(pANTLR3_BASE_TREE kind)
 {
     WsSpeicher *s = speicher(0);
     pANTLR3_COMMON_TREE c = (pANTLR3_COMMON_TREE)kind->super;
-    if (s == NULL || c->factory == NULL || s->baeume.halter != c->factory
-        || c->childIndex == WS_VERLASSEN_MARKE)
+    if (s == NULL || !s->baumMarkiert || c->factory == NULL || s->baeume.halter != c->factory
+        || c->childIndex == WS_VERLASSEN_MARKE || c->childIndex == WS_BAUM_MARKE)
         return;
     if (s->verlassenAnzahl == s->verlassenPlatz) {
         const ANTLR3_UINT32 platz = s->verlassenPlatz ? s->verlassenPlatz * 2 : 1024;
@@ -793,16 +799,34 @@ static void verlassenMerken(pANTLR3_BASE_TREE kind)
     s->verlassen[s->verlassenAnzahl++] = kind;
 }
 
-void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+/* The thread's store when `adaptor` makes its nodes from the hooked factory, else null. */
+static WsSpeicher *verlasseneVon(pANTLR3_BASE_TREE_ADAPTOR adaptor)
 {
     WsSpeicher *s = speicher(0);
     pANTLR3_COMMON_TREE_ADAPTOR cta;
-    ANTLR3_UINT32 i, k;
     if (s == NULL || adaptor == NULL || adaptor->super == NULL)
-        return;
+        return NULL;
     cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
     if (&cta->baseAdaptor != adaptor || cta->arboretum == NULL || s->baeume.halter != cta->arboretum)
+        return NULL;
+    return s;
+}
+
+void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    if (s != NULL)
+        s->verlassenAnzahl = 0;
+}
+
+void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    pANTLR3_COMMON_TREE_ADAPTOR cta;
+    ANTLR3_UINT32 i, k;
+    if (s == NULL)
         return;
+    cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
     for (i = 0; i < s->verlassenAnzahl; ++i) {
         pANTLR3_BASE_TREE t = s->verlassen[i];
         pANTLR3_COMMON_TREE c = (pANTLR3_COMMON_TREE)t->super;
@@ -1060,6 +1084,8 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
         r->knoten = (t);                                                                   \
         r->naechstes = 0;                                                                  \
         r->nil = nilKnoten(ctns, r->knoten);                                               \
+        if (r->nil && gewoehnlich(r->knoten))                                             \
+            ((pANTLR3_COMMON_TREE)r->knoten->super)->childIndex = WS_BAUM_MARKE;          \
         r->anzahl = kinderZahl(r->knoten);                                                 \
         if (!r->nil && !knotenAnfuegen(ctns->nodes, r->knoten))                             \
             goto kein_speicher;                                                            \
@@ -1095,6 +1121,12 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
     }
     ctns->p = 0;   /* filled: the stream starts at its first node */
     *ok = 1;
+    if (gewoehnlich(ctns->root)) {
+        WsSpeicher *s = speicher(0);
+        if (s != NULL && s->baeume.halter != NULL
+            && ((pANTLR3_COMMON_TREE)ctns->root->super)->factory == s->baeume.halter)
+            s->baumMarkiert = 1;
+    }
     return NULL;
 kein_speicher:
     free(pfad);

@@ -50,6 +50,10 @@ void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilba
  * walker calls it after each top-level declaration or body. Nothing happens for an adaptor
  * whose factory is not hooked. */
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+/* Forgets the nil nodes noted so far without giving them back: the walker calls it before its
+ * walk, so that only what its own rules left is made into new nodes again, never a node the
+ * parser's error recovery may still hold in its tree. */
+void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 
 /* The same for the list of nodes of a common tree node stream, while it is still empty. */
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);
