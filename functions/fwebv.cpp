@@ -21,6 +21,18 @@
 
 namespace {
 constexpr int noWebviewText = 796;   // "Kein Webview zur Event Nummer gefunden:"
+
+// The text shown in the window's place when there is no browser or it failed.
+QLabel *messageLabel(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("FwebvMessage"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(12);
+    return label;
+}
+
 } // namespace
 
 Fwebv::Fwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent)
@@ -39,12 +51,7 @@ Fwebv::Fwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent)
         view = module->newView(this, hooks);
     }
     if (!view) {
-        auto *label = new QLabel(failure.isEmpty() ? tr("Web-Ansicht nicht verfügbar") : failure, this);
-        label->setObjectName(QStringLiteral("FwebvMessage"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setMargin(12);
-        missing = label;
+        missing = messageLabel(this, failure.isEmpty() ? tr("Web-Ansicht nicht verfügbar") : failure);
     }
     if (!failure.isEmpty())
         reportFailure(QString());
@@ -113,13 +120,8 @@ void Fwebv::showFailure(const QString &text)
     if (view)
         view->hide();
     if (!missing) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("FwebvMessage"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setMargin(12);
-        label->setGeometry(rect());
-        missing = label;
+        missing = messageLabel(this, QString());
+        missing->setGeometry(rect());
     }
     auto *label = static_cast<QLabel *>(missing.data());
     label->setText(text);
