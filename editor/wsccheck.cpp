@@ -89,8 +89,8 @@ void WscCheck::onWscTimer()
     request->serverPath = edited.serverPath;
     request->shared = shared;
     request->data = std::make_unique<WscData>();
-    lastChecked = side ? side->documentText() : QString();
-    request->data->text = lastChecked.toUtf8();
+    request->data->text = side ? side->documentText().toUtf8() : QByteArray();
+    lastChecked = request->data->text;
     running = true;
     if (send)
         send(std::move(request));
@@ -141,6 +141,9 @@ void WscCheck::resultArrived(std::unique_ptr<WscData> data)
     const Clock::time_point deadline = Clock::now() + stretchBudget;
     std::unique_ptr<WscData> old = std::move(result);
     result = std::move(data);
+    // the checker may have written into its own copy: the text sent is the result's
+    if (result->text == lastChecked)
+        lastChecked = result->text;
     if (side) {
         side->createEditBlocks();
         WscMarkStore &marks = side->marks();

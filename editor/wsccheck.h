@@ -81,7 +81,8 @@ public:
     void setStretchBudget(std::chrono::microseconds budget) { stretchBudget = budget; }
     // The last result (an empty one before the first); owned.
     WscData *current() const { return result.get(); }
-    const QString &lastText() const { return lastChecked; }
+    // The text sent with the latest request.
+    QString lastText() const { return QString::fromUtf8(lastChecked); }
     const WscEditFile &editFile() const { return edited; }
     int pendingIncludes() const { return shared->pendingIncludes.load(); }
     WscTimer &timer() { return *checkTimer; }
@@ -125,7 +126,10 @@ private:
     WscEditFile edited;
     bool checked;
     bool running = false;
-    QString lastChecked;
+    // The latest request's text as it was sent (UTF-8); once its result is here, that
+    // result's text, shared: the editor keeps no copy of the source beside its document
+    // and the result.
+    QByteArray lastChecked;
     std::unique_ptr<WscData> result;
     std::shared_ptr<WscShared> shared;
     std::unique_ptr<WscTimer> checkTimer;
