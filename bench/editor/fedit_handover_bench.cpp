@@ -89,6 +89,8 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     }
     double longest = 0;
     double longestCpu = 0;
+    double firstCpu = 0;   // the stretch of the arrival: the marks
+    double lastCpu = 0;    // the last stretch: the repaint
     double paint = 0;
     qint64 stretches = 0;
     for (auto _ : state) {
@@ -100,7 +102,9 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
         double total = double(t.nsecsElapsed()) / 1e6;
         longest = std::max(longest, total);
         longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
+        firstCpu = std::max(firstCpu, threadCpuMs() - cpu);
         ++stretches;
+        double last = 0;
         while (!b.steps.empty()) {
             std::function<void()> step = std::move(b.steps.front());
             b.steps.pop_front();
@@ -110,9 +114,11 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
             const double ms = double(t.nsecsElapsed()) / 1e6;
             total += ms;
             longest = std::max(longest, ms);
-            longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
+            last = threadCpuMs() - cpu;
+            longestCpu = std::max(longestCpu, last);
             ++stretches;
         }
+        lastCpu = std::max(lastCpu, last);
         state.SetIterationTime(total / 1e3);
         t.restart();
         QCoreApplication::processEvents();
@@ -123,6 +129,8 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     state.counters["rows"] = double(b.list->rows.size());
     state.counters["longest ms"] = longest;
     state.counters["longest cpu ms"] = longestCpu;
+    state.counters["first cpu ms"] = firstCpu;
+    state.counters["last cpu ms"] = lastCpu;
     state.counters["stretches"] = double(stretches) / double(state.iterations());
     state.counters["paint ms"] = paint;
 }
