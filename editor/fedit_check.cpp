@@ -19,12 +19,7 @@
 
 QString FeditCheckSide::documentText() { return editor->toPlainText(); }
 
-QTextBlock FeditCheckSide::block(int line) const
-{
-    if (line >= 0 && size_t(line) < lines.size())
-        return lines[size_t(line)];
-    return editor->document()->findBlockByNumber(line);
-}
+QTextBlock FeditCheckSide::block(int line) const { return editor->document()->findBlockByNumber(line); }
 
 QString FeditCheckSide::lineText(int line)
 {
@@ -34,24 +29,26 @@ QString FeditCheckSide::lineText(int line)
 
 void FeditCheckSide::createEditBlocks()
 {
-    // every line gets its record, and the lines are indexed until the repaint
-    lines.clear();
-    lines.reserve(size_t(editor->document()->blockCount()));
-    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
-        if (!b.userData())
-            b.setUserData(new LineData);
-        lines.push_back(b);
-    }
+    // A line gets its record when something is set on it (a mark, colours, search hits):
+    // empty records for every line of a large program would cost the GUI thread a walk
+    // and an allocation per line on each result, and their memory for as long as it
+    // is open.
 }
 
 bool FeditCheckSide::isCurrentEditor() { return editor->prog && editor->prog->aktFedit == editor; }
 
-void FeditCheckSide::buildMethodenListe() { editor->buildMethodenListe(); }
+FlistData *FeditCheckSide::methodenListe()
+{
+    return editor->check ? methodenListeOf(editor->prog, editor->methodList()) : nullptr;
+}
+
+void FeditCheckSide::showMethodenListe(FlistData &list)
+{
+    ::showMethodenListe(editor->prog, list, editor->rec ? editor->rec->name : QString(), editor);
+}
 
 void FeditCheckSide::repaintCheck()
 {
-    lines.clear();
-    lines.shrink_to_fit();
     editor->noteCheckErrors();
     if (editor->base)
         editor->base->update();
@@ -64,18 +61,7 @@ void FeditCheckSide::repaintCheck()
 
 int FeditCheckSide::lineCount() const { return editor->document()->blockCount(); }
 
-WscLineMarks *FeditCheckSide::lineMarks(int line, bool make)
-{
-    if (line < 0 || size_t(line) >= lines.size())
-        return editor->lineData(line, make);
-    QTextBlock b = lines[size_t(line)];
-    auto *d = static_cast<LineData *>(b.userData());
-    if (!d && make) {
-        d = new LineData;
-        b.setUserData(d);
-    }
-    return d;
-}
+WscLineMarks *FeditCheckSide::lineMarks(int line, bool make) { return editor->lineData(line, make); }
 
 void FeditCheckSide::forEachMarks(const std::function<void(WscLineMarks &)> &take)
 {

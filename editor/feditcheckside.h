@@ -8,8 +8,6 @@
 
 #include <QTextBlock>
 
-#include <vector>
-
 class FeditCheckSide : public WscEditorSide, public WscMarkStore {
 public:
     explicit FeditCheckSide(Fedit *editor) : editor(editor) {}
@@ -20,7 +18,8 @@ public:
     WscMarkStore &marks() override { return *this; }
     void createEditBlocks() override;
     bool isCurrentEditor() override;
-    void buildMethodenListe() override;
+    FlistData *methodenListe() override;
+    void showMethodenListe(FlistData &list) override;
     void repaintCheck() override;
 
     // WscMarkStore over the lines' records
@@ -32,7 +31,4 @@ private:
     QTextBlock block(int line) const;
 
     Fedit *editor;
-    // The document's lines while a result is applied (the document does not change
-    // meanwhile): the comments of a large program look up a line per body.
-    std::vector<QTextBlock> lines;
 };

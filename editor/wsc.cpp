@@ -7,6 +7,7 @@
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/ptx.h"
+#include "editor/wsckomment.h"
 #include "editor/wsctext.h"
 #include "program/r4prog.h"
 #include "program/wsclink.h"
@@ -171,6 +172,12 @@ int Wsc::check(WscRequest &request)
         rc = compile();
         // found here once, so that the editor's repaints need not lex from the text's start
         findRestarts(request.data.get());
+        // the descriptions from the comments of the checked text, whose lines the result's
+        // line numbers count: the editor need not read a line per body when it arrives
+        const WscTextLines checked(request.data->text);
+        buildKomments(*request.data, [&checked](int line) { return checked.lineText(line); },
+                      WscEditFile{request.fileName, request.serverPath});
+        request.data->kommentsDone = true;
     } catch (const std::bad_alloc &) {
         // the check ends here: what it made goes, the result keeps the text and the message
         releaseCheck();

@@ -1,6 +1,8 @@
 // wsccheck.cpp: the round trip of an editor's background check.
 #include "editor/wsccheck.h"
 
+#include "editor/wscmethoden.h"
+
 #include "net/events/events.h"
 #include "program/wsclink.h"
 
@@ -87,8 +89,8 @@ void WscCheck::onWscTimer()
     request->serverPath = edited.serverPath;
     request->shared = shared;
     request->data = std::make_unique<WscData>();
-    lastChecked = side ? side->documentText() : QString();
-    request->data->text = lastChecked.toUtf8();
+    request->data->text = side ? side->documentText().toUtf8() : QByteArray();
+    lastChecked = request->data->text;
     running = true;
     if (send)
         send(std::move(request));
@@ -113,27 +115,114 @@ bool WscCheck::handleEvent(QEvent *ev)
     return false;
 }
 
+// What is left of a result's hand-over after its first stretch: the method list, made
+// a part at a time outside the list, then the repaint.
+struct WscCheck::Handover {
+    quint64 number = 0;
+    bool listDone = false;
+    bool repaintNow = false;              // the repaint waits no longer
+    std::unique_ptr<MethodenRows> rows;   // the method list's rows being made
+    std::unique_ptr<WscData> old;         // the result replaced, released at the end
+};
+
+namespace {
+// The rows made between two looks at the clock.
+constexpr int rowsPerTurn = 64;
+}
+
 void WscCheck::resultArrived(std::unique_ptr<WscData> data)
 {
     if (!data)
         return;
+    // an earlier hand-over still under way is dropped with the rows it made of its result
+    if (handover && release)
+        release(std::move(handover->old));
+    handover.reset();
+    const Clock::time_point deadline = Clock::now() + stretchBudget;
     std::unique_ptr<WscData> old = std::move(result);
     result = std::move(data);
+    // the checker may have written into its own copy: the text sent is the result's
+    if (result->text == lastChecked)
+        lastChecked = result->text;
     if (side) {
         side->createEditBlocks();
         WscMarkStore &marks = side->marks();
         clearAllMarks(marks, WscMark::Error);
         buildPafs(marks, *result);
-        buildKomments(*result, [this](int line) { return side->lineText(line); }, edited);
-        if (side->isCurrentEditor())
-            side->buildMethodenListe();
+        // the worker took them from the checked text; a result made elsewhere gets them here
+        if (!result->kommentsDone)
+            buildKomments(*result, [this](int line) { return side->lineText(line); }, edited);
     }
+    handover = std::make_unique<Handover>();
+    handover->number = ++handovers;
+    // the lines no longer point into the old result; it goes when the GUI thread's work is
+    // done, so that freeing it elsewhere does not compete with that work for the memory
+    handover->old = std::move(old);
+    continueHandover(handover->number, deadline);
+}
+
+void WscCheck::continueHandover(quint64 number, Clock::time_point deadline)
+{
+    if (!handover || handover->number != number)
+        return;
+    Handover &h = *handover;
+    if (side && !h.listDone) {
+        if (!h.rows) {
+            if (FlistData *list = side->isCurrentEditor() ? side->methodenListe() : nullptr)
+                h.rows = std::make_unique<MethodenRows>(*list, *result, edited, methodenFilter());
+            else
+                h.listDone = true;
+        }
+        // at least one turn per stretch, so that a hand-over always comes to its end
+        for (bool turned = false; h.rows; turned = true) {
+            if (turned && Clock::now() >= deadline) {
+                scheduleHandover(number);
+                return;
+            }
+            if (h.rows->make(rowsPerTurn))
+                break;
+        }
+        if (h.rows) {
+            // the list as it is now: the editor may have stopped being the current one,
+            // the list may be gone or defined anew, the filter switched
+            FlistData *list = side->isCurrentEditor() ? side->methodenListe() : nullptr;
+            if (list) {
+                if (!h.rows->fits(*list, methodenFilter()))
+                    h.rows = std::make_unique<MethodenRows>(*list, *result, edited, methodenFilter());
+                h.rows->install(*list);
+                side->showMethodenListe(*list);
+            }
+            h.rows.reset();
+            h.listDone = true;
+        }
+    }
+    // the repaint colours the visible lines anew: a stretch of its own unless this one
+    // has most of its time left
+    if (!h.repaintNow && Clock::now() >= deadline - stretchBudget / 2) {
+        h.repaintNow = true;
+        scheduleHandover(number);
+        return;
+    }
+    std::unique_ptr<WscData> old = std::move(h.old);
+    handover.reset();
     running = false;
     if (side)
         side->repaintCheck();
-    // the lines no longer point into the old result
     if (release)
         release(std::move(old));
+}
+
+void WscCheck::scheduleHandover(quint64 number)
+{
+    const std::weak_ptr<int> still = alive;
+    auto step = [this, still, number] {
+        if (still.lock())
+            continueHandover(number, Clock::now() + stretchBudget);
+    };
+    if (later)
+        later(std::move(step));
+    else
+        QTimer::singleShot(0, std::move(step));
 }
 
 void WscCheck::includeArrived()

@@ -9,12 +9,15 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+class MethodenRows;
 class QEvent;
 class QTimer;
 class R4prog;
+struct FlistData;
 
 // The check's single-shot timer of one second. The editor's runs on a QTimer; a test
 // drives its own.
@@ -49,7 +52,11 @@ public:
     virtual WscMarkStore &marks() = 0;           // the marks of its lines
     virtual void createEditBlocks() = 0;         // blocks from the new result
     virtual bool isCurrentEditor() = 0;          // the program's current editor
-    virtual void buildMethodenListe() = 0;       // fills the program's method list
+    // The program's method list that the editor fills while it is the program's current
+    // editor; null when it is not current or the list does not exist (now).
+    virtual FlistData *methodenListe() = 0;
+    // The list, filled, is linked to the editor, titled and shown anew.
+    virtual void showMethodenListe(FlistData &list) = 0;
     virtual void repaintCheck() = 0;             // frame (gutter, overview) and editor
 };
 
@@ -67,9 +74,15 @@ public:
 
     bool isChecked() const { return checked; }
     bool isRunning() const { return running; }
+    // A result's hand-over has stretches still to come.
+    bool isApplying() const { return handover != nullptr; }
+    // How long one stretch of a hand-over may work before the GUI thread goes back to its
+    // event loop; each stretch does at least a small piece.
+    void setStretchBudget(std::chrono::microseconds budget) { stretchBudget = budget; }
     // The last result (an empty one before the first); owned.
     WscData *current() const { return result.get(); }
-    const QString &lastText() const { return lastChecked; }
+    // The text sent with the latest request.
+    QString lastText() const { return QString::fromUtf8(lastChecked); }
     const WscEditFile &editFile() const { return edited; }
     int pendingIncludes() const { return shared->pendingIncludes.load(); }
     WscTimer &timer() { return *checkTimer; }
@@ -84,6 +97,9 @@ public:
     // A result arrived: it replaces the last one, the marks, comments and the method list
     // follow. The editor's event handler passes 1211 and 1201 'm' here; true when taken.
     bool handleEvent(QEvent *ev);
+    // The result becomes the current one and its marks are set at once; a large program's
+    // method list follows in further stretches (`later`), the repaint after it. A result
+    // that arrives meanwhile takes over: the rest of the earlier hand-over is dropped.
     void resultArrived(std::unique_ptr<WscData> data);
     // An include file asked for by a check has been stored.
     void includeArrived();
@@ -92,8 +108,17 @@ public:
     std::function<void(std::unique_ptr<WscRequest>)> send;
     // Where a replaced result goes: freed on the program's worker thread, unless set.
     std::function<void(std::unique_ptr<WscData>)> release;
+    // Where the next stretch of a result's hand-over goes: the GUI thread's event loop,
+    // unless set (a test or benchmark runs the stretches itself).
+    std::function<void(std::function<void()>)> later;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Handover;
+    // The hand-over numbered `number` goes on until `deadline`, unless a later one took over.
+    void continueHandover(quint64 number, Clock::time_point deadline);
+    void scheduleHandover(quint64 number);
+
     R4prog *prog;
     WscEditorSide *side;
     qint32 evnr;
@@ -101,8 +126,16 @@ private:
     WscEditFile edited;
     bool checked;
     bool running = false;
-    QString lastChecked;
+    // The latest request's text as it was sent (UTF-8); once its result is here, that
+    // result's text, shared: the editor keeps no copy of the source beside its document
+    // and the result.
+    QByteArray lastChecked;
     std::unique_ptr<WscData> result;
     std::shared_ptr<WscShared> shared;
     std::unique_ptr<WscTimer> checkTimer;
+    std::unique_ptr<Handover> handover;        // the hand-over under way; null when none
+    quint64 handovers = 0;                     // the number of the latest hand-over
+    std::chrono::microseconds stretchBudget{8000};
+    // Tells a stretch still queued whether this check is still there.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

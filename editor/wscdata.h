@@ -131,4 +131,7 @@ struct WscData {
     QMap<QString, QMap<int, WscKomment> *> komments;   // file -> line -> comment; owns the maps
     QVector<WscMeldung *> meldungen;              // in the order reported; owned
     QVector<WscRestart> restarts;                 // ascending, about one per 100 lines
+    // The descriptions and comments were completed from the checked text's comments on
+    // the worker; the editor leaves them as they are.
+    bool kommentsDone = false;
 };

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -84,16 +85,13 @@ void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells,
     ++header.rowId;
 }
 
-int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &edited, bool filter)
+MethodenRows::MethodenRows(const FlistData &list, const WscData &d, const WscEditFile &e, bool f)
+    : data(d), edited(e), filter(f)
 {
-    list.deleteRows();
-    int widths[4] = {};
     if (list.def)
         for (int c = 0; c < 4 && c < list.def->colCount(); ++c)
             widths[c] = list.def->colLen[c];
-    const int cellSize = widths[0] + widths[1] + widths[2] + widths[3];
-
-    kcflistfktTyp header;
+    cellSize = widths[0] + widths[1] + widths[2] + widths[3];
     memset(&header, 0, sizeof header);
     header.hdr.grp = 'f';
     header.hdr.cmd = 9;
@@ -103,38 +101,50 @@ int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &e
     header.rowFkt = 1;
     header.rowId = 0;
     header.reserved26[0] = 1;   // the third folding byte
+    int rows = 0;
+    for (const WscKlasse *k : data.klassen)
+        rows += qMax(1, int(k->ruempfe.size()));
+    made.reserve(rows);
+}
 
-    QByteArray cells;
-    int count = 0;
-    {
-        int rows = 0;
-        for (const WscKlasse *k : data.klassen)
-            rows += qMax(1, int(k->ruempfe.size()));
-        QMutexLocker lock(&list.rowMutex);
-        list.rows.reserve(rows);
-    }
-    auto addRow = [&](qint32 line, const QString &name, const QString &description,
-                      const QString &file, qint8 colour) {
-        if (filter && !edited.isThis(file))
-            return;
-        cells.fill('\0', cellSize);
-        if (widths[0] > 0)
-            ltoax(line, cells.data(), widths[0], LTOAX_BLANK);
-        putCell(cells, widths[0], widths[1], name);
-        putCell(cells, widths[0] + widths[1], widths[2], description);
-        putCell(cells, widths[0] + widths[1] + widths[2], widths[3], file);
-        header.bgCol = colour;
-        addMethodenList(list, header, reinterpret_cast<const uchar *>(cells.constData()), cellSize);
-        ++count;
-    };
-    for (const WscKlasse *k : data.klassen) {
+MethodenRows::~MethodenRows()
+{
+    qDeleteAll(made);
+}
+
+void MethodenRows::addRow(qint32 line, const QString &name, const QString &description,
+                          const QString &file, qint8 colour)
+{
+    if (filter && !edited.isThis(file))
+        return;
+    cells.fill('\0', cellSize);
+    if (widths[0] > 0)
+        ltoax(line, cells.data(), widths[0], LTOAX_BLANK);
+    putCell(cells, widths[0], widths[1], name);
+    putCell(cells, widths[0] + widths[1], widths[2], description);
+    putCell(cells, widths[0] + widths[1] + widths[2], widths[3], file);
+    header.bgCol = colour;
+    auto hdr = std::make_unique<kcflistfktTyp>(header);
+    hdr->hdr.len = quint32(cellSize + headerSize);
+    made.append(new ListRow(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()), cellSize));
+    ++header.rowId;
+}
+
+bool MethodenRows::make(int count)
+{
+    const QList<WscKlasse *> &klassen = data.klassen;
+    while (klasse < klassen.size() && count > 0) {
+        const WscKlasse *k = klassen.at(klasse);
         if (k->ruempfe.isEmpty()) {
             // a class without bodies has no file of its own to tell: no colour
             if (k->line > 0)
                 addRow(k->line, k->signature, k->description, k->file, 0);
+            ++klasse;
+            --count;
             continue;
         }
-        for (const WscRumpf *r : k->ruempfe) {
+        if (rumpf < k->ruempfe.size()) {
+            const WscRumpf *r = k->ruempfe.at(rumpf);
             QString name = r->name;
             if (!k->signature.isEmpty()) {
                 name = k->signature;
@@ -144,7 +154,37 @@ int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &e
             const QString file = r->file.isEmpty() ? k->file : r->file;
             addRow(r->line, name, r->comment.isEmpty() ? k->description : r->comment, file,
                    edited.isThis(r->file) ? methodenEigeneFarbe : qint8(0));
+            ++rumpf;
+            --count;
         }
+        if (rumpf >= k->ruempfe.size()) {
+            ++klasse;
+            rumpf = 0;
+        }
+    }
+    return klasse >= klassen.size();
+}
+
+bool MethodenRows::fits(const FlistData &list, bool f) const
+{
+    if (f != filter)
+        return false;
+    for (int c = 0; c < 4; ++c) {
+        const int w = list.def && c < list.def->colCount() ? int(list.def->colLen[c]) : 0;
+        if (w != widths[c])
+            return false;
+    }
+    return true;
+}
+
+int MethodenRows::install(FlistData &list)
+{
+    make(std::numeric_limits<int>::max());
+    list.deleteRows();
+    const int count = made.size();
+    {
+        QMutexLocker lock(&list.rowMutex);
+        list.rows.swap(made);
     }
     if (list.def)
         list.def->rowCount = count;
@@ -153,20 +193,35 @@ int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &e
     return count;
 }
 
+int fillMethodenListe(FlistData &list, const WscData &data, const WscEditFile &edited, bool filter)
+{
+    MethodenRows rows(list, data, edited, filter);
+    return rows.install(list);
+}
+
+FlistData *methodenListeOf(R4prog *prog, qint32 listNr)
+{
+    if (!prog)
+        return nullptr;
+    for (FlistData *l : prog->flists())
+        if (l && l->evnr == listNr)
+            return l;
+    return nullptr;
+}
+
 void buildMethodenListe(R4prog *prog, qint32 listNr, const WscData *data,
                         const WscEditFile &edited, const QString &title, QObject *editor)
 {
-    if (!prog || !data)
-        return;
-    FlistData *list = nullptr;
-    for (FlistData *l : prog->flists())
-        if (l && l->evnr == listNr) {
-            list = l;
-            break;
-        }
+    FlistData *list = data ? methodenListeOf(prog, listNr) : nullptr;
     if (!list)
         return;
     fillMethodenListe(*list, *data, edited, methodenFilter());
+    showMethodenListe(prog, *list, title, editor);
+}
+
+void showMethodenListe(R4prog *prog, FlistData &l, const QString &title, QObject *editor)
+{
+    FlistData *list = &l;
     if (auto *widget = dynamic_cast<Flist *>(list))
         widget->setEditor(editor, widget->editorRoute);
     {
@@ -176,11 +231,12 @@ void buildMethodenListe(R4prog *prog, qint32 listNr, const WscData *data,
     }
     // in its window the title bar shows the new title too
     bool inWindow = false;
-    for (R4winClass *w : prog->windows())
-        if (w && w->evnr == listNr) {
-            inWindow = true;
-            break;
-        }
+    if (prog)
+        for (R4winClass *w : prog->windows())
+            if (w && w->evnr == list->evnr) {
+                inWindow = true;
+                break;
+            }
     if (inWindow && list->def)
         prog->doFlist(-1, list->def, 5, false);
     else if (FlistCreator *fc = Creators::flists())

@@ -59,6 +59,8 @@ void BM_FeditApplyCheckResult(benchmark::State &state)
         state.SkipWithError("no checking editor");
         return;
     }
+    // the whole hand-over, its later stretches too, within the timed call
+    check->later = [](std::function<void()> step) { step(); };
     qint64 messages = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -37,10 +37,8 @@ public:
     WscMarkStore &marks() override { return store; }
     void createEditBlocks() override {}
     bool isCurrentEditor() override { return true; }
-    void buildMethodenListe() override
-    {
-        fillMethodenListe(list, *check->current(), check->editFile(), false);
-    }
+    FlistData *methodenListe() override { return &list; }
+    void showMethodenListe(FlistData &) override {}
     void repaintCheck() override {}
 
     QStringList lines;
@@ -66,6 +64,8 @@ void applyResult(benchmark::State &state)
     worker.moveToThread(&thread);
     thread.start();
     check.release = [&worker](std::unique_ptr<WscData> old) { Wsc::release(&worker, std::move(old)); };
+    // the whole hand-over, its later stretches too, within the timed call
+    check.later = [](std::function<void()> step) { step(); };
     qint64 messages = 0;
     qint64 rows = 0;
     for (auto _ : state) {

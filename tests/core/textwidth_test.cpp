@@ -59,8 +59,9 @@ TEST_P(TextWidthFontChange, IsMeasuredAnewAndMatchesTheMetrics)
     const double after = TextWidths::width(f, text);
     EXPECT_EQ(TextWidths::measured(), n + 1);
     EXPECT_DOUBLE_EQ(after, metricsWidth(f, text));
-    if (GetParam().changesWidth)
+    if (GetParam().changesWidth) {
         EXPECT_NE(after, before) << "the case must change the width, else it shows nothing";
+    }
     // and kept from now on
     EXPECT_DOUBLE_EQ(TextWidths::width(f, text), after);
     EXPECT_EQ(TextWidths::measured(), n + 1);

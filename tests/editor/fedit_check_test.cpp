@@ -21,6 +21,11 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <chrono>
+#include <deque>
+#include <map>
+#include <set>
+
 namespace {
 
 // Line 12 holds a ")" where a statement must begin; line 13 ends in a comment to type
@@ -529,6 +534,189 @@ TEST_F(FeditCheckTest, AnEditorClosedWhileItsCheckRunsIsNotTouched)
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived; }, 60000));
     QCoreApplication::processEvents();
     prog->removeEventFilter(&spy);
+}
+
+// ---- a large program's result, handed over in stretches
+
+// A program of `bodies` bodies of ten lines: a documentation block naming the body, the
+// declaration with a trailing comment, and in every 50th body from body `errorAt` on an
+// assignment without a value on its sixth line.
+QByteArray programOf(int bodies, int errorAt)
+{
+    QByteArray t = "header() {}\n";
+    for (int b = 0; b < bodies; ++b) {
+        const QByteArray n = QByteArray::number(b);
+        t += "/**\n * @brief f" + n + " zaehlt\n */\n";
+        t += "f" + n + "(x (N, 4)) { // Rumpf " + n + "\n";
+        t += "    var a (N, 4);\n";
+        t += b % 50 == errorAt ? "    a = ;\n" : "    a = x + 1;\n";
+        t += "    if (a > 2) { a = 0; }\n";
+        t += "    return;\n}\n\n";
+    }
+    t += "main() { return; }\n";
+    return t;
+}
+
+// The lines (from 0) of programOf's errors.
+std::set<int> errorLinesOf(int bodies, int errorAt)
+{
+    std::set<int> out;
+    for (int b = errorAt; b < bodies; b += 50)
+        out.insert(1 + 10 * b + 5);
+    return out;
+}
+
+// What the user sees of a result: the marked lines with their messages, the overview
+// strip's lines, and the method list's rows in their order (every cell).
+struct Seen {
+    std::map<int, QStringList> marks;
+    std::set<int> stripLines;
+    QStringList rows;
+    bool operator==(const Seen &o) const
+    {
+        return marks == o.marks && stripLines == o.stripLines && rows == o.rows;
+    }
+};
+
+Seen seen(Fedit *editor, Flist *list)
+{
+    Seen out;
+    for (int l = 0; l < editor->document()->blockCount(); ++l)
+        if (editor->lineFlags(l) & LineData::Error)
+            out.marks[l] = editor->lineMessages(l);
+    out.stripLines = editor->errorLines();
+    QMutexLocker lock(&list->rowMutex);
+    for (const ListRow *r : qAsConst(list->rows)) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << list->cellText(*r, c).trimmed();
+        out.rows << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+std::set<int> keysOf(const std::map<int, QStringList> &m)
+{
+    std::set<int> out;
+    for (const auto &kv : m)
+        out.insert(kv.first);
+    return out;
+}
+
+// The editor's check hands its results over in the shortest stretches, kept here to be
+// run one by one as the event loop would.
+struct Stretches {
+    explicit Stretches(WscCheck *check)
+    {
+        check->later = [this](std::function<void()> s) { queue.push_back(std::move(s)); };
+        check->setStretchBudget(std::chrono::microseconds(0));
+    }
+    bool runOne()
+    {
+        if (queue.empty())
+            return false;
+        std::function<void()> s = std::move(queue.front());
+        queue.pop_front();
+        s();
+        return true;
+    }
+    std::deque<std::function<void()>> queue;
+};
+
+TEST_F(FeditCheckTest, ALargeResultHandedOverInStretchesShowsWhatOneGoShows)
+{
+    Flist *list = methodList();
+    CheckedEditor &e = make();
+    e.editor->sendActive();
+    constexpr int bodies = 400;
+    e.load(programOf(bodies, 7));
+    WscCheck *check = e.editor->wscCheck();
+    Stretches later(check);
+    e.timer->advance(WscTimer::intervalMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.queue.empty(); }, 30000));
+    // the first stretch set the marks; the method list and the repaint are still to come
+    EXPECT_TRUE(check->isApplying());
+    EXPECT_TRUE(check->isRunning());
+    for (int line : errorLinesOf(bodies, 7))
+        EXPECT_TRUE(e.editor->lineFlags(line) & LineData::Error) << line;
+    EXPECT_TRUE(names(list).isEmpty());
+    int stretches = 1;
+    while (later.runOne())
+        ++stretches;
+    EXPECT_GT(stretches, 3);
+    EXPECT_FALSE(check->isApplying());
+    EXPECT_FALSE(check->isRunning());
+    const Seen sliced = seen(e.editor, list);
+    EXPECT_EQ(keysOf(sliced.marks), errorLinesOf(bodies, 7));
+    EXPECT_EQ(sliced.stripLines, errorLinesOf(bodies, 7));
+    for (const auto &kv : sliced.marks)
+        EXPECT_FALSE(kv.second.isEmpty()) << kv.first;
+    ASSERT_EQ(sliced.rows.size(), bodies + 2);
+    // body 7: its declaration's line from 1, its name, its trailing comment
+    EXPECT_TRUE(sliced.rows.filter(QStringLiteral("|f7|")).value(0).startsWith(QStringLiteral("75|f7|Rumpf 7|")))
+        << sliced.rows.filter(QStringLiteral("|f7|")).join(' ').toStdString();
+
+    // the same text once more, handed over in one go
+    check->setStretchBudget(std::chrono::seconds(30));
+    check->onTextChanged();
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_TRUE(later.queue.empty());
+    EXPECT_EQ(e.sent.size(), 2);
+    EXPECT_TRUE(seen(e.editor, list) == sliced);
+    prog->removeFlist(list);
+    delete list;
+}
+
+TEST_F(FeditCheckTest, ANewerResultTakesOverAHalfDoneHandOver)
+{
+    Flist *list = methodList();
+    CheckedEditor &e = make();
+    e.editor->sendActive();
+    e.load(programOf(400, 7));
+    WscCheck *check = e.editor->wscCheck();
+    Stretches later(check);
+    e.timer->advance(WscTimer::intervalMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.queue.empty(); }, 30000));
+    ASSERT_TRUE(later.runOne());
+    ASSERT_TRUE(check->isApplying());
+    // the text changes, and the result of the new text arrives before the first hand-over
+    // has ended
+    constexpr int bodies = 120;
+    e.editor->setPlainText(QString::fromUtf8(programOf(bodies, 9)));
+    WscRequest r;
+    r.evnr = e.editor->getEvnr();
+    r.kind = 1;
+    r.fileName = check->editFile().fileName;
+    r.serverPath = check->editFile().serverPath;
+    r.shared = std::make_shared<WscShared>();
+    r.data = std::make_unique<WscData>();
+    r.data->text = e.editor->toPlainText().toUtf8();
+    Wsc *worker = Wsc::workerOf(prog.get());
+    QMetaObject::invokeMethod(worker, [&] { worker->check(r); }, Qt::BlockingQueuedConnection);
+    ASSERT_NE(r.data, nullptr);
+    check->resultArrived(std::move(r.data));
+    // the older hand-over's stretches still queued do nothing: the list never gets its rows
+    int stretches = 0;
+    do {
+        const int rows = names(list).size();
+        EXPECT_TRUE(rows == 0 || rows == bodies + 2) << rows << " after stretch " << stretches;
+        ++stretches;
+    } while (later.runOne());
+    EXPECT_FALSE(check->isApplying());
+    EXPECT_FALSE(check->isRunning());
+    const Seen taken = seen(e.editor, list);
+    EXPECT_EQ(keysOf(taken.marks), errorLinesOf(bodies, 9));
+    EXPECT_EQ(taken.stripLines, errorLinesOf(bodies, 9));
+    ASSERT_EQ(taken.rows.size(), bodies + 2);
+    EXPECT_TRUE(names(list).contains(QStringLiteral("f119")));
+    EXPECT_FALSE(names(list).contains(QStringLiteral("f120")));
+
+    // the newer text's own check, in one go, shows the same
+    check->setStretchBudget(std::chrono::seconds(30));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_TRUE(seen(e.editor, list) == taken);
+    prog->removeFlist(list);
+    delete list;
 }
 
 // ---- include files through the scripted server

@@ -5,6 +5,7 @@
 
 #include "editor/wsccheck.h"
 #include "net/events/events.h"
+#include "net/records/flistdata.h"
 #include "net/records/feditdata.h"
 #include "program/r4prog.h"
 #include "program/wsclink.h"
@@ -27,11 +28,13 @@ public:
     }
     void createEditBlocks() override { calls << QStringLiteral("blocks"); }
     bool isCurrentEditor() override { return current; }
-    void buildMethodenListe() override { calls << QStringLiteral("methods"); }
+    FlistData *methodenListe() override { return &list; }
+    void showMethodenListe(FlistData &) override { calls << QStringLiteral("methods"); }
     void repaintCheck() override { calls << QStringLiteral("repaint"); }
 
     QString text;
     WscLineStore store;
+    FlistData list;
     QStringList calls;
     bool current = true;
 };
