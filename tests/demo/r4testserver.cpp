@@ -1,6 +1,7 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "demo/demo_editor.h"
 #include "demo/demo_menus.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
@@ -190,6 +191,10 @@ int main(int argc, char **argv)
                                                      "hwinfo, models, window-close."),
                                       QStringLiteral("KINDS"));
     parser.addOption(leaveOpt);
+    const QCommandLineOption editorOpt(QStringLiteral("editor"),
+                                       QStringLiteral("After the demo window, a source editor with a long source; the "
+                                                      "server answers its requests for the template files."));
+    parser.addOption(editorOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -215,7 +220,11 @@ int main(int argc, char **argv)
     server.setAutoProgram(true);
     // The demo's records are the same for every start: built once, before the first
     // client, so that a start waits only for the packing of its reply.
-    const QList<QByteArray> demoScript = Demo::script();
+    QList<QByteArray> demoScript = Demo::script();
+    if (parser.isSet(editorOpt)) {
+        demoScript.append(Demo::editorOpen());
+        Demo::serveTemplates(server);
+    }
     std::unique_ptr<StreamRun> streamRun;
     if (parser.isSet(randomOpt)) {
         bool seedOk = false, countOk = false, secondsOk = false;

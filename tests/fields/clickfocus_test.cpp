@@ -12,39 +12,21 @@
 
 namespace {
 
-// One window: a row of two line fields that report clicks, a row with a button, and a
-// row with a field that does not take input.
-class ClickFocusTest : public LayoutNetTest {
+// One window: a row of two line fields that report clicks, a row with a button, a row
+// with a field that does not take input, and a grid with a field in each of two cells.
+class ClickFocusTest : public ServerWindowTest {
 protected:
     static constexpr qint32 winNr = 30;
     static constexpr qint32 fieldRow = 2;
     static constexpr qint32 knopfRow = 3;
     static constexpr qint32 outputRow = 4;
+    static constexpr qint32 gridLay = 5;
     static constexpr qint32 knopfSub = 6;
 
     void SetUp() override
     {
-        LayoutNetTest::SetUp();
-        savedCodec = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
-        kkccTexts = std::make_unique<Ptx>(QStringLiteral(":/pts/kkcc.pts"), char(4));
-        savedKkcc = baseData.ptxKkcc;
-        baseData.ptxKkcc = kkccTexts.get();
-        prog->onCheckEnabled();   // painting on
-        sendBlock(windowRecords(fieldFlags()));
-        mw = prog->getMainWidget();
-        ASSERT_NE(mw, nullptr);
-        mw->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
-        mw->grab();
-    }
-
-    void TearDown() override
-    {
-        prog->aktEdit = nullptr;
-        baseData.ptxKkcc = savedKkcc;
-        QTextCodec::setCodecForLocale(savedCodec);
-        LayoutNetTest::TearDown();
+        ServerWindowTest::SetUp();
+        showWindow(windowRecords(fieldFlags()));
     }
 
     // The input fields' position flags: bit 0, they report clicks.
@@ -91,53 +73,28 @@ protected:
         Feld summe = feld(outputRow, 3, QStringLiteral("Summe"), flags);
         summe.access = 0x01;   // output only
         recs << kcgfeld(summe);
+        recs << kcglayoutIn(Laytyp::GRI, quint32(gridLay), winNr, 1, 0x02, QString());
+        Feld plz = feld(gridLay, 7, QStringLiteral("Plz"), flags);
+        plz.g.parevsub = 1;
+        Feld land = feld(gridLay, 8, QStringLiteral("Land"), flags);
+        land.g.parevsub = 2;
+        recs << kcgfeld(plz) << kcgfeld(land);
         return recs;
     }
 
-    Glayout *lay(qint32 nr) const
-    {
-        const R4winClass *w = prog->winList.value(0);
-        if (!w)
-            return nullptr;
-        for (GlayoutData *d : w->layouts)
-            if (d && d->layoutNumber == nr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
-
-    Gfeld *field(qint32 layNr, qint32 sub) const
-    {
-        Glayout *l = lay(layNr);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (Gfeld *f = Glayout::feldOf(o))
-                if (f->posBlock.evsub == sub)
-                    return f;
-        return nullptr;
-    }
-
-    Gknopf *knopf() const
-    {
-        Glayout *l = lay(knopfRow);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (o->kind == gobjKindKnopf)
-                return qobject_cast<Gknopf *>(o->element);
-        return nullptr;
-    }
+    Gknopf *knopf() const { return knopfIn(knopfRow); }
 
     // The middle of a field's input box in the main widget.
     QPoint inputOf(qint32 layNr, qint32 sub) const
     {
         Glayout *l = lay(layNr);
-        Gfeld *f = field(layNr, sub);
+        GlayoutCell *cell = nullptr;
+        Gfeld *f = field(layNr, sub, 0, &cell);
         if (!l || !f)
             return QPoint(-1, -1);
-        const QPointF c = f->inputRect().center() + QPointF(f->x, f->y);
+        QPointF c = f->inputRect().center() + QPointF(f->x, f->y);
+        if (cell)   // a cell's objects stand in the cell's own coordinates
+            c += QPointF(cell->x, cell->y);
         return l->mapTo(mw, c.toPoint());
     }
 
@@ -162,11 +119,6 @@ protected:
         return out;
     }
     int seen = 0;
-
-    QWidget *mw = nullptr;
-    std::unique_ptr<Ptx> kkccTexts;
-    Ptx *savedKkcc = nullptr;
-    QTextCodec *savedCodec = nullptr;
 };
 
 QByteArray textOf(const kceeventTyp &e) { return QByteArray(reinterpret_cast<const char *>(e.text)); }
@@ -222,6 +174,30 @@ TEST_F(ClickFocusTest, AClickLeavesAChangedFieldWithItsValueSentAndBackAgain)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].evsub, 1);
     EXPECT_EQ(textOf(sent[0]), QByteArray("MeierXY"));
+}
+
+TEST_P(ClickByFlags, AClickOnAFieldInAGridCellPutsTheEditorThere)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    ASSERT_EQ(editedField(), 1);
+    GlayoutCell *cell = nullptr;
+    ASSERT_NE(field(gridLay, 8, 0, &cell), nullptr);
+    ASSERT_NE(cell, nullptr);
+    reports();
+    // only the layout's own objects were looked at: the click left the editor in field 1
+    clickAt(inputOf(gridLay, 8));
+    EXPECT_EQ(editedField(), 8);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CH"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Feld);
+    EXPECT_EQ(sent[0].evsub, 8);
+    EXPECT_EQ(sent[0].laynr, quint32(gridLay));
+    EXPECT_EQ(textOf(sent[0]), QByteArray("CH"));
+    // and the other cell's field takes it in turn
+    clickAt(inputOf(gridLay, 7));
+    EXPECT_EQ(editedField(), 7);
 }
 
 TEST_F(ClickFocusTest, AClickOnAnOutputFieldLeavesTheEditorWhereItWas)
