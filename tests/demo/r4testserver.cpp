@@ -3,6 +3,7 @@
 #include "base/quitsignals.h"
 #include "demo/demo_editor.h"
 #include "demo/demo_menus.h"
+#include "demo/demo_scenes.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testrecords_random.h"
@@ -195,6 +196,11 @@ int main(int argc, char **argv)
                                        QStringLiteral("After the demo window, a source editor with a long source; the "
                                                       "server answers its requests for the template files."));
     parser.addOption(editorOpt);
+    const QCommandLineOption showOpt(QStringLiteral("show"),
+                                     QStringLiteral("After the demo window, further windows, comma-separated: list, "
+                                                    "form, icon."),
+                                     QStringLiteral("KINDS"));
+    parser.addOption(showOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -224,6 +230,18 @@ int main(int argc, char **argv)
     if (parser.isSet(editorOpt)) {
         demoScript.append(Demo::editorOpen());
         Demo::serveTemplates(server);
+    }
+    for (const QString &k : parser.value(showOpt).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (k == QLatin1String("list"))
+            demoScript.append(Demo::listScene());
+        else if (k == QLatin1String("form"))
+            demoScript.append(Demo::formScene());
+        else if (k == QLatin1String("icon"))
+            demoScript.append(Demo::iconScene());
+        else {
+            QTextStream(stderr) << "r4testserver: unknown kind for --show: " << k << Qt::endl;
+            return 2;
+        }
     }
     std::unique_ptr<StreamRun> streamRun;
     if (parser.isSet(randomOpt)) {

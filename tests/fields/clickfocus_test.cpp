@@ -254,6 +254,19 @@ TEST_F(ClickFocusTest, AnOpenFormVeilsTheWindowAndKeepsItsClicks)
     ASSERT_TRUE(prog->aktEdit && prog->aktEdit->getGfeld());
     EXPECT_EQ(prog->aktEdit->getGfeld()->posBlock.evsub, 1);
 
+    // the window made larger stays veiled whole (the veil kept its first size)
+    mw->resize(mw->width() + 80, mw->height() + 60);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dlg->getOverlay());
+    EXPECT_EQ(dlg->getOverlay()->geometry(), mw->rect());
+    const QPoint corner(mw->width() - 3, mw->height() - 3);
+    dlg->getOverlay()->hide();
+    const QColor bare = mw->grab().toImage().pixelColor(corner);
+    dlg->getOverlay()->show();
+    const QColor grown = mw->grab().toImage().pixelColor(corner);
+    EXPECT_LE(qAbs(grown.red() - qRound(0.4 * 255 + 0.6 * bare.red())), 2) << "the new corner is not veiled";
+    EXPECT_LE(qAbs(grown.blue() - qRound(0.4 * 255 + 0.6 * bare.blue())), 2);
+
     // the dialog gone, its veil goes with it, and the same click is a press again
     delete dlg.data();
     prog->showMsgNext();
