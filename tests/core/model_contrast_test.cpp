@@ -119,6 +119,9 @@ const Pair pairs[] = {
     {"palette_window", -60, -6, Shade::Plain},
     {"palette_inactive_window", -7, -124, Shade::Plain},
     {"palette_base", -60, -55, Shade::Plain},
+    // a window without the focus: its fields and pages (the version page) on the
+    // inactive base, in the inactive text colour (grey under navy before)
+    {"palette_inactive_base", -7, -59, Shade::Plain},
     {"palette_tooltip", -54, -53, Shade::Plain},
     {"palette_button", -65, -63, Shade::Plain},
     {"palette_inactive_button", -66, -64, Shade::Plain},

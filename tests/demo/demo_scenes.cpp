@@ -39,7 +39,7 @@ QList<QByteArray> formScene()
 
 QList<QByteArray> iconScene()
 {
-    QByteArray rec = kcficoedit({iconNr, 1, 1, QStringLiteral("Icon")}, QStringLiteral(".png"),
+    QByteArray rec = kcficoedit({iconNr, 1, 0, QStringLiteral("Icon")}, QStringLiteral(".png"),
                                 QStringLiteral("/a/ico/256/.png"));
     rec[320 + 7] = 1;   // with a title bar
     return {rec, kcfcmd(0x01)};
