@@ -189,9 +189,6 @@ void FeditBase::resizeEvent(QResizeEvent *)
     editor->editWidth = textWidth;
     // 3
     editor->setGeometry(int(W), 0, int(textWidth), int(textHeight));
-    // 4
-    if (barWidget)
-        barWidget->setGeometry(int(W), int(textHeight), int(w - strip - W), int(barH));
     // 5
     if (lineEdit)
         lineEdit->move(int(rand), int(textHeight + rand));
@@ -203,6 +200,15 @@ void FeditBase::resizeEvent(QResizeEvent *)
         k->setGeometry(int(rand), y, b, kh);
     if (QWidget *k = knoepfe.value(17))
         k->setGeometry(int(b + 3 * rand), y, b, kh);
+    // 4: the bar starts right of the gutter; a button below the gutter that keeps a
+    // larger minimum width than the gutter gives it would otherwise lie over the bar's
+    // labels
+    int barX = int(W);
+    for (int i : {16, 17})
+        if (QWidget *k = knoepfe.value(i))
+            barX = qMax(barX, k->geometry().right() + 1 + int(rand));
+    if (barWidget)
+        barWidget->setGeometry(barX, int(textHeight), qMax(0, int(w - strip) - barX), int(barH));
 }
 
 // ---- the overview strip: block and height in floating point, so the strip's scale

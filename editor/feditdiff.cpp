@@ -4,6 +4,7 @@
 
 #include "core/basedata.h"
 #include "core/builtinicon.h"
+#include "core/contrast.h"
 #include "core/conv.h"
 #include "core/ptx.h"
 #include "core/winpos.h"
@@ -102,8 +103,15 @@ FeditDiff::FeditDiff(Fedit *ed, QWidget *parent) : QWidget(parent), base(&baseDa
         kind1Colour = prog->getModCol(char(-122));
         kind2Colour = prog->getModCol(char(-28));
         kind3Colour = prog->getModCol(char(-24));
-        orgFormat.setBackground(QBrush(prog->getModCol(char(-111)), Qt::SolidPattern));
-        diffFormat.setBackground(QBrush(prog->getModCol(char(-113)), Qt::SolidPattern));
+        // The model's entries for these backgrounds are the editor's comment and literal
+        // text colours, chosen for text on a light pane: the fragment's own text colour
+        // keeps it readable on them.
+        const QColor orgBack = prog->getModCol(char(-111));
+        const QColor diffBack = prog->getModCol(char(-113));
+        orgFormat.setBackground(QBrush(orgBack, Qt::SolidPattern));
+        orgFormat.setForeground(QBrush(Contrast::textOn(numColour, orgBack), Qt::SolidPattern));
+        diffFormat.setBackground(QBrush(diffBack, Qt::SolidPattern));
+        diffFormat.setForeground(QBrush(Contrast::textOn(numColour, diffBack), Qt::SolidPattern));
     }
     numColourLight = numColour.lighter(150);
     const QFontMetricsF fm(font);

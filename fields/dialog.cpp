@@ -86,6 +86,15 @@ Dialog::Dialog(R4prog *program, std::unique_ptr<DialogMsg> description, QWidget 
     setMsgSize();
     setVisible(true);
     setPos();
+    if (msg->isForm())
+        takeKeyboard();
+}
+
+void Dialog::takeKeyboard()
+{
+    activateWindow();
+    if (auto *first = findChild<QWidget *>(QStringLiteral("DialogFeld0")))
+        first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 Dialog::Dialog(R4winClass *window, R4prog *program, Ptx *texts, QWidget *ref)

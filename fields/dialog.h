@@ -87,6 +87,9 @@ protected:
 private:
     void init();
     void setMsgSize();
+    // A form takes the keyboard at once: the window behind it is veiled, and what the
+    // user types goes into the first field instead of the window that had the focus.
+    void takeKeyboard();
     void setDialogFelder();
     Gknopf *addKnopf(const kcgknopfTyp &rec, QIcon *icon, const QString &label, const QString &tip);
     void sendEdialog(int sub);

@@ -65,6 +65,17 @@ DialogOverlay::DialogOverlay(Dialog *owner, QWidget *target)
     colour = QColor(Qt::white);
     opacity = veilOpacity;
     mode = Veil;
+    if (target)
+        target->installEventFilter(this);
+}
+
+bool DialogOverlay::eventFilter(QObject *watched, QEvent *e)
+{
+    if (mode == Veil && e->type() == QEvent::Resize && watched == parentWidget()) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 DialogOverlay::~DialogOverlay()

@@ -93,6 +93,8 @@ public slots:
 
 protected:
     bool event(QEvent *e) override;
+    // A veil follows its window's size, so a window made larger stays covered.
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:

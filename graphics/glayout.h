@@ -106,8 +106,12 @@ public:
     // --- hit tests (glayout_hit.cpp)
     bool findGobj(double x, double y, QList<Gobj *> *list, kceeventTyp *ev, int *index);
     bool findCellObj(int x, int y, kceeventTyp *ev);
-    // The field of this layout's own objects topmost at (x, y), when it takes input
-    // (also without posFlags bit 0): ev gets its sub-number and the kind 12.
+    // The grid cell under (x, y) and the point in the cell's own coordinates; below or
+    // right of the grid the last row or column; nullptr when there is no cell.
+    GlayoutCell *cellAt(int x, int y, double *cellX, double *cellY) const;
+    // The field topmost at (x, y), of this layout's own objects or else of the grid cell
+    // there, when it takes input (also without posFlags bit 0): ev gets its sub-number
+    // and the kind 12.
     bool findInputFeld(double x, double y, kceeventTyp *ev);
     Gobj *findGchart(double x, double y, QList<Gobj *> *list) const;
     void findGtext(int start, int step, double lineHeight);

@@ -115,26 +115,63 @@ bool Glayout::findCellObj(int x, int y, kceeventTyp *ev)
 {
     if (findGobj(x, y, &objects, ev, nullptr))
         return true;
+    double cx = 0;
+    double cy = 0;
+    GlayoutCell *cell = cellAt(x, y, &cx, &cy);
+    return cell && findGobj(cx, cy, &cell->objects, ev, nullptr);
+}
+
+namespace {
+
+// The topmost field of list under (x, y): 1 when it takes input (ev filled), 0 when it
+// is output only (it hides what lies below it), -1 when no field is there.
+int inputFeldIn(const QList<Gobj *> &items, double x, double y, kceeventTyp *ev)
+{
+    for (int i = items.size() - 1; i >= 0; --i) {
+        Gobj *obj = items.at(i);
+        if (obj->hidden || !contains(obj, x, y))
+            continue;
+        const Gfeld *field = Glayout::feldOf(obj);
+        if (!field)
+            continue;
+        if (field->outputOnly())
+            return 0;
+        if (ev) {
+            ev->evsub = field->posBlock.evsub;
+            ev->evtyp = EvTyp::Feld;
+        }
+        return 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+GlayoutCell *Glayout::cellAt(int x, int y, double *cellX, double *cellY) const
+{
     QList<GlayoutCell *> grid;
     {
         QMutexLocker lock(&mutex);
         grid = cells;
     }
     if (grid.isEmpty())
-        return false;
+        return nullptr;
     if (cellWidths || cellHeights) {
         for (GlayoutCell *cell : qAsConst(grid)) {
-            if (x > cell->x && x < cell->x + cell->width && y > cell->y && y < cell->y + cell->height)
-                return findGobj(std::trunc(x - cell->x), std::trunc(y - cell->y), &cell->objects, ev, nullptr);
+            if (x > cell->x && x < cell->x + cell->width && y > cell->y && y < cell->y + cell->height) {
+                *cellX = std::trunc(x - cell->x);
+                *cellY = std::trunc(y - cell->y);
+                return cell;
+            }
         }
-        return false;
+        return nullptr;
     }
     if (gridCellWidth <= 0 || gridCellHeight <= 0 || gridCols <= 0 || gridRows <= 0)
-        return false;
+        return nullptr;
     int col = int(std::trunc(x / gridCellWidth));
     int row = int(std::trunc((y - titleHeight) / gridCellHeight));
     if (x < 0 || y < titleHeight)
-        return false;   // left of the grid or in the title: no cell
+        return nullptr;   // left of the grid or in the title: no cell
     double px = x;
     double py = y;
     if (col > gridCols - 1) {
@@ -148,34 +185,29 @@ bool Glayout::findCellObj(int x, int y, kceeventTyp *ev)
     }
     const int index = col + row * gridCols;
     if (index < 0 || index >= grid.size())
-        return false;
-    return findGobj(px - gridCellWidth * col, py - (titleHeight + gridCellHeight * row),
-                    &grid.at(index)->objects, ev, nullptr);
+        return nullptr;
+    *cellX = px - gridCellWidth * col;
+    *cellY = py - (titleHeight + gridCellHeight * row);
+    return grid.at(index);
 }
 
 bool Glayout::findInputFeld(double x, double y, kceeventTyp *ev)
 {
+    const int own = inputFeldIn(objectsCopy(), x, y, ev);
+    if (own >= 0)
+        return own == 1;
+    // a field in a grid cell is clicked to be edited as well
+    double cx = 0;
+    double cy = 0;
+    GlayoutCell *cell = cellAt(int(x), int(y), &cx, &cy);
+    if (!cell)
+        return false;
     QList<Gobj *> items;
     {
         QMutexLocker lock(&mutex);
-        items = objects;
+        items = cell->objects;
     }
-    for (int i = items.size() - 1; i >= 0; --i) {
-        Gobj *obj = items.at(i);
-        if (obj->hidden || !contains(obj, x, y))
-            continue;
-        const Gfeld *field = feldOf(obj);
-        if (!field)
-            continue;
-        if (field->outputOnly())
-            return false;
-        if (ev) {
-            ev->evsub = field->posBlock.evsub;
-            ev->evtyp = EvTyp::Feld;
-        }
-        return true;
-    }
-    return false;
+    return inputFeldIn(items, cx, cy, ev) == 1;
 }
 
 Gobj *Glayout::findGchart(double x, double y, QList<Gobj *> *list) const

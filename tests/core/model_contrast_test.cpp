@@ -4,6 +4,7 @@
 #include "core/modelload.h"
 
 #include "core/basedata.h"
+#include "core/contrast.h"
 #include "core/modelrecords.h"
 
 #include <QColor>
@@ -36,12 +37,16 @@ double contrast(const QColor &a, const QColor &b)
 
 // How the window derives the background it paints from the model colour.
 enum class Shade { Plain, Darker104 };
+// How it derives the text colour: the model colour itself, or the one the window takes
+// for a background the model gives for another use (Contrast::textOn).
+enum class Text { Model, ChosenOn };
 
 struct Pair {
     const char *name;
     int text;         // model colour code of the text
     int background;   // model colour code of what lies under it
     Shade shade;
+    Text how = Text::Model;
 };
 
 std::ostream &operator<<(std::ostream &os, const Pair &p)
@@ -78,10 +83,10 @@ TEST_P(ModelContrastTest, TextIsReadableOnItsBackground)
 {
     const Pair &p = GetParam();
     ASSERT_NE(bd->modfab, nullptr);
-    const QColor text = colour(p.text);
     QColor back = colour(p.background);
     if (p.shade == Shade::Darker104)
         back = back.darker(104);
+    const QColor text = p.how == Text::ChosenOn ? Contrast::textOn(colour(p.text), back) : colour(p.text);
     EXPECT_GE(contrast(text, back), 4.5) << text.name().toStdString() << " on " << back.name().toStdString();
 }
 
@@ -114,6 +119,9 @@ const Pair pairs[] = {
     {"palette_window", -60, -6, Shade::Plain},
     {"palette_inactive_window", -7, -124, Shade::Plain},
     {"palette_base", -60, -55, Shade::Plain},
+    // a window without the focus: its fields and pages (the version page) on the
+    // inactive base, in the inactive text colour (grey under navy before)
+    {"palette_inactive_base", -7, -59, Shade::Plain},
     {"palette_tooltip", -54, -53, Shade::Plain},
     {"palette_button", -65, -63, Shade::Plain},
     {"palette_inactive_button", -66, -64, Shade::Plain},
@@ -144,7 +152,56 @@ const Pair pairs[] = {
     {"completion_current_row", -60, -53, Shade::Plain},
     {"completion_match", -45, -42, Shade::Plain},
     {"multiline_found", -54, -53, Shade::Plain},
+    // the compare view: line numbers on the gutter, text on the lines of each kind and
+    // on the changed fragments, whose backgrounds are the editor's comment and literal
+    // colours
+    {"compare_line_number", -7, -6, Shade::Plain},
+    {"compare_pane_text", -7, -76, Shade::Darker104},
+    {"compare_taken_line", -7, -53, Shade::Plain},
+    {"compare_changed_line", -7, -122, Shade::Plain},
+    {"compare_current_only_line", -7, -28, Shade::Plain},
+    {"compare_other_only_line", -7, -24, Shade::Plain},
+    {"compare_current_fragment", -7, -111, Shade::Plain, Text::ChosenOn},
+    {"compare_other_fragment", -7, -113, Shade::Plain, Text::ChosenOn},
 };
+
+// The text colour taken for a background: the wanted one where it is readable, else
+// black or white; the model's own values left the fragments at 2:1 and 1.7:1.
+struct Chosen {
+    const char *name;
+    QColor wanted;
+    QColor background;
+    QColor expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const Chosen &c)
+{
+    return os << c.name;
+}
+
+class TextOnTest : public ::testing::TestWithParam<Chosen> {};
+
+TEST_P(TextOnTest, TakesTheWantedColourOnlyWhereItIsReadable)
+{
+    const Chosen &c = GetParam();
+    const QColor got = Contrast::textOn(c.wanted, c.background);
+    EXPECT_EQ(got.name(), c.expected.name());
+    EXPECT_GE(contrast(got, c.background), 4.5);
+    EXPECT_NEAR(Contrast::ratio(got, c.background), contrast(got, c.background), 1e-9);
+}
+
+const Chosen chosen[] = {
+    {"navy_on_pale_stays", QColor(26, 51, 82), QColor(223, 236, 250), QColor(26, 51, 82)},
+    {"navy_on_olive_becomes_white", QColor(26, 51, 82), QColor(76, 102, 76), QColor(Qt::white)},
+    {"navy_on_blue_becomes_white", QColor(26, 51, 82), QColor(26, 76, 178), QColor(Qt::white)},
+    {"white_on_yellow_becomes_black", QColor(Qt::white), QColor(236, 198, 54), QColor(Qt::black)},
+    // mid grey: black and white nearly alike; the one that stands out more wins
+    {"grey_on_mid_grey", QColor(128, 128, 128), QColor(119, 119, 119), QColor(Qt::black)},
+    {"black_on_white_stays", QColor(Qt::black), QColor(Qt::white), QColor(Qt::black)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readable, TextOnTest, ::testing::ValuesIn(chosen),
+                         [](const ::testing::TestParamInfo<Chosen> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BuiltInModel, ModelContrastTest, ::testing::ValuesIn(pairs),
                          [](const ::testing::TestParamInfo<Pair> &i) { return std::string(i.param.name); });

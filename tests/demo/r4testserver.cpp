@@ -1,7 +1,9 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "demo/demo_editor.h"
 #include "demo/demo_menus.h"
+#include "demo/demo_scenes.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testrecords_random.h"
@@ -190,6 +192,15 @@ int main(int argc, char **argv)
                                                      "hwinfo, models, window-close."),
                                       QStringLiteral("KINDS"));
     parser.addOption(leaveOpt);
+    const QCommandLineOption editorOpt(QStringLiteral("editor"),
+                                       QStringLiteral("After the demo window, a source editor with a long source; the "
+                                                      "server answers its requests for the template files."));
+    parser.addOption(editorOpt);
+    const QCommandLineOption showOpt(QStringLiteral("show"),
+                                     QStringLiteral("After the demo window, further windows, comma-separated: list, "
+                                                    "form, icon."),
+                                     QStringLiteral("KINDS"));
+    parser.addOption(showOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -215,7 +226,23 @@ int main(int argc, char **argv)
     server.setAutoProgram(true);
     // The demo's records are the same for every start: built once, before the first
     // client, so that a start waits only for the packing of its reply.
-    const QList<QByteArray> demoScript = Demo::script();
+    QList<QByteArray> demoScript = Demo::script();
+    if (parser.isSet(editorOpt)) {
+        demoScript.append(Demo::editorOpen());
+        Demo::serveTemplates(server);
+    }
+    for (const QString &k : parser.value(showOpt).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (k == QLatin1String("list"))
+            demoScript.append(Demo::listScene());
+        else if (k == QLatin1String("form"))
+            demoScript.append(Demo::formScene());
+        else if (k == QLatin1String("icon"))
+            demoScript.append(Demo::iconScene());
+        else {
+            QTextStream(stderr) << "r4testserver: unknown kind for --show: " << k << Qt::endl;
+            return 2;
+        }
+    }
     std::unique_ptr<StreamRun> streamRun;
     if (parser.isSet(randomOpt)) {
         bool seedOk = false, countOk = false, secondsOk = false;

@@ -154,6 +154,25 @@ TEST_F(FeditPaintTest, BarHoldsFifteenButtonsAndTheTwoBelowTheGutter)
     EXPECT_EQ(f->bar()->geometry().top(), int(f->textAreaHeight()));
 }
 
+// The two buttons below the gutter never cover the bar's labels, which show their texts
+// whole (the second read "hange" beside the arrow button).
+TEST_F(FeditPaintTest, BarLabelsAreWholeBesideTheButtonsBelowTheGutter)
+{
+    FeditBase *f = editor->frame();
+    const QList<QLabel *> labels = f->bar()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel *l : labels) {
+        ASSERT_FALSE(l->text().isEmpty());
+        const QRect r(l->mapTo(f, QPoint(0, 0)), l->size());
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        for (int i : {16, 17}) {
+            QWidget *k = f->buttons().at(i);
+            ASSERT_NE(k, nullptr);
+            EXPECT_FALSE(k->geometry().intersects(r)) << l->text().toStdString() << " under button " << i;
+        }
+    }
+}
+
 // What the screen shows of the window, stale pixels included (grab() would paint afresh).
 QImage onScreen(QWidget &w)
 {

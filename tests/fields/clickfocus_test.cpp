@@ -12,39 +12,21 @@
 
 namespace {
 
-// One window: a row of two line fields that report clicks, a row with a button, and a
-// row with a field that does not take input.
-class ClickFocusTest : public LayoutNetTest {
+// One window: a row of two line fields that report clicks, a row with a button, a row
+// with a field that does not take input, and a grid with a field in each of two cells.
+class ClickFocusTest : public ServerWindowTest {
 protected:
     static constexpr qint32 winNr = 30;
     static constexpr qint32 fieldRow = 2;
     static constexpr qint32 knopfRow = 3;
     static constexpr qint32 outputRow = 4;
+    static constexpr qint32 gridLay = 5;
     static constexpr qint32 knopfSub = 6;
 
     void SetUp() override
     {
-        LayoutNetTest::SetUp();
-        savedCodec = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
-        kkccTexts = std::make_unique<Ptx>(QStringLiteral(":/pts/kkcc.pts"), char(4));
-        savedKkcc = baseData.ptxKkcc;
-        baseData.ptxKkcc = kkccTexts.get();
-        prog->onCheckEnabled();   // painting on
-        sendBlock(windowRecords(fieldFlags()));
-        mw = prog->getMainWidget();
-        ASSERT_NE(mw, nullptr);
-        mw->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
-        mw->grab();
-    }
-
-    void TearDown() override
-    {
-        prog->aktEdit = nullptr;
-        baseData.ptxKkcc = savedKkcc;
-        QTextCodec::setCodecForLocale(savedCodec);
-        LayoutNetTest::TearDown();
+        ServerWindowTest::SetUp();
+        showWindow(windowRecords(fieldFlags()));
     }
 
     // The input fields' position flags: bit 0, they report clicks.
@@ -91,53 +73,28 @@ protected:
         Feld summe = feld(outputRow, 3, QStringLiteral("Summe"), flags);
         summe.access = 0x01;   // output only
         recs << kcgfeld(summe);
+        recs << kcglayoutIn(Laytyp::GRI, quint32(gridLay), winNr, 1, 0x02, QString());
+        Feld plz = feld(gridLay, 7, QStringLiteral("Plz"), flags);
+        plz.g.parevsub = 1;
+        Feld land = feld(gridLay, 8, QStringLiteral("Land"), flags);
+        land.g.parevsub = 2;
+        recs << kcgfeld(plz) << kcgfeld(land);
         return recs;
     }
 
-    Glayout *lay(qint32 nr) const
-    {
-        const R4winClass *w = prog->winList.value(0);
-        if (!w)
-            return nullptr;
-        for (GlayoutData *d : w->layouts)
-            if (d && d->layoutNumber == nr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
-
-    Gfeld *field(qint32 layNr, qint32 sub) const
-    {
-        Glayout *l = lay(layNr);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (Gfeld *f = Glayout::feldOf(o))
-                if (f->posBlock.evsub == sub)
-                    return f;
-        return nullptr;
-    }
-
-    Gknopf *knopf() const
-    {
-        Glayout *l = lay(knopfRow);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (o->kind == gobjKindKnopf)
-                return qobject_cast<Gknopf *>(o->element);
-        return nullptr;
-    }
+    Gknopf *knopf() const { return knopfIn(knopfRow); }
 
     // The middle of a field's input box in the main widget.
     QPoint inputOf(qint32 layNr, qint32 sub) const
     {
         Glayout *l = lay(layNr);
-        Gfeld *f = field(layNr, sub);
+        GlayoutCell *cell = nullptr;
+        Gfeld *f = field(layNr, sub, 0, &cell);
         if (!l || !f)
             return QPoint(-1, -1);
-        const QPointF c = f->inputRect().center() + QPointF(f->x, f->y);
+        QPointF c = f->inputRect().center() + QPointF(f->x, f->y);
+        if (cell)   // a cell's objects stand in the cell's own coordinates
+            c += QPointF(cell->x, cell->y);
         return l->mapTo(mw, c.toPoint());
     }
 
@@ -162,11 +119,6 @@ protected:
         return out;
     }
     int seen = 0;
-
-    QWidget *mw = nullptr;
-    std::unique_ptr<Ptx> kkccTexts;
-    Ptx *savedKkcc = nullptr;
-    QTextCodec *savedCodec = nullptr;
 };
 
 QByteArray textOf(const kceeventTyp &e) { return QByteArray(reinterpret_cast<const char *>(e.text)); }
@@ -224,6 +176,28 @@ TEST_F(ClickFocusTest, AClickLeavesAChangedFieldWithItsValueSentAndBackAgain)
     EXPECT_EQ(textOf(sent[0]), QByteArray("MeierXY"));
 }
 
+// The hit test of a click finds a field in a grid cell as well as one of the layout's
+// own objects (it looked at the layout's own objects only).
+TEST_P(ClickByFlags, AClickFindsTheFieldInAGridCell)
+{
+    Glayout *grid = lay(gridLay);
+    ASSERT_NE(grid, nullptr);
+    for (qint32 sub : {7, 8}) {
+        GlayoutCell *cell = nullptr;
+        Gfeld *f = field(gridLay, sub, 0, &cell);
+        ASSERT_NE(f, nullptr) << sub;
+        ASSERT_NE(cell, nullptr) << sub;
+        const QPointF at = f->inputRect().center() + QPointF(f->x + cell->x, f->y + cell->y);
+        kceeventTyp ev{};
+        EXPECT_TRUE(grid->findInputFeld(at.x(), at.y(), &ev)) << sub;
+        EXPECT_EQ(ev.evsub, sub);
+        EXPECT_EQ(ev.evtyp, EvTyp::Feld);
+    }
+    // the empty first cell holds nothing to edit
+    kceeventTyp none{};
+    EXPECT_FALSE(grid->findInputFeld(3, 3, &none));
+}
+
 TEST_F(ClickFocusTest, AClickOnAnOutputFieldLeavesTheEditorWhereItWas)
 {
     ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
@@ -279,6 +253,19 @@ TEST_F(ClickFocusTest, AnOpenFormVeilsTheWindowAndKeepsItsClicks)
     EXPECT_TRUE(reports().isEmpty());
     ASSERT_TRUE(prog->aktEdit && prog->aktEdit->getGfeld());
     EXPECT_EQ(prog->aktEdit->getGfeld()->posBlock.evsub, 1);
+
+    // the window made larger stays veiled whole (the veil kept its first size)
+    mw->resize(mw->width() + 80, mw->height() + 60);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dlg->getOverlay());
+    EXPECT_EQ(dlg->getOverlay()->geometry(), mw->rect());
+    const QPoint corner(mw->width() - 3, mw->height() - 3);
+    dlg->getOverlay()->hide();
+    const QColor bare = mw->grab().toImage().pixelColor(corner);
+    dlg->getOverlay()->show();
+    const QColor grown = mw->grab().toImage().pixelColor(corner);
+    EXPECT_LE(qAbs(grown.red() - qRound(0.4 * 255 + 0.6 * bare.red())), 2) << "the new corner is not veiled";
+    EXPECT_LE(qAbs(grown.blue() - qRound(0.4 * 255 + 0.6 * bare.blue())), 2);
 
     // the dialog gone, its veil goes with it, and the same click is a press again
     delete dlg.data();

@@ -13,6 +13,7 @@
 #include "graphics/layoutfixture.h"
 #include "net/wire/kce.h"
 #include "program/feldedit.h"
+#include "servertextsfixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,20 +22,14 @@
 #include <memory>
 #include <vector>
 
-class FeldEditTest : public LayoutNetTest {
+class FeldEditTest : public ServerTextsTest {
 protected:
     static constexpr qint32 winNr = 100;
     static constexpr qint32 layNr = 7;
 
     void SetUp() override
     {
-        LayoutNetTest::SetUp();
-        // the server's character set, as a logged-in program has it
-        savedCodec = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
-        kkccTexts = std::make_unique<Ptx>(QStringLiteral(":/pts/kkcc.pts"), char(4));
-        savedKkcc = baseData.ptxKkcc;
-        baseData.ptxKkcc = kkccTexts.get();
+        ServerTextsTest::SetUp();
         main = new QWidget;   // deleted in TearDown
         main->resize(480, 240);
         prog->setMainWidget(main);
@@ -51,9 +46,7 @@ protected:
         fieldList.clear();
         release(lay);
         delete main;   // the layout and the editors with it
-        baseData.ptxKkcc = savedKkcc;
-        QTextCodec::setCodecForLocale(savedCodec);
-        LayoutNetTest::TearDown();
+        ServerTextsTest::TearDown();
     }
 
     // A field of this sub-number in the layout; in: input flags (byte 13).
@@ -143,7 +136,4 @@ protected:
     QWidget *main = nullptr;
     Glayout *lay = nullptr;
     std::vector<std::unique_ptr<Gfeld>> fieldList;
-    std::unique_ptr<Ptx> kkccTexts;
-    Ptx *savedKkcc = nullptr;
-    QTextCodec *savedCodec = nullptr;
 };

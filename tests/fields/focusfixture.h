@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/modelrecords.h"
+#include "servertextsfixture.h"
 #include "fields/checkedit.h"
 #include "fields/lineedit.h"
 #include "fields/textedit.h"
@@ -24,7 +25,7 @@
 #include <QTextCodec>
 #include <memory>
 
-class FocusNetTest : public LayoutNetTest {
+class FocusNetTest : public ServerWindowTest {
 protected:
     static constexpr qint32 winNr = 10;
     static constexpr qint32 win2Nr = 11;
@@ -34,35 +35,21 @@ protected:
 
     void SetUp() override
     {
-        LayoutNetTest::SetUp();
-        savedCodec = QTextCodec::codecForLocale();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
-        kkccTexts = std::make_unique<Ptx>(QStringLiteral(":/pts/kkcc.pts"), char(4));
-        savedKkcc = baseData.ptxKkcc;
-        baseData.ptxKkcc = kkccTexts.get();
+        ServerWindowTest::SetUp();
         keys.anzahl = 50;
         keys.taste[knopfKey].key = Qt::Key_F5;
         keys.taste[titelKey].key = Qt::Key_F6;
         savedKeys = baseData.modkey;
         baseData.modkey = &keys;
         savedZoom = baseData.skalf;
-        prog->onCheckEnabled();   // painting on
-        sendBlock(windowRecords());
-        mw = prog->getMainWidget();
-        ASSERT_NE(mw, nullptr);
-        mw->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
-        mw->grab();   // the tab titles find their places when painted
+        showWindow(windowRecords());
     }
 
     void TearDown() override
     {
-        prog->aktEdit = nullptr;
         baseData.modkey = savedKeys;
         baseData.skalf = savedZoom;
-        baseData.ptxKkcc = savedKkcc;
-        QTextCodec::setCodecForLocale(savedCodec);
-        LayoutNetTest::TearDown();
+        ServerWindowTest::TearDown();
     }
 
     static TestRec::Feld feld(qint32 lay, qint32 evsub, const QString &label)
@@ -160,43 +147,7 @@ protected:
         mw->grab();
     }
 
-    R4winClass *win(int i) const { return prog->winList.value(i); }
-
-    Glayout *lay(qint32 nr, int window = 0) const
-    {
-        const R4winClass *w = win(window);
-        if (!w)
-            return nullptr;
-        for (GlayoutData *d : w->layouts)
-            if (d && d->layoutNumber == nr)
-                return static_cast<Glayout *>(d);
-        return nullptr;
-    }
-
-    Gfeld *field(qint32 layNr, qint32 sub, int window = 0) const
-    {
-        Glayout *l = lay(layNr, window);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (Gfeld *f = Glayout::feldOf(o))
-                if (f->posBlock.evsub == sub)
-                    return f;
-        return nullptr;
-    }
-
-    Gknopf *knopf() const
-    {
-        Glayout *l = lay(4);
-        if (!l)
-            return nullptr;
-        QMutexLocker lock(&l->mutex);
-        for (Gobj *o : l->objects)
-            if (o->kind == gobjKindKnopf)
-                return qobject_cast<Gknopf *>(o->element);
-        return nullptr;
-    }
+    Gknopf *knopf() const { return knopfIn(4); }
 
     // What has the keyboard focus now, as the test names it: "line:1" (the line editor
     // over field 1), "check:2", "text:3", "knopf:6", "titel:0", "tab:1"; empty: none of these.
@@ -246,11 +197,7 @@ protected:
     }
     int seen = 0;
 
-    QWidget *mw = nullptr;
     KcsmodkeyClass keys;
     KcsmodkeyClass *savedKeys = nullptr;
     double savedZoom = 1.0;
-    std::unique_ptr<Ptx> kkccTexts;
-    Ptx *savedKkcc = nullptr;
-    QTextCodec *savedCodec = nullptr;
 };

@@ -65,6 +65,27 @@ protected:
         ASSERT_NE(canvas, nullptr);
         canvas->repaint();
     }
+    // Opened as open does, without the grid alignment, so points land where they are given.
+    void openWith(const QList<QByteArray> &records)
+    {
+        open(records);
+        editor->akt.f[17] = 0;
+        editor->akt.f[18] = 0;
+    }
+    // A rectangle drawn with the rectangle tool from a to b in colour, in the fill pattern
+    // the tool has; the marking tool afterwards.
+    void drawRect(QPoint a, QPoint b, const QColor &colour)
+    {
+        editor->akt.tool = 6;
+        editor->akt.c[0] = colour;
+        press(a);
+        release(a);
+        move(b);
+        click(b);
+        editor->akt.tool = 0;
+    }
+    // A pixel of the canvas's drawing.
+    QColor at(int x, int y) const { return canvas->image()->pixelColor(x, y); }
     void setZoom(int z)
     {
         editor->akt.zoom = z;

@@ -34,12 +34,6 @@ QByteArray textRecord(double x, double y, double w, double h)
 
 class FicoInput : public FicoCanvas {
 protected:
-    void openWith(const QList<QByteArray> &records)
-    {
-        open(records);
-        editor->akt.f[17] = 0;   // no grid alignment unless a test asks for it
-        editor->akt.f[18] = 0;
-    }
     // A row click of the element list window as the list posts it: a copy of the row.
     void rowClick(int nr, int button)
     {

@@ -59,7 +59,7 @@ protected:
         const int before = received(eventCode).size();
         server.sendRecords({kcfcmd(1), kcficoeditfk(ed->evnr(), 18)});
         ed->setIcoChanged(true);
-        QTest::qWaitFor([&] { return received(eventCode).size() > before + 1; }, 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received(eventCode).size() > before + 1; }, 30000));
         win->show();
         QCoreApplication::processEvents();
         win->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -23,25 +23,17 @@ protected:
         Gknopf *k = editor->knopf(number);
         return k && k->getRecord() ? k->getRecord()->status : -1;
     }
-    QColor at(int x, int y) const { return canvas->image()->pixelColor(x, y); }
 };
 
 TEST_F(FicoSeen, RectangleOfAFreshEditorIsDrawnInThePatternTheTabShows)
 {
-    open({});
+    openWith({});
     // a fresh settings record holds pattern 0; the tab shows its first button chosen
     EXPECT_EQ(status(100), 2);
     EXPECT_EQ(editor->akt.pattern, 1);
     EXPECT_EQ(editor->akt.frameStyle, 1);
     EXPECT_EQ(editor->akt.lineStyle, 1);
-    editor->akt.f[17] = 0;
-    editor->akt.f[18] = 0;
-    editor->akt.tool = 6;
-    editor->akt.c[0] = red;
-    press({40, 40});
-    release({40, 40});
-    move({120, 100});
-    click({120, 100});
+    drawRect({40, 40}, {120, 100}, red);
     ASSERT_EQ(canvas->elements().size(), 1u);
     const elemTyp *e = elem(0);
     EXPECT_EQ(e->kind(), Kvg::Rect);

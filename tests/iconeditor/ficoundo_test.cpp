@@ -14,25 +14,12 @@ const QColor green(0, 160, 0);
 
 class FicoUndo : public FicoCanvas {
 protected:
-    void openWith(const QList<QByteArray> &records)
-    {
-        open(records);
-        editor->akt.f[17] = 0;
-        editor->akt.f[18] = 0;
-    }
-    // A rectangle drawn with the rectangle tool from a to b.
+    // A red rectangle, solid, drawn with the rectangle tool from a to b.
     void drawRect(QPoint a, QPoint b)
     {
-        editor->akt.tool = 6;
-        editor->akt.c[0] = red;
         editor->akt.pattern = 1;
-        press(a);
-        release(a);
-        move(b);
-        click(b);
-        editor->akt.tool = 0;
+        FicoCanvas::drawRect(a, b, red);
     }
-    QColor at(int x, int y) const { return canvas->image()->pixelColor(x, y); }
 };
 
 TEST_F(FicoUndo, DrawUndoRedoKeepsTheRunningNumber)

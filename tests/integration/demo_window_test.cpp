@@ -1,20 +1,29 @@
 // demo_window_test.cpp: the client's own start-up, logged in to the demo server running
 // as a process of its own, shows the demo program's window with its layouts and
-// colours; closing it asks the server to end the program, which ends the client.
+// colours; closing it asks the server to end the program, which ends the client. With
+// a source editor the server opens, a template's values typed into the editor's form
+// arrive in the text.
 #include "app/clientrun.h"
 #include "core/basedata.h"
+#include "editor/fedit.h"
+#include "editor/fedittemplate.h"
+#include "fields/dialog.h"
+#include "fields/dialogoverlay.h"
+#include "demo/demo_editor.h"
 #include "demo/demoscript.h"
 #include "demo/demo_menus.h"
 #include "demo/demo_wlayout.h"
 #include "graphics/glayout.h"
 #include "graphics/shapes/grect.h"
 #include "net/records/kcgpos.h"
+#include "program/dialogmsg.h"
 #include "support/childprocess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -222,8 +231,9 @@ void checkDemoWindow(const QString &workDir)
         QRect tallest;
         for (QWidget *b : buttons) {
             const QRect r = inWindow(b, strip);
-            if (b->isVisibleTo(strip))
+            if (b->isVisibleTo(strip)) {
                 EXPECT_TRUE(strip->rect().contains(r)) << b->objectName().toStdString();
+            }
             if (r.height() > tallest.height())
                 tallest = r;
         }
@@ -295,6 +305,26 @@ protected:
             qunsetenv(v);
     }
 
+    // The demo server as a process of its own, with these options besides the port and
+    // the password; port receives where it listens.
+    void startServer(const QStringList &options, quint16 *port)
+    {
+        const QString serverBinary = binaryDir() + QStringLiteral("/tests/r4testserver");
+        ASSERT_TRUE(QFile::exists(serverBinary)) << "build the target r4testserver first";
+        ASSERT_TRUE(server.start(serverBinary,
+                                 QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
+                                             QStringLiteral("demo")}
+                                     + options,
+                                 tmp.path() + QStringLiteral("/server.txt")));
+        *port = waitForListening(server, generous);
+        ASSERT_NE(*port, 0) << server.output().toStdString();
+    }
+    // The client's command line: logged in to the demo server at port.
+    static std::vector<QByteArray> clientArgs(quint16 port)
+    {
+        return {"r4dwo", "-l", "-b", "demo/demo/demo", "-r", "127.0.0.1", "-v", QByteArray::number(port)};
+    }
+
     QTemporaryDir tmp;
     QString workDir;
     ChildProcess server;   // the demo server
@@ -302,16 +332,9 @@ protected:
 
 TEST_F(DemoRun, ShowsTheDemoWindowAndEndsWhenItIsClosed)
 {
-    const QString serverBinary = binaryDir() + QStringLiteral("/tests/r4testserver");
-    ASSERT_TRUE(QFile::exists(serverBinary)) << "build the target r4testserver first";
-    ASSERT_TRUE(server.start(serverBinary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
-                                            QStringLiteral("demo")},
-                             tmp.path() + QStringLiteral("/server.txt")));
-    const quint16 port = waitForListening(server, generous);
-    ASSERT_NE(port, 0) << server.output().toStdString();
-
-    std::vector<QByteArray> args = {"r4dwo", "-l", "-b", "demo/demo/demo", "-r", "127.0.0.1", "-v",
-                                    QByteArray::number(port)};
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({}, &port));
+    std::vector<QByteArray> args = clientArgs(port);
     std::vector<char *> argv;
     for (QByteArray &a : args)
         argv.push_back(a.data());
@@ -345,6 +368,100 @@ TEST_F(DemoRun, ShowsTheDemoWindowAndEndsWhenItIsClosed)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Stop r4dwo."))) << lines.last().toStdString();
     EXPECT_TRUE(logHas(clientLog(workDir), QStringLiteral("Letztes Programm beendet")));
     EXPECT_TRUE(server.output().contains(QStringLiteral("end request, program ended"))) << server.output().toStdString();
+    EXPECT_TRUE(server.stop()) << server.output().toStdString();
+}
+
+// The source editor the server opens, as a user works in it: Ctrl+End, a new line,
+// Ctrl+T, the loop template chosen, its three values typed into the form the editor
+// opens; the values stand in the inserted loop.
+TEST_F(DemoRun, TemplateValuesTypedIntoTheEditorsFormArriveInTheText)
+{
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--editor")}, &port));
+    std::vector<QByteArray> args = clientArgs(port);
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = int(args.size());
+
+    QString text;
+    QStringList seen;   // what went wrong on the way, in the order it did
+    {
+        ClientRun run(argc, argv.data());
+        QTimer::singleShot(0, run.application(), [&] {
+            const auto check = [&](bool ok, const char *what) {
+                if (!ok)
+                    seen << QString::fromLatin1(what);
+                return ok;
+            };
+            const QString editorName = QStringLiteral("Fedit_") + QString::number(Demo::editorNr);
+            Fedit *editor = nullptr;
+            const auto loaded = [&] {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (w->objectName() == editorName && w->isVisible())
+                        editor = qobject_cast<Fedit *>(w);
+                return editor && editor->document()->blockCount() >= Demo::editorLines;
+            };
+            const auto templatesRead = [] {
+                for (const TemplateFile &f : templateFiles())
+                    if (f.kind == QStringLiteral("wrs") && !f.templates.isEmpty())
+                        return true;
+                return false;
+            };
+            if (check(QTest::qWaitFor(loaded, generous), "the editor did not show its source")
+                && check(QTest::qWaitFor(templatesRead, generous), "the templates were not read")) {
+                editor->activateWindow();
+                editor->setFocus();
+                check(QTest::qWaitFor([&] { return editor->hasFocus(); }, generous), "the editor has no focus");
+                // keys go where the keyboard focus is, as the window system delivers them
+                const auto type = [](const QString &keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+                const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                    QTest::keyClick(QApplication::focusWidget(), k, m);
+                };
+                key(Qt::Key_End, Qt::ControlModifier);
+                key(Qt::Key_Return);
+                key(Qt::Key_T, Qt::ControlModifier);
+                type(QStringLiteral("for"));
+                key(Qt::Key_Return);
+                Dialog *form = nullptr;
+                const auto shown = [&] {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *d = qobject_cast<Dialog *>(w); d && d->isVisible() && d->getMsg()
+                                                                 && d->getMsg()->title == QStringLiteral("for"))
+                            form = d;
+                    return form != nullptr;
+                };
+                if (check(QTest::qWaitFor(shown, generous), "no form for the template's values")) {
+                    // one field per value, each to be seen inside the form
+                    for (int i = 0; i < 3; ++i) {
+                        auto *f = form->findChild<QLineEdit *>(QStringLiteral("DialogFeld") + QString::number(i));
+                        check(f && f->isVisible() && f->width() > 10 && f->height() > 5
+                                  && form->rect().contains(f->geometry()),
+                              "a field of the form is missing or cannot be seen");
+                    }
+                    // the form took the keyboard: the editor kept it once, and the values
+                    // went into the source
+                    check(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, generous),
+                          "the form is not the active window");
+                    type(QStringLiteral("k"));
+                    key(Qt::Key_Tab);
+                    type(QStringLiteral("9"));
+                    key(Qt::Key_Tab);
+                    type(QStringLiteral("x"));
+                    key(Qt::Key_Return);
+                    check(QTest::qWaitFor([&] { return editor->toPlainText().contains(QStringLiteral("for (")); },
+                                          generous),
+                          "nothing was inserted");
+                }
+                text = editor->toPlainText();
+            }
+            QCoreApplication::quit();
+        });
+        run.exec();
+    }
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("}\nfor (k, 1, 9) {\n  x;\n}"))) << text.right(80).toStdString();
     EXPECT_TRUE(server.stop()) << server.output().toStdString();
 }
 

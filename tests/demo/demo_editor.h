@@ -1,0 +1,24 @@
+// demo_editor.h: a source editor the demo program opens on request, with a long source
+// and the server's code-template files, for looking at the editor as a user does.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+class TestServer;
+
+namespace Demo {
+
+constexpr qint32 editorNr = 900;   // the editor's event number
+constexpr int editorLines = 400;   // lines of its source
+
+// The editor's record (a window of its own, titled with the file's name) and its source
+// in blocks, as the server sends a file it opens.
+QList<QByteArray> editorOpen();
+// The server answers the editor's requests for the template files of both kinds (and
+// the client's request for its start sound: a silent one).
+void serveTemplates(TestServer &server);
+// The "wrs" template file: a loop with three parameters among others.
+QByteArray wrsTemplates();
+
+} // namespace Demo

@@ -1,0 +1,48 @@
+// demo_scenes.cpp: the demo's list, form and icon editor.
+#include "demo/demo_scenes.h"
+
+#include "support/testrecords.h"
+
+#include <QString>
+#include <QStringList>
+
+using namespace TestRec;
+
+namespace Demo {
+
+QList<QByteArray> listScene()
+{
+    const QList<ListCol> cols = {{QStringLiteral("Nr"), 4, 'X'}, {QStringLiteral("Name"), 10, 'X'}};
+    static const char *const names[] = {"Anna", "Bernd", "Clara", "Moritz", "Dora", "Emil",
+                                        "Frieda", "Gustav", "Moritzen", "Hanna", "Ida", "Jakob"};
+    constexpr int count = int(sizeof names / sizeof *names);
+    QByteArray def = kcflist(listNr, 1, cols, QStringLiteral("Kunden"));
+    putU32(def, 24, count);
+    def[10160 + 7] = 1;   // the window part's title-bar flag
+    def[28] = def[29] = def[30] = def[31] = char(0xff);   // no row preselected
+    QList<QByteArray> out{def};
+    for (int i = 0; i < count; ++i) {
+        const QByteArray cells =
+            QByteArray::number(i + 1).rightJustified(4, '0') + QByteArray(names[i]).leftJustified(10, ' ');
+        out.append(kcflistfkt(listNr, 0, 1, i, cells));
+    }
+    out.append(kcfcmd(0x01));
+    return out;
+}
+
+QList<QByteArray> formScene()
+{
+    return {kcfdialog(formNr, 1, QStringLiteral("Bestellung"), {QStringLiteral("OK"), QStringLiteral("Abbrechen")},
+                      {QStringLiteral("Menge"), QStringLiteral("Artikel"), QStringLiteral("Bemerkung")},
+                      {QStringLiteral("3"), QStringLiteral("Schraube M4"), QString()})};
+}
+
+QList<QByteArray> iconScene()
+{
+    QByteArray rec = kcficoedit({iconNr, 1, 0, QStringLiteral("Icon")}, QStringLiteral(".png"),
+                                QStringLiteral("/a/ico/256/.png"));
+    rec[320 + 7] = 1;   // with a title bar
+    return {rec, kcfcmd(0x01)};
+}
+
+} // namespace Demo

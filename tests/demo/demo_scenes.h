@@ -1,0 +1,21 @@
+// demo_scenes.h: further windows the demo program opens on request, for looking at the
+// client as a user does: a list of customers, a form dialog and an icon editor.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace Demo {
+
+constexpr qint32 listNr = 910;   // the list's event number
+constexpr qint32 formNr = 920;   // the form's number in its answer
+constexpr qint32 iconNr = 930;   // the icon editor's event number
+
+// A list window with a title bar: number and name of a dozen customers.
+QList<QByteArray> listScene();
+// A form of three fields over the program's window.
+QList<QByteArray> formScene();
+// An icon editor on a new icon of 256 x 256.
+QList<QByteArray> iconScene();
+
+} // namespace Demo
