@@ -15,6 +15,8 @@
 #include "program/r4prog.h"
 #include "program/r4win.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QKeyEvent>
@@ -228,22 +230,22 @@ void Glayout::deleteOwnObjects(QList<Glayout *> *layouts)
 
 void Glayout::deleteNested(QList<Glayout *> *layouts)
 {
-    // Every layout below this one, breadth first: a layout's descendants stand after it,
-    // so walking the list backwards deletes each layout after all of its own.
+    // Every layout below this one, breadth first: a layout stands before those it holds.
     struct Nest {
         Glayout *holder;
-        Gobj *object;
+        Gobj *object;    // the holder's entry for it
         Glayout *layout;
+        int top;         // the entry of the outermost layout of its nest (one this layout holds)
     };
     QVector<Nest> order;
     QSet<const Glayout *> seen{this};
-    auto collect = [&](Glayout *l) {
+    auto collect = [&](Glayout *l, int top) {
         QMutexLocker lock(&l->mutex);
         auto take = [&](Gobj *o) {
             Glayout *sub = layoutOf(o);
             if (sub && !seen.contains(sub)) {
                 seen.insert(sub);
-                order.append({l, o, sub});
+                order.append({l, o, sub, top < 0 ? order.size() : top});
             }
         };
         for (Gobj *o : qAsConst(l->objects))
@@ -252,30 +254,103 @@ void Glayout::deleteNested(QList<Glayout *> *layouts)
             for (Gobj *o : qAsConst(cell->objects))
                 take(o);
     };
-    collect(this);
+    collect(this, -1);
     for (int i = 0; i < order.size(); ++i)
-        collect(order[i].layout);
+        collect(order[i].layout, order[i].top);
     if (order.isEmpty())
         return;
-
-    // Hidden first, from the top: a visible widget that goes tells its window what to
-    // repaint, which walks up all its parents; a hidden one does not.
-    for (const Nest &n : qAsConst(order))
-        if (n.holder == this)
-            n.layout->hide();
     QSet<Glayout *> gone;
-    for (int i = order.size() - 1; i >= 0; --i) {
-        const Nest &n = order.at(i);
-        Glayout *sub = n.layout;
+    for (const Nest &n : qAsConst(order))
+        gone.insert(n.layout);
+
+    // The window's list lets go of the nest at once; each layout that goes looks for
+    // itself in that list, which would otherwise still hold the whole nest.
+    if (programAlive && window) {
+        WinListLock lock(program);
+        auto &list = window->layouts;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](GlayoutData *l) { return gone.contains(static_cast<Glayout *>(l)); }),
+                   list.end());
+    }
+
+    // Qt walks from a widget that goes, or that changes its parent, up to its window, and
+    // takes the focus, the dirty regions and the hidden state down through all it holds.
+    // In a deep nest either walk would cost as much as the nest for each layout. So:
+    // - the focus leaves the nest first (one walk);
+    // - each layout this one holds directly is hidden (one walk down) and stands for
+    //   its window while its nest goes, so no walk up passes it;
+    // - top down, before a layout goes, the layouts it holds move up to that top
+    //   layout; they are out of sight already and marked so, or Qt would hide each
+    //   of them and all below it once more as it moves.
+    // Each layout then goes with no nested layout below it and at most one above.
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QWidget *w = focus;
+        while (w && w->parentWidget() && w->parentWidget() != this)
+            w = w->parentWidget();
+        if (w && w->parentWidget() == this && gone.contains(qobject_cast<Glayout *>(w)))
+            focus->clearFocus();
+    }
+    struct TopState {
+        Qt::WindowFlags flags;
+        bool styled;
+    };
+    QHash<Glayout *, TopState> tops;
+    for (const Nest &n : qAsConst(order)) {
+        if (n.holder != this)
+            continue;
+        Glayout *top = n.layout;
+        top->hide();
+        tops.insert(top, {top->windowFlags(), top->testAttribute(Qt::WA_StyleSheet)});
+        top->overrideWindowFlags(top->windowFlags() | Qt::Window);
+        // a layout that moves into a styled widget keeps its font and palette as they
+        // are, instead of taking them anew down through all it holds
+        top->setAttribute(Qt::WA_StyleSheet);
+    }
+    QHash<Glayout *, int> firstHeld;   // a holder's first entry: its entries follow each other
+    for (int i = order.size() - 1; i >= 0; --i)
+        firstHeld.insert(order.at(i).holder, i);
+    auto release = [&](Glayout *sub) {
+        // what sub holds moves up to its top layout, and no entry of sub stands for it
+        const int first = firstHeld.value(sub, -1);
+        for (int j = first; j >= 0 && j < order.size() && order.at(j).holder == sub; ++j) {
+            const Nest &c = order.at(j);
+            c.object->element = nullptr;
+            sub->removeEventFilter(c.layout);
+            Glayout *top = order.at(c.top).layout;
+            if (c.layout->parentWidget() != top) {
+                if (c.layout->scrollArea)
+                    c.layout->dropScrollArea();   // the area goes with sub
+                c.layout->setAttribute(Qt::WA_WState_Hidden);
+                c.layout->setParent(top);
+            }
+        }
+    };
+    auto drop = [&](Glayout *sub) {
         sub->needsLayout = 1;
         sub->needsInit = 1;
         sub->tabs.clear();
         sub->deleteOwnObjects(layouts);   // none of them stands for a layout any more
         sub->disconnect();
-        n.holder->removeEventFilter(sub);
-        delete sub;   // its parent stays: deleting a child widget walks no subtree
+        delete sub;
+    };
+    for (const Nest &n : qAsConst(order))
+        if (n.holder == this)
+            release(n.layout);   // what it holds lies in it already
+    for (const Nest &n : qAsConst(order)) {
+        if (n.holder == this)
+            continue;   // a top layout goes when its nest is gone
+        release(n.layout);
+        drop(n.layout);
+    }
+    for (const Nest &n : qAsConst(order)) {
+        if (n.holder != this)
+            continue;
+        const TopState was = tops.value(n.layout);
+        n.layout->overrideWindowFlags(was.flags);
+        n.layout->setAttribute(Qt::WA_StyleSheet, was.styled);
+        removeEventFilter(n.layout);
+        drop(n.layout);
         n.object->element = nullptr;
-        gone.insert(sub);
     }
     if (layouts) {
         layouts->erase(std::remove_if(layouts->begin(), layouts->end(),

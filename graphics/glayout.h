@@ -363,6 +363,15 @@ public:
     // Size pass of this layout and, through it, its nested layouts; parent is null
     // for a window's top layout. Runs again after every command block, resize and zoom.
     void laySize(Glayout *parent, R4winClass *win);
+    // The steps of one layout's size pass, which laySize runs for every nested layout:
+    // the start (true when the layout is collapsed), the children up to the next nested
+    // layout whose pass runs now (null: none left), whether that layout's pass runs a
+    // second time, the placement of the child at index, and the end.
+    bool laySizeOpen(Glayout *parent, R4winClass *win);
+    Glayout *laySizeNext(int &index);
+    bool laySizeAgain(int index, bool hadHeight);
+    void laySizeChild(int index);
+    void laySizeClose(bool collapsed);
     void laySizeHor(Gobj *child, int index);
     void laySizeVer(Gobj *child, int index);
     void laySizeAbs(Gobj *child, int index);
@@ -374,6 +383,13 @@ public:
 
     // Position pass: once per tree, collects the label columns.
     void layBase(Glayout *parent, R4winClass *win);
+    // Its steps for one layout: the start (false: the layout has no walk of its own),
+    // the children up to the next nested layout (null: none left), the placement of
+    // the child at index, and the end.
+    bool layBaseOpen(Glayout *parent, R4winClass *win);
+    Glayout *layBaseNext(int &index);
+    void layBaseChild(int index);
+    void layBaseClose();
     // The start of either pass: room, offsets, origin, cursor and counters.
     void layoutInit(Glayout *parent, R4winClass *win);
     // Absolute position and size of an object from its position block within
@@ -398,6 +414,7 @@ public:
     void setSpacerVer(double extra);
     // Fits the scroll areas of this layout and its nested layouts.
     void setScroll();
+    void fitScrollArea();   // this layout's own scroll area alone
     double getMaxLayoutPosX() const;
     double getMaxLayoutPosY() const;
     double getCelWs(int rows, int cols);

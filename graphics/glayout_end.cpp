@@ -838,10 +838,24 @@ void Glayout::shareSpacers(double extra, bool vertical)
 
 void Glayout::setScroll()
 {
-    for (Gobj *obj : qAsConst(passObjects)) {
-        if (Glayout *sub = layoutOf(obj))
-            sub->setScroll();
+    // Nested layouts before the layout that holds them, in the order of a walk into each
+    // one in turn. Taking each layout and then its children last to first, that order
+    // comes out backwards, without a call depth that follows the nesting.
+    QVector<Glayout *> todo{this};
+    QVector<Glayout *> order;
+    while (!todo.isEmpty()) {
+        Glayout *l = todo.takeLast();
+        order.append(l);
+        for (Gobj *obj : qAsConst(l->passObjects))
+            if (Glayout *sub = layoutOf(obj))
+                todo.append(sub);
     }
+    for (int i = order.size() - 1; i >= 0; --i)
+        order.at(i)->fitScrollArea();
+}
+
+void Glayout::fitScrollArea()
+{
     QScrollArea *area = scrollView();
     if (!scrollArea || !area)
         return;

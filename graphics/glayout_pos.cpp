@@ -18,6 +18,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -79,61 +80,108 @@ void Glayout::initLook()
 
 void Glayout::layBase(Glayout *parent, R4winClass *win)
 {
+    // The walk keeps its own stack: the server decides how deep layouts nest, and the
+    // call depth must not follow it. Each frame is a layout and the child it stands at.
+    struct Frame {
+        Glayout *layout;
+        int index;
+    };
+    if (!layBaseOpen(parent, win))
+        return;
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        const std::size_t at = stack.size() - 1;
+        Glayout *l = stack[at].layout;
+        Glayout *sub = l->layBaseNext(stack[at].index);
+        if (sub && sub->layBaseOpen(l, win)) {
+            stack.push_back({sub, 0});
+            continue;
+        }
+        if (sub) {
+            // a layout that places its children by their positions has no walk of its own
+            l->layBaseChild(stack[at].index++);
+            continue;
+        }
+        l->layBaseClose();
+        stack.pop_back();
+        if (!stack.empty())
+            stack.back().layout->layBaseChild(stack.back().index++);
+    }
+}
+
+bool Glayout::layBaseOpen(Glayout *parent, R4winClass *win)
+{
     passState = 1;
     const int type = layoutType();
     // these place their children from the positions alone; there are no label columns
     if (type == Laytyp::ABS || type == Laytyp::LIH || type == Laytyp::GRI || type == Laytyp::GRA)
-        return;
+        return false;
     if (needsInit)
         initLook();
     layoutInit(parent, win);
     fieldValueMax = 0;
     fieldLabelMin = 0;
     std::fill(std::begin(columnWidths), std::end(columnWidths), 0.0);
-
     passObjects = objectsCopy();
-    if (!isCollapsed()) {
-        const QList<Gobj *> &list = passObjects;
-        for (int i = 0; i < list.size(); ++i) {
-            Gobj *child = list[i];
-            if (needsInit)
-                child->init();
-            positionSave(feldOf(child));
-            if (child->hidden || (!customizeMode && isUserHidden(child))) {
-                if (child->kind == GobjKind::Knopf) {
-                    if (QWidget *w = widgetOf(child))
-                        w->hide();
-                }
-                feldVisible(child, false);
-                continue;
+    return true;
+}
+
+Glayout *Glayout::layBaseNext(int &index)
+{
+    if (isCollapsed())
+        return nullptr;
+    const int type = layoutType();
+    for (; index < passObjects.size(); ++index) {
+        Gobj *child = passObjects[index];
+        if (needsInit)
+            child->init();
+        positionSave(feldOf(child));
+        if (child->hidden || (!customizeMode && isUserHidden(child))) {
+            if (child->kind == GobjKind::Knopf) {
+                if (QWidget *w = widgetOf(child))
+                    w->hide();
             }
-            if (isFlowHor(type)) {
-                if (rowCount > 0 && colCount > 0)
-                    addSpacingH();
-                else if (rowCount > 0)
-                    addSpacingV();
-                else if (colCount > 0)
-                    addSpacingH();
-            } else if (isFlowVer(type)) {
-                if (rowCount > 0)
-                    addSpacingV();
-                else if (colCount > 0)
-                    addSpacingH();
-            }
-            if (Glayout *sub = layoutOf(child)) {
-                if (sub->hiddenByDefault && !customizeMode)
-                    continue;
-                sub->topLayout = topLayout;
-                sub->layBase(this, win);
-            }
-            if (isFlowHor(type))
-                layBaseHor(child, i);
-            else if (isTab(type))
-                layBaseTbh(child, i);
-            else if (type == Laytyp::NUL || isFlowVer(type))
-                layBaseVer(child, i);
+            feldVisible(child, false);
+            continue;
         }
+        if (isFlowHor(type)) {
+            if (rowCount > 0 && colCount > 0)
+                addSpacingH();
+            else if (rowCount > 0)
+                addSpacingV();
+            else if (colCount > 0)
+                addSpacingH();
+        } else if (isFlowVer(type)) {
+            if (rowCount > 0)
+                addSpacingV();
+            else if (colCount > 0)
+                addSpacingH();
+        }
+        if (Glayout *sub = layoutOf(child)) {
+            if (sub->hiddenByDefault && !customizeMode)
+                continue;
+            sub->topLayout = topLayout;
+            return sub;   // its own pass runs now; layBaseChild places it after
+        }
+        layBaseChild(index);
     }
+    return nullptr;
+}
+
+void Glayout::layBaseChild(int index)
+{
+    const int type = layoutType();
+    Gobj *child = passObjects[index];
+    if (isFlowHor(type))
+        layBaseHor(child, index);
+    else if (isTab(type))
+        layBaseTbh(child, index);
+    else if (type == Laytyp::NUL || isFlowVer(type))
+        layBaseVer(child, index);
+}
+
+void Glayout::layBaseClose()
+{
     layoutEnd();
     baseExtentWidth = extentWidth;
     baseExtentHeight = extentHeight;
@@ -380,26 +428,42 @@ void Glayout::addSpacingV()
 
 void Glayout::setElemVisible(bool show)
 {
+    // nested layouts in the same order as a walk into each one in turn, on a stack of
+    // its own rather than the call stack
+    struct Frame {
+        Glayout *layout;
+        QList<Gobj *> list;
+        int index;
+    };
     elementsHidden = show ? 0 : 1;
-    const QList<Gobj *> list = objectsCopy();
-    for (Gobj *obj : list) {
+    std::vector<Frame> stack;
+    stack.push_back({this, objectsCopy(), 0});
+    while (!stack.empty()) {
+        Frame &f = stack.back();
+        if (f.index >= f.list.size()) {
+            stack.pop_back();
+            continue;
+        }
+        Glayout *l = f.layout;
+        Gobj *obj = f.list.at(f.index++);
         if (obj->hidden)
             continue;
         if (Glayout *sub = layoutOf(obj)) {
             bool visible = show;
-            if (sub->hiddenByDefault && !customizeMode)
+            if (sub->hiddenByDefault && !l->customizeMode)
                 visible = false;
             // a tab page shows only while it is the container's shown page
             if (sub->layoutType() == Laytyp::TBN && visible && !sub->activeTab)
                 visible = false;
             sub->setVisible(visible);
-            sub->customizeMode = customizeMode;
-            sub->setElemVisible(show);
+            sub->customizeMode = l->customizeMode;
+            sub->elementsHidden = show ? 0 : 1;
+            stack.push_back({sub, sub->objectsCopy(), 0});   // f is not used after this
         } else if (obj->kind == GobjKind::Knopf) {
             if (QWidget *w = widgetOf(obj))
                 w->setVisible(show);
         } else {
-            feldVisible(obj, show);
+            l->feldVisible(obj, show);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,47 @@ void Glayout::sizeCellBlocks()
 
 void Glayout::laySize(Glayout *parent, R4winClass *win)
 {
+    // The walk keeps its own stack: the server decides how deep layouts nest, and the
+    // call depth must not follow it. A frame is a layout, the child it stands at, and
+    // whether that child's pass is its second one.
+    struct Frame {
+        Glayout *layout;
+        int index;
+        bool collapsed;
+        bool again;
+        bool hadHeight;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({this, 0, laySizeOpen(parent, win), false, false});
+    while (!stack.empty()) {
+        const std::size_t at = stack.size() - 1;
+        Glayout *l = stack[at].layout;
+        Glayout *sub = stack[at].collapsed ? nullptr : l->laySizeNext(stack[at].index);
+        if (sub) {
+            stack[at].again = false;
+            stack[at].hadHeight = l->passObjects[stack[at].index]->height > 0;
+            const bool collapsed = sub->laySizeOpen(l, win);
+            stack.push_back({sub, 0, collapsed, false, false});
+            continue;
+        }
+        l->laySizeClose(stack[at].collapsed);
+        stack.pop_back();
+        if (stack.empty())
+            break;
+        Frame &p = stack.back();
+        if (!p.again && p.layout->laySizeAgain(p.index, p.hadHeight)) {
+            p.again = true;
+            Glayout *same = layoutOf(p.layout->passObjects[p.index]);
+            const bool collapsed = same->laySizeOpen(p.layout, win);
+            stack.push_back({same, 0, collapsed, false, false});
+            continue;
+        }
+        p.layout->laySizeChild(p.index++);
+    }
+}
+
+bool Glayout::laySizeOpen(Glayout *parent, R4winClass *win)
+{
     needsLayout = 0;
     if (needsInit)
         initLook();
@@ -76,68 +118,86 @@ void Glayout::laySize(Glayout *parent, R4winClass *win)
         std::copy(std::begin(topLayout->savedColumnWidths), std::end(topLayout->savedColumnWidths),
                   std::begin(topLayout->columnWidths));
 
-    const int type = layoutType();
     passObjects = objectsCopy();
     const bool collapsed = isCollapsed();
-    if (collapsed) {
-        if (!elementsHidden)
-            setElemVisible(false);
-    } else {
-        for (int i = 0; i < passObjects.size(); ++i) {
-            Gobj *child = passObjects[i];
-            if (needsInit)
-                child->init();
-            if (child->hidden || (!customizeMode && isUserHidden(child)))
-                continue;
-            if (child->kind == kindChart && child->gpos) {
-                // a chart without a size of its own fills its layout
-                if (child->gpos->width == 0)
-                    child->width = availWidth;
-                if (child->gpos->height == 0)
-                    child->height = availHeight;
-            }
-            // A block-sized object takes its size before the spacing above it is chosen:
-            // that spacing depends on whether the object has a height, and on the first
-            // pass its height would still be 0.
-            if (type != Laytyp::ABS && sizedByBlock(child))
-                initGpos(child, QSizeF(availWidth, availHeight));   // the flow places it
-            const bool flow = isFlowHor(type) || isFlowVer(type);
-            if (flow)
-                spacingBefore(child);
-            if (Glayout *sub = layoutOf(child)) {
-                if (sub->excluded || (sub->hiddenByDefault && !customizeMode))
-                    continue;
-                const bool hadHeight = child->height > 0;
-                sub->laySize(this, win);
-                if (flow && rowCount > 0 && colCount == 0 && (child->height > 0) != hadHeight) {
-                    // The spacing above a layout depends on whether it has a height, which
-                    // its first pass only now gave it (or took away). Without this the
-                    // first pass would place it differently from every later one.
-                    const double d = child->height > 0 ? spacingV : -spacingV;
-                    originY += d;
-                    cursorY += d;
-                    sub->laySize(this, win);
-                }
-            }
-            switch (type) {
-            case Laytyp::HOR:
-            case Laytyp::HOZ: laySizeHor(child, i); break;
-            case Laytyp::VER:
-            case Laytyp::VEZ: laySizeVer(child, i); break;
-            case Laytyp::ABS: laySizeAbs(child, i); break;
-            case Laytyp::LIH: laySizeLih(child, i); break;
-            case Laytyp::TBH:
-            case Laytyp::TBV:
-            case Laytyp::TBN:
-            case Laytyp::TBE: layBaseTbh(child, i); break;
-            case Laytyp::GRI: laySizeGri(child, i); break;
-            case Laytyp::GRA: break;
-            default: layBaseVer(child, i); break;
-            }
-            if (child->kind == GobjKind::Knopf)
-                setGknopfPos(child);
+    if (collapsed && !elementsHidden)
+        setElemVisible(false);
+    return collapsed;
+}
+
+Glayout *Glayout::laySizeNext(int &index)
+{
+    const int type = layoutType();
+    for (; index < passObjects.size(); ++index) {
+        Gobj *child = passObjects[index];
+        if (needsInit)
+            child->init();
+        if (child->hidden || (!customizeMode && isUserHidden(child)))
+            continue;
+        if (child->kind == kindChart && child->gpos) {
+            // a chart without a size of its own fills its layout
+            if (child->gpos->width == 0)
+                child->width = availWidth;
+            if (child->gpos->height == 0)
+                child->height = availHeight;
         }
+        // A block-sized object takes its size before the spacing above it is chosen:
+        // that spacing depends on whether the object has a height, and on the first
+        // pass its height would still be 0.
+        if (type != Laytyp::ABS && sizedByBlock(child))
+            initGpos(child, QSizeF(availWidth, availHeight));   // the flow places it
+        if (isFlowHor(type) || isFlowVer(type))
+            spacingBefore(child);
+        if (Glayout *sub = layoutOf(child)) {
+            if (sub->excluded || (sub->hiddenByDefault && !customizeMode))
+                continue;
+            return sub;   // its own pass runs now; laySizeChild places it after
+        }
+        laySizeChild(index);
     }
+    return nullptr;
+}
+
+bool Glayout::laySizeAgain(int index, bool hadHeight)
+{
+    // The spacing above a layout depends on whether it has a height, which its first
+    // pass only now gave it (or took away). Without a second pass the first show would
+    // place it differently from every later one.
+    const int type = layoutType();
+    const bool flow = isFlowHor(type) || isFlowVer(type);
+    const Gobj *child = passObjects[index];
+    if (!flow || rowCount <= 0 || colCount != 0 || (child->height > 0) == hadHeight)
+        return false;
+    const double d = child->height > 0 ? spacingV : -spacingV;
+    originY += d;
+    cursorY += d;
+    return true;
+}
+
+void Glayout::laySizeChild(int index)
+{
+    Gobj *child = passObjects[index];
+    switch (layoutType()) {
+    case Laytyp::HOR:
+    case Laytyp::HOZ: laySizeHor(child, index); break;
+    case Laytyp::VER:
+    case Laytyp::VEZ: laySizeVer(child, index); break;
+    case Laytyp::ABS: laySizeAbs(child, index); break;
+    case Laytyp::LIH: laySizeLih(child, index); break;
+    case Laytyp::TBH:
+    case Laytyp::TBV:
+    case Laytyp::TBN:
+    case Laytyp::TBE: layBaseTbh(child, index); break;
+    case Laytyp::GRI: laySizeGri(child, index); break;
+    case Laytyp::GRA: break;
+    default: layBaseVer(child, index); break;
+    }
+    if (child->kind == GobjKind::Knopf)
+        setGknopfPos(child);
+}
+
+void Glayout::laySizeClose(bool collapsed)
+{
     if ((passObjects.isEmpty() || collapsed) && !listWidths)
         listWidths = new double[listWidthCount]();
 

@@ -660,6 +660,11 @@ public:
     // win's function window takes content, the rectangle of win's widget below its
     // title bar; showing: as the windows are shown (the web view shows itself then).
     void placeFunction(R4winClass *win, const QRect &content, bool showing);
+    // The tree of win as show-all leaves it: its model, the columns as wide as their
+    // contents and, with the sort indicator on a column after the first, the rows in
+    // that order. As a dialog, the view also takes its size, the dialog's, and shows
+    // all its levels. False when win holds no tree.
+    bool showTreeOf(R4winClass *win, bool asDialog);
     // Applies a cursor record (owned) to the window or the layout its numbers name,
     // found now; either may have gone since the connection checked them.
     void wcur(KcwcurClass *rec);

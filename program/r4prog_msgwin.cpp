@@ -35,8 +35,11 @@ bool R4prog::sizeWinDialog(R4winClass *win)
         if (!titel)
             height += top->y();
         dc->setSize(win->dialog, top->width(), height);
+    } else if (win->ftree) {
+        if (!showTreeOf(win, true))
+            return false;
     } else {
-        // a list or a tree: the window's content beside its title bar
+        // a list: the window's content beside its title bar
         QWidget *content = nullptr;
         for (QObject *c : win->widget->children()) {
             auto *w = qobject_cast<QWidget *>(c);

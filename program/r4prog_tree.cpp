@@ -17,6 +17,7 @@
 #include "program/r4win.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -77,6 +78,49 @@ void fitColumns(QTreeView *view)
         view->resizeColumnToContents(c);
 }
 } // namespace
+
+bool R4prog::showTreeOf(R4winClass *win, bool asDialog)
+{
+    auto *view = qobject_cast<QTreeView *>(win ? win->ftree.data() : nullptr);
+    if (!view)
+        return false;
+    R4Ftree *tree = nullptr;
+    for (FtreeData *data : qAsConst(ftreeList)) {
+        auto *t = dynamic_cast<R4Ftree *>(data);
+        if (t && treeViewOf(t) == view) {
+            tree = t;
+            break;
+        }
+    }
+    QStandardItemModel *model = tree ? tree->model() : nullptr;
+    if (model && view->model() != model)
+        view->setModel(model);
+    if (asDialog) {
+        // a tree shown as a dialog: at least 600 × 800, as wide as a wider title bar,
+        // below the bar, and the dialog as large as the two
+        QWidget *titel = win->titelWidget.data();
+        if (view->width() < 600)
+            view->setFixedWidth(600);
+        if (view->height() < 800)
+            view->setFixedHeight(800);
+        if (titel && titel->width() > view->width())
+            view->setFixedWidth(titel->width());
+        const int top = titel ? (titel->height() > 0 ? titel->height() : titel->sizeHint().height()) : 0;
+        view->move(0, top);
+        if (titel)
+            titel->setFixedWidth(view->width());
+        if (DialogCreator *dc = Creators::dialogs())
+            dc->setSize(win->dialog, view->width(), view->geometry().bottom() + 1);
+        view->expandAll();
+    }
+    fitColumns(view);
+    // the rows came in the server's order; a column other than the names sorts them
+    const QHeaderView *head = view->header();
+    const int section = head->sortIndicatorSection();
+    if (model && section > 0 && section < model->columnCount())
+        model->sort(section, head->sortIndicatorOrder());
+    return true;
+}
 
 bool R4prog::treeData(EventObject *ev)
 {

@@ -664,6 +664,7 @@ void R4prog::doShowAll(int mode)
                     content = QRect(0, 0, width, height);
                 }
                 placeFunction(win, content, true);
+                showTreeOf(win, false);
             }
             previousTitel = titel;
         }

@@ -63,6 +63,6 @@ void BM_CloseDeepLayouts(benchmark::State &state)
     }
     state.counters["layouts"] = depth;
 }
-BENCHMARK(BM_CloseDeepLayouts)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseDeepLayouts)->Arg(100)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

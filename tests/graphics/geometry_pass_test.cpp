@@ -398,6 +398,67 @@ TEST_F(GeometryTest, ClosingADeepNestDeletesEveryLayout)
         EXPECT_TRUE(l.isNull());
 }
 
+// A deep nest: every layout the child of the one before, from records in as many
+// packets as they need. It is shown, laid out again and closed; the passes and the
+// teardown keep their own stacks. (Qt's own making of nested widgets costs time by the
+// square of the depth, which keeps this nest at a few thousand.)
+TEST_F(GeometryTest, VeryDeepNestShowsPassesAndCloses)
+{
+    constexpr int depth = 3000;
+    QList<QByteArray> recs{kcwwin(window())};
+    recs.append(layoutRec(Laytyp::VER, 1, 0, {1, 1, -1, 1, 1}));
+    for (int i = 2; i <= depth; ++i)
+        recs.append(layoutRec(i % 2 ? Laytyp::VER : Laytyp::HOR, quint32(i), i - 1, {1, 1}));
+    recs.append(block(1, 4, 3));   // in the deepest layout
+    recs.append(kcfcmd(0x01));
+    prog->resizeGate = false;
+    QList<QByteArray> packet;
+    int bytes = 0;
+    for (const QByteArray &r : qAsConst(recs)) {
+        if (bytes + r.size() > 0x1F000) {
+            server.sendRecords(packet, 0);
+            packet.clear();
+            bytes = 0;
+        }
+        packet.append(r);
+        bytes += r.size();
+    }
+    server.sendRecords(packet, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load() && win() && win()->layouts.size() == depth; },
+                                600000));
+    QCoreApplication::processEvents();
+
+    // shown and laid out down to the deepest layout, whose block gives it its size
+    Glayout *deepest = lay(depth);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(lay(1)->passState, 3);
+    EXPECT_EQ(deepest->passState, 3);
+    EXPECT_TRUE(deepest->isVisible());
+    EXPECT_GE(deepest->extentWidth, side(4));
+    EXPECT_GE(deepest->extentHeight, side(3));
+    // each layout holds the next one, at least as large as it
+    EXPECT_GE(lay(depth / 2)->extentWidth, deepest->extentWidth);
+    EXPECT_GE(lay(1)->extentHeight, deepest->extentHeight);
+
+    // a second pass finds nothing to change
+    const Snapshot first = snapshot();
+    passAgain();
+    EXPECT_TRUE(snapshot() == first);
+
+    // hidden and shown again through the nest
+    lay(1)->setElemVisible(false);
+    EXPECT_FALSE(deepest->isVisibleTo(lay(1)));
+    lay(1)->setElemVisible(true);
+    EXPECT_TRUE(deepest->isVisible());
+
+    QPointer<Glayout> top = lay(1);
+    QPointer<Glayout> last = deepest;
+    prog->deleteR4win(win(), true, false);
+    EXPECT_TRUE(prog->winList.isEmpty());
+    EXPECT_TRUE(top.isNull());
+    EXPECT_TRUE(last.isNull());
+}
+
 // Taking the objects out of a layout (the window stays) deletes its nested layouts with
 // theirs and takes them out of the window's list; the rest of the window stays as it was.
 TEST_F(GeometryTest, DeletingANestedLayoutLeavesItsSiblings)
