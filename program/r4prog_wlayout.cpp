@@ -343,7 +343,7 @@ void R4prog::splitterCreate()
     QMutexLocker lock(&winMutex);
     QList<kcwlayoutTyp> records = kwlayoutList;
 
-    Build b{this, sc, mw, winList, {}, 0, 0, 0, false};
+    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}};
     for (R4winClass *win : qAsConst(b.wins))
         win->arranged = false;
     const QRect area = mw->contentsRect();

@@ -222,8 +222,9 @@ void checkDemoWindow(const QString &workDir)
         QRect tallest;
         for (QWidget *b : buttons) {
             const QRect r = inWindow(b, strip);
-            if (b->isVisibleTo(strip))
+            if (b->isVisibleTo(strip)) {
                 EXPECT_TRUE(strip->rect().contains(r)) << b->objectName().toStdString();
+            }
             if (r.height() > tallest.height())
                 tallest = r;
         }
