@@ -3,7 +3,6 @@
 #include "app/clientrun.h"
 
 #include "base/quitsignals.h"
-#include "base/twofish.h"
 #include "core/basedata.h"
 #include "core/builtinicon.h"
 #include "core/cmdline.h"
@@ -53,7 +52,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QLocale>
 #include <QPersistentModelIndex>
 #include <QSettings>
@@ -273,8 +271,7 @@ ClientRun::ClientRun(int &argc, char **argv)
     // the web-view module loads Qt WebEngine late, which needs contexts shared from the start
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     debugtimer.start();
-    // These depend on nothing read at start: done first, while the font set-up's thread
-    // prepares the locale's text codec that the storage path below converts with.
+    // these depend on nothing read at start
     registerClasses();
     registerCreators();
 
@@ -303,34 +300,16 @@ ClientRun::ClientRun(int &argc, char **argv)
     // then), never because a window closed: a print-server connection closing its
     // last window would otherwise end every other connection with it.
     QApplication::setQuitOnLastWindowClosed(false);
-    fonts.applicationMade();
-    // Start-up work that waits for nothing else runs beside the main thread from here;
-    // whoever needs a part of it first waits for its end:
-    // - the cipher's self-test, run once before its first key, which the login's key
-    //   agreement would otherwise wait for (a failure is logged);
-    // - the built-in icons of the main window and the missing-icon placeholder, read
-    //   before the plugins below load (Qt's image readers share one lock while plugins
-    //   load), so that the main thread takes them ready instead of waiting for that lock;
-    // - then the image-format plugins that the first picture Qt reads without a named
-    //   format loads (the tool bar's extension button asks for its icon so).
-    QStringList icons{missingIconPath()};
-    if (baseData.psPort == 0)
-        icons += Mainwins::builtInIconPaths();
-    // - last, the temporary files of downloads that a client killed meanwhile left in
-    //   the work folders (those of a client still running stay).
-    besideStartup = std::thread([icons, work = baseData.basePfad] {
-        Twofish_initialise(nullptr);
-        keepBuiltInImages(icons);
-        QImageReader(QStringLiteral(":ico/r4.png")).canRead();
-        removeDownloadLeftovers(work);
-    });
+    // The temporary files of downloads that a client killed meanwhile left in the work
+    // folders (those of a client still running stay) go beside the main thread: their
+    // number depends on the folders, not on the start-up.
+    besideStartup = std::thread([work = baseData.basePfad] { removeDownloadLeftovers(work); });
 }
 
 ClientRun::~ClientRun()
 {
     if (besideStartup.joinable())
         besideStartup.join();
-    fonts.finish();
     baseData.app = nullptr;
     app.reset();
     langSettings.reset();
@@ -391,19 +370,14 @@ int ClientRun::exec()
         com->moveToThread(thread);
         thread->setObjectName(Mainwins::slotThreadName(0));
         thread->start(QThread::InheritPriority);
-        // the connection's thread prepares the login while this thread makes the rest
-        if (baseData.login.autologin)
-            QMetaObject::invokeMethod(com, &Sercom::prepareLoginReply, Qt::QueuedConnection);
 
-        fonts.waitConfigured();   // the first font follows
         setApplicationFont();
         QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
 
         {
-            // An immediate login goes out before the windows are built, so that its round
-            // trips overlap their building. Everything the connection posts meanwhile
-            // waits in the queue (the main window is registered as its receiver first)
-            // until the event loop runs, after both windows are made. What the
+            // The main window is registered as the connection's receiver first; an
+            // immediate login is posted once both windows are made, and what the
+            // connection posts waits in the queue until the event loop runs. What the
             // connection reads of the global data is written before the login is posted.
             Mainwins mainwin{Mainwins::ReceiverFirst{}};
             // measured again now that the window system is fully up
@@ -413,8 +387,6 @@ int ClientRun::exec()
             platform->init();
             prog0->setHwinfo(baseData.hwinfo);
             LoginKeeper login(prog0);   // the login window, made where it is needed
-            if (baseData.login.autologin)
-                QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
 
             // a main window shown normally is built at once; the usual minimised one
             // is built once the first other window is on screen
@@ -425,13 +397,11 @@ int ClientRun::exec()
             if (!baseData.login.autologin)
                 login.window()->show();
 
-            // read beside the main thread meanwhile; no program event is handled before
+            // made before any program event is handled
             baseData.icoFehlt = new QIcon(builtInIcon(missingIconPath()));
             QObject::connect(app.get(), &QCoreApplication::aboutToQuit, platform, &KKPlatform::onAboutToQuit);
-            // While the login's round trips run, this thread loads the model fonts that
-            // the first program's layouts, buttons and fields measure and paint in.
             if (baseData.login.autologin)
-                prog0->prepareDefaultFonts();
+                QCoreApplication::postEvent(com, new EventType(R4Ev::Login, 0));
             DwoPrt::write(QStringLiteral("r4dwo bereit"), 'D');
             result = QApplication::exec();
 

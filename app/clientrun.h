@@ -2,8 +2,6 @@
 // executable runs them; any program that links the client's libraries runs the same.
 #pragma once
 
-#include "app/fontsbeside.h"
-
 #include <memory>
 #include <thread>
 
@@ -27,7 +25,6 @@ public:
     QApplication *application() const { return app.get(); }
 
 private:
-    FontsBeside fonts;
     std::unique_ptr<QSettings> langSettings;
     std::unique_ptr<QApplication> app;
     std::thread besideStartup;   // start-up work that waits for nothing, beside the main thread

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 class R4prog;
 class QWidget;
 
@@ -71,15 +73,19 @@ struct R4BildParms {
     qint32 unused2 = 0;
 };
 
-// One picture of a program; owned by the program's picture cache.
+// One picture of a program; owned by the program's picture cache. The entry stays for
+// the program's life (file requests name it by its index); its picture only while an
+// object shows it, so that the pictures of a closed window go with it.
 struct BildCacheEntry {
-    QPixmap pixmap;               // null until loaded
+    QPixmap pixmap;               // null until loaded, and again once nothing shows it
     QString localPath;
     QString serverPath;
     QString fileName;             // the key: the server path after its last '/'
     QPointer<QObject> object;     // the requester of the request that made the entry
     BildTarget *target = nullptr; //   as the picture interface; used only while object lives
     QPointer<QWidget> widget;
+    std::vector<QPointer<QObject>> shownBy;   // the objects given the picture
+    bool released = false;        // the picture was read and let go: read again when asked
 };
 
 // The layers above the controller register how a waiting requester of a kind gets its

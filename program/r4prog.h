@@ -335,7 +335,7 @@ public:
     bool postFileRequest(const kccfileTyp &rec, QObject *receiver);
     // The picture of a server path from the program's picture cache, fetched when
     // missing; null while it is fetched or when it cannot be read (message 700). The
-    // cache owns the picture. GUI thread.
+    // cache owns the picture, kept while an object shows it. GUI thread.
     QPixmap *getBild(R4BildParms *parms);
     // A picture file has arrived (1201 of kind 103).
     void updateBild(EventFile *ev);

@@ -15,8 +15,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,6 +39,47 @@ bool nonEmptyFile(const QString &path)
 {
     const QFileInfo fi(path);
     return fi.isFile() && fi.size() > 0;
+}
+
+// Lets go of every picture that no living object shows any more; the entries stay.
+void releaseUnshown(std::vector<std::unique_ptr<BildCacheEntry>> &list)
+{
+    bool released = false;
+    for (const auto &e : list) {
+        auto &by = e->shownBy;
+        by.erase(std::remove_if(by.begin(), by.end(), [](const QPointer<QObject> &o) { return o.isNull(); }),
+                 by.end());
+        if (by.empty() && !e->pixmap.isNull()) {
+            e->pixmap = QPixmap();
+            e->released = true;
+            released = true;
+        }
+    }
+#ifdef __GLIBC__
+    // large pictures freed may stay with the C library's heap; they go back to the system
+    if (released)
+        malloc_trim(0);
+#else
+    Q_UNUSED(released)
+#endif
+}
+
+// The picture of e is shown by object: kept while it lives.
+void shownBy(R4prog *prog, BildCacheEntry *e, QObject *object)
+{
+    if (!object || std::find(e->shownBy.begin(), e->shownBy.end(), QPointer<QObject>(object)) != e->shownBy.end())
+        return;
+    // an object shows one picture: the one it showed before (a new path) it shows no more
+    for (const auto &other : prog->bildList) {
+        auto &by = other->shownBy;
+        by.erase(std::remove(by.begin(), by.end(), QPointer<QObject>(object)), by.end());
+    }
+    e->shownBy.emplace_back(object);
+    // once the object has gone (its window closed), what nothing shows goes; the
+    // release runs after the deletions of the moment
+    QObject::connect(object, &QObject::destroyed, prog, [prog] {
+        QTimer::singleShot(0, prog, [prog] { releaseUnshown(prog->bildList); });
+    });
 }
 
 } // namespace
@@ -64,7 +111,25 @@ QPixmap *R4prog::getBild(R4BildParms *parms)
     const auto found = bildMap.constFind(key);
     if (found != bildMap.constEnd()) {
         BildCacheEntry *e = *found >= 0 && *found < int(bildList.size()) ? bildList[size_t(*found)].get() : nullptr;
-        return e && !e->pixmap.isNull() ? &e->pixmap : nullptr;
+        if (e && e->released) {
+            // let go when nothing showed it: read again, or fetched again when its
+            // file has gone meanwhile
+            e->released = false;
+            e->object = parms->object;
+            e->target = parms->target;
+            e->widget = parms->widget;
+            if (!nonEmptyFile(e->localPath)) {
+                kccfileTyp rec = fileRequest('g', e->serverPath, e->localPath);
+                rec.evsub = quint32(*found);
+                postFileRequest(rec);
+                return nullptr;
+            }
+            loadBild(e);
+        }
+        if (!e || e->pixmap.isNull())
+            return nullptr;
+        shownBy(this, e, parms->object);
+        return &e->pixmap;
     }
     if (!isPlainFileName(key)) {
         showMsg(txBildFehlt, QStringLiteral("Name:") + parms->path);
@@ -86,8 +151,12 @@ QPixmap *R4prog::getBild(R4BildParms *parms)
     bildList.push_back(std::move(entry));
     const int index = int(bildList.size()) - 1;
     bildMap.insert(key, index);
-    if (nonEmptyFile(e->localPath))
-        return loadBild(e) ? &e->pixmap : nullptr;
+    if (nonEmptyFile(e->localPath)) {
+        if (!loadBild(e))
+            return nullptr;
+        shownBy(this, e, parms->object);
+        return &e->pixmap;
+    }
     kccfileTyp rec = fileRequest('g', e->serverPath, e->localPath);
     rec.evsub = quint32(index);
     postFileRequest(rec);
@@ -120,8 +189,10 @@ void R4prog::updateBild(EventFile *ev)
     if (!loadBild(e))
         return;
     // the object may have gone with its layout before the file came
-    if (e->object && e->target)
+    if (e->object && e->target) {
+        shownBy(this, e, e->object);
         e->target->setPixmap(&e->pixmap);
+    }
     if (e->widget)
         e->widget->update();
 }

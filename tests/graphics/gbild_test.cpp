@@ -13,8 +13,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -353,6 +357,72 @@ TEST_F(BildNetTest, PictureWithoutBlockWidthPaintsWithTheLayoutWidth)
     ASSERT_GT(lay(1)->extentWidth, 0);
     EXPECT_DOUBLE_EQ(bild->boxWidth, lay(1)->extentWidth);
     EXPECT_EQ(bild->destRect.width(), int(lay(1)->extentWidth));
+}
+
+// This process's resident memory in MB; negative when it cannot be read.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+}
+
+// The pictures of a closed window stayed in the program's picture cache until the
+// program ended: 100 MB held with nothing left to show them.
+TEST_F(BildNetTest, PicturesOfAClosedWindowGoWithItAndAreReadAgainWhenShown)
+{
+    constexpr int count = 4;   // 3200 x 2000 at 4 bytes a pixel: 25.6 MB each
+    const QColor colours[count] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200), QColor(200, 200, 0)};
+    QList<QByteArray> objects;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("KW/gross/gross%1.png").arg(i);
+        server.serveFile(path, png(solid(colours[i], 3200, 2000)));
+        objects.append(kcgbild(mm(i + 1, 20, 0), 1, path));
+    }
+    const double before = residentMb();
+    ASSERT_GT(before, 0);
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send(objects);
+    settle();
+    layOut();   // asks for the pictures, which are fetched
+    QList<Gbild *> bilder;
+    for (Gobj *o : objectsOf(lay(1)))
+        bilder.append(dynamic_cast<Gbild *>(o));
+    ASSERT_EQ(bilder.size(), count);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(bilder.begin(), bilder.end(), [](Gbild *b) { return b && b->picture; }); }, 60000));
+    layOut();
+    const QImage img = grab();
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(probe(img, lay(1), QPointF(bilder[i]->x + 40, bilder[i]->y + 20)), colours[i]) << i;
+    const double full = residentMb();
+    EXPECT_GT(full, before + 90) << "the pictures shown are held: " << before << " MB before, " << full << " MB";
+
+    prog->deleteR4win(win, true, false);   // as the server's window close does
+    win = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return residentMb() < before + 20; }, 10000))
+        << before << " MB before, " << full << " MB shown, " << residentMb() << " MB after the close";
+    // the entries stay (file requests name them by their index), their pictures do not
+    ASSERT_EQ(prog->bildList.size(), size_t(count));
+    for (const auto &e : prog->bildList)
+        EXPECT_TRUE(e->pixmap.isNull()) << e->fileName.toStdString();
+
+    // shown again: read from the file fetched before, not asked for a second time
+    const int requests = server.fileRequests.size();
+    win = giveWindow(winNr);
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({objects.at(2)});
+    settle();
+    layOut();
+    auto *again = dynamic_cast<Gbild *>(objectsOf(lay(1)).value(0));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->picture, nullptr);
+    EXPECT_EQ(again->picture->size(), QSize(3200, 2000));
+    EXPECT_EQ(server.fileRequests.size(), requests);
+    layOut();
+    EXPECT_EQ(probe(grab(), lay(1), QPointF(again->x + 40, again->y + 20)), colours[2]);
 }
 
 } // namespace
