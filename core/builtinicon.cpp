@@ -61,10 +61,3 @@ QIcon builtInIcon(const QString &path)
     return png.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(png));
 }
 
-void keepBuiltInImages(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (path.startsWith(QLatin1Char(':')))
-            cachedPng(path);
-    }
-}

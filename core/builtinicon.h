@@ -19,8 +19,3 @@ QImage builtInImage(const QString &path);
 // of file, or when the PNG reader cannot read it, what QIcon(path) makes.
 QIcon builtInIcon(const QString &path);
 
-// Reads the client's own PNG pictures at these resource paths into the store that
-// builtInImage and builtInIcon take them from (a resource is read once in any case).
-// Any thread: the start-up reads the first windows' icons beside its main thread, so
-// that the main thread does not wait on the image readers' plugin lock for them.
-void keepBuiltInImages(const QStringList &paths);

@@ -87,10 +87,6 @@ public:
     // "Sercom slot" and the number for the others.
     static QString slotThreadName(int slot);
 
-    // The built-in icons the window shows from its start: tool bar, bottom buttons,
-    // program rows and the window's own; the text table must be loaded.
-    static QStringList builtInIconPaths();
-
     // Whether the list rows wrap (label above the buttons) on a screen of this
     // orientation and these hardware flags.
     static bool wrapsProgramRows(Qt::ScreenOrientation orientation, quint8 hwFlags);

@@ -47,18 +47,6 @@ enum RowKind { rowEnd = 0, rowMin = 1, rowMax = 2, rowShow = 3 };
 
 } // namespace
 
-QStringList Mainwins::builtInIconPaths()
-{
-    QStringList paths{QStringLiteral(":ico/r4.png"), QStringLiteral(":ico/ende.png"),
-                      QStringLiteral(":ico/minimize.png")};
-    for (int i = 0; i < actionCount; ++i)
-        paths.append(mwTx(50 + i));
-    for (const RowButton &b : rowButtons)
-        paths.append(QString::fromLatin1(b.icon));
-    paths.removeDuplicates();
-    return paths;
-}
-
 void Mainwins::newProg(EventNewProg *ev)
 {
     std::unique_ptr<KcbprogClass> carried(ev->takeProgram());

@@ -104,12 +104,15 @@ TEST(BuiltInIcon, MissingFileGivesNoPicture)
     EXPECT_TRUE(builtInIcon(QString()).isNull());
 }
 
-// A resource is read once, by whichever thread asks first: the picture kept beside the
-// main thread is the very one the main thread's icons are made of.
-TEST(BuiltInIcon, ResourceReadBesideIsTheOneTakenLater)
+// A resource is read once, by whichever thread asks first: the picture read in another
+// thread is the very one the main thread's icons are made of.
+TEST(BuiltInIcon, ResourceReadInAnotherThreadIsTheOneTakenLater)
 {
     const QString path = QStringLiteral(":ico/minimize.png");
-    std::thread beside([path] { keepBuiltInImages({path, QStringLiteral(":ico/no_such_icon.png")}); });
+    std::thread beside([path] {
+        builtInImage(path);
+        builtInImage(QStringLiteral(":ico/no_such_icon.png"));
+    });
     beside.join();
     const QImage first = builtInImage(path);
     ASSERT_FALSE(first.isNull());
@@ -121,14 +124,13 @@ TEST(BuiltInIcon, ResourceReadBesideIsTheOneTakenLater)
 }
 
 // A file (not a resource) may change while the client runs: each read sees what it
-// holds now, also after it was named to be kept.
+// holds now, also after it was read once.
 TEST(BuiltInIcon, FileIsReadAnewEachTime)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("changing.png"));
     ASSERT_TRUE(quarters().save(path, "PNG"));
-    keepBuiltInImages({path});
     EXPECT_TRUE(samePixels(builtInImage(path), quarters()));
     QImage other(5, 5, QImage::Format_ARGB32);
     other.fill(QColor(90, 90, 10));

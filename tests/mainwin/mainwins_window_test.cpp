@@ -96,41 +96,6 @@ TEST_F(MainwinsWindow, ToolBarCarriesTheEightPagesWithTheirTips)
     EXPECT_EQ(end->maximumHeight(), qRound(1.5 * end->sizeHint().height()));
 }
 
-// The start-up reads the icons the window shows from its start beside its main thread,
-// by the list the window gives: every icon the window shows is one of that list.
-TEST_F(MainwinsWindow, IconListNamesEveryIconTheWindowShows)
-{
-    occupy(0);
-    Mainwins main;
-    main.makeProgList();
-    const QStringList paths = Mainwins::builtInIconPaths();
-    QList<QImage> listed;
-    for (const QString &p : paths) {
-        const QImage img = builtInImage(p);
-        EXPECT_FALSE(img.isNull()) << p.toStdString();
-        listed.append(img.convertToFormat(QImage::Format_ARGB32));
-    }
-    auto isListed = [&listed](const QIcon &icon) {
-        for (const QImage &img : listed) {
-            if (icon.pixmap(img.size()).toImage().convertToFormat(QImage::Format_ARGB32) == img)
-                return true;
-        }
-        return false;
-    };
-    QList<QIcon> shown{main.windowIcon(), main.getEndAllButton()->icon(), main.getMinimizeButton()->icon()};
-    for (int i = 0; i < Mainwins::actionCount; ++i)
-        shown.append(main.getAction(i)->icon());
-    for (int kind = 0; kind < 4; ++kind) {
-        QPushButton *b = rowButton(main, 0, kind);
-        ASSERT_NE(b, nullptr) << kind;
-        shown.append(b->icon());
-    }
-    for (int i = 0; i < shown.size(); ++i) {
-        EXPECT_FALSE(shown.at(i).isNull()) << i;
-        EXPECT_TRUE(isListed(shown.at(i))) << i;
-    }
-}
-
 TEST_F(MainwinsWindow, ToolBarActionsOpenTheirPages)
 {
     Mainwins main;
