@@ -11,12 +11,12 @@ using namespace TestRec;
 
 namespace Demo {
 
-QList<QByteArray> editorOpen()
+QList<QByteArray> editorOpen(bool titleBar)
 {
     QByteArray rec = kcfedit({editorNr, 1, 0, QStringLiteral("kunde.wrs")}, QStringLiteral("kunde.wrs"),
                              QStringLiteral("KK/src/kunde.wrs"));
     putU8(rec, 8, 1);            // a source of the language
-    putU8(rec, 952 + 7, 1);      // the window has a title bar
+    putU8(rec, 952 + 7, titleBar ? 1 : 0);   // the window's title-bar flag
     QByteArray text = "/**\n * Kunde: Demo-Quelle\n */\nheader() {\n";
     for (int i = 5; i < editorLines; ++i)
         text += "  kunde.zeile" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";

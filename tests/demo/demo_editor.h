@@ -14,7 +14,8 @@ constexpr int editorLines = 400;   // lines of its source
 
 // The editor's record (a window of its own, titled with the file's name) and its source
 // in blocks, as the server sends a file it opens.
-QList<QByteArray> editorOpen();
+// Without a title bar, the editor is the window's whole content.
+QList<QByteArray> editorOpen(bool titleBar = true);
 // The server answers the editor's requests for the template files of both kinds (and
 // the client's request for its start sound: a silent one).
 void serveTemplates(TestServer &server);

@@ -45,4 +45,11 @@ QList<QByteArray> iconScene()
     return {rec, kcfcmd(0x01)};
 }
 
+QList<QByteArray> webScene(const QString &url)
+{
+    QByteArray rec = kcfwebv({webNr, 1, 0, QStringLiteral("Web")}, url);
+    rec[1048 + 7] = 0;   // no title bar: the page is the window's whole content
+    return {rec, kcfcmd(0x01)};
+}
+
 } // namespace Demo

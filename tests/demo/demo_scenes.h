@@ -10,6 +10,7 @@ namespace Demo {
 constexpr qint32 listNr = 910;   // the list's event number
 constexpr qint32 formNr = 920;   // the form's number in its answer
 constexpr qint32 iconNr = 930;   // the icon editor's event number
+constexpr qint32 webNr = 940;    // the web view's event number
 
 // A list window with a title bar: number and name of a dozen customers.
 QList<QByteArray> listScene();
@@ -17,5 +18,7 @@ QList<QByteArray> listScene();
 QList<QByteArray> formScene();
 // An icon editor on a new icon of 256 x 256.
 QList<QByteArray> iconScene();
+// A web view without a title bar, showing the page at url.
+QList<QByteArray> webScene(const QString &url);
 
 } // namespace Demo

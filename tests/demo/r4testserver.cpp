@@ -198,7 +198,8 @@ int main(int argc, char **argv)
     parser.addOption(editorOpt);
     const QCommandLineOption showOpt(QStringLiteral("show"),
                                      QStringLiteral("After the demo window, further windows, comma-separated: list, "
-                                                    "form, icon."),
+                                                    "form, icon, bare-editor (a source editor without a title "
+                                                    "bar), bare-web=URL (a web view without a title bar)."),
                                      QStringLiteral("KINDS"));
     parser.addOption(showOpt);
     parser.addOption(randomOpt);
@@ -238,6 +239,10 @@ int main(int argc, char **argv)
             demoScript.append(Demo::formScene());
         else if (k == QLatin1String("icon"))
             demoScript.append(Demo::iconScene());
+        else if (k == QLatin1String("bare-editor"))
+            demoScript.append(Demo::editorOpen(false));
+        else if (k.startsWith(QLatin1String("bare-web=")))
+            demoScript.append(Demo::webScene(k.mid(9)));
         else {
             QTextStream(stderr) << "r4testserver: unknown kind for --show: " << k << Qt::endl;
             return 2;
