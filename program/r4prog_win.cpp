@@ -476,9 +476,16 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         win->titelWidget.clear();
     }
     if (!win->layouts.isEmpty()) {
-        GlayoutData *first = win->layouts.first();
-        if (LayoutCreator *lc = Creators::layouts())
-            lc->deleteLayout(first, win);
+        // every layout goes before the records: the first with its nest, then any the
+        // nest did not hold (a title-bar field's own layout lives beside it, on the
+        // window's widget, and reads its record while it paints)
+        if (LayoutCreator *lc = Creators::layouts()) {
+            while (!win->layouts.isEmpty()) {
+                GlayoutData *first = win->layouts.first();
+                lc->deleteLayout(first, win);
+                win->layouts.removeAll(first);
+            }
+        }
         win->layouts.clear();
         win->topLayout = nullptr;
         win->searchLayout = nullptr;
