@@ -248,4 +248,29 @@ TEST_F(LifetimeNetTest, LayoutDeletedWhileTheConnectionWorksOnItWaitsForTheWork)
     EXPECT_EQ(lay(2), nullptr);
 }
 
+// A window emptied for re-creation freed its records while a title-bar field's own
+// layout, which lives beside the first layout's nest on the window's widget, stayed
+// and painted from its freed record.
+TEST_F(LifetimeNetTest, WindowEmptiedTakesEveryLayoutWithItsRecords)
+{
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
+    send({rect(1, solidLook(1, 0, 0))});
+    settle();
+    ASSERT_EQ(win->layouts.size(), 1);
+    // as the title bar builds one for a field: its record kept by the window
+    auto *record = makeLayoutRecord(Laytyp::HOR, 7).release();
+    win->records.append(record);
+    QPointer<Glayout> beside = new Glayout(record, nullptr, prog.get(), win, win->widget);
+    record->element = beside.data();
+    win->layouts.append(beside.data());
+    beside->show();
+
+    prog->deleteR4win(win, false, false);
+    EXPECT_TRUE(beside.isNull());
+    EXPECT_TRUE(win->layouts.isEmpty());
+    EXPECT_TRUE(win->records.isEmpty());
+    // the window stays, and paints
+    win->widget->grab();
+}
+
 } // namespace
