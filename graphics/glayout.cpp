@@ -85,6 +85,8 @@ Glayout::Glayout(KcglayoutClass *rec, Glayout *parent, R4prog *prog, R4winClass 
 
 Glayout::~Glayout()
 {
+    // a connection working on this layout finishes first; none works on it afterwards
+    endLife();
     if (clockTimer->isActive()) {
         disconnect(clockTimer, &QTimer::timeout, this, &Glayout::onGuhrTimeout);
         clockTimer->stop();

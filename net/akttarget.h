@@ -4,11 +4,52 @@
 // graphic hand-off; otherwise only the connection thread touches it.
 #pragma once
 
+#include "net/records/glayoutdata.h"
+
 #include <QtGlobal>
+#include <memory>
 
 class Gobj;
-struct GlayoutData;
 struct WinData;
+
+// The connection's current layout, held for one piece of work: while a hold lives,
+// the layout cannot finish going (its destructor waits in GlayoutData::endLife), and
+// get() is null when it had begun to go before. A hold never spans a wait for the GUI
+// thread, nor a take of the window lock: the GUI thread deletes layouts under it.
+class LayoutHold {
+public:
+    LayoutHold() = default;
+    // Holds the layout of life (none: nothing); depth counts the holds of the thread.
+    LayoutHold(std::shared_ptr<GlayoutLife> life, int *depth) : life(std::move(life)), depth(depth)
+    {
+        if (!this->life)
+            return;
+        this->life->mutex.lock();
+        lay = this->life->layout;
+        if (depth)
+            ++*depth;
+    }
+    ~LayoutHold()
+    {
+        if (!life)
+            return;
+        if (depth)
+            --*depth;
+        life->mutex.unlock();
+    }
+    LayoutHold(const LayoutHold &) = delete;
+    LayoutHold &operator=(const LayoutHold &) = delete;
+
+    GlayoutData *get() const { return lay; }
+    GlayoutData *operator->() const { return lay; }
+    explicit operator bool() const { return lay != nullptr; }
+    const std::shared_ptr<GlayoutLife> &lifeOf() const { return life; }
+
+private:
+    std::shared_ptr<GlayoutLife> life;
+    int *depth = nullptr;
+    GlayoutData *lay = nullptr;
+};
 
 struct AktTarget {
     qint32 aktWinEvnr = 0;                  // event number of the current window
@@ -16,7 +57,9 @@ struct AktTarget {
     WinData *aktWin = nullptr;              // used only while aktWinIndex >= 0
     qint32 aktLayEvnr = -1;                 // event number of the current layout
     qint32 aktLayIndex = -1;                // its index in the window's layout list; -1 none
-    GlayoutData *aktLayout = nullptr;       // the parent of new objects; null none
+    GlayoutData *aktLayout = nullptr;       // the parent of new objects; null none. The
+                                            // connection works on it only through a
+                                            // LayoutHold (Sercom::holdTarget)
     const uchar *aktLayRecord = nullptr;    // the layout record being handed over (receive buffer)
     quint32 aktLayRecordLen = 0;
     Gobj *aktGraf = nullptr;                // the last vector graphic

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <bitset>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -108,7 +109,9 @@ public:
     Gobj *addGobj(Gobj *obj, bool update);
     // The multi-line text (kind 29) with sub-number sub in layout lay of window win;
     // it becomes the current target, and its layout is laid out anew. Null after the miss.
-    Gobj *getMlText(qint32 win, qint32 lay, qint32 sub);
+    // use, when given, gets the text under its layout's mutex: only there may it be
+    // touched, as the GUI thread may delete the layout's objects otherwise.
+    Gobj *getMlText(qint32 win, qint32 lay, qint32 sub, const std::function<void(Gobj *)> &use = {});
     // Moves obj's data into the object of list with the same kind and sub-number and
     // deletes obj; null after text 160 when there is none. The caller holds the mutex.
     Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
@@ -127,6 +130,11 @@ public:
     // Forgets the list found last (its list closes).
     void clearFlistCache() { lastFlist = nullptr; }
     const AktTarget &target() const { return akt; }
+    // Connection thread: the current layout, found again by number under the window lock, then held for
+    // the work on it (see LayoutHold); within a hold the same layout again, without the
+    // lock. Empty when there is no current layout or it has gone.
+    LayoutHold holdTarget();
+
     // Forgets the current window and layout (any thread; under the window lock): the
     // controller deleted a window.
     void clearTarget();
@@ -239,6 +247,11 @@ private:
     // Posts ev to target and waits until the receiver has handled it (or the thread
     // is asked to end). handOff is the event's own HandOff member.
     bool postAndWait(QObject *target, QEvent *ev, HandOff &handOff);
+    // The two halves of postAndWait, for a post made while a layout is held: true when
+    // ev was posted and waitHandOff must follow; false when it was handled at once (a
+    // tool without a GUI thread) or dropped for want of a target, and deleted.
+    bool postHandOff(QObject *target, QEvent *ev, HandOff &handOff);
+    bool waitHandOff();
     void initPacking();
     int readBody(uchar *target, quint32 len);
     void readFailed(int n, const QString &extra);
@@ -355,8 +368,12 @@ private:
     void graRegler(kchcmdTyp *hcmd);
     // Logs once per kind that the connection does not build this kind yet.
     void graNotYet(kchcmdTyp *hcmd);
-    // The current window and layout still exist where the target says.
+    // The current window and layout still exist where the target says. Inside a hold
+    // (holdTarget) true without a look: the held layout's window stays while it is held.
     bool targetValid();
+    // The object of lay (whose mutex the caller holds) with the key's sub-number, in
+    // its object list or the cell the key names; null when there is none.
+    static Gobj *findIn(const GlayoutData &lay, const Gobj &key);
     // Posts a graphic event to the controller and waits until it has been handled.
     void postGraphic(QObject *target, int type, int number, void *first, void *second);
 
@@ -416,6 +433,8 @@ private:
     alignas(16) uchar recBuf[recordMaxLen]; // the record being handled, zero beyond its length
 
     AktTarget akt;                       // the current target of graphic commands
+    int holdDepth = 0;                   // LayoutHolds of the current layout now alive
+    std::shared_ptr<GlayoutLife> heldLife;   // the layout they hold
     // The last multi-line text found and its numbers; a graphic command and a new
     // choice of window or layout clear it.
     struct MlTextCache {

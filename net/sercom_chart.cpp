@@ -4,6 +4,7 @@
 
 #include "net/records/kcgchart.h"
 
+#include <QMutexLocker>
 #include <memory>
 
 namespace {
@@ -33,18 +34,29 @@ void Sercom::graChartRow(kchcmdTyp *hcmd)
     key.posBlock.parevsub = qint32(sub) - chartCellBase;
     if (getWinGlayout(&key))
         return;
-    Gobj *found = findAktGobj(&key);
-    if (!found)
-        return;
-    auto *chart = found->kind == gobjKindChart ? dynamic_cast<KcgchartClass *>(found) : nullptr;
-    if (!chart) {
-        showMsg(values ? 726 : 727, QStringLiteral("parevnr:") + num(win) + QStringLiteral("parlayevnr:") + num(lay)
-                                        + QStringLiteral("evsub:     ") + num(sub));
-        return;
+    {
+        // found and given its row under the layout's mutex: the GUI thread deletes a
+        // layout's objects only after taking them from its lists under it
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            QMutexLocker lock(&hold->mutex);
+            if (Gobj *found = findIn(*hold.get(), key)) {
+                auto *chart = found->kind == gobjKindChart ? dynamic_cast<KcgchartClass *>(found) : nullptr;
+                if (chart) {
+                    // the chart owns the record from here on
+                    if (values)
+                        chart->addWert(wert.release());
+                    else
+                        chart->addText(text.release());
+                    return;
+                }
+                lock.unlock();
+                showMsg(values ? 726 : 727, QStringLiteral("parevnr:") + num(win) + QStringLiteral("parlayevnr:")
+                                                + num(lay) + QStringLiteral("evsub:     ") + num(sub));
+                return;
+            }
+        }
     }
-    // the chart owns the record from here on
-    if (values)
-        chart->addWert(wert.release());
-    else
-        chart->addText(text.release());
+    // as findAktGobj reports a miss
+    findAktGobj(&key);
 }

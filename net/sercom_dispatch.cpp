@@ -172,6 +172,13 @@ void Sercom::freezePainting()
 
 bool Sercom::postAndWait(QObject *target, QEvent *ev, HandOff &handOff)
 {
+    if (!postHandOff(target, ev, handOff))
+        return target != nullptr;
+    return waitHandOff();
+}
+
+bool Sercom::postHandOff(QObject *target, QEvent *ev, HandOff &handOff)
+{
     if (!target) {
         delete ev;
         return false;
@@ -180,13 +187,18 @@ bool Sercom::postAndWait(QObject *target, QEvent *ev, HandOff &handOff)
         // same thread (a tool without a GUI thread): deliver at once instead of waiting on ourselves
         QCoreApplication::sendEvent(target, ev);
         delete ev;
-        return true;
+        return false;
     }
     // One semaphore serves every hand-over of this connection: at most one is pending,
     // and the event holds a share of it, so a release after this connection is gone
     // touches nothing freed.
     handOff = HandOff(handOffSem);
     QCoreApplication::postEvent(target, ev);
+    return true;
+}
+
+bool Sercom::waitHandOff()
+{
     while (!handOffSem->tryAcquire(1, 100)) {
         if (QThread::currentThread()->isInterruptionRequested()) {
             // The event may still be handled and release later: that permit must not

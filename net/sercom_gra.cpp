@@ -139,12 +139,18 @@ void Sercom::graFeldtx(kchcmdTyp *hcmd)
     if (!(targetValid() && akt.aktLayout && l == akt.aktLayEvnr)) {
         if (const int n = getAktLayout(l, text)) {
             // a window without layouts keeps its title-bar fields in a layout of its own
-            GlayoutData *title = akt.aktWin ? akt.aktWin->searchLayout : nullptr;
+            GlayoutData *title = nullptr;
+            {
+                WinListLock lock(r4prog);
+                if (targetValid())
+                    title = akt.aktWin->searchLayout;
+                if (title)
+                    akt.setLayout(title, -1, l);
+            }
             if (!title) {
                 showMsg(n, text + missText);
                 return;
             }
-            akt.setLayout(title, -1, l);
         }
     }
     if (const int n = getAktGfeld(rec, text))
@@ -197,9 +203,21 @@ void Sercom::graCmdElem(kchcmdTyp *hcmd)
         showMsg(n, text + QStringLiteral(" in gcmdelem"));
         return;
     }
-    // the layout reads the record in the receive buffer while this thread waits
-    if (QObject *layout = LayoutObject::of(akt.aktLayout))
-        postGraphic(layout, cmdElemType, 0, hcmd, &akt);
+    // the layout reads the record in the receive buffer while this thread waits; it is
+    // posted to while held, and a layout that goes before it gets there drops the event
+    auto *ev = new EventObject(cmdElemType, 0, hcmd, &akt);
+    bool posted = false;
+    {
+        LayoutHold hold = holdTarget();
+        QObject *layout = hold ? LayoutObject::of(hold.get()) : nullptr;
+        if (!layout) {
+            delete ev;
+            return;
+        }
+        posted = postHandOff(layout, ev, ev->handOff);
+    }
+    if (posted)
+        waitHandOff();
 }
 
 void Sercom::graLayout(kchcmdTyp *hcmd)
@@ -225,7 +243,16 @@ void Sercom::graLayout(kchcmdTyp *hcmd)
             return;
         }
     }
-    if (!(byte8 & 0x04) && parlayevnr == 0 && akt.aktWin->topLayout) {
+    bool hasTop = false;
+    {
+        WinListLock lock(r4prog);
+        if (!targetValid()) {
+            showMsg(125, QStringLiteral("parevnr:") + num(parevnr) + QStringLiteral(" glayout:") + title);
+            return;
+        }
+        hasTop = akt.aktWin->topLayout != nullptr;
+    }
+    if (!(byte8 & 0x04) && parlayevnr == 0 && hasTop) {
         showMsg(126, QStringLiteral("parelayvnr:0 ") + title);
         return;
     }
@@ -258,10 +285,11 @@ void Sercom::graObject(kchcmdTyp *hcmd)
     const GobjKindInfo *info = gobjKindInfo(kind);
     const bool update = info && info->updateByte >= 0 && info->updateByte < qint16(hcmd->len)
                         && rec[info->updateByte] == info->updateValue;
+    LayoutHold hold = holdTarget();
     Gobj *now = addGobj(obj, update);
-    if (now && kind == 17) {
-        QMutexLocker lock(&akt.aktLayout->mutex);
-        akt.aktLayout->hasChart = 1;
+    if (now && kind == 17 && hold) {
+        QMutexLocker lock(&hold->mutex);
+        hold->hasChart = 1;
     }
 }
 
@@ -306,11 +334,16 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
 {
     if (!obj)
         return nullptr;
-    if (!obj->gpos || !targetValid() || !akt.aktLayout) {
+    if (!obj->gpos) {
         delete obj;
         return nullptr;
     }
-    GlayoutData *lay = akt.aktLayout;
+    LayoutHold hold = holdTarget();
+    if (!hold) {
+        delete obj;
+        return nullptr;
+    }
+    GlayoutData *lay = hold.get();
     QMutexLocker lock(&lay->mutex);
     lay->needsLayout = 1;
     lay->needsInit = 1;
@@ -393,7 +426,10 @@ void Sercom::graGraf(kchcmdTyp *hcmd)
             akt.aktGraf = found;
         return;
     }
-    graf->layout = akt.aktLayout;
+    LayoutHold hold = holdTarget();
+    if (!hold)
+        return;
+    graf->layout = hold.get();
     Gobj *now = addGobj(obj.release(), graf->fkt == KCG_GRAF_UPDATE);
     if (now && now->kind == gobjKindGraf)
         akt.aktGraf = now;
@@ -404,17 +440,20 @@ void Sercom::graGrafel(kchcmdTyp *hcmd)
     const auto *rec = reinterpret_cast<const uchar *>(hcmd);
     // the last graphic is used only while its layout still lists it: a command of the
     // controller may have deleted the layout's objects since
-    if (akt.aktGraf && targetValid() && akt.aktLayout) {
-        GlayoutData *lay = akt.aktLayout;
-        QMutexLocker lock(&lay->mutex);
-        bool listed = lay->objects.contains(akt.aktGraf);
-        for (int i = 0; !listed && i < lay->cells.size(); ++i)
-            listed = lay->cells.at(i) && lay->cells.at(i)->objects.contains(akt.aktGraf);
-        auto *graf = listed ? dynamic_cast<KcgrafClass *>(akt.aktGraf) : nullptr;
-        if (graf) {
-            // under the layout's mutex: the graphic stays while it takes the element
-            graf->addElement(rec, hcmd->len);
-            return;
+    if (akt.aktGraf) {
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            GlayoutData *lay = hold.get();
+            QMutexLocker lock(&lay->mutex);
+            bool listed = lay->objects.contains(akt.aktGraf);
+            for (int i = 0; !listed && i < lay->cells.size(); ++i)
+                listed = lay->cells.at(i) && lay->cells.at(i)->objects.contains(akt.aktGraf);
+            auto *graf = listed ? dynamic_cast<KcgrafClass *>(akt.aktGraf) : nullptr;
+            if (graf) {
+                // under the layout's mutex: the graphic stays while it takes the element
+                graf->addElement(rec, hcmd->len);
+                return;
+            }
         }
     }
     akt.aktGraf = nullptr;
@@ -439,15 +478,22 @@ void Sercom::graUhr(kchcmdTyp *hcmd)
         delete clock;
         return;
     }
-    GlayoutData *lay = akt.aktLayout;
+    qint32 layNumber = akt.aktLayEvnr;
     const quint8 mode = clock->update;
-    clock->setParglayout(lay);
-    Gobj *now = addGobj(clock, mode == 1);
-    if (!now || mode == 2)
-        return;   // added with needs-layout only (addGobj marks it), or nothing to announce
+    {
+        LayoutHold hold = holdTarget();
+        if (!hold) {
+            delete clock;
+            return;
+        }
+        clock->setParglayout(hold.get());
+        layNumber = hold->layoutNumber;
+        if (!addGobj(clock, mode == 1) || mode == 2)
+            return;   // added with needs-layout only (addGobj marks it), or nothing to announce
+    }
     // posted without waiting: named by the window's and the layout's numbers, which the
     // controller looks up when it gets there
     if (r4prog && r4prog->linkObject())
         QCoreApplication::postEvent(r4prog->linkObject(),
-                                    EventObject::carrying(uhrType, akt.aktWinEvnr, new qint32(lay ? lay->layoutNumber : akt.aktLayEvnr)));
+                                    EventObject::carrying(uhrType, akt.aktWinEvnr, new qint32(layNumber)));
 }

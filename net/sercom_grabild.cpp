@@ -18,13 +18,16 @@ void Sercom::graBild(kchcmdTyp *hcmd)
     auto *bild = dynamic_cast<KcgbildClass *>(made.get());
     if (!bild || getWinGlayout(bild))
         return;
+    LayoutHold hold = holdTarget();
+    if (!hold)
+        return;
     if (bild->update == 2) {
         // the layout keeps its own object, which takes the new record
         made.release();
         if (auto *now = dynamic_cast<KcgbildClass *>(addGobj(bild, true)))
-            now->initSize(akt.aktLayout);
+            now->initSize(hold.get());
         return;
     }
-    bild->initSize(akt.aktLayout);
+    bild->initSize(hold.get());
     addGobj(made.release(), false);
 }

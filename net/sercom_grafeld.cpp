@@ -69,41 +69,49 @@ void Sercom::graFeld(kchcmdTyp *hcmd)
             return;
         }
     }
-    GlayoutData *lay = akt.aktLayout;
-    field->setParlayout(lay);
-    const quint8 hiddenBefore = field->visibility;
-    const bool update = field->update == feldUpdate;
     KcgfeldClass *now = field;
     bool hiddenChanged = false;
-    if (update) {
-        KcgfeldClass *old = nullptr;
-        {
-            QMutexLocker lock(&lay->mutex);
-            for (Gobj *o : qAsConst(lay->objects))
-                if (o && o->kind == gobjKindFeld && o->gpos && o->gpos->evsub == pos.evsub) {
-                    old = dynamic_cast<KcgfeldClass *>(o);
-                    break;
-                }
-        }
-        const quint8 oldVisibility = old ? old->visibility : 0;
-        now = dynamic_cast<KcgfeldClass *>(addGobj(obj.release(), true));
-        if (!now)
-            return;
-        hiddenChanged = oldVisibility != hiddenBefore;
-    } else {
-        now = dynamic_cast<KcgfeldClass *>(addGobj(obj.release(), false));
-        if (!now)
-            return;
-    }
-    // a field with widgets has them made in the GUI thread; the field stays in its layout
     bool hasKnopf = false;
+    bool slider = false;
+    GobjRef ref;
     {
+        LayoutHold hold = holdTarget();
+        if (!hold)
+            return;
+        GlayoutData *lay = hold.get();
+        field->setParlayout(lay);
+        const quint8 hiddenBefore = field->visibility;
+        const bool update = field->update == feldUpdate;
+        if (update) {
+            quint8 oldVisibility = 0;
+            {
+                QMutexLocker lock(&lay->mutex);
+                for (Gobj *o : qAsConst(lay->objects))
+                    if (o && o->kind == gobjKindFeld && o->gpos && o->gpos->evsub == pos.evsub) {
+                        if (auto *old = dynamic_cast<KcgfeldClass *>(o))
+                            oldVisibility = old->visibility;
+                        break;
+                    }
+            }
+            now = dynamic_cast<KcgfeldClass *>(addGobj(obj.release(), true));
+            if (!now)
+                return;
+            hiddenChanged = oldVisibility != hiddenBefore;
+        } else {
+            now = dynamic_cast<KcgfeldClass *>(addGobj(obj.release(), false));
+            if (!now)
+                return;
+        }
+        // a field with widgets has them made in the GUI thread; the field stays in its layout
         QMutexLocker lock(&lay->mutex);
         hasKnopf = now->hasInfoRecord();
+        slider = now->style == styleSlider;
+        ref = GobjRef{lay->layoutNumber, now->gpos->evsub, now->kind};
     }
-    if ((hiddenChanged || hasKnopf || now->style == styleSlider) && r4prog && r4prog->linkObject())
+    // posted without waiting: named by numbers, found by the controller when it gets there
+    if ((hiddenChanged || hasKnopf || slider) && r4prog && r4prog->linkObject())
         QCoreApplication::postEvent(r4prog->linkObject(),
-                                    new EventObject(feldType, akt.aktWinIndex, now, hiddenChanged ? now : nullptr));
+                                    EventObject::carrying(feldType, akt.aktWinEvnr, new GobjRef(ref)));
 }
 
 void Sercom::graRegler(kchcmdTyp *hcmd)

@@ -15,6 +15,7 @@
 #include "net/wire/kcgfeldtx.h"
 
 #include <QMutexLocker>
+#include <functional>
 
 namespace {
 QString num(qint64 n) { return QString::number(n); }
@@ -22,6 +23,10 @@ QString num(qint64 n) { return QString::number(n); }
 
 bool Sercom::targetValid()
 {
+    // the window goes only after its layouts, and the held one waits for its hold; the
+    // window lock must not be taken now, as the GUI thread deletes layouts under it
+    if (holdDepth > 0)
+        return true;
     WinListLock lock(r4prog);
     if (akt.aktWinIndex < 0)
         return false;
@@ -75,6 +80,23 @@ bool Sercom::targetValid()
     akt.aktLayout = lay;
     akt.aktLayIndex = layIndex;
     return true;
+}
+
+LayoutHold Sercom::holdTarget()
+{
+    if (holdDepth > 0)
+        return LayoutHold(heldLife, &holdDepth);
+    std::shared_ptr<GlayoutLife> life;
+    {
+        WinListLock lock(r4prog);
+        if (targetValid() && akt.aktLayout)
+            life = akt.aktLayout->life;
+    }
+    // between the lookup and the hold the layout may have begun to go: the hold is then
+    // empty, and the target forgets it
+    if (life)
+        heldLife = life;
+    return LayoutHold(std::move(life), &holdDepth);
 }
 
 int Sercom::getAktWin(qint32 evnr, QString &text)
@@ -156,22 +178,32 @@ int Sercom::getWinGlayout(Gobj *gobj)
     return 0;
 }
 
+Gobj *Sercom::findIn(const GlayoutData &lay, const Gobj &key)
+{
+    const Kc_gposClass &k = *key.gpos;
+    for (Gobj *o : qAsConst(lay.objects))
+        if (o && o->gpos && o->gpos->evsub == k.evsub)
+            return o;
+    const qint32 cell = k.parevsub;
+    if (cell >= 0 && cell < lay.cells.size() && lay.cells.at(cell)) {
+        for (Gobj *o : qAsConst(lay.cells.at(cell)->objects))
+            if (o && o->gpos && o->gpos->evsub == k.evsub)
+                return o;
+    }
+    return nullptr;
+}
+
 Gobj *Sercom::findAktGobj(Gobj *key)
 {
     if (!key || !key->gpos)
         return nullptr;
     const Kc_gposClass &k = *key->gpos;
-    if (targetValid() && akt.aktLayout) {
-        GlayoutData *lay = akt.aktLayout;
-        QMutexLocker lock(&lay->mutex);
-        for (Gobj *o : qAsConst(lay->objects))
-            if (o && o->gpos && o->gpos->evsub == k.evsub)
+    {
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            QMutexLocker lock(&hold->mutex);
+            if (Gobj *o = findIn(*hold.get(), *key))
                 return o;
-        const qint32 cell = k.parevsub;
-        if (cell >= 0 && cell < lay->cells.size() && lay->cells.at(cell)) {
-            for (Gobj *o : qAsConst(lay->cells.at(cell)->objects))
-                if (o && o->gpos && o->gpos->evsub == k.evsub)
-                    return o;
         }
     }
     showMsg(159, key->objectName() + QStringLiteral(" parevnr:") + num(k.parevnr) + QStringLiteral(" parleyevnr:")
@@ -197,19 +229,24 @@ int Sercom::findGobj(Gobj *key, QList<Gobj *> *list)
     return -1;
 }
 
-Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
+Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub, const std::function<void(Gobj *)> &use)
 {
     constexpr qint8 mlTextKind = 29;
     const MlTextCache &c = mlCache;
-    if (c.obj && c.win == win && c.lay == lay && c.sub == sub && targetValid() && akt.aktLayout) {
-        QMutexLocker lock(&akt.aktLayout->mutex);
-        // Still listed, and still the text: the pointer alone proves nothing, as an
-        // object made after the text was deleted may have been given its address.
-        // Only a listed object is looked into.
-        if (akt.aktLayout->objects.contains(c.obj) && c.obj->kind == mlTextKind && c.obj->gpos
-            && c.obj->gpos->evsub == sub) {
-            akt.aktLayout->needsLayout = 1;
-            return c.obj;
+    if (c.obj && c.win == win && c.lay == lay && c.sub == sub) {
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            QMutexLocker lock(&hold->mutex);
+            // Still listed, and still the text: the pointer alone proves nothing, as an
+            // object made after the text was deleted may have been given its address.
+            // Only a listed object is looked into.
+            if (hold->objects.contains(c.obj) && c.obj->kind == mlTextKind && c.obj->gpos
+                && c.obj->gpos->evsub == sub) {
+                hold->needsLayout = 1;
+                if (use)
+                    use(c.obj);
+                return c.obj;
+            }
         }
     }
     mlCache = MlTextCache();
@@ -222,12 +259,17 @@ Gobj *Sercom::getMlText(qint32 win, qint32 lay, qint32 sub)
         return nullptr;
     }
     {
-        QMutexLocker lock(&akt.aktLayout->mutex);
-        akt.aktLayout->needsLayout = 1;
-        for (Gobj *o : qAsConst(akt.aktLayout->objects)) {
-            if (o && o->kind == mlTextKind && o->gpos && o->gpos->evsub == sub) {
-                mlCache = {win, lay, sub, o};
-                return o;
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            QMutexLocker lock(&hold->mutex);
+            hold->needsLayout = 1;
+            for (Gobj *o : qAsConst(hold->objects)) {
+                if (o && o->kind == mlTextKind && o->gpos && o->gpos->evsub == sub) {
+                    mlCache = {win, lay, sub, o};
+                    if (use)
+                        use(o);
+                    return o;
+                }
             }
         }
     }
@@ -252,35 +294,38 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
     const quint8 mode = rec->mode;
     GfeldData *field = nullptr;
     qint32 win = 0, lay = 0, sub = 0;   // the field's numbers, read under the layout's mutex
-    if (targetValid() && akt.aktLayout) {
-        GlayoutData *l = akt.aktLayout;
-        QMutexLocker lock(&l->mutex);
-        if (l->fieldIndex.isEmpty() || l->fieldIndexStale) {
-            l->fieldIndex.clear();
-            l->fieldIndexStale = false;
-            // a later field with the same sub-number wins
-            for (int i = 0; i < l->objects.size(); ++i) {
-                Gobj *o = l->objects.at(i);
-                if (o && o->kind == gobjKindFeld && o->gpos && dynamic_cast<GfeldData *>(o))
-                    l->fieldIndex.insert(o->gpos->evsub, i);
+    {
+        LayoutHold hold = holdTarget();
+        if (hold) {
+            GlayoutData *l = hold.get();
+            QMutexLocker lock(&l->mutex);
+            if (l->fieldIndex.isEmpty() || l->fieldIndexStale) {
+                l->fieldIndex.clear();
+                l->fieldIndexStale = false;
+                // a later field with the same sub-number wins
+                for (int i = 0; i < l->objects.size(); ++i) {
+                    Gobj *o = l->objects.at(i);
+                    if (o && o->kind == gobjKindFeld && o->gpos && dynamic_cast<GfeldData *>(o))
+                        l->fieldIndex.insert(o->gpos->evsub, i);
+                }
             }
-        }
-        const auto it = l->fieldIndex.constFind(qint32(rec->evsub));
-        if (it != l->fieldIndex.constEnd()) {
-            const int i = it.value();
-            if (i < 0 || i >= l->objects.size())
-                return 0;   // the index outlived its object: nothing to change
-            field = dynamic_cast<GfeldData *>(l->objects.at(i));
-            if (!field || field->gpos->evsub != qint32(rec->evsub))
-                return 0;
-            win = field->gpos->parevnr;
-            lay = field->gpos->parlayevnr;
-            sub = field->gpos->evsub;
-            if (mode == KCG_FELDTX_APPEND && field->feldtx) {
-                field->feldtx->langtext += rec->langtext;
-            } else {
-                delete field->feldtx;
-                field->feldtx = rec.release();
+            const auto it = l->fieldIndex.constFind(qint32(rec->evsub));
+            if (it != l->fieldIndex.constEnd()) {
+                const int i = it.value();
+                if (i < 0 || i >= l->objects.size())
+                    return 0;   // the index outlived its object: nothing to change
+                field = dynamic_cast<GfeldData *>(l->objects.at(i));
+                if (!field || field->gpos->evsub != qint32(rec->evsub))
+                    return 0;
+                win = field->gpos->parevnr;
+                lay = field->gpos->parlayevnr;
+                sub = field->gpos->evsub;
+                if (mode == KCG_FELDTX_APPEND && field->feldtx) {
+                    field->feldtx->langtext += rec->langtext;
+                } else {
+                    delete field->feldtx;
+                    field->feldtx = rec.release();
+                }
             }
         }
     }

@@ -89,8 +89,10 @@ void Sercom::srpData(kchcmdTyp *hcmd)
         return;
     case MlText:
         // the text object keeps the block's lines under its own lock
-        if (auto *text = dynamic_cast<KcgmltextClass *>(getMlText(head.evnr, head.count, head.evsub)))
-            text->addBlock(reinterpret_cast<const kcsdataTyp *>(hcmd));
+        getMlText(head.evnr, head.count, head.evsub, [hcmd](Gobj *o) {
+            if (auto *text = dynamic_cast<KcgmltextClass *>(o))
+                text->addBlock(reinterpret_cast<const kcsdataTyp *>(hcmd));
+        });
         return;
     case Clipboard:
         dataClipboard(head, data, n);

@@ -47,6 +47,7 @@ struct FlistData;
 struct FtreeData;
 class Gfeld;
 class Gobj;
+struct GobjRef;
 class FicoEdit;
 class Flist;
 class Fmedv;
@@ -965,6 +966,9 @@ private:
     bool titelKnopfEvent(EventObject *ev);
     // Fields and sliders: 1049 slider widget, 1052 field widgets, 1058 title-bar field.
     bool feldEvent(EventObject *ev, int type);
+    // The object ref names in the window numbered winEvnr (its layouts and title bar);
+    // null when it has gone. GUI thread: only this thread deletes a layout's objects.
+    Gobj *findGobj(qint32 winEvnr, const GobjRef &ref) const;
     // A value list of the server (1032) for the line editor's field.
     bool vlistEvent(EventObject *ev);
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.

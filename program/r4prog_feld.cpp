@@ -2,15 +2,19 @@
 // the title-bar field (the pickers that a field's button opens: r4prog_keys.cpp).
 #include "program/r4prog.h"
 
+#include "core/dwoprt.h"
 #include "core/r4check.h"
 #include "net/akttarget.h"
 #include "net/events/events.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/gobj.h"
+#include "net/records/kcgpos.h"
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include <QMutexLocker>
 #include <QWidget>
+#include <memory>
 
 bool R4prog::hasTitelFor(qint32 winEvnr) const
 {
@@ -41,6 +45,34 @@ void R4prog::disposeGobjs(const QList<Gobj *> &objects)
         Qt::QueuedConnection);
 }
 
+Gobj *R4prog::findGobj(qint32 winEvnr, const GobjRef &ref) const
+{
+    QMutexLocker lock(&winMutex);
+    for (R4winClass *win : winList) {
+        if (!win || win->evnr != winEvnr)
+            continue;
+        QList<GlayoutData *> candidates = win->layouts;
+        if (win->searchLayout)
+            candidates.append(win->searchLayout);
+        for (GlayoutData *lay : qAsConst(candidates)) {
+            if (!lay || lay->layoutNumber != ref.layout)
+                continue;
+            QMutexLocker layLock(&lay->mutex);
+            auto match = [&ref](const Gobj *o) { return o && o->kind == ref.kind && o->gpos && o->gpos->evsub == ref.sub; };
+            for (Gobj *o : qAsConst(lay->objects))
+                if (match(o))
+                    return o;
+            for (const GlayoutCell *cell : qAsConst(lay->cells))
+                if (cell)
+                    for (Gobj *o : qAsConst(cell->objects))
+                        if (match(o))
+                            return o;
+        }
+        break;
+    }
+    return nullptr;
+}
+
 bool R4prog::feldEvent(EventObject *ev, int type)
 {
     GfeldCreator *fc = Creators::gfelder();
@@ -54,11 +86,21 @@ bool R4prog::feldEvent(EventObject *ev, int type)
         fc->reglerWidget(slider, this, akt->aktLayout);
         return true;
     }
-    case 1052:
-        if (!ev->first)
+    case 1052: {
+        // posted without waiting: the field is found by its numbers now, here
+        std::unique_ptr<GobjRef> ref(ev->ownsFirst() ? static_cast<GobjRef *>(ev->takeFirst()) : nullptr);
+        if (!ref)
             return false;
-        fc->fieldWidgets(static_cast<Gobj *>(ev->first), this);
+        if (Gobj *field = findGobj(ev->number, *ref))
+            fc->fieldWidgets(field, this);
+        else
+            DwoPrt::write(QStringLiteral("R4prog: field widgets for a field that has gone, parevnr:%1 parlayevnr:%2 evsub:%3")
+                              .arg(ev->number)
+                              .arg(ref->layout)
+                              .arg(ref->sub),
+                          'I');
         return true;
+    }
     case 1058: {
         auto *akt = static_cast<AktTarget *>(ev->second);
         if (!akt || akt->aktWinIndex < 0)

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QSet>
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
@@ -476,12 +478,38 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         win->titelWidget.clear();
     }
     if (!win->layouts.isEmpty()) {
-        GlayoutData *first = win->layouts.first();
-        if (LayoutCreator *lc = Creators::layouts())
-            lc->deleteLayout(first, win);
+        // every layout goes before the records: the first with its nest, then any the
+        // nest did not hold (a title-bar field's own layout lives beside it, on the
+        // window's widget, and reads its record while it paints)
+        if (LayoutCreator *lc = Creators::layouts()) {
+            while (!win->layouts.isEmpty()) {
+                GlayoutData *first = win->layouts.first();
+                lc->deleteLayout(first, win);
+                win->layouts.removeAll(first);
+            }
+            // the title bar's own field layout, when the bar did not take it along
+            if (GlayoutData *search = win->searchLayout)
+                lc->deleteLayout(search, win);
+        }
         win->layouts.clear();
         win->topLayout = nullptr;
         win->searchLayout = nullptr;
+        // a layout still standing on one of the records (a title-bar field's own layout
+        // that the window no longer lists) goes before them: it reads its record while
+        // it paints. Only live widgets of the window are looked at.
+        if (QWidget *w = win->widget.data()) {
+            QSet<const QObject *> elements;
+            for (const KcglayoutClass *r : qAsConst(win->records))
+                if (r && r->element)
+                    elements.insert(r->element);
+            QList<QPointer<QWidget>> standing;
+            if (!elements.isEmpty())
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    if (elements.contains(c))
+                        standing.append(c);
+            for (const QPointer<QWidget> &c : qAsConst(standing))
+                delete c.data();
+        }
         qDeleteAll(win->records);   // their layouts are gone
         win->records.clear();
         for (const QPointer<QWidget> &w : qAsConst(win->looseWidgets))

@@ -323,7 +323,12 @@ struct Build {
             }
             containers.removeAt(i);
         }
-        // one may hold another: each goes once
+        // one may hold another: each goes once. The top container (and the kept ones in
+        // it) may itself sit in a loose one, seated there by a record: it leaves it first,
+        // or it would go with it while still listed.
+        for (const QPointer<QWidget> &w : qAsConst(loose))
+            if (w && topWidget && w->isAncestorOf(topWidget))
+                topWidget->setParent(mw);
         for (const QPointer<QWidget> &w : qAsConst(loose))
             delete w.data();
     }

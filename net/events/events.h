@@ -80,6 +80,14 @@ private:
     void (*drop)(void *) = nullptr;
 };
 
+// An object of a layout named by numbers, for an event posted without waiting: the
+// receiver finds it in the window the event's number names, if it is still there.
+struct GobjRef {
+    qint32 layout = 0;   // the layout's event number
+    qint32 sub = 0;      // the object's sub-number
+    qint8 kind = 0;      // the object's kind
+};
+
 // The general carrier: a number and two pointers. `first` is owned only when the
 // event was made with carrying(); the receiver then takes it with takeFirst().
 class EventObject : public QEvent {

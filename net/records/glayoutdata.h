@@ -7,7 +7,9 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QtGlobal>
+#include <memory>
 
 class Gobj;
 class KcgspaceClass;
@@ -29,10 +31,32 @@ struct GlayoutCell {
     double height = 0;
 };
 
+struct GlayoutData;
+
+// A layout's life as another thread sees it. The connection finds a layout by number
+// under the window lock, keeps this shared block, and works on the layout while it
+// holds `mutex`; a layout that goes takes `mutex` and clears `layout` before anything
+// of it is freed, so it waits for that work and is never found half gone.
+struct GlayoutLife {
+    explicit GlayoutLife(GlayoutData *l) : layout(l) {}
+    QRecursiveMutex mutex;
+    GlayoutData *layout;   // null once the layout has begun to go; under mutex
+};
+
 struct GlayoutData {
     GlayoutData() = default;
+    ~GlayoutData() { endLife(); }
     GlayoutData(const GlayoutData &) = delete;
     GlayoutData &operator=(const GlayoutData &) = delete;
+
+    // The layout begins to go: no other thread works on it from now on (it waits for
+    // one that does). The first thing the layout's destructor does; more calls do nothing.
+    void endLife()
+    {
+        QMutexLocker lock(&life->mutex);
+        life->layout = nullptr;
+    }
+    const std::shared_ptr<GlayoutLife> life = std::make_shared<GlayoutLife>(this);
 
     // The layout type of the record, Laytyp::Count when there is no record.
     quint8 layoutType() const;

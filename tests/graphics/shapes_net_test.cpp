@@ -1,6 +1,6 @@
 // shapes_net_test.cpp: rectangle, frame, line and spacer records from the scripted
 // server, built by the connection, laid out in a window and painted there.
-#include "layoutfixture.h"
+#include "shapefixture.h"
 
 #include "graphics/shapes/glinie.h"
 #include "graphics/shapes/grahm.h"
@@ -15,28 +15,9 @@
 namespace {
 
 using namespace TestRec;
+using namespace ShapeColour;
 
 constexpr qint32 winNr = 200;
-
-const QColor red(255, 0, 0);
-const QColor green(0, 255, 0);
-const QColor blue(0, 0, 255);
-
-class ShapeNetTest : public WindowNetTest {
-protected:
-    ShapeNetTest() : WindowNetTest(winNr) {}
-
-    // A block of w x h mm, sub-number sub, in cell (grid layouts).
-    static Gpos block(qint32 sub, double w, double h, qint32 cell = 0)
-    {
-        Gpos g = mmBlock(sub, w, h);
-        g.parevsub = cell;
-        return g;
-    }
-
-    static RectLook solid(float r, float g, float b) { return solidLook(r, g, b); }
-
-};
 
 TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
 {
@@ -94,7 +75,6 @@ TEST_F(ShapeNetTest, ShapesInARowAndInGridCellsArePlacedAndPainted)
     EXPECT_GT(rahm->x, rect->x + rect->width + stretch->width);
 
     const QImage img = grab();
-    auto centre = [](const Gobj *o) { return QPointF(o->x + o->width / 2, o->y + o->height / 2); };
     EXPECT_EQ(probe(img, row, centre(rect)), red);
     // the line's square is a part of its own rectangle, not of the row
     EXPECT_EQ(probe(img, row, centre(line)), blue);
