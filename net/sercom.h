@@ -310,6 +310,10 @@ private:
     void srpReply(kchcmdTyp *hcmd);
     void srpIcon(kchcmdTyp *hcmd);
     void srpFile(kchcmdTyp *hcmd);
+    // A file answer to a request the time-out gave up before any answer came (and not to
+    // the current one): it is logged, taken off the given-up list and dropped; an upload
+    // it accepted is ended towards the server with an error chunk.
+    bool dropLateAnswer(const KcsfileClass &ans);
     void srpEdit(kchcmdTyp *hcmd);
     // A directory-tree entry (kcstree) and a data block for an open object (kcsdata).
     void srpTree(kchcmdTyp *hcmd);
@@ -448,6 +452,14 @@ private:
 
     std::deque<std::unique_ptr<FileList>> fileList;   // transfers; the first is current
     std::unique_ptr<FileList> icoDownload;            // the one icon download, or none
+    // Requests the time-out gave up before the server answered them, oldest first: their
+    // answers may still come, and must not be taken for a later transfer's.
+    struct GivenUp {
+        quint8 direction = 0, evtyp = 0, evfkt = 0;
+        quint32 evnr = 0, evsub = 0;
+        QString serverPath;
+    };
+    std::deque<GivenUp> givenUp;
     bool programPrepared = false;        // prepareForProgram has run
     bool progressOn = false;             // a transfer window is shown for the current transfer
     QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired

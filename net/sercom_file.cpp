@@ -24,6 +24,7 @@
 namespace {
 constexpr qint64 progressMinSize = 0x19000;   // smaller transfers show no window
 constexpr int socketWaitMs = 30000;
+constexpr std::size_t maxGivenUp = 16;   // unanswered given-up requests remembered
 
 
 // A byte count as the log shows it: the 19-character number field of the base library.
@@ -89,6 +90,13 @@ void Sercom::onTransferStalled()
     // told as when the server reports an error; the message's extra text is logged too
     showMsg(34, fl.localName() + QStringLiteral(" server:") + server
                     + QStringLiteral(" (nothing received for %1 s)").arg(secs));
+    // not answered yet: the answer may still come, after the next request has gone out
+    if (!fl.file) {
+        givenUp.push_back({fl.record.direction, fl.record.evtyp, fl.record.evfkt, fl.record.evnr,
+                           fl.record.evsub, server});
+        if (givenUp.size() > maxGivenUp)
+            givenUp.pop_front();
+    }
     postProgress(R4Ev::TransferEnd, 0);
     progressOn = false;
     // the partial file goes with the transfer; a late chunk no longer matches

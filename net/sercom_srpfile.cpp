@@ -93,9 +93,45 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
     icoDownload = std::move(fl);
 }
 
+bool Sercom::dropLateAnswer(const KcsfileClass &ans)
+{
+    if (givenUp.empty())
+        return false;
+    const QString server = ans.server.path.trimmed();
+    auto same = [&](quint8 evtyp, quint8 evfkt, quint32 evnr, quint32 evsub, const QString &path) {
+        return ans.evtyp == evtyp && ans.evfkt == evfkt && ans.parevnr == evnr && ans.evsub == evsub
+               && server == path;
+    };
+    if (!fileList.empty()) {
+        const FileList &front = *fileList.front();
+        const kccfileTyp &cur = front.record;
+        // the current request's answer while it waits for one (a request asked anew
+        // looks the same as the one given up: it is taken)
+        if (!front.file && same(cur.evtyp, cur.evfkt, cur.evnr, cur.evsub,
+                 Conv::getKkString(reinterpret_cast<const uchar *>(cur.serverPath), sizeof(cur.serverPath))))
+            return false;
+    }
+    for (auto it = givenUp.begin(); it != givenUp.end(); ++it) {
+        if (!same(it->evtyp, it->evfkt, it->evnr, it->evsub, it->serverPath))
+            continue;
+        const bool upload = it->direction != kccfileDownload;
+        givenUp.erase(it);
+        netLog('W', QStringLiteral("kcsfile: late answer %1 to the request given up for ").arg(ans.answer)
+                        + server + QStringLiteral(", dropped"));
+        // the server waits for the data of an upload it accepted
+        if (upload && ans.answer == 0)
+            sendUploadError(ans, numbered(base, 223) + QLatin1Char(' ') + server
+                                     + QStringLiteral(" (given up: no answer in time)"));
+        return true;
+    }
+    return false;
+}
+
 void Sercom::srpFile(kchcmdTyp *hcmd)
 {
     const KcsfileClass ans(recBuf, hcmd->len);
+    if (dropLateAnswer(ans))
+        return;
     if (fileList.empty())
         return;
     FileList *fl = fileList.front().get();

@@ -203,6 +203,13 @@ void R4prog::setMainWidget(QWidget *w)
 
 void R4prog::setHwinfo(const kcrbhwinfoTyp &hw)
 {
+    if (printMeasures)
+        screenHwinfo = hw;
+    applyHwinfo(hw);
+}
+
+void R4prog::applyHwinfo(const kcrbhwinfoTyp &hw)
+{
     // in place: layouts, editors and the drawing object hold this one object
     conv->setHwinfo(hw);
     {

@@ -388,8 +388,9 @@ public:
     int getKkKey(int key, quint8 modifiers) const;
     // The key table's modifier bits of Qt's modifiers.
     static quint8 keyModifierBits(Qt::KeyboardModifiers modifiers);
-    // A new copy of the hardware record, and the conversions made from it.
-    // GUI thread; the connection reaches it by a queued call.
+    // A new copy of the hardware record of the screen, and the conversions made from
+    // it. GUI thread; the connection reaches it by a queued call. During a print job
+    // it is also the record the job's end comes back to.
     void setHwinfo(const kcrbhwinfoTyp &hw) override;
     // The controller's copy of the hardware record; GUI thread.
     const kcrbhwinfoTyp &getHwinfo() const { return hwinfo; }
@@ -769,6 +770,10 @@ public:
 private:
     EventComSendCmd *lastCmd = nullptr;   // identity only: the connection deletes the event
     kcrbhwinfoTyp hwinfo;
+    // The screen's record while a print job's record is in force (printMeasures): the
+    // job's end takes it back, so windows after the job are not drawn at the printer's scale.
+    kcrbhwinfoTyp screenHwinfo;
+    bool printMeasures = false;
     mutable QMutex progMutex;             // guards prog: the connection thread replaces it
     KcbprogClass *prog = nullptr;         // program record; null when no program runs; owned
 public:
@@ -990,6 +995,11 @@ private:
     void startPrintJob(R4winClass *win, int kind);
     void printJobFailed(R4winClass *win, int kind, int code);
     void sendPrintHwinfo(const kcrbhwinfoTyp &hw);
+    // The job's page record in force for its pages; endPrintMeasures takes the
+    // screen's back (once, when the job's document ended or its set-up failed).
+    void usePrintHwinfo(const kcrbhwinfoTyp &hw);
+    void endPrintMeasures();
+    void applyHwinfo(const kcrbhwinfoTyp &hw);
     void makePageWidget(R4winClass *win);
     void outputPage(R4winClass *win, bool withBackground);
     void sendPrintEnd();

@@ -159,6 +159,23 @@ void R4prog::sendPrintHwinfo(const kcrbhwinfoTyp &hw)
     sendCmd(reinterpret_cast<kchcmdTyp *>(copy), true, true);
 }
 
+void R4prog::usePrintHwinfo(const kcrbhwinfoTyp &hw)
+{
+    if (!printMeasures) {
+        screenHwinfo = hwinfo;
+        printMeasures = true;
+    }
+    applyHwinfo(hw);
+}
+
+void R4prog::endPrintMeasures()
+{
+    if (!printMeasures)
+        return;
+    printMeasures = false;
+    applyHwinfo(screenHwinfo);
+}
+
 void R4prog::makePageWidget(R4winClass *win)
 {
     const QSizeF pageMm(hwinfo.widthMm, hwinfo.heightMm);
@@ -242,7 +259,7 @@ int R4prog::printerCreate(R4winClass *win)
                            | (chosen->printsInColour() ? hwPrintColour : 0)),
                     pending);
     sendPrintHwinfo(hw);
-    setHwinfo(hw);
+    usePrintHwinfo(hw);
 
     const double x0 = conv->mm2pixH(rec.x);
     const double y0 = conv->mm2pixH(rec.y);
@@ -355,7 +372,7 @@ int R4prog::pdfCreate(R4winClass *win)
                            | (layout.orientation() == QPageLayout::Portrait ? hwPrintPortrait : 0)),
                     0);
     sendPrintHwinfo(hw);
-    setHwinfo(hw);
+    usePrintHwinfo(hw);
 
     if (base->skalf < 0.1) {
         base->skalf = 1.0;
@@ -401,6 +418,7 @@ void R4prog::printJobFailed(R4winClass *win, int kind, int code)
         hw = hwinfo;
     }
     sendPrintHwinfo(hw);
+    endPrintMeasures();
     painter.reset();
     pdfWriter.reset();
     printer.reset();
@@ -457,6 +475,7 @@ void R4prog::printPage(const kcgcmdTyp &cmd, R4winClass *win)
             DwoPrt::write(210, printer->printerName(), 'I');
         else
             DwoPrt::write(211, printer->printerName(), 'F');
+        endPrintMeasures();
         progEndeCmd();
     } else if (cmd.flags & KCG_CMD_PAGE) {
         if (!printer->device()->newPage())
@@ -470,6 +489,8 @@ void R4prog::pdfPage(const kcgcmdTyp &cmd, R4winClass *win)
         return;
     outputPage(win, false);
     if (cmd.flags & KCG_CMD_DOCEND) {
+        // the pages are done: what the program draws from now on is for the screen
+        endPrintMeasures();
         if (!painter->end()) {
             // not passed off as a finished document: reported, not uploaded
             showMsg(220, printPath);

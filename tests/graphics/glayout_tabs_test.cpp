@@ -46,6 +46,16 @@ protected:
         return lay;
     }
 
+    // A page removed as the controller's delete command removes it: the container lets
+    // go of its record, which goes with the page (the tests had left it behind).
+    void removePage(Glayout *gone)
+    {
+        KcglayoutClass *rec = gone->record;
+        gone->deleteAll(true, &all, true);
+        delete gone;
+        delete rec;
+    }
+
     QList<Glayout *> pages;
     QList<Glayout *> all;   // the window's layouts
     Glayout *container = nullptr;
@@ -89,9 +99,7 @@ TEST_F(GlayoutTabs, NestedLayoutShowsItsPageAndNoPageNoReport)
 TEST_F(GlayoutTabs, RemovingTheActiveLastPageActivatesTheNewLast)
 {
     buildTabs(2);
-    Glayout *gone = release(pages[2]);
-    gone->deleteAll(true, &all, true);
-    delete gone;
+    removePage(release(pages[2]));
     const QList<kceeventTyp> sent = settled();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().evsub, 32);
@@ -104,9 +112,7 @@ TEST_F(GlayoutTabs, RemovingTheActiveLastPageActivatesTheNewLast)
 TEST_F(GlayoutTabs, RemovingAnInactivePageOnlyRepaints)
 {
     buildTabs(2);
-    Glayout *gone = pages[0];
-    gone->deleteAll(true, &all, true);
-    delete gone;
+    removePage(pages[0]);
     EXPECT_TRUE(settled().isEmpty());
     EXPECT_EQ(pages[2]->activeTab, 1);
     EXPECT_EQ(container->tabs.size(), 2);
@@ -116,9 +122,7 @@ TEST_F(GlayoutTabs, RemovingAnInactivePageOnlyRepaints)
 TEST_F(GlayoutTabs, RemovingTheActiveMiddlePageActivatesItsSuccessor)
 {
     buildTabs(1);
-    Glayout *gone = pages[1];
-    gone->deleteAll(true, &all, true);
-    delete gone;
+    removePage(pages[1]);
     const QList<kceeventTyp> sent = settled();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().evsub, 33);

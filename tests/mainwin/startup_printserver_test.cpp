@@ -61,6 +61,39 @@ protected:
         return peers.back().get();
     }
 
+    // A peer whose slot's thread has started: the log names it (the n-th time it does).
+    QTcpSocket *connectSlot(int slot, int n = 1)
+    {
+        QTcpSocket *peer = connectPeer();
+        EXPECT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot%1").arg(slot), n))
+            << readLines(log).join(QLatin1Char('\n')).toStdString();
+        return peer;
+    }
+
+    // Sends records in one plain packet and collects what comes back until it holds at
+    // least replyLen bytes after the packet header (empty when it does not in time).
+    static QByteArray exchange(QTcpSocket *peer, const QByteArray &records, int replyLen)
+    {
+        peer->write(packet(records));
+        EXPECT_TRUE(peer->waitForBytesWritten(30000));
+        QByteArray got;
+        const bool full = QTest::qWaitFor([&] {
+            peer->waitForReadyRead(50);
+            got += peer->readAll();
+            return got.size() >= 12 + replyLen;
+        }, 30000);
+        EXPECT_TRUE(full) << got.size() << " bytes came back";
+        return full ? got : QByteArray();
+    }
+
+    // The hardware record asked for (b2) comes back as reply r3 of 160 bytes.
+    static QByteArray askHardware(QTcpSocket *peer) { return exchange(peer, record('b', 2, 8), 160); }
+    static bool answersHardware(QTcpSocket *peer)
+    {
+        const QByteArray got = askHardware(peer);
+        return got.size() >= 18 && got.at(16) == 'r' && got.at(17) == 3;
+    }
+
     // One plain packet (header flags 0) around the given records.
     static QByteArray packet(const QByteArray &records)
     {
@@ -88,10 +121,8 @@ protected:
 TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
 {
     startServer();
-    connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
-    QTcpSocket *second = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot1")));
+    connectSlot(0);
+    QTcpSocket *second = connectSlot(1);
     // the listener's line and the slot thread's line come from two threads in either order
     EXPECT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: 127.0.0.1:"), 2));
     EXPECT_EQ(countIn(log, QStringLiteral("Neuer Client verbunden: 127.0.0.1:")), 2);
@@ -119,22 +150,14 @@ TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
 TEST_F(PrintServerProcess, ProgramRequestGetsItsReply)
 {
     startServer();
-    QTcpSocket *peer = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: ")));
+    QTcpSocket *peer = connectSlot(0);
 
     // a program start (b1) for program slot 5, answered by r2 naming both slots
     QByteArray prog = record('b', 1, 736);
     prog[61] = 5;                                   // program slot
     std::memcpy(prog.data() + 64, "druck", 5);      // program name
-    peer->write(packet(prog));
-    ASSERT_TRUE(peer->waitForBytesWritten(30000));
-    QByteArray got;
-    const bool full = QTest::qWaitFor([&] {
-        peer->waitForReadyRead(50);
-        got += peer->readAll();
-        return got.size() >= 12 + 268;
-    }, 30000);
-    ASSERT_TRUE(full) << got.size() << " bytes came back";
+    const QByteArray got = exchange(peer, prog, 268);
+    ASSERT_FALSE(got.isEmpty());
     const auto *p = reinterpret_cast<const uchar *>(got.constData());
     EXPECT_EQ(p[8] & 3, 0) << "a print client gets plain packets";
     EXPECT_EQ(qFromLittleEndian<quint32>(p), 268u);
@@ -150,8 +173,7 @@ TEST_F(PrintServerProcess, ProgramRequestGetsItsReply)
 TEST_F(PrintServerProcess, ProgramEndedByThePeerFreesTheSlotAndTheServerRuns)
 {
     startServer();
-    QTcpSocket *peer = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
+    QTcpSocket *peer = connectSlot(0);
     QByteArray prog = record('b', 1, 736);
     std::memcpy(prog.data() + 64, "druck", 5);
     // the end of the only program (b3): the slot goes, the print server stays
@@ -171,21 +193,10 @@ TEST_F(PrintServerProcess, ProgramEndedByThePeerFreesTheSlotAndTheServerRuns)
 TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 {
     startServer();
-    QTcpSocket *peer = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Neuer Client verbunden: ")));
+    QTcpSocket *peer = connectSlot(0);
 
-    // the hardware record is asked for (b2) and comes back as reply r3
-    peer->write(packet(record('b', 2, 8)));
-    ASSERT_TRUE(peer->waitForBytesWritten(30000));
-    QByteArray got;
-    const bool full = QTest::qWaitFor([&] {
-        peer->waitForReadyRead(50);
-        got += peer->readAll();
-        return got.size() >= 12 + 160;
-    }, 30000);
-    if (got.isEmpty() && countIn(log, QStringLiteral("kcbhwinfo not implemented Packet")) > 0)
-        GTEST_SKIP() << "this build's connection does not answer kcbhwinfo yet";
-    ASSERT_TRUE(full) << got.size() << " bytes came back";
+    const QByteArray got = askHardware(peer);
+    ASSERT_FALSE(got.isEmpty());
     const auto *p = reinterpret_cast<const uchar *>(got.constData());
     EXPECT_EQ(p[8] & 3, 0) << "a print client gets plain packets";
     EXPECT_EQ(qFromLittleEndian<quint32>(p + 12), 160u);
@@ -202,35 +213,22 @@ TEST_F(PrintServerProcess, HardwareRequestGetsItsReply)
 TEST_F(PrintServerProcess, ClosingTheLastWindowOfOneConnectionKeepsTheOthers)
 {
     startServer();
-    QTcpSocket *first = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")));
-    QTcpSocket *second = connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot1")));
+    QTcpSocket *first = connectSlot(0);
+    QTcpSocket *second = connectSlot(1);
 
     const QList<TestRec::ListCol> cols{{QStringLiteral("Nr"), 4, 'X'}, {QStringLiteral("Name"), 10, 'X'}};
-    auto hardware = [&](QTcpSocket *peer) {
-        peer->write(packet(record('b', 2, 8)));
-        EXPECT_TRUE(peer->waitForBytesWritten(30000));
-        QByteArray got;
-        const bool full = QTest::qWaitFor([&] {
-            peer->waitForReadyRead(50);
-            got += peer->readAll();
-            return got.size() >= 12 + 160;
-        }, 30000);
-        return full && got.at(16) == 'r' && got.at(17) == 3;
-    };
     // a list window opened, shown and answered for: its slot has made its windows
     first->write(packet(TestRec::kcflist(10, 1, cols, QStringLiteral("Kunden"))
                         + TestRec::kcflistfkt(10, 0, 1, 0, QByteArray("0001Anna      "))
                         + TestRec::kcflist(10, 5, cols)));
-    ASSERT_TRUE(hardware(first));
+    ASSERT_TRUE(answersHardware(first));
     // and closed again: the last window of that connection
     first->write(packet(TestRec::kcflist(10, 7, cols)));
-    ASSERT_TRUE(hardware(first));
+    ASSERT_TRUE(answersHardware(first));
     QTest::qWait(200);
     EXPECT_EQ(proc.state(), QProcess::Running);
     EXPECT_EQ(second->state(), QAbstractSocket::ConnectedState);
-    EXPECT_TRUE(hardware(second));
+    EXPECT_TRUE(answersHardware(second));
     EXPECT_EQ(countIn(log, QStringLiteral("r4dwo Eventschleife beendet")), 0);
     stop(0);
 }

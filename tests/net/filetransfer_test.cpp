@@ -3,6 +3,8 @@
 // server's own requests and the answers of kcsfile.
 #include "transferfixture.h"
 
+#include "core/conv.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -196,14 +198,17 @@ TEST_F(TransferTest, SpeedLineAndProgressCountTheAnnouncedSizeOnce)
     EXPECT_EQ(getI64(prog.arrivals.first().reply, 320), data.size());
 }
 
+// The transfer time-out shortened to one second for one test.
+struct ShortTimeout {
+    int saved = baseData.login.fileTimeout;
+    ShortTimeout() { baseData.login.fileTimeout = 1; }
+    ~ShortTimeout() { baseData.login.fileTimeout = saved; }
+};
+
 // A request the server never answers held the queue for ever.
 TEST_F(TransferTest, StalledTransferEndsAfterTheTimeOutAndTheNextGoes)
 {
-    struct Shortened {
-        int saved = baseData.login.fileTimeout;
-        Shortened() { baseData.login.fileTimeout = 1; }
-        ~Shortened() { baseData.login.fileTimeout = saved; }
-    } shortened;
+    const ShortTimeout shortened;
     const QString stalled = workFile("stalled.bin");
     const QString next = workFile("next.bin");
     request(download(7, 1, stalled, QStringLiteral("/srv/stalled")), &prog);
@@ -225,6 +230,95 @@ TEST_F(TransferTest, StalledTransferEndsAfterTheTimeOutAndTheNextGoes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
     EXPECT_EQ(prog.arrivals.first().record.evnr, 8u);
     EXPECT_EQ(readAll(next), data);
+}
+
+// The answer to a request given up by the time-out came after the next request had gone
+// out, and was taken as the next one's: its chunks (the same numbers, as every icon's)
+// went into the next file, whose own answer then found the queue empty.
+TEST_F(TransferTest, LateAnswerToAGivenUpRequestIsDroppedAndTheNextGetsItsOwnFile)
+{
+    const ShortTimeout shortened;
+    const QByteArray late = pattern(20000, 11);
+    const QByteArray own = pattern(3000, 12);
+    server.setFileAnswers(true);
+    server.serveFile(QStringLiteral("/srv/late"), late);
+    server.serveFile(QStringLiteral("/srv/own"), own);
+    server.holdFile(QStringLiteral("/srv/late"));
+    server.holdFile(QStringLiteral("/srv/own"));
+    const QString givenUp = workFile("late.bin");
+    const QString next = workFile("own.bin");
+    request(download(0, 0xffffffffu, givenUp, QStringLiteral("/srv/late")), &prog);
+    request(download(0, 0xffffffffu, next, QStringLiteral("/srv/own")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    // the first request's watch runs with one second; the next one's gets a minute
+    baseData.login.fileTimeout = 60;
+    ASSERT_TRUE(waitReceived('c', 5, 2));   // the first given up after the time-out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty(); }, 30000));
+
+    // the server gets round to the first request now: its answer and its chunks
+    server.releaseFile(QStringLiteral("/srv/late"));
+    settle();
+    EXPECT_TRUE(logged("kcsfile: late answer 0 to the request given up for /srv/late, dropped"));
+    EXPECT_TRUE(prog.arrivals.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(next));
+    EXPECT_FALSE(QFileInfo::exists(givenUp));
+    EXPECT_EQ(com->queuedTransfers(), 1);
+
+    server.releaseFile(QStringLiteral("/srv/own"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(readAll(next), own);
+    const kccfileTyp &arrived = prog.arrivals.first().record;
+    EXPECT_EQ(Conv::getKkString(reinterpret_cast<const uchar *>(arrived.serverPath), sizeof(arrived.serverPath)),
+              QStringLiteral("/srv/own"));
+    EXPECT_FALSE(QFileInfo::exists(givenUp));
+    EXPECT_EQ(com->queuedTransfers(), 0);
+}
+
+// An upload the server accepted only after the time-out had given it up: the next
+// upload's file must not go out under its numbers, and the server, which waits for
+// data, hears that none comes.
+TEST_F(TransferTest, LateAcceptOfAGivenUpUploadGetsAnErrorChunkAndTheNextUploadItsOwn)
+{
+    const ShortTimeout shortened;
+    const QString first = workFile("first-up.bin");
+    const QString second = workFile("second-up.bin");
+    const QByteArray data = pattern(500, 13);
+    ASSERT_TRUE(writeFile(first, pattern(700, 14)));
+    ASSERT_TRUE(writeFile(second, data));
+    FileReq up1 = download(31, 1, first, QStringLiteral("/srv/up1"));
+    up1.direction = 1;
+    FileReq up2 = download(32, 1, second, QStringLiteral("/srv/up2"));
+    up2.direction = 1;
+    request(up1, &prog);
+    request(up2, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    baseData.login.fileTimeout = 60;        // for the second request's watch
+    ASSERT_TRUE(waitReceived('c', 5, 2));   // the first given up after the time-out
+
+    FileAnswer a1 = accepted(0, first, QStringLiteral("/srv/up1"));
+    a1.nr1 = 31;
+    a1.nr2 = 77;
+    a1.nr3 = 1;
+    settle({kcsfile(a1)});
+    ASSERT_TRUE(waitReceived('d', 2, 1));
+    const QByteArray refusal = received('d', 2).first();
+    EXPECT_EQ(getU8(refusal, 22), 2);   // an error text, not file data
+    EXPECT_EQ(getU32(refusal, 8), 31u);
+    EXPECT_EQ(getU32(refusal, 12), 77u);
+    EXPECT_TRUE(logged("kcsfile: late answer 0 to the request given up for /srv/up1, dropped"));
+    EXPECT_TRUE(prog.arrivals.isEmpty());
+
+    FileAnswer a2 = accepted(0, second, QStringLiteral("/srv/up2"));
+    a2.nr1 = 32;
+    a2.nr3 = 1;
+    server.sendRecords({kcsfile(a2)}, 3);
+    ASSERT_TRUE(waitReceived('d', 2, 2));
+    const QByteArray chunk = received('d', 2).at(1);
+    EXPECT_EQ(getU32(chunk, 8), 32u);
+    EXPECT_EQ(getU8(chunk, 22), 1);
+    EXPECT_EQ(chunk.mid(24, getU16(chunk, 20)), data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1; }, 30000));
+    EXPECT_EQ(prog.arrivals.first().record.evnr, 32u);
 }
 
 TEST_F(TransferTest, LeftoversOfDeadClientsGoAtTheStart)

@@ -285,4 +285,67 @@ TEST_F(PrinterJobTest, CancelledDialogSendsOneEndRequestAndPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(factory.file));
 }
 
+// The job's page record stayed in force after the job: a window the program made
+// afterwards was measured at the printer's resolution (a rectangle of 40 mm came out
+// 472 pixels wide at 300 dpi instead of 160 at the screen's quarter millimetre).
+struct AfterJobCase {
+    const char *name;
+    quint8 fkt;   // printer or PDF
+};
+
+const AfterJobCase afterJobCases[] = {
+    {"printer", KcwwinClass::fktPrint},
+    {"pdf", KcwwinClass::fktPdf},
+};
+
+class AfterJobTest : public PrinterJobTest, public ::testing::WithParamInterface<AfterJobCase> {};
+
+TEST_P(AfterJobTest, AWindowAfterTheJobIsMeasuredOnTheScreen)
+{
+    const kcrbhwinfoTyp screen = prog->getHwinfo();
+    ASSERT_DOUBLE_EQ(screen.mmPerPxX, 0.25);
+    TestRec::Win job = printerWin(0x04);
+    if (GetParam().fkt == KcwwinClass::fktPdf) {
+        job = printWin(KcwwinClass::fktPdf, 210, 297);
+        job.title = QStringLiteral("beleg.pdf");
+        job.tip = QStringLiteral("/srv/druck/beleg.pdf");
+    }
+    const kcrbhwinfoTyp page = startJob(job);
+    ASSERT_GT(page.dotsPerInchX, 200);
+    // during the job the page's measures are in force
+    EXPECT_DOUBLE_EQ(prog->getHwinfo().mmPerPxX, page.mmPerPxX);
+    sendRedPage();
+    sendCmd(KCG_CMD_DOCEND);
+    settle();
+    const QRectF printed = onPage(0);
+    EXPECT_NEAR(printed.width(), 40 / page.mmPerPxX, 1);
+
+    // the document is done: the screen's record is back, and the server heard nothing more of it
+    const int hwSent = received(hwinfoCode).size();
+    EXPECT_DOUBLE_EQ(prog->getHwinfo().mmPerPxX, screen.mmPerPxX);
+    EXPECT_DOUBLE_EQ(prog->getHwinfo().mmPerPxY, screen.mmPerPxY);
+    TestRec::Win next;
+    next.evnr = winNr + 1;
+    next.fkt = KcwwinClass::fktCreate;
+    next.width = 120;
+    next.height = 80;
+    sendBlock({TestRec::kcwwin(next),
+               TestRec::kcglayoutIn(Laytyp::VER, 2, next.evnr, 0, 0x02, QStringLiteral("danach")),
+               TestRec::kcgrect(TestRec::mmBlock(1, 40, 20), false, TestRec::solidLook(1, 0, 0))});
+    settle();
+    R4winClass *after = prog->windows().value(1);
+    ASSERT_NE(after, nullptr);
+    ASSERT_FALSE(after->layouts.isEmpty());
+    auto *top = static_cast<Glayout *>(after->layouts.first());
+    QMutexLocker lock(&top->mutex);
+    const Gobj *rect = top->objects.value(0);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NEAR(rect->width, 40 / screen.mmPerPxX, 1);
+    EXPECT_NEAR(rect->height, 20 / screen.mmPerPxY, 1);
+    EXPECT_EQ(received(hwinfoCode).size(), hwSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Print, AfterJobTest, ::testing::ValuesIn(afterJobCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
