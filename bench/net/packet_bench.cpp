@@ -214,14 +214,13 @@ QList<QByteArray> eventRecords()
     QList<QByteArray> recs;
     for (int i = 0; i < recordsPerPacket; ++i) {
         QByteArray rec = TestRec::record('e', 1, 368);
-        char *p = rec.data();
-        qToLittleEndian<quint32>(quint32(1000 + i % 17), p + 8);      // event number
-        qToLittleEndian<quint32>(quint32(i % 5), p + 12);             // sub-number
-        p[16] = char(1 + i % 4);                                      // kind
-        qToLittleEndian<quint16>(quint16(40 + i * 3 % 200), p + 40);  // position in mm
-        qToLittleEndian<quint16>(quint16(20 + i * 7 % 120), p + 42);
-        const char *t = typed[i % 8];
-        std::memcpy(p + 112, t, std::strlen(t));
+        TestRec::putU32(rec, 8, quint32(1000 + i % 17));      // event number
+        TestRec::putU32(rec, 12, quint32(i % 5));             // sub-number
+        TestRec::putU8(rec, 16, quint8(1 + i % 4));           // kind
+        TestRec::putU16(rec, 40, quint16(40 + i * 3 % 200));  // position in mm
+        TestRec::putU16(rec, 42, quint16(20 + i * 7 % 120));
+        const QByteArray t(typed[i % 8]);
+        rec.replace(112, t.size(), t);
         recs.append(rec);
     }
     return recs;
