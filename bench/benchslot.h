@@ -47,20 +47,3 @@ struct BenchSlot {
     std::unique_ptr<R4prog> prog;
 };
 
-// A packet body holds at most 128 KiB: the records go in as many packets as they need.
-inline void sendInPackets(TestServer &server, const QList<QByteArray> &recs)
-{
-    QList<QByteArray> packet;
-    int bytes = 0;
-    for (const QByteArray &r : recs) {
-        if (bytes + r.size() > 0x1F000) {
-            server.sendRecords(packet, 0);
-            packet.clear();
-            bytes = 0;
-        }
-        packet.append(r);
-        bytes += r.size();
-    }
-    if (!packet.isEmpty())
-        server.sendRecords(packet, 0);
-}

@@ -107,7 +107,7 @@ void BM_LayoutAndCommandRecords(benchmark::State &state)
         const qint64 gui0 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
         const qint64 connection0 = cpuNs(connection);
         state.ResumeTiming();
-        sendInPackets(slot.server, recs);
+        slot.server.sendInPackets(recs);
         // sleeps until the next event, so the GUI thread's CPU time is its work alone
         while (win->layouts.size() < 1001)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -47,7 +47,7 @@ void BM_CloseDeepLayouts(benchmark::State &state)
         win->widget = new QWidget;
         win->widget->resize(800, 600);
         slot.prog->winList.append(win);
-        sendInPackets(slot.server, nestedRecords(win->evnr, depth));
+        slot.server.sendInPackets(nestedRecords(win->evnr, depth));
         QElapsedTimer wait;
         wait.start();
         while (win->layouts.size() < depth && wait.elapsed() < 120000)
@@ -63,6 +63,6 @@ void BM_CloseDeepLayouts(benchmark::State &state)
     }
     state.counters["layouts"] = depth;
 }
-BENCHMARK(BM_CloseDeepLayouts)->Arg(100)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseDeepLayouts)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

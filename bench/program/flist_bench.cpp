@@ -54,7 +54,7 @@ void BM_ListRowsThroughConnection(benchmark::State &state)
         for (int id = 0; id < count; ++id)
             recs.append(TestRec::kcflistfkt(evnr, id + 1 == count ? 5 : 0, 1, id, cellsFor(id)));
         state.ResumeTiming();
-        sendInPackets(slot.server, recs);
+        slot.server.sendInPackets(recs);
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             FlistData *l = slot.list(evnr);

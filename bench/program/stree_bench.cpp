@@ -48,7 +48,7 @@ void BM_TreeEntriesThroughConnection(benchmark::State &state)
                 recs.append(TestRec::kcstree(evnr, 1, 2, folder + QStringLiteral("/datei%1.txt").arg(i)));
         }
         state.ResumeTiming();
-        sendInPackets(slot.server, recs);
+        slot.server.sendInPackets(recs);
         R4Ftree *tree = nullptr;
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -89,7 +89,7 @@ void BM_DataBlockRowsThroughConnection(benchmark::State &state)
             recs.append(TestRec::kcsdata(evnr, 0, perBlock, 2, b == 0 ? 0x01 : 0, data));
         }
         state.ResumeTiming();
-        sendInPackets(slot.server, recs);
+        slot.server.sendInPackets(recs);
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             FlistData *list = nullptr;

@@ -412,18 +412,7 @@ TEST_F(GeometryTest, VeryDeepNestShowsPassesAndCloses)
     recs.append(block(1, 4, 3));   // in the deepest layout
     recs.append(kcfcmd(0x01));
     prog->resizeGate = false;
-    QList<QByteArray> packet;
-    int bytes = 0;
-    for (const QByteArray &r : qAsConst(recs)) {
-        if (bytes + r.size() > 0x1F000) {
-            server.sendRecords(packet, 0);
-            packet.clear();
-            bytes = 0;
-        }
-        packet.append(r);
-        bytes += r.size();
-    }
-    server.sendRecords(packet, 0);
+    server.sendInPackets(recs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load() && win() && win()->layouts.size() == depth; },
                                 600000));
     QCoreApplication::processEvents();

@@ -324,6 +324,19 @@ protected:
     {
         return {"r4dwo", "-l", "-b", "demo/demo/demo", "-r", "127.0.0.1", "-v", QByteArray::number(port)};
     }
+    // That command line as a program's argc and argv.
+    struct ClientArgv {
+        explicit ClientArgv(quint16 port) : args(clientArgs(port))
+        {
+            for (QByteArray &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            argc = int(args.size());
+        }
+        std::vector<QByteArray> args;
+        std::vector<char *> argv;
+        int argc = 0;
+    };
 
     QTemporaryDir tmp;
     QString workDir;
@@ -334,12 +347,9 @@ TEST_F(DemoRun, ShowsTheDemoWindowAndEndsWhenItIsClosed)
 {
     quint16 port = 0;
     ASSERT_NO_FATAL_FAILURE(startServer({}, &port));
-    std::vector<QByteArray> args = clientArgs(port);
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = int(args.size());
+    ClientArgv cmd(port);
+    int argc = cmd.argc;
+    std::vector<char *> &argv = cmd.argv;
 
     bool forcedEnd = false;
     int result = -1;
@@ -378,12 +388,9 @@ TEST_F(DemoRun, TemplateValuesTypedIntoTheEditorsFormArriveInTheText)
 {
     quint16 port = 0;
     ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--editor")}, &port));
-    std::vector<QByteArray> args = clientArgs(port);
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = int(args.size());
+    ClientArgv cmd(port);
+    int argc = cmd.argc;
+    std::vector<char *> &argv = cmd.argv;
 
     QString text;
     QStringList seen;   // what went wrong on the way, in the order it did

@@ -235,6 +235,23 @@ QByteArray TestServer::packetOf(const QList<QByteArray> &recs, quint8 flags) con
     return packet(joined(recs), flags);
 }
 
+void TestServer::sendInPackets(const QList<QByteArray> &recs)
+{
+    QList<QByteArray> packet;
+    int bytes = 0;
+    for (const QByteArray &r : recs) {
+        if (bytes + r.size() > 0x1F000) {
+            sendRecords(packet, 0);
+            packet.clear();
+            bytes = 0;
+        }
+        packet.append(r);
+        bytes += r.size();
+    }
+    if (!packet.isEmpty())
+        sendRecords(packet, 0);
+}
+
 void TestServer::sendRecords(const QList<QByteArray> &recs, quint8 flags, int client)
 {
     const int i = targetIndex(client);

@@ -97,6 +97,8 @@ public:
     static QByteArray compress(const QByteArray &bytes);  // zlib level 6
 
     void sendRecords(const QList<QByteArray> &records, quint8 flags = 0, int client = -1);
+    // A packet body holds at most 128 KiB: the records go in as many packets as they need.
+    void sendInPackets(const QList<QByteArray> &records);
     void sendRaw(const QByteArray &bytes, int client = -1);
     // Sends bytes in pieces cut at the given offsets, each flushed and followed by a
     // pause, so the client sees several TCP segments.
