@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFont>
+#include <QTest>
 
 namespace {
 using namespace TestRec;
@@ -145,7 +146,11 @@ TEST_F(LookRaceTest, thousandReplacementsWhileTheGuiResolves)
     }
     ASSERT_EQ(lastProgram, generations - 1);
     ASSERT_EQ(lastModel, generations - 1);
-    QCoreApplication::processEvents();   // the last announcements
+    // the last model's announcement (event 1061, which builds the palette) may still be on
+    // its way from the connection's thread: wait for it rather than one round of events
+    const QColor lastWindow(255, 255, 255);   // code -6, entry 5 of the odd last generation
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::palette().color(QPalette::Active, QPalette::Window) == lastWindow; }, 10000));
 
     // the last generation is odd: full red and blue everywhere, fonts "FamB" 3 mm
     for (int n = 1; n <= 100; ++n)
