@@ -47,9 +47,12 @@ QList<QByteArray> iconScene()
 
 QList<QByteArray> webScene(const QString &url)
 {
-    QByteArray rec = kcfwebv({webNr, 1, 0, QStringLiteral("Web")}, url);
-    rec[1048 + 7] = 0;   // no title bar: the page is the window's whole content
-    return {rec, kcfcmd(0x01)};
+    // as the server does it: the view opens empty, and the address follows in an update
+    QByteArray open = kcfwebv({webNr, 1, 0, QStringLiteral("Web")});
+    open[1048 + 7] = 0;   // no title bar: the page is the window's whole content
+    QByteArray update = kcfwebv({webNr, 5, 0, QStringLiteral("Web")}, url);
+    update[1048 + 7] = 0;
+    return {open, update, kcfcmd(0x01)};
 }
 
 } // namespace Demo
