@@ -624,8 +624,10 @@ void R4prog::doShowAll(int mode)
                 needsArranging = false;
                 break;
             }
-        } else if (win->dialog && !win->topLayout) {
-            // a list or tree shown as a dialog
+        }
+        // a list or tree shown as a dialog has no layout to wait for: it is sized at
+        // every block's end
+        if (win->dialog && !win->topLayout) {
             if (sizeWinDialog(win)) {
                 releaseEditorForRelayout();
                 candidate = win;
