@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTextBlock>
 #include <QToolTip>
@@ -249,7 +250,12 @@ void FeditBase::paintEvent(QPaintEvent *e)
     double top = 0;
     int cursorLine = 0;
     QTextBlock block = editor->getFirstVisibleBlock(top, cursorLine);
-    const double limit = qMin(textHeight - editor->hScrollHeight, double(r.bottom()));
+    // Only a shown horizontal bar takes rows from the text: a hidden one keeps its last
+    // height, and the gutter would end a line or two above the text. The paint
+    // rectangle ends below its last pixel row: a line starting on that row shows there.
+    const QScrollBar *hBar = editor->horizontalScrollBar();
+    const double hScroll = hBar && hBar->isVisibleTo(editor) ? hBar->height() : 0.0;
+    const double limit = qMin(textHeight - hScroll, double(r.y() + r.height()));
     p.setFont(font);
     // 3: numbers and marks of the visible lines
     while (block.isValid() && top < limit) {

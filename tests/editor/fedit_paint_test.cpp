@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <cmath>
 
 namespace {
 
@@ -223,5 +225,73 @@ TEST_F(FeditPaintTest, AfterCtrlEndTheFrameShowsTheNewLinesAndKeepsItsBar)
             differ += img.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(differ, 0) << "line field not as painted afresh";
 }
+
+// Every text line the editor shows has its number beside it, a partly shown last line
+// too, at the first show and after a scroll; the rows are how much of the last line shows.
+struct LastLineCase {
+    const char *name;
+    double shown;       // part of the last line inside the text area
+    bool scrolled;      // scrolled into the middle of the text first
+    bool wide = false;  // a line wider than the editor: the horizontal bar shows
+};
+
+class GutterNumbersTest : public FeditPaintTest, public ::testing::WithParamInterface<LastLineCase> {};
+
+TEST_P(GutterNumbersTest, EveryShownTextLineHasItsNumber)
+{
+    const LastLineCase &c = GetParam();
+    load(c.wide ? "x" + QByteArray(400, 'w') + "\n" + lines(299) : lines(300));
+    FeditBase *f = editor->frame();
+    const double lineH = editor->lineHeight;
+    ASSERT_GT(lineH, 0);
+    // a text area of 20 whole lines below the document's top margin and the given part
+    // of one more
+    editor->verticalScrollBar()->setValue(0);
+    const int viewportY = editor->viewport()->mapTo(f, QPoint(0, 0)).y();
+    const int chrome = editor->height() - editor->viewport()->height();
+    const double margin = editor->lineTop(0);
+    const int barH = int(f->height() - f->textAreaHeight());
+    const int textH = chrome + int(std::lround(margin + 20 * lineH + c.shown * lineH));
+    window.resize(640, textH + barH);
+    f->resize(640, textH + barH);
+    if (c.scrolled)
+        editor->setCursor(150, 0, true, false);
+    else
+        editor->verticalScrollBar()->setValue(0);
+    QImage img = grab();
+    EXPECT_EQ(editor->horizontalScrollBar()->isVisible(), c.wide);
+    const int bottom = viewportY + editor->viewport()->height();   // below the text's last pixel row
+    double firstTop = 0;
+    int cursorLine = 0;
+    const int first = editor->getFirstVisibleBlock(firstTop, cursorLine).blockNumber();
+    int shownLines = 0;
+    for (int line = first; line < 300; ++line) {
+        const int top = viewportY + int(editor->lineTop(line));
+        if (top >= bottom)
+            break;
+        ++shownLines;
+        QRect numberCell(0, top, int(f->gutterWidth()) - 1, int(lineH));
+        numberCell.setBottom(qMin(numberCell.bottom(), bottom - 1));
+        // a sliver of a line shows no part of a digit
+        if (numberCell.height() < lineH * 0.4)
+            continue;
+        EXPECT_GT(inked(img, numberCell), 0) << "no number beside line " << line + 1 << " of rows " << top << ".."
+                                             << numberCell.bottom();
+    }
+    // the text area holds twenty whole lines and, in most rows, part of one more; a
+    // shown horizontal bar covers the last of them
+    EXPECT_GE(shownLines, c.wide ? 15 : 20);
+}
+
+const LastLineCase lastLineCases[] = {
+    {"wholeLinesOnly", 0.0, false},
+    {"halfALineMore", 0.5, false},
+    {"threeQuartersMore", 0.75, false},
+    {"halfALineMoreScrolled", 0.5, true},
+    {"nearlyAWholeLineMoreScrolled", 0.9, true},
+    {"besideAShownHorizontalBar", 0.5, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Gutter, GutterNumbersTest, ::testing::ValuesIn(lastLineCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
