@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTextBlock>
 #include <QToolTip>
@@ -250,12 +249,14 @@ void FeditBase::paintEvent(QPaintEvent *e)
     double top = 0;
     int cursorLine = 0;
     QTextBlock block = editor->getFirstVisibleBlock(top, cursorLine);
-    // Only a shown horizontal bar takes rows from the text: a hidden one keeps its last
-    // height, and the gutter would end a line or two above the text. The paint
-    // rectangle ends below its last pixel row: a line starting on that row shows there.
-    const QScrollBar *hBar = editor->horizontalScrollBar();
-    const double hScroll = hBar && hBar->isVisibleTo(editor) ? hBar->height() : 0.0;
-    const double limit = qMin(textHeight - hScroll, double(r.y() + r.height()));
+    // The numbers end where the text's rows end: at the editor's viewport, above its
+    // frame and a shown horizontal bar (a hidden bar keeps its last height, which would
+    // take a line or two off). A partly shown last line gets its number, cut where its
+    // text is cut. The paint rectangle ends below its last pixel row.
+    const QRect view = editor->viewport()->geometry().translated(editor->pos());
+    const double textBottom = qMin(textHeight, double(view.y() + view.height()));
+    const double limit = qMin(textBottom, double(r.y() + r.height()));
+    p.setClipRect(QRectF(0, 0, width(), textBottom));
     p.setFont(font);
     // 3: numbers and marks of the visible lines
     while (block.isValid() && top < limit) {
@@ -293,6 +294,7 @@ void FeditBase::paintEvent(QPaintEvent *e)
         top = bottom;
     }
     // 4: the overview strip, from the list of error lines
+    p.setClipping(false);
     for (int line : editor->errorLines()) {
         if ((editor->lineFlags(line) & LineData::Error) == 0)
             continue;

@@ -278,6 +278,11 @@ TEST_P(GutterNumbersTest, EveryShownTextLineHasItsNumber)
         EXPECT_GT(inked(img, numberCell), 0) << "no number beside line " << line + 1 << " of rows " << top << ".."
                                              << numberCell.bottom();
     }
+    // beside the editor's frame and a shown bar below the text, no number of a hidden line
+    const QRect below(0, bottom, int(f->gutterWidth()) - 1, int(f->textAreaHeight()) - bottom);
+    if (below.height() > 0) {
+        EXPECT_EQ(inked(img, below), 0) << "a number below the text's last row";
+    }
     // the text area holds twenty whole lines and, in most rows, part of one more; a
     // shown horizontal bar covers the last of them
     EXPECT_GE(shownLines, c.wide ? 15 : 20);
