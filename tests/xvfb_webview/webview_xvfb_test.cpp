@@ -175,4 +175,40 @@ TEST_F(WebviewXvfbTest, AViewWithoutTitleBarIsShownAndFillsItsWindow)
     fwinfill::screenshot(QStringLiteral("webview-without-title.png"));
 }
 
+// A server opens the view and sends its address in the same command block, before the
+// block's end has put the window into the program's window: the address of the opening
+// record loads nothing, the update's does, and the page shows once the window is placed.
+TEST_F(WebviewXvfbTest, AddressSentBeforeTheFirstShowIsDrawnWhenTheWindowIsPlaced)
+{
+    QWidget *mw = prog->getMainWidget();
+    ASSERT_NE(mw, nullptr);
+    mw->setGeometry(40, 40, 700, 460);
+    mw->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mw, 20000));
+    const QUrl early = page(QStringLiteral("rot.html"), QStringLiteral("#c02020"), QStringLiteral("Rot"));
+    prog->doFwebv(webvRecord(76, 1, early.toString()));
+    ASSERT_FALSE(prog->fwebvList.isEmpty());
+    QPointer<Fwebv> v = prog->fwebvList.last();
+    ASSERT_NE(v->browser(), nullptr);
+    EXPECT_TRUE(v->browser()->property("url").toUrl().isEmpty()) << "the opening record's address was loaded";
+    R4winClass *win = v->getWindow();
+    ASSERT_TRUE(win && win->widget);
+    EXPECT_FALSE(win->widget->isVisible());
+
+    QSignalSpy finished(v.data(), &Fwebv::loadFinished);
+    const QUrl url = page(QStringLiteral("gelb.html"), QStringLiteral("#d0b020"), QStringLiteral("Gelb"));
+    prog->doFwebv(webvRecord(76, 5, url.toString()));
+    prog->doShowAll(2);   // the block's end
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(v->browser()->property("url").toUrl(), url);
+    EXPECT_TRUE(win->widget->isVisible());
+    EXPECT_EQ(v->geometry(), fwinfill::contentRect(*win));
+    EXPECT_GT(v->width(), 100);
+    EXPECT_GT(v->height(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v && showsColour(v, QColor(0xd0, 0xb0, 0x20)); }, 30000));
+    fwinfill::screenshot(QStringLiteral("webview-address-before-show.png"));
+}
+
 } // namespace
