@@ -408,5 +408,6 @@ QString Sercom::socketText() const
 
 void Sercom::showMsg(int n, const QString &extra)
 {
+    postedLater.fetch_add(1, std::memory_order_relaxed);
     postProgMsg(r4prog, base ? base->ptxDwo : nullptr, n, extra);
 }

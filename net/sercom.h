@@ -252,6 +252,19 @@ private:
     // tool without a GUI thread) or dropped for want of a target, and deleted.
     bool postHandOff(QObject *target, QEvent *ev, HandOff &handOff);
     bool waitHandOff();
+    // A run of graphic records that the controller's thread can handle in one hand-off
+    // (see comandReceived): the offset behind the run at off in plainBuf, off when there
+    // is none of at least two records.
+    quint32 guiRunAt(quint32 off, quint32 end) const;
+    // Hands the run [from, to) of plainBuf over and waits once; where this thread goes
+    // on: behind what the controller's thread handled, or from when it handled nothing.
+    quint32 handRunOver(quint32 from, quint32 to);
+    // Handles the whole records [from, to) of plainBuf in the calling thread, up to and
+    // including one that posted an event to be handled later; the offset behind it.
+    quint32 runRecords(quint32 from, quint32 to);
+    // One whole record of the packet: copied into recBuf, painting frozen before a bulk
+    // update, dispatched.
+    void handleRecord(const uchar *rec, quint32 len);
     void initPacking();
     int readBody(uchar *target, quint32 len);
     void readFailed(int n, const QString &extra);
@@ -387,6 +400,9 @@ private:
     void trackSocketState();
     std::atomic<int> state{0};           // 0 new, 1 idle, 2 connecting, 3 connected, 4 suspended
     QString traceText;                   // the last trace line
+    // Events posted to the controller to be handled later (messages), counted: a run of
+    // records in the controller's thread stops behind one that posted.
+    std::atomic<quint32> postedLater{0};
     // Answered by the GUI thread once it has handled a handed-over event (postAndWait).
     std::shared_ptr<QSemaphore> handOffSem = std::make_shared<QSemaphore>(0);
     basedataTyp *base;

@@ -7,6 +7,7 @@
 #include "core/ptx.h"
 #include "net/cmdnames.h"
 #include "net/events/events.h"
+#include "net/events/handoff.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
 #include "net/records/kceevent.h"
@@ -29,6 +30,13 @@ quint32 recordLength(const uchar *rec, quint32 left)
         len |= quint32(rec[i]) << (8 * i);
     return len;
 }
+
+// Records whose handling is a hand-off to the controller (layouts, graphic commands)
+// and that post nothing else unless they fail: the controller's thread can handle a
+// run of them itself.
+bool runsInGui(quint8 grp, quint8 cmd) { return grp == 'g' && (cmd == 1 || cmd == 9); }
+// The most records of one run: between runs the GUI thread gets to its other events.
+constexpr int runMax = 64;
 } // namespace
 
 int Sercom::sendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
@@ -85,8 +93,24 @@ void Sercom::comandReceived()
 
     const quint32 end = plainLen > 0 ? quint32(plainLen) : 0;
     quint32 off = 0;
+    // Each record that a hand-off ends costs two thread wake-ups; a run of them goes
+    // over whole, and the records before ownUntil are handled here one by one (their
+    // run was not taken).
+    QObject *link = r4prog ? r4prog->linkObject() : nullptr;
+    const bool runs = link && link->thread() != QThread::currentThread();
+    quint32 ownUntil = 0;
     const bool debug = isDebug();
     while (off < end) {
+        if (runs && off >= ownUntil) {
+            const quint32 runEnd = guiRunAt(off, end);
+            if (runEnd > off) {
+                const quint32 reached = handRunOver(off, runEnd);
+                if (reached == off)
+                    ownUntil = runEnd;
+                off = reached;
+                continue;
+            }
+        }
         const quint32 left = end - off;
         const uchar *rec = plainBuf + off;
         const quint32 len = recordLength(rec, left);
@@ -112,22 +136,97 @@ void Sercom::comandReceived()
             dropConnection();
             break;
         }
-        if (grp == 'h') {
-            // the server's filler: skipped without a copy
-            off += len;
-            continue;
-        }
-        std::memcpy(recBuf, rec, len);
-        if (recDirty > len)
-            std::memset(recBuf + len, 0, recDirty - len);
-        recDirty = len;
-        auto *hcmd = reinterpret_cast<kchcmdTyp *>(recBuf);
-        if ((grp == 'f' && cmd == 8) || (grp == 'g' && cmd == 1) || (grp == 'w' && cmd == 1))
-            freezePainting();
-        dispatch(hcmd);
+        handleRecord(rec, len);
         off += len;
     }
     plainLen = 0;
+}
+
+void Sercom::handleRecord(const uchar *rec, quint32 len)
+{
+    const quint8 grp = rec[4];
+    const quint8 cmd = rec[5];
+    // the server's filler: skipped without a copy
+    if (grp == 'h')
+        return;
+    std::memcpy(recBuf, rec, len);
+    if (recDirty > len)
+        std::memset(recBuf + len, 0, recDirty - len);
+    recDirty = len;
+    auto *hcmd = reinterpret_cast<kchcmdTyp *>(recBuf);
+    if ((grp == 'f' && cmd == 8) || (grp == 'g' && cmd == 1) || (grp == 'w' && cmd == 1))
+        freezePainting();
+    dispatch(hcmd);
+}
+
+quint32 Sercom::guiRunAt(quint32 off, quint32 end) const
+{
+    int records = 0;
+    quint32 at = off;
+    while (at < end && records < runMax) {
+        const quint32 left = end - at;
+        if (left < sizeof(kchcmdTyp))
+            break;
+        const uchar *rec = plainBuf + at;
+        const quint32 len = getU32le(rec);
+        // what the dispatcher refuses or reports is left to it
+        if (len < sizeof(kchcmdTyp) || len > left || len > recordMaxLen)
+            break;
+        if (rec[4] != 'h') {
+            if (!runsInGui(rec[4], rec[5]))
+                break;
+            ++records;
+        } else if (records == 0) {
+            break;
+        }
+        at += len;
+    }
+    return records >= 2 ? at : off;
+}
+
+quint32 Sercom::handRunOver(quint32 from, quint32 to)
+{
+    // The controller's thread handles the records as this thread would, while this one
+    // sleeps: their own hand-offs are then calls in that thread, and what they change
+    // of this connection (the target, the receive buffer) is handed back with the
+    // release. The work never outlives this call: it is given up or ends first.
+    quint32 reached = from;
+    auto work = std::make_shared<HandedWork>([this, from, to, &reached] { reached = runRecords(from, to); });
+    auto *ev = EventObject::carrying(R4Ev::GraphicRun, 0, new std::shared_ptr<HandedWork>(work));
+    if (postHandOff(r4prog ? r4prog->linkObject() : nullptr, ev, ev->handOff)) {
+        while (!handOffSem->tryAcquire(1, 100)) {
+            // a run not begun is given up when the thread is to end; one begun ends first
+            if (QThread::currentThread()->isInterruptionRequested() && work->giveUp()) {
+                handOffSem = std::make_shared<QSemaphore>(0);
+                return from;
+            }
+        }
+    }
+    // released without the work done (the event was dropped): it is never done now
+    if (!work->isDone())
+        work->giveUp();
+    return work->isDone() ? reached : from;
+}
+
+quint32 Sercom::runRecords(quint32 from, quint32 to)
+{
+    const bool debug = isDebug();
+    const quint32 posted = postedLater.load(std::memory_order_relaxed);
+    QThread *own = thread();
+    quint32 off = from;
+    while (off < to && !(own && own->isInterruptionRequested())) {
+        const uchar *rec = plainBuf + off;
+        const quint32 len = getU32le(rec);
+        if (debug)
+            traceRecv(rec[4], rec[5], len);
+        handleRecord(rec, len);
+        off += len;
+        // a message is handled before what the next record hands over, as it is when
+        // this connection handles the records one by one
+        if (postedLater.load(std::memory_order_relaxed) != posted)
+            break;
+    }
+    return off;
 }
 
 void Sercom::dispatch(kchcmdTyp *hcmd)

@@ -102,6 +102,7 @@ constexpr Row eventTable[] = {
     {1053, Carrier::Object, Lock::Graphic},        // button: 0; record; target
     {1054, Carrier::Object, Lock::Graphic},        // graphic command: 0; record; target
     {1055, Carrier::Object, Lock::None},           // clock: window number; layout number (owned)
+    {1056, Carrier::Object, Lock::Graphic},        // a run of layout and command records: 0; the work (owned)
     {1058, Carrier::Object, Lock::HandOff},        // title-bar field layout: 0; field; target
     {1059, Carrier::Object, Lock::Graphic},        // title-bar button: 0; record; target
     {1060, Carrier::Type, Lock::None},             // window-design model
@@ -362,6 +363,13 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         return layoutEvent(static_cast<EventObject *>(ev));
     case gcmdType:
         return graphicCommand(static_cast<EventObject *>(ev));
+    case R4Ev::GraphicRun: {
+        // the connection's records handled here while it waits: its hand-offs to this
+        // controller are then direct calls
+        auto *o = static_cast<EventObject *>(ev);
+        auto *work = o->ownsFirst() ? static_cast<std::shared_ptr<HandedWork> *>(o->first) : nullptr;
+        return work && *work && (*work)->doHere();
+    }
     case listType:
     case listRowsType:
         return doFlist(static_cast<EventObject *>(ev));

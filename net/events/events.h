@@ -29,6 +29,8 @@ enum : int {
     Fmelde = 1021,       // EventFmelde
     EditList = 1039,     // EventObject: 0; a KcseditClass (owned); the editor's FeditData
     InitAll = 1042,      // EventObject: new login settings, lay the windows out anew (number 1)
+    GraphicRun = 1056,   // EventObject: 0; a std::shared_ptr<HandedWork> (owned): records of a
+                         //   packet the controller's thread handles in one hand-off
     ServerMsg = 1076,    // EventObject: 0; a KcbkkmsgClass (owned) to show
     TransferStart = 1080,   // EventObject: 0; a ProgressInfo (owned); hand-off
     TransferEnd = 1081,     // EventObject: 0

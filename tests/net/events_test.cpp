@@ -119,4 +119,30 @@ TEST(EventsTest, HandOffReleasesOnceWhenDestroyedUnhandled)
     EXPECT_EQ(sem->available(), 2);
 }
 
+// Work handed to another thread is either done there once or given up before it
+// began, never both: the poster leaves only when nothing will touch what it uses.
+TEST(EventsTest, HandedWorkIsDoneOnceOrGivenUp)
+{
+    int done = 0;
+    HandedWork dropped([&] { ++done; });
+    EXPECT_TRUE(dropped.giveUp());
+    EXPECT_FALSE(dropped.doHere());
+    EXPECT_FALSE(dropped.isDone());
+    EXPECT_EQ(done, 0);
+
+    HandedWork *self = nullptr;
+    bool givenUpWhileRunning = true;
+    HandedWork kept([&] {
+        ++done;
+        givenUpWhileRunning = self->giveUp();
+    });
+    self = &kept;
+    EXPECT_TRUE(kept.doHere());
+    EXPECT_FALSE(givenUpWhileRunning);
+    EXPECT_TRUE(kept.isDone());
+    EXPECT_FALSE(kept.giveUp());
+    EXPECT_FALSE(kept.doHere());
+    EXPECT_EQ(done, 1);
+}
+
 } // namespace

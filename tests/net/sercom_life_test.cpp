@@ -137,6 +137,78 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     DwoPrt::setPrtTyp('F');
 }
 
+// Counts the runs of records a connection hands to the controller whole.
+class RunCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        if (int(ev->type()) == R4Ev::GraphicRun)
+            ++runs;
+        return false;
+    }
+    std::atomic<int> runs{0};
+};
+
+// A controller that does not take a run of layout records leaves them to the
+// connection, which handles them one by one: none is lost, the order stays.
+TEST_F(NetTest, RunTheControllerDoesNotTakeIsHandledByTheConnection)
+{
+    RunCounter counter;
+    prog.installEventFilter(&counter);
+    const int before = prog.texts.size();
+    server.sendRecords({kcglayoutIn(3, 1, 4711, 0, 0x02, QStringLiteral("first")),
+                        kcglayoutIn(3, 2, 4711, 0, 0, QStringLiteral("second")),
+                        kcglayoutIn(3, 3, 4711, 0, 0, QStringLiteral("third"))},
+                       0);
+    // (a layout of a window that does not exist: message 125)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.texts.size() >= before + 3; }, 30000));
+    prog.removeEventFilter(&counter);
+    EXPECT_EQ(counter.runs.load(), 1);
+    ASSERT_EQ(prog.texts.size(), before + 3);
+    EXPECT_TRUE(prog.texts.at(before).endsWith(QStringLiteral("parevnr:4711 glayout:first")));
+    EXPECT_TRUE(prog.texts.at(before + 1).endsWith(QStringLiteral("parevnr:4711 glayout:second")));
+    EXPECT_TRUE(prog.texts.at(before + 2).endsWith(QStringLiteral("parevnr:4711 glayout:third")));
+}
+
+// A run the controller has not begun when the connection's thread is asked to end is
+// given up, and the connection handles its records itself, as any record whose
+// hand-off nobody answers.
+TEST(SercomHandOff, RunNotBegunWhenTheThreadEndsIsHandledByTheConnection)
+{
+    LogTap::instance();
+    DwoPrt::setPrtTyp('D');   // the trace shows when the filler before the run was read
+    TestServer server;
+    ASSERT_TRUE(server.listen());
+    // the controller's thread never runs, as when the GUI is stuck or gone
+    QThread idle;
+    auto *prog = new TestProg;
+    prog->moveToThread(&idle);
+    auto *com = new Sercom(0, prog, &baseData);
+    QThread thread;
+    com->moveToThread(&thread);
+    thread.start();
+    connectToTestServer(com, server.port());
+    ASSERT_TRUE(server.waitForClient());
+    const qint64 mark = LogTap::instance().mark();
+    server.sendRecords({record('h', 1, 16), kcglayoutIn(3, 1, 4711, 0, 0x02, QStringLiteral("first")),
+                        kcglayoutIn(3, 2, 4711, 0, 0, QStringLiteral("second"))},
+                       0);
+    EXPECT_TRUE(LogTap::instance().waitFor(mark, QStringLiteral("recv0:")));
+    QTest::qWait(300);
+    EXPECT_EQ(LogTap::instance().count(mark, "glayout:first"), 0);
+    thread.requestInterruption();
+    thread.quit();
+    EXPECT_TRUE(thread.wait(30000));
+    EXPECT_EQ(LogTap::instance().count(mark, "parevnr:4711 glayout:first"), 1);
+    EXPECT_EQ(LogTap::instance().count(mark, "parevnr:4711 glayout:second"), 1);
+    delete com;
+    idle.start();
+    prog->deleteLater();
+    idle.quit();
+    idle.wait();
+    DwoPrt::setPrtTyp('F');
+}
+
 TEST(KcbprogClassTest, ShortRecordIsZeroFilled)
 {
     QByteArray rec = record('b', 1, 70);

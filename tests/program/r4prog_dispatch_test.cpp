@@ -68,7 +68,7 @@ const LockCase lockCases[] = {
     {1031, Lock::HandOff}, {1033, Lock::HandOff}, {1034, Lock::HandOff}, {1035, Lock::None},
     {1045, Lock::HandOff}, {1046, Lock::HandOff}, {1049, Lock::Graphic}, {1050, Lock::None},
     {1051, Lock::Graphic}, {1052, Lock::None}, {1053, Lock::Graphic}, {1054, Lock::Graphic},
-    {1055, Lock::None}, {1058, Lock::HandOff}, {1059, Lock::Graphic}, {1060, Lock::None},
+    {1055, Lock::None}, {1056, Lock::Graphic}, {1058, Lock::HandOff}, {1059, Lock::Graphic}, {1060, Lock::None},
     {1063, Lock::None}, {1080, Lock::HandOff}, {1081, Lock::None}, {1201, Lock::None},
     {1301, Lock::None}, {1350, Lock::None},
 };
