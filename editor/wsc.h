@@ -32,6 +32,12 @@ struct ANTLR3_VECTOR_struct;
 struct ANTLR3_BASE_TREE_struct;
 struct ANTLR3_BASE_RECOGNIZER_struct;
 struct Tokenposition;
+struct WscHlLexer;
+
+// Frees the highlighter's kept lexer (its type is known to the highlighting only).
+struct WscHlLexerFree {
+    void operator()(WscHlLexer *kept) const;
+};
 
 // What an editor and its requests share with the worker: the include files asked for
 // because no local copy existed (the worker counts up, the editor down when one
@@ -172,6 +178,9 @@ private:
     std::function<uzeit()> clock;
 
     WyraLexer_Ctx_struct *hlLexer = nullptr;   // the highlighting lexer of the running pass
+    // The highlighter's lexer with its input stream: made at the first pass, pointed at
+    // the text of each further one.
+    std::unique_ptr<WscHlLexer, WscHlLexerFree> hlKept;
     bool hlRestarts = true;
     int hlStartLine = 0;
     int hlTokens = 0;

@@ -53,20 +53,32 @@ Klasse klasseVon(ANTLR3_UINT32 typ)
     return Klasse::Keine;
 }
 
-// One lexer over a stretch of a checked text, with its token source; frees both. The
-// lexer's tokens are not kept: the factory's pool is reused every so many tokens, so a
-// long stretch costs no more memory than a short one.
+// The name the highlighting's input stream carries.
+unsigned char streamName[] = "highlight";
+
+// The text from byte `from` as the runtime's UTF-8 stream reads it; null when `from` lies
+// outside the text. The stream reads one byte past its end: the QByteArray's terminator.
+pANTLR3_UINT8 stretchOf(const QByteArray &text, qint64 from, ANTLR3_UINT32 *size)
+{
+    if (from < 0 || from > text.size())
+        return nullptr;
+    *size = ANTLR3_UINT32(text.size() - from);
+    return reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text.constData() + from));
+}
+
+// A lexer over a stretch of a checked text, with its token source: its own, freed with it,
+// or the highlighter's kept one. The lexer's tokens are not kept: the factory's pool is
+// reused every so many tokens, so a long stretch costs no more memory than a short one.
 class Lauf {
 public:
+    // Its own lexer over text from byte `from`.
     Lauf(const QByteArray &text, qint64 from, void *host)
     {
-        const qint64 size = text.size() - from;
-        if (from < 0 || size < 0)
+        ANTLR3_UINT32 size = 0;
+        pANTLR3_UINT8 data = stretchOf(text, from, &size);
+        if (!data)
             return;
-        // the UTF-8 stream reads one byte past its end: the QByteArray's terminator
-        auto *data = reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text.constData() + from));
-        input = antlr3StringStreamNew(data, ANTLR3_ENC_UTF8, ANTLR3_UINT32(size),
-                                      reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("highlight")));
+        input = antlr3StringStreamNew(data, ANTLR3_ENC_UTF8, size, streamName);
         if (!input)
             return;
         lexer = WyraLexerNewKk(input, nullptr, nullptr);
@@ -75,14 +87,20 @@ public:
             input = nullptr;
             return;
         }
+        owned = true;
         lexer->hostDaten = host;
         lexer->pLexer->rec->displayRecognitionError = Wsc::processLexerError;
-        source = lexer->pLexer->rec->state->tokSource;
-        base = ANTLR3_MARKER(data);
+        take(data);
+    }
+    // A kept lexer already pointed at its stretch (`data`); null when there is none.
+    Lauf(pWyraLexer kept, pANTLR3_UINT8 data) : lexer(kept)
+    {
+        if (lexer)
+            take(data);
     }
     ~Lauf()
     {
-        if (lexer)
+        if (lexer && owned)
             lexer->free(lexer);   // with its input stream
     }
     Lauf(const Lauf &) = delete;
@@ -111,8 +129,15 @@ public:
     qint64 byteOf(pANTLR3_COMMON_TOKEN t) const { return qint64(t->getStartIndex(t) - base); }
 
 private:
+    void take(pANTLR3_UINT8 data)
+    {
+        source = lexer->pLexer->rec->state->tokSource;
+        base = ANTLR3_MARKER(data);
+    }
+
     pANTLR3_INPUT_STREAM input = nullptr;
     pWyraLexer lexer = nullptr;
+    bool owned = false;
     pANTLR3_TOKEN_SOURCE source = nullptr;
     ANTLR3_MARKER base = 0;
     int count = 0;
@@ -126,6 +151,75 @@ bool inSection(const WscData *result, int d)
 }
 
 } // namespace
+
+// A new runtime lexer allocates and clears a pool of tokens, and so does the lexer that
+// classifies its first quoted literal: many times what lexing the visible lines costs. The
+// highlighter makes both once and points them at the text of each pass instead. They are
+// the runtime's own, not the check memory of the thread: a highlighter lives as long as its
+// editor and runs no check.
+struct WscHlLexer {
+    pANTLR3_INPUT_STREAM input = nullptr;
+    pWyraLexer lexer = nullptr;
+
+    // Points the lexer at `size` bytes from `data`, as a new one would start there; makes
+    // it at the first call. False when it cannot be made.
+    bool point(pANTLR3_UINT8 data, ANTLR3_UINT32 size, void *host)
+    {
+        if (!lexer) {
+            input = antlr3StringStreamNew(data, ANTLR3_ENC_UTF8, size, streamName);
+            if (!input)
+                return false;
+            lexer = WyraLexerNewSSD(input, nullptr);
+            if (!lexer) {
+                input->close(input);
+                input = nullptr;
+                return false;
+            }
+            lexer->pLexer->rec->displayRecognitionError = Wsc::processLexerError;
+        } else {
+            input->reuse(input, data, size, streamName);
+            // a new lexer's first line counts its columns from 0 as well
+            if (input->nextChar == input->data && input->charPositionInLine < 0)
+                input->charPositionInLine = 0;
+            pANTLR3_LEXER l = lexer->pLexer;
+            l->setCharStream(l, input);
+            pANTLR3_RECOGNIZER_SHARED_STATE state = l->rec->state;
+            state->tokFactory->reset(state->tokFactory);
+            // the errors of the last pass, which a freed lexer would have taken with it
+            if (state->exception) {
+                state->exception->freeEx(state->exception);
+                state->exception = nullptr;
+            }
+            state->error = ANTLR3_FALSE;
+            state->failed = ANTLR3_FALSE;
+            state->backtracking = 0;
+            // what the lexer notes between tokens, as a new one has it
+            lexer->deklaration = 0;
+            lexer->klammerTiefe = 0;
+            lexer->schachtelTiefe = 0;
+            lexer->vorzeitigesEndeGemeldet = ANTLR3_FALSE;
+            lexer->blockTiefe = 0;
+            lexer->kommentarTiefe = 0;
+            lexer->letzteDeklaration = nullptr;
+            lexer->kommentarText = nullptr;
+            lexer->kommentarZeile = 0;
+            lexer->kommentarSpalte = 0;
+        }
+        lexer->hostDaten = host;
+        return true;
+    }
+};
+
+void WscHlLexerFree::operator()(WscHlLexer *kept) const
+{
+    if (!kept)
+        return;
+    if (kept->lexer)
+        kept->lexer->free(kept->lexer);   // with its literal lexer, not its input stream
+    if (kept->input)
+        kept->input->close(kept->input);
+    delete kept;
+}
 
 void Wsc::findRestarts(WscData *result)
 {
@@ -225,10 +319,16 @@ void Wsc::buildHighlightRanges(int first, int last, QTextBlock block, WscData *r
     }
     hlStartLine = offset;
 
-    // 3
-    Lauf lauf(text, startByte, static_cast<void *>(this));
-    if (!lauf.ok())
+    // 3: the kept lexer, pointed at the text from the start byte
+    ANTLR3_UINT32 size = 0;
+    pANTLR3_UINT8 data = stretchOf(text, startByte, &size);
+    if (!data)
         return;
+    if (!hlKept)
+        hlKept.reset(new WscHlLexer);
+    if (!hlKept->point(data, size, static_cast<void *>(this)))
+        return;
+    Lauf lauf(hlKept->lexer, data);
     hlLexer = lauf.ctx();
     const auto lineOf = [offset](pANTLR3_COMMON_TOKEN t) { return int(t->getLine(t)) - 1 + offset; };
 

@@ -8,6 +8,9 @@
 // time is the GUI thread's sum over the hand-over.
 // What the event loop does after the last stretch (the paint of the editor and the list)
 // is counted apart ("paint ms").
+// Then one character typed into the middle of the same checked program: the GUI thread's
+// time until the editor is repainted (its update requests with their highlighting and the
+// paint).
 #include "bench/editor/checkbench.h"
 #include "bench/editor/editorbench.h"
 
@@ -15,6 +18,8 @@
 #include "functions/flist.h"
 
 #include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -136,8 +141,59 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
 }
 BENCHMARK(BM_FeditHandOverCheckResult)
     ->Arg(50000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
+
+void BM_FeditKeystrokeInCheckedProgram(benchmark::State &state)
+{
+    HandOver b(int(state.range(0)));
+    WscCheck *check = b.editor->wscCheck();
+    if (!b.loaded || !check || !b.editor->highlighter()) {
+        state.SkipWithError("no checking editor");
+        return;
+    }
+    // the program checked and handed over, the cursor in the middle of a body, shown
+    check->resultArrived(b.checked());
+    while (!b.steps.empty()) {
+        std::function<void()> step = std::move(b.steps.front());
+        b.steps.pop_front();
+        step();
+    }
+    const int middle = b.editor->document()->blockCount() / 2 + 3;
+    QTextCursor c(b.editor->document()->findBlockByNumber(middle));
+    c.movePosition(QTextCursor::EndOfBlock);
+    b.editor->setTextCursor(c);
+    b.editor->centerCursor();
+    b.editor->setFocus();
+    QCoreApplication::processEvents();
+    const int passes = b.editor->highlighter()->passCount();
+    double longestCpu = 0;
+    double sumCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = threadCpuMs();
+        QTextCursor k = b.editor->textCursor();
+        k.insertText(QStringLiteral("x"));
+        b.editor->setTextCursor(k);
+        QCoreApplication::processEvents();
+        const double used = threadCpuMs() - cpu;
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        longestCpu = std::max(longestCpu, used);
+        sumCpu += used;
+    }
+    const double keys = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["lines"] = double(b.editor->document()->blockCount());
+    state.counters["cpu ms"] = sumCpu / keys;
+    state.counters["longest cpu ms"] = longestCpu;
+    state.counters["passes per key"] = double(b.editor->highlighter()->passCount() - passes) / keys;
+}
+BENCHMARK(BM_FeditKeystrokeInCheckedProgram)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 } // namespace

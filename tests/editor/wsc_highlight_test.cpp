@@ -367,4 +367,91 @@ TEST_F(WscHighlightTest, ABodyLineNoLongerInTheCheckedTextFallsBackToARestartPoi
     EXPECT_EQ(bodyRule.passStartLine(), 0);
 }
 
+
+
+// The highlighter keeps its lexer from pass to pass. A program whose passes can leave that
+// lexer in the middle of things: a declaration with an open parenthesis (where "main" and
+// "sin" would be field names, not keywords), a lexing error, literals and comments with
+// characters beyond ASCII.
+const QByteArray gemischt = "header() {}\n"                                   // 0
+                            "const grenze = 10;\n"                            // 1
+                            "main() {\n"                                      // 2
+                            "    var s (X,\n"                                 // 3
+                            "          40), n (N, 4);\n"                      // 4
+                            "    s = 'Straße' /& \"Grüße\"; // äöü\n"         // 5
+                            "    n = sin(1) + pow(2, 3) + grenze;\n"          // 6
+                            "    n = 1 $ 2;\n"                                // 7
+                            "    /* Blöcke */ n = 3; /// Maß\n"               // 8
+                            "    return;\n"                                   // 9
+                            "}\n";                                            // 10
+
+struct KeptCase {
+    const char *name;
+    int first;
+    int last;
+    int line;                          // a line of the pass, with its ranges
+    std::vector<std::string> ranges;
+    int errors;                        // lexing errors of the pass
+};
+
+std::string keptCaseName(const testing::TestParamInfo<KeptCase> &info) { return info.param.name; }
+void PrintTo(const KeptCase &c, std::ostream *os) { *os << c.name; }
+
+class WscKeptLexerTest : public WscHighlightTest, public testing::WithParamInterface<KeptCase> {
+protected:
+    struct Pass {
+        std::vector<std::vector<std::string>> lines;
+        int errors = 0;
+    };
+    Pass runWith(Wsc &h, int first, int last)
+    {
+        h.buildHighlightRanges(first, last, editor->document()->findBlockByNumber(first), result.get(), editor);
+        Pass p;
+        for (int l = first; l <= last; ++l)
+            p.lines.push_back(rangesOf(editor, l));
+        p.errors = h.passErrors();
+        return p;
+    }
+};
+
+TEST_P(WscKeptLexerTest, APassAfterOthersColoursAsAFirstPass)
+{
+    const KeptCase &c = GetParam();
+    open(gemischt);
+    // what a highlighter's very first pass gives
+    Wsc fresh{nullptr};
+    const Pass first = runWith(fresh, c.first, c.last);
+    EXPECT_EQ(first.lines[size_t(c.line - c.first)], c.ranges);
+    EXPECT_EQ(first.errors, c.errors);
+    // the test's highlighter first stops after a lexing error, then inside the open
+    // parenthesis of the declaration; the same lines then get the same ranges
+    for (const auto &before : {std::make_pair(7, 7), std::make_pair(3, 3), std::make_pair(c.first, c.last),
+                               std::make_pair(7, 7), std::make_pair(3, 3)}) {
+        runWith(hl, before.first, before.second);
+        const Pass again = runWith(hl, c.first, c.last);
+        for (int l = c.first; l <= c.last; ++l)
+            EXPECT_EQ(again.lines[size_t(l - c.first)], first.lines[size_t(l - c.first)])
+                << "line " << l << " after a pass over " << before.first << ".." << before.second;
+        EXPECT_EQ(again.errors, c.errors) << "after a pass over " << before.first << ".." << before.second;
+    }
+    EXPECT_EQ(hl.currentLexer(), nullptr);
+}
+
+const KeptCase keptCases[] = {
+    // from the text's first byte: columns of the first line count from 0
+    {"FirstLine", 0, 2, 0, {"header|kw"}, 0},
+    {"Constant", 0, 2, 1, {"const|kw", "grenze|lit", "=|op", "10|lit"}, 0},
+    // from the body's start: "main" is a keyword again, not a field name
+    {"BodyStart", 2, 4, 2, {"main|kw"}, 0},
+    {"Declaration", 3, 5, 4, {"40|lit", ",|op", "n|local", ",|op", "4|lit"}, 0},
+    // literals and a comment beyond ASCII: columns count characters
+    {"NonAscii", 5, 6, 5, {"s|local", "=|op", "'Straße'|lit", "/&|op", "\"Grüße\"|lit", "// äöü~|comment"}, 0},
+    {"KeywordsAfterAPoint", 6, 6, 6, {"n|local", "=|op", "sin|kw", "1|lit", "+|op", "pow|kw", "2|lit", ",|op", "3|lit", "+|op", "grenze|lit"}, 0},
+    // an error of this pass is counted once, the pass goes on
+    {"LexingError", 6, 9, 7, {"n|local", "=|op", "1|lit", "2|lit"}, 1},
+    // lexing starts at the body's first line, so line 7's error is passed once more
+    {"CommentsBeyondAscii", 8, 10, 8, {"n|local", "=|op", "3|lit", "/// Maß~|doc"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WscKeptLexerTest, testing::ValuesIn(keptCases), keptCaseName);
 } // namespace
