@@ -73,6 +73,18 @@ bool methodenFilter()
     return filterOn.load();
 }
 
+void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells, int cellSize)
+{
+    auto hdr = std::make_unique<kcflistfktTyp>(header);
+    hdr->hdr.len = quint32(cellSize + headerSize);
+    auto *row = new ListRow(std::move(hdr), cells, cellSize);
+    {
+        QMutexLocker lock(&list.rowMutex);
+        list.rows.append(row);
+    }
+    ++header.rowId;
+}
+
 MethodenRows::MethodenRows(const FlistData &list, const WscData &d, const WscEditFile &e, bool f)
     : data(d), edited(e), filter(f)
 {

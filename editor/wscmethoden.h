@@ -23,6 +23,10 @@ bool methodenFilter();
 // The colour byte of a row whose body lies in the edited file.
 constexpr qint8 methodenEigeneFarbe = qint8(174);
 
+// Appends one row to list: a copy of header with its size set to cellSize + 28 and a copy
+// of the cells; header's row id goes up by one. Takes the list's row lock.
+void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells, int cellSize);
+
 // The rows of a method list made from a result outside the list, some at a time: a large
 // program's list is made in several short stretches of the GUI thread and goes into the
 // list at once, so that the list never shows half of it. Columns 0 to 3 of the list's
