@@ -73,16 +73,24 @@ bool methodenFilter()
     return filterOn.load();
 }
 
-void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells, int cellSize)
+namespace {
+// One row of the list: a copy of header sized for the cells, and a copy of the cells;
+// header's row id goes on to the next row's.
+ListRow *methodenRow(kcflistfktTyp &header, const uchar *cells, int cellSize)
 {
     auto hdr = std::make_unique<kcflistfktTyp>(header);
     hdr->hdr.len = quint32(cellSize + headerSize);
     auto *row = new ListRow(std::move(hdr), cells, cellSize);
-    {
-        QMutexLocker lock(&list.rowMutex);
-        list.rows.append(row);
-    }
     ++header.rowId;
+    return row;
+}
+} // namespace
+
+void addMethodenList(FlistData &list, kcflistfktTyp &header, const uchar *cells, int cellSize)
+{
+    ListRow *row = methodenRow(header, cells, cellSize);
+    QMutexLocker lock(&list.rowMutex);
+    list.rows.append(row);
 }
 
 MethodenRows::MethodenRows(const FlistData &list, const WscData &d, const WscEditFile &e, bool f)
@@ -124,10 +132,7 @@ void MethodenRows::addRow(qint32 line, const QString &name, const QString &descr
     putCell(cells, widths[0] + widths[1], widths[2], description);
     putCell(cells, widths[0] + widths[1] + widths[2], widths[3], file);
     header.bgCol = colour;
-    auto hdr = std::make_unique<kcflistfktTyp>(header);
-    hdr->hdr.len = quint32(cellSize + headerSize);
-    made.append(new ListRow(std::move(hdr), reinterpret_cast<const uchar *>(cells.constData()), cellSize));
-    ++header.rowId;
+    made.append(methodenRow(header, reinterpret_cast<const uchar *>(cells.constData()), cellSize));
 }
 
 bool MethodenRows::make(int count)
