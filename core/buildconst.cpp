@@ -3,7 +3,22 @@
 
 #include <QSysInfo>
 
+#if __has_include("r4gitinfo.h")
+#include "r4gitinfo.h"
+#endif
+
 namespace BuildConst {
+
+#ifdef R4_GIT_DATE
+const char gitDate[] = R4_GIT_DATE;
+#else
+const char gitDate[] = "unknown";
+#endif
+#ifdef R4_GIT_BRANCH
+const char gitBranch[] = R4_GIT_BRANCH;
+#else
+const char gitBranch[] = "unknown";
+#endif
 
 QString versionLong()
 {

@@ -15,20 +15,10 @@ inline constexpr char versionPatch[] = "0";
 inline constexpr char version[] = "2.0.0";
 
 // Source revision: the build writes r4gitinfo.h (R4_GIT_DATE / R4_GIT_BRANCH) when
-// it is configured in a git checkout; otherwise both are unknown.
-#if __has_include("r4gitinfo.h")
-#include "r4gitinfo.h"
-#endif
-#ifdef R4_GIT_DATE
-inline constexpr char gitDate[] = R4_GIT_DATE;
-#else
-inline constexpr char gitDate[] = "unknown";
-#endif
-#ifdef R4_GIT_BRANCH
-inline constexpr char gitBranch[] = R4_GIT_BRANCH;
-#else
-inline constexpr char gitBranch[] = "unknown";
-#endif
+// it is configured in a git checkout; otherwise both are unknown. Only buildconst.cpp
+// reads that header, so a new revision recompiles that file alone.
+extern const char gitDate[];
+extern const char gitBranch[];
 
 // "2.0.0-" followed by the revision date.
 QString versionLong();
