@@ -107,7 +107,8 @@ void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     setParent(parent);
 
     QRect r = field->inputRect().toRect();
-    r.translate(int(field->x), int(field->y));
+    const QPointF cell = field->cellOffset();
+    r.translate(int(field->x) + int(cell.x()), int(field->y) + int(cell.y()));
     setFixedSize(r.size());
     setGeometry(r);
     savedGeo = r;

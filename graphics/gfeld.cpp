@@ -385,6 +385,18 @@ void Gfeld::ensureValue()
     setValueText(QString());
 }
 
+QPointF Gfeld::cellOffset() const
+{
+    if (!parlayout)
+        return QPointF();
+    QMutexLocker lock(&parlayout->mutex);
+    Gobj *self = const_cast<Gfeld *>(this);
+    for (const GlayoutCell *cell : qAsConst(parlayout->cells))
+        if (cell && cell->objects.contains(self))
+            return QPointF(cell->x, cell->y);
+    return QPointF();
+}
+
 int Gfeld::layoutWidth() const
 {
     return parlayout ? parlayout->width() : 0;

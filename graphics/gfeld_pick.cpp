@@ -175,5 +175,6 @@ void Gfeld::setDialogPos(QWidget *dialog)
     p.setX(std::max(0, p.x()));
     p.setY(std::max(0, p.y()));
     p = parlayout->mapToGlobal(p);
-    dialog->move(int(p.x() + x + frameRight), int(p.y() + y + frameTop));
+    const QPointF cell = cellOffset();
+    dialog->move(int(p.x() + cell.x() + x + frameRight), int(p.y() + cell.y() + y + frameTop));
 }

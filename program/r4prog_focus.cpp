@@ -122,9 +122,15 @@ int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData *
     Gobj *obj = nullptr;
     if (entry->objectIndex >= 0) {
         QMutexLocker lock(&lay->mutex);
-        if (entry->objectIndex >= lay->objects.size())
+        const QList<Gobj *> *list = &lay->objects;
+        if (entry->cellIndex >= 0) {
+            if (entry->cellIndex >= lay->cells.size() || !lay->cells.at(entry->cellIndex))
+                return -1;
+            list = &lay->cells.at(entry->cellIndex)->objects;
+        }
+        if (entry->objectIndex >= list->size())
             return -1;
-        obj = lay->objects.at(entry->objectIndex);
+        obj = list->at(entry->objectIndex);
         // a freed object's place may hold a new one: same address and kind or gone
         if (!obj || obj != entry->object || obj->kind != (entry->kind == R4feld::Knopf && !entry->feld
                                                                 ? gobjKindKnopf
