@@ -75,17 +75,12 @@ public:
     // Where the field editors lay themselves (pixels, relative to the object): the
     // value box inside the frame.
     QRectF inputRect() const { return QRectF(valueX, valueY, valueW, valueH); }
-    // The same box for the multi-line and check-box editors, in the layout: offset, object
-    // position and cell position each truncated to whole pixels, the size truncated.
+    // The same box for the multi-line and check-box editors, in the layout: offset and
+    // object position each truncated to whole pixels, the size truncated.
     QRect boxRect() const
     {
-        const QPointF cell = cellOffset();
-        return QRect(int(valueX) + int(x) + int(cell.x()), int(valueY) + int(y) + int(cell.y()), int(valueW),
-                     int(valueH));
+        return QRect(int(valueX) + int(x), int(valueY) + int(y), int(valueW), int(valueH));
     }
-    // Where the coordinates of the field stand in its layout: a field of a grid cell is
-    // placed within the cell, so the cell's top-left; (0, 0) for every other field.
-    QPointF cellOffset() const;
     // Width of the field's layout in pixels; 0 without one.
     int layoutWidth() const;
     // The slider widget of a slider field and the info button widget, null until made.

@@ -4,6 +4,7 @@
 #include "graphics/glayout.h"
 
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "graphics/gknopf.h"
 #include "graphics/kkscrollarea.h"
 #include "graphics/titelwidget.h"
@@ -54,10 +55,9 @@ public:
             cells = lay->cells;
         }
         for (int i = 0; i < objects.size(); ++i)
-            appendObject(lay, layoutIndex, objects.at(i), i, -1, origin, out);
+            appendObject(lay, layoutIndex, objects.at(i), i, origin, out);
         // a grid's objects stand in its cells, each in the cell's own coordinates
-        for (int c = 0; c < cells.size(); ++c) {
-            const GlayoutCell *cell = cells.at(c);
+        for (const GlayoutCell *cell : qAsConst(cells)) {
             if (!cell)
                 continue;
             QList<Gobj *> inCell;
@@ -66,14 +66,15 @@ public:
                 inCell = cell->objects;
             }
             const QPoint cellOrigin = origin + QPoint(int(cell->x), int(cell->y));
-            for (int i = 0; i < inCell.size(); ++i)
-                appendObject(lay, layoutIndex, inCell.at(i), i, c, cellOrigin, out);
+            for (Gobj *obj : qAsConst(inCell))
+                appendObject(lay, layoutIndex, obj, -1, cellOrigin, out);
         }
     }
 
-    // One object of the layout (cell -1) or of its grid cell `cell` as a tab-order entry;
-    // origin is the global position of the coordinates the object stands in.
-    static void appendObject(Glayout *lay, int layoutIndex, Gobj *obj, int index, int cell, QPoint origin,
+    // One object of the layout (at index of its objects) or of a grid cell (index -1: the
+    // entry finds it by its identity) as a tab-order entry; origin is the global position
+    // of the coordinates the object stands in.
+    static void appendObject(Glayout *lay, int layoutIndex, Gobj *obj, int index, QPoint origin,
                              std::vector<R4feld> &out)
     {
         if (!obj || !obj->gpos)
@@ -81,7 +82,6 @@ public:
         R4feld e;
         e.layoutIndex = layoutIndex;
         e.objectIndex = index;
-        e.cellIndex = cell;
         e.layout = lay;
         e.object = obj;
         e.eventNumber = obj->gpos->parevnr;
@@ -164,7 +164,7 @@ public:
         Glayout *scrolling = lay->scrollArea ? lay : lay->scrollOwner;
         if (!scrolling || !scrolling->scrollArea)
             return;
-        const QPointF cell = field->cellOffset();
+        const QPointF cell = feldCellOffset(field);
         QPoint at(int(cell.x() + field->x + field->valueX), int(cell.y() + field->y + field->valueY));
         if (scrolling != lay && scrolling->isAncestorOf(lay))
             at = lay->mapTo(scrolling, at);
