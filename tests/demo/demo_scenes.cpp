@@ -67,7 +67,6 @@ QList<QByteArray> gridScene()
         return f;
     };
     recs << kcgfeld(feld(1, 1, QStringLiteral("Plz"))) << kcgfeld(feld(2, 2, QStringLiteral("Land")));
-    recs << kcgfeldtx(0, gridNr, 2, 1, QStringLiteral("10115")) << kcgfeldtx(0, gridNr, 2, 2, QStringLiteral("DE"));
     recs << kcfcmd(0x01);
     return recs;
 }
