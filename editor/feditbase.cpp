@@ -26,6 +26,7 @@
 #include <QSpacerItem>
 #include <QTextBlock>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,54 @@ QString longText(int n)
 QString shortText(int n)
 {
     return baseData.ptxDwo ? baseData.ptxDwo->getTx(n) : QString();
+}
+
+constexpr int fieldMinWidth = 50;                    // the search and replace fields in a bar with room
+const char *const buttonMinProperty = "barMinWidth";   // a bar button's own minimum width
+
+// Fits the bar's grid into width pixels without cutting its two labels. A grid squeezed
+// below its minimum cuts its widest items first, the labels among them ("Su", "Är"), so
+// the grid is kept within the width: the fields give up their minimum first, then the
+// two gaps between the button groups close (gap: their full width), then the buttons
+// narrow, each by the same amount; the labels keep their text width.
+void fitBar(QWidget *bar, int width, int gap, const QList<QWidget *> &fields, const QList<QWidget *> &buttons)
+{
+    auto *grid = qobject_cast<QGridLayout *>(bar ? bar->layout() : nullptr);
+    if (!grid)
+        return;
+    QList<QSpacerItem *> gaps;
+    for (int i = 0; i < grid->count(); ++i)
+        if (QSpacerItem *s = grid->itemAt(i)->spacerItem())
+            gaps.append(s);
+    const auto setGaps = [&](int w) {
+        for (QSpacerItem *s : qAsConst(gaps))
+            s->changeSize(w, 1, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->invalidate();
+    };
+    for (QWidget *f : fields)
+        if (f)
+            f->setMinimumWidth(0);
+    for (QWidget *k : buttons)
+        k->setMinimumWidth(k->property(buttonMinProperty).toInt());
+    setGaps(gap);
+    int least = grid->minimumSize().width();
+    if (width >= least) {
+        const int field = std::min(fieldMinWidth, width - least);
+        for (QWidget *f : fields)
+            if (f)
+                f->setMinimumWidth(field);
+        return;
+    }
+    const int gapLess = gaps.isEmpty() ? 0 : (least - width + gaps.size() - 1) / int(gaps.size());
+    setGaps(std::max(0, gap - gapLess));
+    least = grid->minimumSize().width();
+    if (width >= least)
+        return;
+    // the buttons stand in eight columns of the grid, two rows sharing each column
+    const int columns = 8;
+    const int less = (least - width + columns - 1) / columns;
+    for (QWidget *k : buttons)
+        k->setMinimumWidth(std::max(1, k->property(buttonMinProperty).toInt() - less));
 }
 } // namespace
 
@@ -102,6 +151,8 @@ void FeditBase::init()
         label->setToolTip(longText(294 + row));
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setObjectName(row == 0 ? QStringLiteral("FeditSuchenText") : QStringLiteral("FeditTauschenText"));
+        label->setMinimumWidth(label->sizeHint().width());
         grid->addWidget(label, row, 0);
     }
     suchEdit = new QLineEdit(barWidget);
@@ -110,14 +161,14 @@ void FeditBase::init()
     suchEdit->setFont(font);
     suchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     suchEdit->setMaximumWidth(1800);
-    suchEdit->setMinimumWidth(50);
+    suchEdit->setMinimumWidth(fieldMinWidth);
     tauschEdit = new QLineEdit(barWidget);
     tauschEdit->setObjectName(QStringLiteral("FeditTauschen"));
     tauschEdit->setFocusPolicy(Qt::StrongFocus);
     tauschEdit->setFont(font);
     tauschEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     tauschEdit->setMaximumWidth(1800);
-    tauschEdit->setMinimumWidth(50);
+    tauschEdit->setMinimumWidth(fieldMinWidth);
     grid->addWidget(suchEdit, 0, 1);
     grid->addWidget(tauschEdit, 1, 1);
     grid->setColumnStretch(1, 11111);
@@ -138,8 +189,10 @@ void FeditBase::init()
     for (int i = 0; i < 16; ++i) {
         Gknopf *k = makeKnopf(i, barWidget);
         knoepfe.append(k);
-        if (k)
+        if (k) {
+            k->setProperty(buttonMinProperty, k->minimumWidth());
             grid->addWidget(k, row, col);
+        }
         if (col == 5 || col == 7) {
             ++col;
             grid->addItem(new QSpacerItem(int(lineH), 1, QSizePolicy::Minimum, QSizePolicy::Minimum), row, col);
@@ -207,8 +260,15 @@ void FeditBase::resizeEvent(QResizeEvent *)
     for (int i : {16, 17})
         if (QWidget *k = knoepfe.value(i))
             barX = qMax(barX, k->geometry().right() + 1 + int(rand));
-    if (barWidget)
-        barWidget->setGeometry(barX, int(textHeight), qMax(0, int(w - strip) - barX), int(barH));
+    if (barWidget) {
+        const int barW = qMax(0, int(w - strip) - barX);
+        QList<QWidget *> inBar;
+        for (int i = 0; i < 16; ++i)
+            if (QWidget *k = knoepfe.value(i))
+                inBar.append(k);
+        fitBar(barWidget, barW, int(lineH), {suchEdit, tauschEdit}, inBar);
+        barWidget->setGeometry(barX, int(textHeight), barW, int(barH));
+    }
 }
 
 // ---- the overview strip: block and height in floating point, so the strip's scale

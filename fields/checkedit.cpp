@@ -5,6 +5,7 @@
 #include "core/conv.h"
 #include "fields/feldsend.h"
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
@@ -55,7 +56,7 @@ void CheckEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     setParent(parent);
     if (field->font)
         setFont(*field->font);
-    const QRect box = field->boxRect();
+    const QRect box = feldBoxInLayout(field);
     setFixedSize(box.size());
     move(box.topLeft());
     field->ensureValue();

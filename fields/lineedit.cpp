@@ -7,6 +7,7 @@
 #include "fields/feldsend.h"
 #include "fields/validator.h"
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "net/events/events.h"
 #include "program/r4prog.h"
 
@@ -107,7 +108,8 @@ void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     setParent(parent);
 
     QRect r = field->inputRect().toRect();
-    r.translate(int(field->x), int(field->y));
+    const QPointF cell = feldCellOffset(field);
+    r.translate(int(field->x) + int(cell.x()), int(field->y) + int(cell.y()));
     setFixedSize(r.size());
     setGeometry(r);
     savedGeo = r;

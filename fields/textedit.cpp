@@ -5,6 +5,7 @@
 #include "core/conv.h"
 #include "fields/feldsend.h"
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "net/wire/kce.h"
 #include "program/r4prog.h"
 
@@ -80,7 +81,7 @@ void TextEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     if (field->font)
         setFont(*field->font);
     setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("  ")));
-    const QRect box = field->boxRect();
+    const QRect box = feldBoxInLayout(field);
     setFixedSize(box.size());
     move(box.topLeft());
     field->ensureValue();

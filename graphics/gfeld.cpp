@@ -1,6 +1,7 @@
 // gfeld.cpp: the field object: measuring, alignment in label columns, tool text,
 // the value and sending it.
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 
 #include "core/basedata.h"
 #include "core/conv.h"
@@ -383,6 +384,28 @@ void Gfeld::ensureValue()
             return;
     }
     setValueText(QString());
+}
+
+QPointF feldCellOffset(const Gfeld *field)
+{
+    Glayout *lay = field ? field->parLayout() : nullptr;
+    if (!lay)
+        return QPointF();
+    QMutexLocker lock(&lay->mutex);
+    Gobj *self = const_cast<Gfeld *>(field);
+    for (const GlayoutCell *cell : qAsConst(lay->cells))
+        if (cell && cell->objects.contains(self))
+            return QPointF(cell->x, cell->y);
+    return QPointF();
+}
+
+QRect feldBoxInLayout(const Gfeld *field)
+{
+    if (!field)
+        return QRect();
+    const QPointF cell = feldCellOffset(field);
+    const QRect box = field->boxRect();
+    return box.translated(int(cell.x()), int(cell.y()));
 }
 
 int Gfeld::layoutWidth() const

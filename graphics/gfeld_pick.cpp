@@ -1,6 +1,7 @@
 // gfeld_pick.cpp: the pickers of the field object: the calendar of date fields, the
 // colour chooser of the three colour fields, and where their dialogs go.
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 
 #include "core/basedata.h"
 #include "core/conv.h"
@@ -175,5 +176,6 @@ void Gfeld::setDialogPos(QWidget *dialog)
     p.setX(std::max(0, p.x()));
     p.setY(std::max(0, p.y()));
     p = parlayout->mapToGlobal(p);
-    dialog->move(int(p.x() + x + frameRight), int(p.y() + y + frameTop));
+    const QPointF cell = feldCellOffset(this);
+    dialog->move(int(p.x() + cell.x() + x + frameRight), int(p.y() + cell.y() + y + frameTop));
 }

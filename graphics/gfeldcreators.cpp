@@ -2,6 +2,7 @@
 #include "graphics/gfeldcreators.h"
 
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "graphics/gknopf.h"
 #include "graphics/glayout.h"
 #include "graphics/gregler.h"
@@ -85,7 +86,7 @@ void GfeldMaker::reglerWidget(Gobj *obj, R4prog *prog, GlayoutData *layout)
 QRect GfeldMaker::boxRect(Gobj *field)
 {
     auto *f = qobject_cast<Gfeld *>(field);
-    return f ? f->boxRect() : QRect();
+    return feldBoxInLayout(f);
 }
 
 void GfeldMaker::pick(QObject *target, int type)

@@ -4,6 +4,7 @@
 #include "graphics/glayout.h"
 
 #include "graphics/gfeld.h"
+#include "graphics/gfeldcell.h"
 #include "graphics/gknopf.h"
 #include "graphics/kkscrollarea.h"
 #include "graphics/titelwidget.h"
@@ -47,47 +48,69 @@ public:
             }
         }
         QList<Gobj *> objects;
+        QList<GlayoutCell *> cells;
         {
             QMutexLocker lock(&lay->mutex);
             objects = lay->objects;
+            cells = lay->cells;
         }
-        for (int i = 0; i < objects.size(); ++i) {
-            Gobj *obj = objects.at(i);
-            if (!obj || !obj->gpos)
+        for (int i = 0; i < objects.size(); ++i)
+            appendObject(lay, layoutIndex, objects.at(i), i, origin, out);
+        // a grid's objects stand in its cells, each in the cell's own coordinates
+        for (const GlayoutCell *cell : qAsConst(cells)) {
+            if (!cell)
                 continue;
-            R4feld e;
-            e.layoutIndex = layoutIndex;
-            e.objectIndex = i;
-            e.layout = layout;
-            e.object = obj;
-            e.eventNumber = obj->gpos->parevnr;
-            e.layoutNumber = obj->gpos->parlayevnr;
-            e.subNumber = obj->gpos->evsub;
-            if (obj->kind == gobjKindFeld) {
-                auto *field = dynamic_cast<Gfeld *>(obj);
-                if (!field || field->outputOnly())
-                    continue;
-                e.feld = field;
-                e.x = origin.x() + int(field->x + field->valueX);
-                e.y = origin.y() + int(field->y + field->valueY - field->frameTop);
-                if (field->style == knopfStyleField) {
-                    e.kind = R4feld::Knopf;
-                    e.widget = field->infoKnopf();
-                } else {
-                    e.kind = R4feld::Feld;
-                }
-                out.push_back(e);
-            } else if (obj->kind == gobjKindKnopf) {
-                auto *button = qobject_cast<QWidget *>(obj->element);
-                if (!button)
-                    continue;
-                e.kind = R4feld::Knopf;
-                e.widget = button;
-                const QPoint at = globalOrigin(button);
-                e.x = at.x();
-                e.y = at.y();
-                out.push_back(e);
+            QList<Gobj *> inCell;
+            {
+                QMutexLocker lock(&lay->mutex);
+                inCell = cell->objects;
             }
+            const QPoint cellOrigin = origin + QPoint(int(cell->x), int(cell->y));
+            for (Gobj *obj : qAsConst(inCell))
+                appendObject(lay, layoutIndex, obj, -1, cellOrigin, out);
+        }
+    }
+
+    // One object of the layout (at index of its objects) or of a grid cell (index -1: the
+    // entry finds it by its identity) as a tab-order entry; origin is the global position
+    // of the coordinates the object stands in.
+    static void appendObject(Glayout *lay, int layoutIndex, Gobj *obj, int index, QPoint origin,
+                             std::vector<R4feld> &out)
+    {
+        if (!obj || !obj->gpos)
+            return;
+        R4feld e;
+        e.layoutIndex = layoutIndex;
+        e.objectIndex = index;
+        e.layout = lay;
+        e.object = obj;
+        e.eventNumber = obj->gpos->parevnr;
+        e.layoutNumber = obj->gpos->parlayevnr;
+        e.subNumber = obj->gpos->evsub;
+        if (obj->kind == gobjKindFeld) {
+            auto *field = dynamic_cast<Gfeld *>(obj);
+            if (!field || field->outputOnly())
+                return;
+            e.feld = field;
+            e.x = origin.x() + int(field->x + field->valueX);
+            e.y = origin.y() + int(field->y + field->valueY - field->frameTop);
+            if (field->style == knopfStyleField) {
+                e.kind = R4feld::Knopf;
+                e.widget = field->infoKnopf();
+            } else {
+                e.kind = R4feld::Feld;
+            }
+            out.push_back(e);
+        } else if (obj->kind == gobjKindKnopf) {
+            auto *button = qobject_cast<QWidget *>(obj->element);
+            if (!button)
+                return;
+            e.kind = R4feld::Knopf;
+            e.widget = button;
+            const QPoint at = globalOrigin(button);
+            e.x = at.x();
+            e.y = at.y();
+            out.push_back(e);
         }
     }
 
@@ -141,7 +164,8 @@ public:
         Glayout *scrolling = lay->scrollArea ? lay : lay->scrollOwner;
         if (!scrolling || !scrolling->scrollArea)
             return;
-        QPoint at(int(field->x + field->valueX), int(field->y + field->valueY));
+        const QPointF cell = feldCellOffset(field);
+        QPoint at(int(cell.x() + field->x + field->valueX), int(cell.y() + field->y + field->valueY));
         if (scrolling != lay && scrolling->isAncestorOf(lay))
             at = lay->mapTo(scrolling, at);
         scrolling->scrollArea->ensureVisible(at.x(), at.y(), 50, 50);

@@ -3,6 +3,7 @@
 #include "iconeditor/ficoedit.h"
 
 #include "core/basedata.h"
+#include "core/contrast.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
 #include "core/modelrecords.h"
@@ -30,8 +31,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -156,6 +159,34 @@ QLabel *FicoEdit::newLabel(int text, QLayout *layout, Qt::Alignment alignment)
         layout->addWidget(label);
     return label;
 }
+
+namespace {
+// The style writes the tab titles in the palette's window text colour on tabs filled
+// from the button or the window colour, which the colour model may make as dark as the
+// text (dark titles on near-black tabs). The titles take the first colour that stands out
+// from both fills: the button text, the window text, black or white; else the one of
+// black and white that stands out more.
+void readableTabTitles(QTabWidget *tabs)
+{
+    const QPalette from = tabs->palette();
+    QPalette pal = tabs->tabBar()->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor button = from.color(g, QPalette::Button);
+        const QColor window = from.color(g, QPalette::Window);
+        const auto worst = [&](const QColor &c) {
+            return std::min(Contrast::ratio(c, button), Contrast::ratio(c, window));
+        };
+        QColor chosen;
+        for (const QColor &c : {from.color(g, QPalette::ButtonText), from.color(g, QPalette::WindowText)})
+            if (!chosen.isValid() && worst(c) >= Contrast::readable)
+                chosen = c;
+        if (!chosen.isValid())
+            chosen = worst(Qt::black) >= worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+        pal.setColor(g, QPalette::WindowText, chosen);
+    }
+    tabs->tabBar()->setPalette(pal);
+}
+} // namespace
 
 void FicoEdit::newTab(QTabWidget *tabs, int text, QLayout *layout)
 {
@@ -341,6 +372,7 @@ void FicoEdit::initAll()
                          k / 7, k % 7);
         }
     });
+    readableTabTitles(tabs);
     left->addWidget(tabs);
     auto *parmRow = new QHBoxLayout;
     parmRow->setSpacing(sp);
@@ -682,6 +714,10 @@ bool FicoEdit::event(QEvent *e)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return true;
+    case QEvent::PaletteChange:   // the program's colour model changed the palette
+        if (auto *tabs = findChild<QTabWidget *>())
+            readableTabTitles(tabs);
+        return QWidget::event(e);
     case knopfEvent:
         if (auto *o = dynamic_cast<EventObject *>(e))
             eventKnopf(static_cast<const kceeventTyp *>(o->first));

@@ -18,7 +18,7 @@ struct R4feld {
     enum Kind : qint32 { Tab = 0, Knopf = 2, List = 8, Feld = 11 };
 
     qint32 layoutIndex = -1;    // position of the layout in the window's layouts; -1 title bar, list
-    qint32 objectIndex = -1;    // position of the object in the layout's objects; -1 tab, title bar, list
+    qint32 objectIndex = -1;    // position of the object in the layout's objects; -1 tab, title bar, list, cell
     qint32 eventNumber = -1;    // window number of the object (title bar: the button's, list: the list's)
     qint32 layoutNumber = -1;   // layout number (a tab: the tab layout's own); -1 title bar, list
     qint32 subNumber = -1;      // sub-number (a tab: its index); -1 list

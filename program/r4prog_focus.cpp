@@ -120,15 +120,24 @@ int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData *
     if (!lay || lay != entry->layout)
         return -1;   // another layout took the place
     Gobj *obj = nullptr;
+    const qint32 kind = entry->kind == R4feld::Knopf && !entry->feld ? gobjKindKnopf : gobjKindFeld;
     if (entry->objectIndex >= 0) {
         QMutexLocker lock(&lay->mutex);
         if (entry->objectIndex >= lay->objects.size())
             return -1;
         obj = lay->objects.at(entry->objectIndex);
         // a freed object's place may hold a new one: same address and kind or gone
-        if (!obj || obj != entry->object || obj->kind != (entry->kind == R4feld::Knopf && !entry->feld
-                                                                ? gobjKindKnopf
-                                                                : gobjKindFeld))
+        if (!obj || obj != entry->object || obj->kind != kind)
+            return -1;
+    } else if (entry->object) {
+        // an object of a grid cell: still in one of the layout's cells, with its kind
+        QMutexLocker lock(&lay->mutex);
+        for (const GlayoutCell *cell : qAsConst(lay->cells))
+            if (cell && cell->objects.contains(const_cast<Gobj *>(entry->object))) {
+                obj = const_cast<Gobj *>(entry->object);
+                break;
+            }
+        if (!obj || obj->kind != kind)
             return -1;
     }
     if (entry->kind == R4feld::Knopf && !entry->widget)

@@ -1,6 +1,7 @@
-// demo_scenes.cpp: the demo's list, form and icon editor.
+// demo_scenes.cpp: the demo's list, form, grid of fields and icon editor.
 #include "demo/demo_scenes.h"
 
+#include "net/records/glayoutdata.h"
 #include "support/testrecords.h"
 
 #include <QString>
@@ -35,6 +36,39 @@ QList<QByteArray> formScene()
     return {kcfdialog(formNr, 1, QStringLiteral("Bestellung"), {QStringLiteral("OK"), QStringLiteral("Abbrechen")},
                       {QStringLiteral("Menge"), QStringLiteral("Artikel"), QStringLiteral("Bemerkung")},
                       {QStringLiteral("3"), QStringLiteral("Schraube M4"), QString()})};
+}
+
+QList<QByteArray> gridScene()
+{
+    Win w;
+    w.evnr = gridNr;
+    w.fkt = 1;
+    w.title = QStringLiteral("Adresse");
+    w.x = 20;
+    w.y = 20;
+    w.width = 160;
+    w.height = 70;
+    QByteArray top = kcglayoutIn(Laytyp::VER, 1, gridNr, 0, 0x02, QString());
+    putU8(top, 12, 1);
+    putU8(top, 13, 1);
+    QList<QByteArray> recs = {kcwwin(w), top, kcglayoutIn(Laytyp::GRI, 2, gridNr, 1, 0x02, QString())};
+    const auto feld = [](qint32 sub, qint32 cell, const QString &label) {
+        Feld f;
+        f.g.evsub = sub;
+        f.g.parevnr = gridNr;
+        f.g.parlayevnr = 2;
+        f.g.parevsub = cell;
+        f.g.posFlags = 0x01;
+        f.label = label;
+        f.valueLen = 12;
+        f.structName = QStringLiteral("adresse");
+        f.fieldName = label.toLower();
+        f.shortName = f.fieldName;
+        return f;
+    };
+    recs << kcgfeld(feld(1, 1, QStringLiteral("Plz"))) << kcgfeld(feld(2, 2, QStringLiteral("Land")));
+    recs << kcfcmd(0x01);
+    return recs;
 }
 
 QList<QByteArray> iconScene()

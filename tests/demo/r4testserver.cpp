@@ -198,8 +198,9 @@ int main(int argc, char **argv)
     parser.addOption(editorOpt);
     const QCommandLineOption showOpt(QStringLiteral("show"),
                                      QStringLiteral("After the demo window, further windows, comma-separated: list, "
-                                                    "form, icon, bare-editor (a source editor without a title "
-                                                    "bar), bare-web=URL (a web view without a title bar)."),
+                                                    "form, grid (a grid of fields), icon, bare-editor (a source "
+                                                    "editor without a title bar), bare-web=URL (a web view without "
+                                                    "a title bar)."),
                                      QStringLiteral("KINDS"));
     parser.addOption(showOpt);
     parser.addOption(randomOpt);
@@ -239,6 +240,8 @@ int main(int argc, char **argv)
             demoScript.append(Demo::formScene());
         else if (k == QLatin1String("icon"))
             demoScript.append(Demo::iconScene());
+        else if (k == QLatin1String("grid"))
+            demoScript.append(Demo::gridScene());
         else if (k == QLatin1String("bare-editor"))
             demoScript.append(Demo::editorOpen(false));
         else if (k.startsWith(QLatin1String("bare-web=")))

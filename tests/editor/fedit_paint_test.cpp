@@ -2,17 +2,24 @@
 // and numbers, the overview strip's marks and clicks, the bar's buttons and fields.
 #include "feditfixture.h"
 
+#include "core/ptx.h"
 #include "graphics/gknopf.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <cmath>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
 
 namespace {
 
@@ -298,5 +305,91 @@ const LastLineCase lastLineCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Gutter, GutterNumbersTest, ::testing::ValuesIn(lastLineCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// The bar in a narrow editor: its two labels keep the width of their texts (squeezed,
+// the grid cut them to "Su" and "Är"); the search and replace fields give way first,
+// then the buttons, and every button stays inside the bar.
+struct NarrowBar {
+    const char *name;
+    int frameWidth;
+    char language;   // of the text table: 1 German, 4 English
+};
+
+std::ostream &operator<<(std::ostream &os, const NarrowBar &b)
+{
+    return os << b.name;
+}
+
+class FeditNarrowBar : public FeditLocalTest, public ::testing::WithParamInterface<NarrowBar> {
+protected:
+    void SetUp() override
+    {
+        FeditLocalTest::SetUp();
+        saved = baseData.ptxDwo;
+        texts = std::make_unique<Ptx>(QStringLiteral(":/pts/r4dwo.pts"), GetParam().language);
+        baseData.ptxDwo = texts.get();
+        make();
+        window.resize(GetParam().frameWidth, 300);
+        frame->resize(window.size());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FeditLocalTest::TearDown();
+        baseData.ptxDwo = saved;
+    }
+    Ptx *saved = nullptr;
+    std::unique_ptr<Ptx> texts;
+};
+
+TEST_P(FeditNarrowBar, LabelsKeepTheirTextWidthAndTheButtonsStayInTheBar)
+{
+    FeditBase *f = editor->frame();
+    QWidget *bar = f->bar();
+    ASSERT_NE(bar, nullptr);
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/narrowbar_") + QLatin1String(GetParam().name)
+                           + QStringLiteral(".png"));
+    const QList<QLabel *> labels = bar->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    QSet<QString> shown;
+    for (QLabel *l : labels) {
+        shown << l->text();
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        EXPECT_GE(l->x(), 0);
+        EXPECT_LE(l->geometry().right(), bar->width() - 1) << l->text().toStdString();
+    }
+    if (GetParam().language == 1) {
+        EXPECT_EQ(shown, (QSet<QString>{QStringLiteral("Suchen"), QStringLiteral("Ändern")}));
+    }
+    const int labelsRight = std::max(labels[0]->geometry().right(), labels[1]->geometry().right());
+    for (QLineEdit *field : {f->searchField(), f->replaceField()}) {
+        EXPECT_GT(field->x(), labelsRight) << "a field lies over a label";
+        EXPECT_GE(field->width(), 0);
+    }
+    int buttonsLeft = bar->width();
+    for (int i = 0; i < 16; ++i) {
+        QWidget *k = f->buttons().at(i);
+        if (!k)
+            continue;
+        EXPECT_GT(k->width(), 0) << i;
+        EXPECT_GE(k->x(), 0) << i;
+        EXPECT_LE(k->geometry().right(), bar->width() - 1) << "button " << i << " leaves the bar";
+        buttonsLeft = std::min(buttonsLeft, k->x());
+    }
+    EXPECT_LE(f->searchField()->geometry().right(), buttonsLeft);
+    // with room to spare the fields keep a width that a search text fits
+    if (bar->width() >= bar->layout()->sizeHint().width()) {
+        EXPECT_GE(f->searchField()->width(), 50);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FeditNarrowBar,
+                         ::testing::Values(NarrowBar{"wideGerman", 900, 1}, NarrowBar{"mediumGerman", 480, 1},
+                                           NarrowBar{"narrowGerman", 380, 1}, NarrowBar{"narrowerGerman", 320, 1},
+                                           NarrowBar{"narrowEnglish", 320, 4}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

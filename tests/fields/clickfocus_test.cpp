@@ -198,6 +198,75 @@ TEST_P(ClickByFlags, AClickFindsTheFieldInAGridCell)
     EXPECT_FALSE(grid->findInputFeld(3, 3, &none));
 }
 
+// A field in a grid cell is edited like any other: a click puts the editor over it (the
+// editor stayed where it was, and once there it lay at the cell-relative place, in the
+// grid's first cell), and what is typed is reported as that field's value.
+TEST_P(ClickByFlags, AClickOnTheSecondGridFieldPutsTheEditorOverItsCellAndTheTypedTextIsItsValue)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    clickAt(inputOf(gridLay, 7));
+    ASSERT_EQ(editedField(), 7);
+    reports();
+    clickAt(inputOf(gridLay, 8));
+    ASSERT_EQ(editedField(), 8);
+
+    Glayout *grid = lay(gridLay);
+    GlayoutCell *cell = nullptr;
+    Gfeld *land = field(gridLay, 8, 0, &cell);
+    ASSERT_TRUE(grid && land && cell);
+    auto *editor = qobject_cast<LineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    const QRect over(editor->mapTo(mw, QPoint(0, 0)), editor->size());
+    const QRectF box = land->inputRect().translated(land->x + cell->x, land->y + cell->y);
+    const QRect want(grid->mapTo(mw, box.topLeft().toPoint()), box.size().toSize());
+    EXPECT_LE(qAbs(over.left() - want.left()), 1) << over.left() << " " << want.left();
+    EXPECT_LE(qAbs(over.top() - want.top()), 1) << over.top() << " " << want.top();
+    EXPECT_LE(qAbs(over.width() - want.width()), 1);
+    EXPECT_LE(qAbs(over.height() - want.height()), 1);
+    const QRect cellBox(grid->mapTo(mw, QPoint(int(cell->x), int(cell->y))),
+                        QSize(int(cell->width) + 1, int(cell->height) + 1));
+    EXPECT_TRUE(cellBox.contains(over)) << "the editor leaves its cell";
+
+    QTest::keyClicks(editor, QStringLiteral("DE"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evtyp, EvTyp::Feld);
+    EXPECT_EQ(sent[0].evnr, quint32(winNr));
+    EXPECT_EQ(sent[0].evsub, 8);
+    EXPECT_EQ(sent[0].laynr, quint32(gridLay));
+    EXPECT_EQ(textOf(sent[0]), QByteArray("DE"));
+    EXPECT_EQ(land->valueText(), QStringLiteral("DE"));
+    EXPECT_TRUE(field(gridLay, 7)->valueText().isEmpty());
+}
+
+// Tab walks on from the window's rows into the grid's fields, cell by cell, and Backtab
+// walks back out of them (the grid's fields were not in the tab order at all).
+TEST_F(ClickFocusTest, TabWalksIntoTheGridFieldsInTheirOrderAndBacktabOutAgain)
+{
+    ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
+    const auto where = [&]() -> QString {
+        if (const int f = editedField())
+            return QStringLiteral("field:") + QString::number(f);
+        if (QApplication::focusWidget() == knopf())
+            return QStringLiteral("knopf");
+        return QStringLiteral("other");
+    };
+    QStringList walked{where()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << where();
+    }
+    // the output-only field is passed over
+    EXPECT_EQ(walked, (QStringList{"field:1", "field:2", "knopf", "field:7", "field:8"}));
+    QStringList back;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << where();
+    }
+    EXPECT_EQ(back, (QStringList{"field:7", "knopf"}));
+}
+
 TEST_F(ClickFocusTest, AClickOnAnOutputFieldLeavesTheEditorWhereItWas)
 {
     ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));

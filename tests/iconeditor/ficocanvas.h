@@ -35,8 +35,9 @@ protected:
     }
 
     // Opens the editor on a 256 x 256 vector icon of the records, every layer shown,
-    // zoom 1, the marking tool, shown offscreen.
-    void open(const QList<QByteArray> &records, int side = 256)
+    // zoom 1, the marking tool, shown offscreen; made in parent as the program makes it
+    // in its window (the caller takes it out of parent before parent goes).
+    void open(const QList<QByteArray> &records, int side = 256, QWidget *parent = nullptr)
     {
         auto *rec = new KcficoeditClass;
         rec->wwin.evnr = 77;
@@ -44,7 +45,7 @@ protected:
         rec->path = QStringLiteral("/a/ico/kvg/t.kvg");
         rec->int16 = side;
         rec->int20 = side;
-        editor = std::make_unique<FicoEdit>(rec, nullptr, prog.get(), nullptr);
+        editor = std::make_unique<FicoEdit>(rec, nullptr, prog.get(), parent);
         for (quint8 &s : editor->akt.shown)
             s = 1;
         editor->akt.zoom = 1;

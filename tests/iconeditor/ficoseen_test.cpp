@@ -9,6 +9,14 @@
 #include "net/records/kcgknopf.h"
 #include "program/listrow.h"
 
+#include "core/contrast.h"
+
+#include <QHash>
+#include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
 namespace {
 using namespace KvgBuild;
 
@@ -113,5 +121,87 @@ TEST_F(FicoSeen, ElementListShowsItsNumbersWholeInANarrowEditor)
     list->repaint();
     EXPECT_GE(list->colW[3] - 2 * list->blankW, fm.horizontalAdvance(QStringLiteral("123")));
 }
+
+// The pattern tabs' titles with the palette the program builds from its colour model:
+// on every tab, selected or not, the title's ink stands out from the tab it is written on
+// by at least 4.5:1 (the titles were hard to read).
+TEST_F(FicoSeen, TabTitlesAreReadableOnTheirTabs)
+{
+    const QPalette saved = QApplication::palette();
+    prog->getModCols();
+    openWith({});
+    QTabWidget *tabs = editor->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    QTabBar *bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), 5);
+    const QImage img = bar->grab().toImage();
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_tabs.png"));
+    for (int t = 0; t < bar->count(); ++t) {
+        const QRect r = bar->tabRect(t).adjusted(3, 3, -3, -3) & img.rect();
+        ASSERT_FALSE(r.isEmpty()) << t;
+        // the tab's background is its most frequent colour; the ink the one farthest from it
+        QHash<QRgb, int> count;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ++count[img.pixel(x, y)];
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        double best = 1;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            best = std::max(best, Contrast::ratio(QColor(it.key()), QColor(background)));
+        EXPECT_GE(best, Contrast::readable)
+            << bar->tabText(t).toStdString() << " on " << QColor(background).name().toStdString();
+    }
+    editor.reset();
+    QApplication::setPalette(saved);
+}
+
+// The editor in a window narrower than it would like: the window cuts the element list
+// off at its edge, and the list scrolls sideways to the columns cut off, each number column
+// as wide as its widest value (the w and h columns lay cut at the window's edge).
+class FicoNarrow : public FicoSeen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FicoNarrow, ElementListScrollsToItsWholeLastColumns)
+{
+    QWidget window;
+    window.resize(GetParam(), 560);
+    open({rect(5, 150, 200, 100, red, 0), rect(40, 20, 12, 8, green, 0)}, 256, &window);
+    // the editor belongs to the fixture: out of the window again before the window goes
+    const std::unique_ptr<FicoEdit, void (*)(FicoEdit *)> back(editor.get(), [](FicoEdit *e) { e->setParent(nullptr); });
+    editor->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    Flist *list = editor->elementList();
+    ASSERT_NE(list, nullptr);
+    list->repaint();
+    if (const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_list_%1.png").arg(GetParam()));
+    const QRect inWindow = QRect(list->mapTo(&window, QPoint(0, 0)), list->size()) & window.rect();
+    ASSERT_FALSE(inWindow.isEmpty()) << "the list lies outside the window";
+    EXPECT_LE(list->visWidth, inWindow.width());
+    ASSERT_GE(list->colW.size(), 7);
+    const QFontMetricsF fm(list->font);
+    // columns 5 and 6 (w and h): the widest values 200 and 100
+    EXPECT_GE(list->colW[5] - 2 * list->blankW, fm.horizontalAdvance(QStringLiteral("200")));
+    EXPECT_GE(list->colW[6] - 2 * list->blankW, fm.horizontalAdvance(QStringLiteral("100")));
+    // scrolled to its right end, the last column ends within what the window shows of it
+    list->scrollTo(list->maxHScroll, list->vScroll);
+    list->repaint();
+    const double lastRight = list->colX[6] + list->colW[6] - list->hScroll;
+    EXPECT_LE(lastRight, list->visWidth + 0.5) << "hScroll " << list->hScroll << " of " << list->maxHScroll;
+    if (list->totalWidth > inWindow.width()) {
+        EXPECT_GT(list->maxHScroll, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FicoNarrow, ::testing::Values(900, 640, 560),
+                         [](const auto &info) { return "w" + std::to_string(info.param); });
 
 } // namespace
