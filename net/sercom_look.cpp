@@ -317,6 +317,18 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
                 field = dynamic_cast<GfeldData *>(l->objects.at(i));
                 if (!field || field->gpos->evsub != qint32(rec->evsub))
                     return 0;
+            } else {
+                // a grid keeps its fields in its cells; there too a later one wins
+                for (int c = l->cells.size() - 1; c >= 0 && !field; --c) {
+                    const GlayoutCell *cell = l->cells.at(c);
+                    for (int i = cell ? cell->objects.size() - 1 : -1; i >= 0 && !field; --i) {
+                        Gobj *o = cell->objects.at(i);
+                        if (o && o->kind == gobjKindFeld && o->gpos && o->gpos->evsub == qint32(rec->evsub))
+                            field = dynamic_cast<GfeldData *>(o);
+                    }
+                }
+            }
+            if (field) {
                 win = field->gpos->parevnr;
                 lay = field->gpos->parlayevnr;
                 sub = field->gpos->evsub;

@@ -240,6 +240,21 @@ TEST_P(ClickByFlags, AClickOnTheSecondGridFieldPutsTheEditorOverItsCellAndTheTyp
     EXPECT_TRUE(field(gridLay, 7)->valueText().isEmpty());
 }
 
+// A value the server sends for a field in a grid cell reaches that field (only the
+// layout's own objects were searched, and the value was refused as naming no field).
+TEST_F(ClickFocusTest, ValuesForGridFieldsReachTheFieldsInTheirCells)
+{
+    sendBlock({TestRec::kcgfeldtx(0, winNr, gridLay, 8, QStringLiteral("DE")),
+               TestRec::kcgfeldtx(0, winNr, gridLay, 7, QStringLiteral("12345")),
+               TestRec::kcgfeldtx(0, winNr, gridLay, 9, QStringLiteral("none"))});
+    Gfeld *plz = field(gridLay, 7);
+    Gfeld *land = field(gridLay, 8);
+    ASSERT_TRUE(plz && land);
+    EXPECT_EQ(land->valueText(), QStringLiteral("DE"));
+    EXPECT_EQ(plz->valueText(), QStringLiteral("12345"));
+    EXPECT_EQ(field(fieldRow, 1)->valueText(), QStringLiteral("Meier"));
+}
+
 // Tab walks on from the window's rows into the grid's fields, cell by cell, and Backtab
 // walks back out of them (the grid's fields were not in the tab order at all).
 TEST_F(ClickFocusTest, TabWalksIntoTheGridFieldsInTheirOrderAndBacktabOutAgain)
