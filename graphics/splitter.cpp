@@ -238,6 +238,19 @@ void SplitterHandle::splitterSave()
         own = std::make_unique<QSettings>(path, QSettings::IniFormat);   // written when it goes
     QSettings &settings = kept ? *kept : *own;
     settings.beginGroup(stateGroup);
+    // Every handle stores its state when it goes, and a program that rebuilds its
+    // arrangement again and again would have the file written (and flushed to disk, in
+    // the GUI thread) each time with the same values: a state the file already holds
+    // is not written again.
+    const QString prefix = objectName() + QLatin1Char('/');
+    const QVariant fak = settings.value(prefix + QStringLiteral("fak"));
+    const QVariant folddi = settings.value(prefix + QStringLiteral("folddi"));
+    const QVariant stflag = settings.value(prefix + QStringLiteral("stflag"));
+    if (fak.isValid() && folddi.isValid() && stflag.isValid() && fak.toDouble() == sizeFactor
+        && folddi.toUInt() == uint(foldDirection) && stflag.toUInt() == uint(stateFlags)) {
+        settings.endGroup();
+        return;
+    }
     // an array without index: the keys are the handle's name, "/" and the key
     settings.beginWriteArray(objectName());
     settings.setValue(QStringLiteral("fak"), sizeFactor);

@@ -373,6 +373,89 @@ TEST_F(StateFileTest, ABurstOfClosedHandlesWritesTheFileOnce)
             << i;
 }
 
+// Counts the writes of a settings file in a folder: each write takes its lock file once.
+class SettingsWrites {
+public:
+    SettingsWrites(const QString &folder, const QString &file) : lockName(file + QStringLiteral(".lock"))
+    {
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0 && ::inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE) < 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~SettingsWrites()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool watching() const { return fd >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof(buf));
+            if (n <= 0)
+                break;
+            for (ssize_t off = 0; off < n;) {
+                const auto *ev = reinterpret_cast<const inotify_event *>(buf + off);
+                if (ev->len > 0 && (ev->mask & IN_CLOSE_WRITE) && QString::fromLocal8Bit(ev->name) == lockName)
+                    ++writes;
+                off += ssize_t(sizeof(inotify_event) + ev->len);
+            }
+        }
+        return writes;
+    }
+
+private:
+    QString lockName;
+    int fd = -1;
+    int writes = 0;
+};
+
+// A program that rebuilt its arrangement over and over had the state file written and
+// flushed to disk in the GUI thread each time, with the same values: under a busy disk
+// the client stopped answering for seconds.
+TEST_F(StateFileTest, HandlesThatGoWithTheStateTheFileHoldsWriteNothing)
+{
+    R4prog *prog = program(QStringLiteral("lager"));
+    const QList<int> sizes = QVector<int>(6, 60).toList();
+    auto first = splitter(prog, Qt::Vertical, 404, sizes);
+    for (int i = 1; i < sizes.size(); ++i)
+        handleOf(*first, i)->setSizeFactor(0.1 * i);
+    handleOf(*first, 2)->setFoldDirection(1);
+    handleOf(*first, 3)->setStateFlags(0x04);
+    first.reset();   // the first arrangement goes: its state is written
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+
+    SettingsWrites writes(work.path(), QStringLiteral("lager.ini"));
+    ASSERT_TRUE(writes.watching());
+    // the same arrangement again, twice: the handles read their state back and store it unchanged
+    for (int round = 0; round < 2; ++round) {
+        auto again = splitter(prog, Qt::Vertical, 404, sizes);
+        EXPECT_DOUBLE_EQ(handleOf(*again, 4)->getSizeFactor(), 0.4);
+        again.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(writes.count(), 0);
+
+    // one changed value is written, the unchanged ones stay as they are
+    auto changed = splitter(prog, Qt::Vertical, 404, sizes);
+    handleOf(*changed, 3)->setStateFlags(0x05);
+    changed.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(writes.count(), 1);
+    QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w3/stflag")).toUInt(), 5u);
+    EXPECT_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w2/folddi")).toUInt(), 1u);
+    for (int i = 1; i < sizes.size(); ++i)
+        EXPECT_DOUBLE_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w%1/fak").arg(i)).toDouble(), 0.1 * i)
+            << i;
+}
+
 TEST_F(StateFileTest, TwoProgramsUseTwoFiles)
 {
     auto s1 = splitter(program(QStringLiteral("lager")), Qt::Vertical, 404, {200, 200});
