@@ -262,6 +262,10 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
             sendEnd();
         return;
     }
+    // a folder listed above may be gone (or replaced) by the time the walk reaches it:
+    // its record counts against the bound like any other
+    if (!last && !takeListingRecord())
+        return;
     rec.isDir = 0;
     if (last) {
         sendCmd(&rec.hdr, false, false);
