@@ -331,48 +331,6 @@ TEST_F(StateFileTest, TwoHandlesOfOneProgramKeepSeparateKeysInOneFile)
     EXPECT_EQ(file.value(key(b, "stflag")).toUInt(), 4u);
 }
 
-// Every handle of a closed window wrote and flushed the state file on its own: a window
-// of many splitters stalled the client for as many writes to disk.
-TEST_F(StateFileTest, ABurstOfClosedHandlesWritesTheFileOnce)
-{
-    R4prog *prog = program(QStringLiteral("lager"));
-    const QList<int> sizes = QVector<int>(12, 30).toList();
-    auto s = splitter(prog, Qt::Vertical, 404, sizes);
-    for (int i = 1; i < sizes.size(); ++i)
-        handleOf(*s, i)->setSizeFactor(0.05 * i);
-    QCoreApplication::processEvents();
-
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_GE(::inotify_add_watch(fd, QFile::encodeName(work.path()).constData(), IN_CLOSE_WRITE), 0);
-    s.reset();   // the window goes: each of its 11 handles stores its state
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-
-    int writes = 0;
-    alignas(inotify_event) char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n <= 0)
-            break;
-        for (ssize_t off = 0; off < n;) {
-            const auto *ev = reinterpret_cast<const inotify_event *>(buf + off);
-            // every write of the settings file takes its lock file once
-            if (ev->len > 0 && (ev->mask & IN_CLOSE_WRITE)
-                && QString::fromLocal8Bit(ev->name) == QStringLiteral("lager.ini.lock"))
-                ++writes;
-            off += ssize_t(sizeof(inotify_event) + ev->len);
-        }
-    }
-    ::close(fd);
-    EXPECT_EQ(writes, 1);
-
-    QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
-    for (int i = 1; i < sizes.size(); ++i)
-        EXPECT_DOUBLE_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w%1/fak").arg(i)).toDouble(), 0.05 * i)
-            << i;
-}
-
 // Counts the writes of a settings file in a folder: each write takes its lock file once.
 class SettingsWrites {
 public:
@@ -412,6 +370,30 @@ private:
     int fd = -1;
     int writes = 0;
 };
+
+// Every handle of a closed window wrote and flushed the state file on its own: a window
+// of many splitters stalled the client for as many writes to disk.
+TEST_F(StateFileTest, ABurstOfClosedHandlesWritesTheFileOnce)
+{
+    R4prog *prog = program(QStringLiteral("lager"));
+    const QList<int> sizes = QVector<int>(12, 30).toList();
+    auto s = splitter(prog, Qt::Vertical, 404, sizes);
+    for (int i = 1; i < sizes.size(); ++i)
+        handleOf(*s, i)->setSizeFactor(0.05 * i);
+    QCoreApplication::processEvents();
+
+    SettingsWrites writes(work.path(), QStringLiteral("lager.ini"));
+    ASSERT_TRUE(writes.watching());
+    s.reset();   // the window goes: each of its 11 handles stores its state
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(writes.count(), 1);
+
+    QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
+    for (int i = 1; i < sizes.size(); ++i)
+        EXPECT_DOUBLE_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w%1/fak").arg(i)).toDouble(), 0.05 * i)
+            << i;
+}
 
 // A program that rebuilt its arrangement over and over had the state file written and
 // flushed to disk in the GUI thread each time, with the same values: under a busy disk

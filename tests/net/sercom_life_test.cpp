@@ -99,24 +99,55 @@ TEST_F(NetTest, WriteFailureWhenIdleOnlyDropsTheBuffer)
     Sercom::setMainwin(nullptr);
 }
 
-TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
-{
-    LogTap::instance();
-    DwoPrt::setPrtTyp('D');   // the trace shows when the record has been read
+// A connection to the scripted server whose controller's thread never runs, as when
+// the GUI is stuck or gone; the trace shows when a record has been read.
+class StuckGuiTest : public ::testing::Test {
+protected:
+    void start(bool painting)
+    {
+        LogTap::instance();
+        DwoPrt::setPrtTyp('D');
+        ASSERT_TRUE(server.listen());
+        prog = new TestProg;
+        prog->painting = painting;
+        prog->mainWidget = painting;
+        prog->moveToThread(&idle);
+        com = new Sercom(0, prog, &baseData);
+        com->moveToThread(&thread);
+        thread.start();
+        connectToTestServer(com, server.port());
+        ASSERT_TRUE(server.waitForClient());
+    }
+    // The connection's thread asked to end; true when it did.
+    bool endConnection()
+    {
+        thread.requestInterruption();
+        thread.quit();
+        return thread.wait(30000);
+    }
+    void TearDown() override
+    {
+        if (thread.isRunning())
+            endConnection();
+        delete com;
+        idle.start();
+        if (prog)
+            prog->deleteLater();
+        idle.quit();
+        idle.wait();
+        DwoPrt::setPrtTyp('F');
+    }
+
     TestServer server;
-    ASSERT_TRUE(server.listen());
-    // the controller's thread never runs, as when the GUI is stuck or gone
     QThread idle;
-    auto *prog = new TestProg;
-    prog->painting = true;
-    prog->mainWidget = true;
-    prog->moveToThread(&idle);
-    auto *com = new Sercom(0, prog, &baseData);
+    TestProg *prog = nullptr;
+    Sercom *com = nullptr;
     QThread thread;
-    com->moveToThread(&thread);
-    thread.start();
-    connectToTestServer(com, server.port());
-    ASSERT_TRUE(server.waitForClient());
+};
+
+TEST_F(StuckGuiTest, UnansweredHandOffEndsWithTheThread)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
     const qint64 mark = LogTap::instance().mark();
     server.sendRecords({record('w', 1, 3128)}, 0);
     // read, however long a loaded machine takes for it; then the connection waits for
@@ -125,16 +156,8 @@ TEST(SercomHandOff, UnansweredHandOffEndsWithTheThread)
     QTest::qWait(300);
     // (a change of a window that does not exist: message 113 once handled)
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 0);
-    thread.requestInterruption();
-    thread.quit();
-    EXPECT_TRUE(thread.wait(30000));
+    EXPECT_TRUE(endConnection());
     EXPECT_EQ(LogTap::instance().count(mark, "evnr:0 fkt:0"), 1);
-    delete com;
-    idle.start();
-    prog->deleteLater();
-    idle.quit();
-    idle.wait();
-    DwoPrt::setPrtTyp('F');
 }
 
 // Counts the runs of records a connection hands to the controller whole.
@@ -173,40 +196,20 @@ TEST_F(NetTest, RunTheControllerDoesNotTakeIsHandledByTheConnection)
 // A run the controller has not begun when the connection's thread is asked to end is
 // given up, and the connection handles its records itself, as any record whose
 // hand-off nobody answers.
-TEST(SercomHandOff, RunNotBegunWhenTheThreadEndsIsHandledByTheConnection)
+TEST_F(StuckGuiTest, RunNotBegunWhenTheThreadEndsIsHandledByTheConnection)
 {
-    LogTap::instance();
-    DwoPrt::setPrtTyp('D');   // the trace shows when the filler before the run was read
-    TestServer server;
-    ASSERT_TRUE(server.listen());
-    // the controller's thread never runs, as when the GUI is stuck or gone
-    QThread idle;
-    auto *prog = new TestProg;
-    prog->moveToThread(&idle);
-    auto *com = new Sercom(0, prog, &baseData);
-    QThread thread;
-    com->moveToThread(&thread);
-    thread.start();
-    connectToTestServer(com, server.port());
-    ASSERT_TRUE(server.waitForClient());
+    ASSERT_NO_FATAL_FAILURE(start(false));
     const qint64 mark = LogTap::instance().mark();
+    // the trace shows when the filler before the run was read
     server.sendRecords({record('h', 1, 16), kcglayoutIn(3, 1, 4711, 0, 0x02, QStringLiteral("first")),
                         kcglayoutIn(3, 2, 4711, 0, 0, QStringLiteral("second"))},
                        0);
     EXPECT_TRUE(LogTap::instance().waitFor(mark, QStringLiteral("recv0:")));
     QTest::qWait(300);
     EXPECT_EQ(LogTap::instance().count(mark, "glayout:first"), 0);
-    thread.requestInterruption();
-    thread.quit();
-    EXPECT_TRUE(thread.wait(30000));
+    EXPECT_TRUE(endConnection());
     EXPECT_EQ(LogTap::instance().count(mark, "parevnr:4711 glayout:first"), 1);
     EXPECT_EQ(LogTap::instance().count(mark, "parevnr:4711 glayout:second"), 1);
-    delete com;
-    idle.start();
-    prog->deleteLater();
-    idle.quit();
-    idle.wait();
-    DwoPrt::setPrtTyp('F');
 }
 
 TEST(KcbprogClassTest, ShortRecordIsZeroFilled)
