@@ -254,9 +254,7 @@ TEST_F(LifetimeNetTest, LayoutDeletedWhileTheConnectionWorksOnItWaitsForTheWork)
 // A window emptied for re-creation freed its records while a title-bar field's own
 // layout, which lives beside the first layout's nest on the window's widget, stayed
 // and painted from its freed record.
-// Off: the layout beside the nest is still standing after the window is emptied here,
-// while the stream's run no longer finds the fault; not yet found why.
-TEST_F(LifetimeNetTest, DISABLED_WindowEmptiedTakesEveryLayoutWithItsRecords)
+TEST_F(LifetimeNetTest, WindowEmptiedTakesEveryLayoutWithItsRecords)
 {
     send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
     send({rect(1, solidLook(1, 0, 0))});
