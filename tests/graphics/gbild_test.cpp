@@ -19,6 +19,10 @@
 
 #include <algorithm>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// the sanitizer runtime's count of bytes handed out (no header of this compiler declares it)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -359,14 +363,20 @@ TEST_F(BildNetTest, PictureWithoutBlockWidthPaintsWithTheLayoutWidth)
     EXPECT_EQ(bild->destRect.width(), int(lay(1)->extentWidth));
 }
 
-// This process's resident memory in MB; negative when it cannot be read.
+// This process's resident memory in MB; negative when it cannot be read. Built with
+// AddressSanitizer, freed memory stays resident in its quarantine, so there it is what
+// the allocator has handed out and not taken back.
 double residentMb()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+#endif
 }
 
 // The pictures of a closed window stayed in the program's picture cache until the
