@@ -297,6 +297,14 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
         setMainWidget(nullptr);
         delete old;   // the window's pointer to it clears itself
     }
+    // A window's widget that was not the main widget any more (a print job's page took
+    // that place, and went with the job): the new one replaces it, so it goes too, or it
+    // would stay behind with no owner.
+    if (QWidget *own = win->widget.data()) {
+        own->removeEventFilter(this);
+        own->setParent(nullptr);
+        delete own;
+    }
     // window dialogs: the first window as a dialog has a title bar and nothing else
     if ((part.winFlags & flagDialog) && makeWinDialog(win)) {
         if (part.titelFlag & 0x01)

@@ -6,6 +6,7 @@
 #include "printsupport/qtprinterdevice.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 namespace {
@@ -347,5 +348,42 @@ TEST_P(AfterJobTest, AWindowAfterTheJobIsMeasuredOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Print, AfterJobTest, ::testing::ValuesIn(afterJobCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A print job's page takes the main widget's place and goes with its window; the first
+// window rebuilt after that made a new widget and left its old one behind, with no owner.
+TEST_F(PrinterJobTest, FirstWindowRebuiltAfterAJobLeavesNoWidgetBehind)
+{
+    TestRec::Win first;
+    first.evnr = winNr + 5;
+    first.fkt = KcwwinClass::fktCreate;
+    first.title = QStringLiteral("Auftrag");
+    first.width = 120;
+    first.height = 80;
+    server.sendRecords({TestRec::kcwwin(first)}, 0);
+    settle();
+    R4winClass *win = prog->windows().value(0);
+    ASSERT_NE(win, nullptr);
+    const QPointer<QWidget> before = win->widget.data();
+    ASSERT_FALSE(before.isNull());
+
+    startJob(printerWin(0x04));
+    sendRedPage();
+    sendCmd(KCG_CMD_DOCEND);
+    TestRec::Win gone;
+    gone.evnr = winNr;
+    gone.fkt = KcwwinClass::fktCloseRemove;
+    server.sendRecords({TestRec::kcwwin(gone)}, 0);
+    settle();
+    ASSERT_EQ(prog->windows().size(), 1);
+
+    first.fkt = KcwwinClass::fktRebuild;
+    server.sendRecords({TestRec::kcwwin(first)}, 0);
+    settle();
+    ASSERT_EQ(prog->windows().value(0), win);
+    ASSERT_FALSE(win->widget.isNull());
+    EXPECT_TRUE(before.isNull() || before.data() == win->widget.data())
+        << "the old widget stays behind beside the new one";
+    EXPECT_EQ(prog->getMainWidget(), win->widget.data());
+}
 
 } // namespace
