@@ -177,33 +177,7 @@ struct WscHlLexer {
             }
             lexer->pLexer->rec->displayRecognitionError = Wsc::processLexerError;
         } else {
-            input->reuse(input, data, size, streamName);
-            // a new lexer's first line counts its columns from 0 as well
-            if (input->nextChar == input->data && input->charPositionInLine < 0)
-                input->charPositionInLine = 0;
-            pANTLR3_LEXER l = lexer->pLexer;
-            l->setCharStream(l, input);
-            pANTLR3_RECOGNIZER_SHARED_STATE state = l->rec->state;
-            state->tokFactory->reset(state->tokFactory);
-            // the errors of the last pass, which a freed lexer would have taken with it
-            if (state->exception) {
-                state->exception->freeEx(state->exception);
-                state->exception = nullptr;
-            }
-            state->error = ANTLR3_FALSE;
-            state->failed = ANTLR3_FALSE;
-            state->backtracking = 0;
-            // what the lexer notes between tokens, as a new one has it
-            lexer->deklaration = 0;
-            lexer->klammerTiefe = 0;
-            lexer->schachtelTiefe = 0;
-            lexer->vorzeitigesEndeGemeldet = ANTLR3_FALSE;
-            lexer->blockTiefe = 0;
-            lexer->kommentarTiefe = 0;
-            lexer->letzteDeklaration = nullptr;
-            lexer->kommentarText = nullptr;
-            lexer->kommentarZeile = 0;
-            lexer->kommentarSpalte = 0;
+            wl_lexer_ansetzen(lexer, data, size, streamName);
         }
         lexer->hostDaten = host;
         return true;

@@ -209,6 +209,48 @@ TEST(LexerLifecycle, ClosingBracketsMayCountBelowZero)
     EXPECT_EQ(r.tokens.back().type, WLS_MAIN);
 }
 
+struct PointCase {
+    const char *name;
+    const char *before;   // what the lexer read first, leaving its state behind
+};
+
+const PointCase pointCases[] = {
+    {"openDeclarationGate", "def x(a"},
+    {"unclosedLiteral", "x = 'abc"},
+    {"unclosedNestedComment", "a /* b /* c"},
+    {"literalsAndBrackets", "{ var v; } '1,5' (\"t\""},
+    {"nothing", ""},
+};
+
+class LexerPointedAgain : public ::testing::TestWithParam<PointCase> {};
+
+// A lexer pointed at new text lexes it as a new lexer would: the keyword gate, the errors and
+// the first-line columns of the last text are gone.
+TEST_P(LexerPointedAgain, LexesAsANewLexer)
+{
+    const PointCase &c = GetParam();
+    std::string after = "(if x) y = '12';\n  'ab' z";
+    const LexResult fresh = lexText(after);
+    ASSERT_EQ(fresh.dump.find('!'), std::string::npos) << fresh.dump;
+
+    OwnLexer own(c.before);
+    ASSERT_NE(own.lexer, nullptr);
+    lexWith(own.lexer);
+    wl_lexer_ansetzen(own.lexer, reinterpret_cast<pANTLR3_UINT8>(after.data()),
+                      static_cast<ANTLR3_UINT32>(after.size()),
+                      reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("again")));
+    EXPECT_EQ(own.lexer->pLexer->rec->state->exception, nullptr);
+    EXPECT_EQ(lexWith(own.lexer).dump, fresh.dump);
+    // and once more, after the literal lexer has been pointed at literals of its own
+    wl_lexer_ansetzen(own.lexer, reinterpret_cast<pANTLR3_UINT8>(after.data()),
+                      static_cast<ANTLR3_UINT32>(after.size()),
+                      reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("again")));
+    EXPECT_EQ(lexWith(own.lexer).dump, fresh.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lexer, LexerPointedAgain, ::testing::ValuesIn(pointCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {

@@ -494,6 +494,38 @@ void wl_zweiten_lexer_freigeben(pWyraLexer ctx)
     }
 }
 
+void wl_lexer_ansetzen(pWyraLexer ctx, pANTLR3_UINT8 text, ANTLR3_UINT32 laenge, pANTLR3_UINT8 name)
+{
+    pANTLR3_LEXER lexer = ctx->pLexer;
+    pANTLR3_INPUT_STREAM input = lexer->input;
+    pANTLR3_RECOGNIZER_SHARED_STATE state = lexer->rec->state;
+    input->reuse(input, text, laenge, name);
+    /* a new lexer's first line counts its columns from 0 as well */
+    if (input->nextChar == input->data && input->charPositionInLine < 0)
+        input->charPositionInLine = 0;
+    lexer->setCharStream(lexer, input);
+    state->tokFactory->reset(state->tokFactory);
+    /* the errors of the last input, which a freed lexer would have taken with it */
+    if (state->exception != NULL) {
+        state->exception->freeEx(state->exception);
+        state->exception = NULL;
+    }
+    state->error = ANTLR3_FALSE;
+    state->failed = ANTLR3_FALSE;
+    state->backtracking = 0;
+    /* what the lexer notes between tokens, as a new one has it */
+    ctx->deklaration = 0;
+    ctx->klammerTiefe = 0;
+    ctx->schachtelTiefe = 0;
+    ctx->vorzeitigesEndeGemeldet = ANTLR3_FALSE;
+    ctx->blockTiefe = 0;
+    ctx->kommentarTiefe = 0;
+    ctx->letzteDeklaration = NULL;
+    ctx->kommentarText = NULL;
+    ctx->kommentarZeile = 0;
+    ctx->kommentarSpalte = 0;
+}
+
 /* The second lexer over the literal's text: made once, then pointed at each literal, because
  * a new runtime lexer costs far more than lexing the literal itself. */
 static pWyraLexer zweiterLexerFuer(pWyraLexer ctx, pANTLR3_UINT8 text, ANTLR3_UINT32 laenge)
@@ -501,12 +533,7 @@ static pWyraLexer zweiterLexerFuer(pWyraLexer ctx, pANTLR3_UINT8 text, ANTLR3_UI
     pANTLR3_UINT8 name = (pANTLR3_UINT8)"LEXER_INPUT_STREAM";
     pWyraLexer zweiter = ctx->zweiterLexer;
     if (zweiter != NULL) {
-        ctx->zweiterStrom->reuse(ctx->zweiterStrom, text, laenge, name);
-        zweiter->pLexer->setCharStream(zweiter->pLexer, ctx->zweiterStrom);
-        zweiter->pLexer->rec->state->tokFactory->reset(zweiter->pLexer->rec->state->tokFactory);
-        zweiter->deklaration = 0;
-        zweiter->klammerTiefe = 0;
-        zweiter->schachtelTiefe = 0;
+        wl_lexer_ansetzen(zweiter, text, laenge, name);
         return zweiter;
     }
     ctx->zweiterStrom = wlVerschachteltStromAnlegen(text, ctx->pLexer->input->encoding, laenge, name);

@@ -82,6 +82,11 @@ void wl_semikolon(struct WyraLexer_Ctx_struct *ctx);
 /* Type of a quoted literal, found by lexing its text again with a second lexer. */
 ANTLR3_UINT32 wl_literal_klassifizieren(struct WyraLexer_Ctx_struct *ctx, ANTLR3_UINT32 typ);
 void wl_zweiten_lexer_freigeben(struct WyraLexer_Ctx_struct *ctx);
+/* Points a lexer made before at `laenge` bytes from `text` (its own stream, reused under
+ * `name`), as a new lexer would start there: no token, error or state of the last input is
+ * kept. The tokens of the last input go back to the lexer's pool. */
+void wl_lexer_ansetzen(struct WyraLexer_Ctx_struct *ctx, pANTLR3_UINT8 text, ANTLR3_UINT32 laenge,
+                       pANTLR3_UINT8 name);
 
 void wl_kommentar_auf(struct WyraLexer_Ctx_struct *ctx);
 void wl_kommentar_zu(struct WyraLexer_Ctx_struct *ctx, pANTLR3_EXCEPTION vorher);
