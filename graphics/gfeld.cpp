@@ -392,11 +392,8 @@ QPointF feldCellOffset(const Gfeld *field)
     if (!lay)
         return QPointF();
     QMutexLocker lock(&lay->mutex);
-    Gobj *self = const_cast<Gfeld *>(field);
-    for (const GlayoutCell *cell : qAsConst(lay->cells))
-        if (cell && cell->objects.contains(self))
-            return QPointF(cell->x, cell->y);
-    return QPointF();
+    const GlayoutCell *cell = lay->cellOf(field);
+    return cell ? QPointF(cell->x, cell->y) : QPointF();
 }
 
 QRect feldBoxInLayout(const Gfeld *field)

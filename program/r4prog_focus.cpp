@@ -132,11 +132,8 @@ int R4prog::elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData *
     } else if (entry->object) {
         // an object of a grid cell: still in one of the layout's cells, with its kind
         QMutexLocker lock(&lay->mutex);
-        for (const GlayoutCell *cell : qAsConst(lay->cells))
-            if (cell && cell->objects.contains(const_cast<Gobj *>(entry->object))) {
-                obj = const_cast<Gobj *>(entry->object);
-                break;
-            }
+        if (lay->cellOf(entry->object))
+            obj = const_cast<Gobj *>(entry->object);
         if (!obj || obj->kind != kind)
             return -1;
     }

@@ -62,6 +62,10 @@ struct GlayoutData {
     quint8 layoutType() const;
     bool isGrid() const;
 
+    // The grid cell whose objects hold obj; null for one of the layout's own objects and
+    // for an object the layout no longer has. The caller holds mutex.
+    GlayoutCell *cellOf(const Gobj *obj) const;
+
     // Guards objects, spacers, cells and the field index against the connection thread.
     mutable QMutex mutex;
     qint32 layoutNumber = 0;                // the layout's event number (record u32 at 32)
