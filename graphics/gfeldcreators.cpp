@@ -141,6 +141,7 @@ GlayoutData *GfeldMaker::titleField(Gobj *obj, R4prog *prog, R4winClass *win)
         QMutexLocker lock(&lay->mutex);
         lay->objects.append(field);
         lay->needsLayout = 1;
+        lay->fieldIndexStale = true;
     }
     if (auto *bar = qobject_cast<TitelWidget *>(win->titelWidget.data()))
         bar->addGfeld(field, lay);

@@ -641,6 +641,7 @@ void Glayout::fillCells(int count)
         auto *cell = new GlayoutCell;
         cell->number = cells.size();
         cells.append(cell);
+        fieldIndexStale = true;
     }
 }
 

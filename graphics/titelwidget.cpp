@@ -271,6 +271,7 @@ void TitelWidget::addSuchen(R4winClass *win)
         QMutexLocker lock(&lay->mutex);
         lay->objects.append(field);
         lay->needsLayout = 1;
+        lay->fieldIndexStale = true;
     }
     titelFeld = field;
     placeFeldLayout(field, lay);

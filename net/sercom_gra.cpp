@@ -347,8 +347,8 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
     QMutexLocker lock(&lay->mutex);
     lay->needsLayout = 1;
     lay->needsInit = 1;
+    lay->fieldIndexStale = true;   // a field may join, in a cell as well, or leave its cell
     if (!lay->isGrid()) {
-        lay->fieldIndexStale = true;
         if (update)
             return updateGobj(&lay->objects, obj);
         lay->objects.append(obj);

@@ -302,31 +302,30 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
             if (l->fieldIndex.isEmpty() || l->fieldIndexStale) {
                 l->fieldIndex.clear();
                 l->fieldIndexStale = false;
-                // a later field with the same sub-number wins
-                for (int i = 0; i < l->objects.size(); ++i) {
-                    Gobj *o = l->objects.at(i);
-                    if (o && o->kind == gobjKindFeld && o->gpos && dynamic_cast<GfeldData *>(o))
-                        l->fieldIndex.insert(o->gpos->evsub, i);
-                }
+                // a later field with the same sub-number wins, and one of the layout's
+                // own objects wins over one in a grid cell
+                auto enter = [l](const QList<Gobj *> &list, int cell) {
+                    for (int i = 0; i < list.size(); ++i) {
+                        Gobj *o = list.at(i);
+                        if (o && o->kind == gobjKindFeld && o->gpos && dynamic_cast<GfeldData *>(o))
+                            l->fieldIndex.insert(o->gpos->evsub, {cell, i});
+                    }
+                };
+                for (int c = 0; c < l->cells.size(); ++c)
+                    if (const GlayoutCell *cell = l->cells.at(c))
+                        enter(cell->objects, c);
+                enter(l->objects, -1);
             }
             const auto it = l->fieldIndex.constFind(qint32(rec->evsub));
             if (it != l->fieldIndex.constEnd()) {
-                const int i = it.value();
-                if (i < 0 || i >= l->objects.size())
+                const GlayoutData::FieldPlace place = it.value();
+                const GlayoutCell *cell = place.cell < 0 ? nullptr : l->cells.value(place.cell);
+                const QList<Gobj *> *list = place.cell < 0 ? &l->objects : cell ? &cell->objects : nullptr;
+                if (!list || place.index < 0 || place.index >= list->size())
                     return 0;   // the index outlived its object: nothing to change
-                field = dynamic_cast<GfeldData *>(l->objects.at(i));
+                field = dynamic_cast<GfeldData *>(list->at(place.index));
                 if (!field || field->gpos->evsub != qint32(rec->evsub))
                     return 0;
-            } else {
-                // a grid keeps its fields in its cells; there too a later one wins
-                for (int c = l->cells.size() - 1; c >= 0 && !field; --c) {
-                    const GlayoutCell *cell = l->cells.at(c);
-                    for (int i = cell ? cell->objects.size() - 1 : -1; i >= 0 && !field; --i) {
-                        Gobj *o = cell->objects.at(i);
-                        if (o && o->kind == gobjKindFeld && o->gpos && o->gpos->evsub == qint32(rec->evsub))
-                            field = dynamic_cast<GfeldData *>(o);
-                    }
-                }
             }
             if (field) {
                 win = field->gpos->parevnr;

@@ -76,8 +76,14 @@ struct GlayoutData {
     quint8 needsLayout = 1;                 // set by every added object; no painting until laid out
     quint8 needsInit = 1;                   // the next size pass takes the look anew first
     quint8 hasChart = 0;                    // a chart was added
-    QMap<qint32, int> fieldIndex;           // field sub-number -> index in objects
-    bool fieldIndexStale = true;            // rebuild fieldIndex before the next lookup
+    // Where a field stands: index in objects (cell -1) or in the objects of that cell.
+    struct FieldPlace {
+        int cell = -1;
+        int index = -1;
+    };
+    QMap<qint32, FieldPlace> fieldIndex;    // field sub-number -> its place, cell fields too
+    bool fieldIndexStale = true;            // rebuild fieldIndex before the next lookup; set
+                                            // by whatever adds or takes objects or cells
     quint8 hasFelder = 0;                   // a field joined the layout
     double feldPosMax = 0;                  // widest value box of fields with a button (pixels)
 };

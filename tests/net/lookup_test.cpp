@@ -62,6 +62,22 @@ protected:
         NetTest::TearDown();
         qDeleteAll(layout.objects);
         qDeleteAll(titleLayout.objects);
+        for (GlayoutCell *cell : qAsConst(layout.cells)) {
+            qDeleteAll(cell->objects);
+            delete cell;
+        }
+    }
+
+    // Object o into grid cell c of the layout, the cells up to it made as the connection
+    // makes them.
+    template<class T> T *addToCell(int c, T *o)
+    {
+        QMutexLocker lock(&layout.mutex);
+        while (layout.cells.size() <= c)
+            layout.cells.append(new GlayoutCell);
+        layout.cells.at(c)->objects.append(o);
+        layout.fieldIndexStale = true;
+        return o;
     }
 
     // Field f of the layout (also a test of who got the record).
@@ -206,6 +222,67 @@ TEST_F(LookupTest, FieldIndexIsRebuiltWhenMarkedStaleAndNeverReadBeyondTheObject
     sendAndSettle({kcgfeldtx(0, winNr, layNr, 5, QStringLiteral("three"))});
     EXPECT_EQ(valueOf(a), QStringLiteral("one"));
     EXPECT_TRUE(messagesSince(from).isEmpty());
+}
+
+// A grid keeps its fields in its cells: the field index takes them in as well, and follows
+// the cells as their contents change.
+TEST_F(LookupTest, CellFieldsAreFoundAfterCellsChange)
+{
+    addToCell(0, new TestRect(6));
+    TestFeld *x = addToCell(1, new TestFeld(winNr, layNr, 5));
+    TestFeld *eight = addToCell(0, new TestFeld(winNr, layNr, 8));
+    const int from = prog.texts.size();
+    sendAndSettle({kcgfeldtx(0, winNr, layNr, 5, QStringLiteral("one")),
+                   kcgfeldtx(0, winNr, layNr, 8, QStringLiteral("eight"))});
+    EXPECT_EQ(valueOf(x), QStringLiteral("one"));
+    EXPECT_EQ(valueOf(eight), QStringLiteral("eight"));
+    {
+        QMutexLocker lock(&layout.mutex);
+        EXPECT_EQ(layout.cellOf(x), layout.cells.at(1));
+        EXPECT_EQ(layout.cellOf(eight), layout.cells.at(0));
+    }
+
+    // the cell's content is replaced and the field comes again in a new cell further on
+    TestFeld *y = nullptr;
+    {
+        QMutexLocker lock(&layout.mutex);
+        layout.cells.at(1)->objects.removeOne(x);
+        layout.fieldIndexStale = true;
+        EXPECT_EQ(layout.cellOf(x), nullptr);
+    }
+    delete x;
+    y = addToCell(3, new TestFeld(winNr, layNr, 5));
+    sendAndSettle({kcgfeldtx(0, winNr, layNr, 5, QStringLiteral("two"))});
+    EXPECT_EQ(valueOf(y), QStringLiteral("two"));
+
+    // a later cell's field of the same number wins; one of the layout's own objects wins over both
+    TestFeld *z = addToCell(4, new TestFeld(winNr, layNr, 5));
+    sendAndSettle({kcgfeldtx(0, winNr, layNr, 5, QStringLiteral("three"))});
+    EXPECT_EQ(valueOf(y), QStringLiteral("two"));
+    EXPECT_EQ(valueOf(z), QStringLiteral("three"));
+    TestFeld *own = add(layout, new TestFeld(winNr, layNr, 5));
+    sendAndSettle({kcgfeldtx(0, winNr, layNr, 5, QStringLiteral("four"))});
+    EXPECT_EQ(valueOf(z), QStringLiteral("three"));
+    EXPECT_EQ(valueOf(own), QStringLiteral("four"));
+    {
+        QMutexLocker lock(&layout.mutex);
+        EXPECT_EQ(layout.cellOf(own), nullptr);
+    }
+
+    // the cells go: a field of a cell is missed and reported, not looked for where it stood
+    {
+        QMutexLocker lock(&layout.mutex);
+        for (GlayoutCell *cell : qAsConst(layout.cells)) {
+            qDeleteAll(cell->objects);
+            delete cell;
+        }
+        layout.cells.clear();
+        layout.fieldIndexStale = true;
+    }
+    sendAndSettle({kcgfeldtx(0, winNr, layNr, 8, QStringLiteral("gone"))});
+    const QStringList msgs = messagesSince(from);
+    ASSERT_EQ(msgs.size(), 1) << msgs.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(msgs.first(), QStringLiteral("(131)L131: gfeldtx parevnr:7 parleyevnr:3 evsub:8 len:4"));
 }
 
 TEST_F(LookupTest, WindowAndLayoutMissesNameTheFieldText)
