@@ -757,7 +757,6 @@ void Fedit::resizeEvent(QResizeEvent *e)
 {
     QPlainTextEdit::resizeEvent(e);
     centerCursor();
-    hScrollHeight = horizontalScrollBar()->height();
     vScrollWidth = verticalScrollBar()->width();
 }
 

@@ -223,7 +223,6 @@ public:
     int visLines = 0;
     int visCols = 0;
     int firstVisible = 0;
-    double hScrollHeight = 0;
     double vScrollWidth = 0;
     EditBlock blockA, blockB, blockC;
     QTextCursor matchCursor;    // the current search match
