@@ -1,6 +1,6 @@
 // demo_tree.cpp: the demo program's directory tree: a server tree of four columns
-// (name, size, time of change, rights) in a window of its own, filled with three
-// levels and walked to a file.
+// (name, size, time of change, rights) in a window of its own or shown as a dialog,
+// filled with three levels and walked to a file.
 #include "demo/demo_tree.h"
 
 #include "support/testrecords.h"
@@ -28,6 +28,30 @@ const Entry entries[] = {
     {1, "Archiv", false, "31.12.2025 23.59", "4.096"},
     {2, "Archiv/2025.zip", true, "31.12.2025 23.59", "104.857.600"},
 };
+
+// The tree's window and its entries; as a dialog, with a title bar.
+QList<QByteArray> treeRecords(bool asDialog)
+{
+    TreeDef def;
+    def.win = {Demo::treeNr, 1, 0, QStringLiteral("Ablage")};
+    def.kind = 1;
+    def.byte11 = 0x02;   // four columns
+    def.root = QStringLiteral("Projekte/r4dwo/README.md");
+    QByteArray window = kcftreeOf(def);
+    if (asDialog) {
+        putU8(window, 344 + 7, 1);      // the window part's title-bar flag
+        putU8(window, 344 + 8, 0x20);   // window flag: shown as a dialog
+    }
+    QList<QByteArray> recs{window};
+    for (const Entry &e : entries) {
+        QByteArray rec = kcstree(Demo::treeNr, e.file ? 0x01 : 0x00, e.level, QString::fromLatin1(e.path));
+        putDirinfo(rec, e.file ? QStringLiteral("rw-r--r--") : QStringLiteral("rwxr-xr-x"),
+                   QString::fromLatin1(e.modified), QString::fromLatin1(e.size).rightJustified(19, QLatin1Char(' ')));
+        recs << rec;
+    }
+    recs << kcstree(Demo::treeNr, 0x02, 1, QString());   // the listing's end: the tree walks to its path
+    return recs;
+}
 } // namespace
 
 QList<QByteArray> demoTree(qint32 win, qint32 parentLayout)
@@ -41,18 +65,13 @@ QList<QByteArray> demoTree(qint32 win, qint32 parentLayout)
     g.posFlags = 0x01;
     QList<QByteArray> recs = {kcgtext(g, TextLook(), QStringLiteral("Der Verzeichnisbaum steht im Fenster \"Ablage\"."))};
 
-    TreeDef def;
-    def.win = {Demo::treeNr, 1, 0, QStringLiteral("Ablage")};
-    def.kind = 1;
-    def.byte11 = 0x02;   // four columns
-    def.root = QStringLiteral("Projekte/r4dwo/README.md");
-    recs << kcftreeOf(def);
-    for (const Entry &e : entries) {
-        QByteArray rec = kcstree(Demo::treeNr, e.file ? 0x01 : 0x00, e.level, QString::fromLatin1(e.path));
-        putDirinfo(rec, e.file ? QStringLiteral("rw-r--r--") : QStringLiteral("rwxr-xr-x"),
-                   QString::fromLatin1(e.modified), QString::fromLatin1(e.size).rightJustified(19, QLatin1Char(' ')));
-        recs << rec;
-    }
-    recs << kcstree(Demo::treeNr, 0x02, 1, QString());   // the listing's end: the tree walks to its path
+    recs << treeRecords(false);
+    return recs;
+}
+
+QList<QByteArray> demoTreeDialog()
+{
+    QList<QByteArray> recs = treeRecords(true);
+    recs << kcfcmd(0x01);   // the end of the block: show-all
     return recs;
 }

@@ -4,6 +4,7 @@
 #include "demo/demo_editor.h"
 #include "demo/demo_menus.h"
 #include "demo/demo_scenes.h"
+#include "demo/demo_tree.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testrecords_random.h"
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
     parser.addOption(editorOpt);
     const QCommandLineOption showOpt(QStringLiteral("show"),
                                      QStringLiteral("After the demo window, further windows, comma-separated: list, "
-                                                    "form, grid (a grid of fields), icon, bare-editor (a source "
+                                                    "form, grid (a grid of fields), icon, tree-dialog (a tree shown as a dialog), bare-editor (a source "
                                                     "editor without a title bar), bare-web=URL (a web view without "
                                                     "a title bar)."),
                                      QStringLiteral("KINDS"));
@@ -242,6 +243,8 @@ int main(int argc, char **argv)
             demoScript.append(Demo::iconScene());
         else if (k == QLatin1String("grid"))
             demoScript.append(Demo::gridScene());
+        else if (k == QLatin1String("tree-dialog"))
+            demoScript.append(demoTreeDialog());
         else if (k == QLatin1String("bare-editor"))
             demoScript.append(Demo::editorOpen(false));
         else if (k.startsWith(QLatin1String("bare-web=")))
