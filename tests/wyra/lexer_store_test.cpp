@@ -9,6 +9,7 @@
 
 #include "lexer_support.h"
 #include "wyra/lexer/wyratokens.h"
+#include "wyraspeicher.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(LexerStoreBlocks, RecordsAcrossBlocksAndFree)
 {
     WyraTokenSpeicher store;
     wyraTokenSpeicherAnlegen(&store, 100);
-    const ANTLR3_UINT32 perBlock = 1u << store.blockBits;
+    const ANTLR3_UINT32 perBlock = store.proBlock;
     for (ANTLR3_UINT32 i = 0; i < 3 * perBlock + 5; ++i) {
         const WyraTokenSatz r{i, i % 13, i / 3 + 1, static_cast<ANTLR3_INT32>(i % 80),
                               static_cast<ANTLR3_UINT16>(i % 200), static_cast<ANTLR3_UINT16>(i % 2 ? 99 : 0)};
@@ -135,15 +136,41 @@ TEST(LexerStoreBlocks, RecordsAcrossBlocksAndFree)
     EXPECT_EQ(wyraTokenSpeicherBytes(&store), 0u);
 }
 
-// Blocks follow the source: a tiny source takes a small block, a large one larger blocks.
+// Blocks follow the source: a tiny source takes a small block, a large one the thread's large
+// blocks, which hold it in a few.
 TEST(LexerStoreBlocks, BlockSizeFollowsSource)
 {
     WyraTokenSpeicher small, large;
     wyraTokenSpeicherAnlegen(&small, 300);
     wyraTokenSpeicherAnlegen(&large, 4u << 20);
-    EXPECT_LT(small.blockBits, large.blockBits);
-    EXPECT_LE((size_t(1) << small.blockBits) * sizeof(WyraTokenSatz), 8192u);
-    EXPECT_LE((size_t(1) << large.blockBits) * sizeof(WyraTokenSatz), size_t(2) << 20);
+    EXPECT_EQ(small.grosseBloecke, 0);
+    EXPECT_LE(size_t(small.proBlock) * sizeof(WyraTokenSatz), 8192u);
+    EXPECT_GE(large.grosseBloecke, 1);
+    EXPECT_EQ(size_t(large.proBlock), WYRA_SPEICHER_BLOCK / sizeof(WyraTokenSatz));
+}
+
+// A large source's records across the thread's large blocks, given back when freed.
+TEST(LexerStoreBlocks, LargeBlocksAcrossAndFree)
+{
+    WyraTokenSpeicher store;
+    wyraTokenSpeicherAnlegen(&store, 8u << 20);
+    ASSERT_GE(store.grosseBloecke, 1);
+    const ANTLR3_UINT32 n = 2 * store.proBlock + 3;
+    for (ANTLR3_UINT32 i = 0; i < n; ++i) {
+        const WyraTokenSatz r{i * 2, 1, i + 1, 0, static_cast<ANTLR3_UINT16>(i & 0xFFFF), 0};
+        ASSERT_EQ(wyraTokenSpeicherAnfuegen(&store, &r), 1);
+    }
+    EXPECT_EQ(store.anzahlBloecke, 3u);
+    for (ANTLR3_UINT32 i : {0u, store.proBlock - 1, store.proBlock, 2 * store.proBlock + 2}) {
+        const WyraTokenSatz *r = wyraTokenSpeicherSatz(&store, i);
+        EXPECT_EQ(r->start, i * 2);
+        EXPECT_EQ(r->zeile, i + 1);
+        EXPECT_EQ(r->typ, i & 0xFFFF);
+    }
+    EXPECT_EQ(wyraTokenSpeicherBytes(&store) - store.kapazitaet * sizeof(WyraTokenSatz *),
+              3 * WYRA_SPEICHER_BLOCK);
+    wyraTokenSpeicherFreigeben(&store);
+    EXPECT_EQ(wyraTokenSpeicherBytes(&store), 0u);
 }
 
 // After lexing into a store the lexer's factory hands out its own tokens again: each new token

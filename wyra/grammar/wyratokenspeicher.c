@@ -1,33 +1,42 @@
 /* wyratokenspeicher.c: the tokens of a whole source as small fixed-size records in blocks. */
 #include "wyratokenspeicher.h"
 
+#include "wyraspeicher.h"
+
 #include <stdlib.h>
 #include <string.h>
 
-/* Records per block: about a quarter of the tokens a source of that size holds (a token for
- * every two or three bytes in realistic programs), so that a source fills a few blocks and the
- * last one is never much larger than what it holds; bounded below for tiny sources and above
- * so that no block is larger than about a megabyte. */
-#define WTS_MIN_BITS 8u
-#define WTS_MAX_BITS 16u
+/* A source whose records fill WTS_GROSS large blocks or more takes large blocks (the last one,
+ * partly filled, is resident whole); a smaller one
+ * takes blocks of a quarter of its tokens (a token for every two or three bytes in realistic
+ * programs), at least a few kilobytes, so that a small check holds little. From WTS_VORBEREITET
+ * large blocks on the blocks are made ready ahead: the few blocks kept ready then weigh little
+ * against the store, and the system clears the pages beside the lexing instead of inside it. */
+#define WTS_KLEIN_MIN 256u
+#define WTS_GROSS 4u
+#define WTS_VORBEREITET 8u
 
 void wyraTokenSpeicherAnlegen(WyraTokenSpeicher *speicher, size_t textLaenge)
 {
     const size_t geschaetzt = textLaenge / 2 + 16;
-    ANTLR3_UINT32 bits = WTS_MIN_BITS;
     memset(speicher, 0, sizeof *speicher);
-    while (bits < WTS_MAX_BITS && ((size_t)1 << bits) < geschaetzt / 4)
-        ++bits;
-    speicher->blockBits = bits;
+    if (geschaetzt * sizeof(WyraTokenSatz) >= WTS_GROSS * WYRA_SPEICHER_BLOCK) {
+        speicher->grosseBloecke =
+            geschaetzt * sizeof(WyraTokenSatz) >= WTS_VORBEREITET * WYRA_SPEICHER_BLOCK ? 2 : 1;
+        speicher->proBlock = (ANTLR3_UINT32)(WYRA_SPEICHER_BLOCK / sizeof(WyraTokenSatz));
+    } else {
+        ANTLR3_UINT32 pro = WTS_KLEIN_MIN;
+        while (pro < geschaetzt / 4)
+            pro *= 2;
+        speicher->proBlock = pro;
+    }
 }
 
 int wyraTokenSpeicherAnfuegen(WyraTokenSpeicher *speicher, const WyraTokenSatz *satz)
 {
-    const ANTLR3_UINT32 proBlock = 1u << speicher->blockBits;
-    const ANTLR3_UINT32 block = speicher->anzahl >> speicher->blockBits;
     if (speicher->anzahl == 0xFFFFFFFFu)
         return 0;
-    if (block >= speicher->anzahlBloecke) {
+    if (speicher->anzahlBloecke == 0 || speicher->imBlock == speicher->proBlock) {
         WyraTokenSatz *neu;
         if (speicher->anzahlBloecke == speicher->kapazitaet) {
             const ANTLR3_UINT32 kapazitaet = speicher->kapazitaet ? speicher->kapazitaet * 2 : 8;
@@ -39,30 +48,39 @@ int wyraTokenSpeicherAnfuegen(WyraTokenSpeicher *speicher, const WyraTokenSatz *
             speicher->kapazitaet = kapazitaet;
         }
         /* not cleared: every record is written before it is read */
-        neu = (WyraTokenSatz *)malloc((size_t)proBlock * sizeof(WyraTokenSatz));
+        neu = speicher->grosseBloecke
+                  ? (WyraTokenSatz *)wyraSpeicherBlockNehmen(speicher->grosseBloecke == 2)
+                  : (WyraTokenSatz *)malloc((size_t)speicher->proBlock * sizeof(WyraTokenSatz));
         if (neu == NULL)
             return 0;
         speicher->bloecke[speicher->anzahlBloecke++] = neu;
+        speicher->imBlock = 0;
     }
-    speicher->bloecke[block][speicher->anzahl & (proBlock - 1u)] = *satz;
+    speicher->bloecke[speicher->anzahlBloecke - 1][speicher->imBlock++] = *satz;
     speicher->anzahl++;
     return 1;
 }
 
 size_t wyraTokenSpeicherBytes(const WyraTokenSpeicher *speicher)
 {
-    return (size_t)speicher->anzahlBloecke * ((size_t)1 << speicher->blockBits) * sizeof(WyraTokenSatz)
-           + (size_t)speicher->kapazitaet * sizeof(WyraTokenSatz *);
+    const size_t block = speicher->grosseBloecke
+                             ? WYRA_SPEICHER_BLOCK
+                             : (size_t)speicher->proBlock * sizeof(WyraTokenSatz);
+    return (size_t)speicher->anzahlBloecke * block + (size_t)speicher->kapazitaet * sizeof(WyraTokenSatz *);
 }
 
 void wyraTokenSpeicherFreigeben(WyraTokenSpeicher *speicher)
 {
     ANTLR3_UINT32 i;
-    for (i = 0; i < speicher->anzahlBloecke; ++i)
-        free(speicher->bloecke[i]);
+    for (i = 0; i < speicher->anzahlBloecke; ++i) {
+        if (speicher->grosseBloecke)
+            wyraSpeicherBlockGeben(speicher->bloecke[i]);
+        else
+            free(speicher->bloecke[i]);
+    }
     free(speicher->bloecke);
     speicher->bloecke = NULL;
-    speicher->anzahlBloecke = speicher->kapazitaet = speicher->anzahl = 0;
+    speicher->anzahlBloecke = speicher->kapazitaet = speicher->anzahl = speicher->imBlock = 0;
 }
 
 /* ---- lexing into the store ------------------------------------------------------------------ */

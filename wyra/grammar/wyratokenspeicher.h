@@ -24,13 +24,18 @@ typedef struct WyraTokenSatz {
     ANTLR3_UINT16 kanal;
 } WyraTokenSatz;
 
-/* The records of one source, in blocks of 2^blockBits records each. */
+/* The records of one source, in blocks of proBlock records each. A large source takes large
+ * blocks (huge pages; for a source of many of them made ready ahead as the checking thread's
+ * blocks of tokens and nodes are); a small one blocks of the C library about a quarter of its
+ * tokens in size. */
 typedef struct WyraTokenSpeicher {
     WyraTokenSatz **bloecke;
     ANTLR3_UINT32 anzahlBloecke;
     ANTLR3_UINT32 kapazitaet;     /* room in bloecke */
-    ANTLR3_UINT32 blockBits;
+    ANTLR3_UINT32 proBlock;
+    ANTLR3_UINT32 imBlock;        /* records in the last block */
     ANTLR3_UINT32 anzahl;         /* records held */
+    int grosseBloecke;            /* the blocks are large ones: 1, 2 made ready ahead */
 } WyraTokenSpeicher;
 
 /* Sets up an empty store for a source of `textLaenge` bytes (nothing is allocated yet). */
@@ -43,8 +48,7 @@ int wyraTokenSpeicherAnfuegen(WyraTokenSpeicher *speicher, const WyraTokenSatz *
 static inline const WyraTokenSatz *wyraTokenSpeicherSatz(const WyraTokenSpeicher *speicher,
                                                          ANTLR3_UINT32 index)
 {
-    return &speicher->bloecke[index >> speicher->blockBits]
-                             [index & ((1u << speicher->blockBits) - 1u)];
+    return &speicher->bloecke[index / speicher->proBlock][index % speicher->proBlock];
 }
 
 /* The bytes the store holds (its blocks and their table). */
