@@ -6,7 +6,6 @@
 #include <string>
 
 #include "wyra/lexer/wyralexer.h"
-#include "wyratokenspeicher.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "wyra/checker/messages.h"
 #include "wyra/checker/quelldatei.h"
 #include "wyra/lexer/wyralexer.h"
-#include "wyratokenspeicher.h"
 
 #include <antlr3.h>
 

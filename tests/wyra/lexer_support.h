@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "wyra/lexer/wyralexer.h"
-#include "wyratokenspeicher.h"
 
 struct LexToken {
     int type;
