@@ -223,4 +223,60 @@ TEST(LexerStoreBlocks, ThreadsAtOnce)
     EXPECT_EQ(b.dump, expected.dump);
 }
 
+// The positions the lexer records for the host in file mode (declarations, brackets, comments,
+// TODO marks): the same whether the tokens are pulled or lexed into a store.
+std::string positionen(pANTLR3_VECTOR v)
+{
+    std::string out;
+    for (ANTLR3_UINT32 i = 0; v && i < v->count; ++i) {
+        auto *p = static_cast<const Tokenposition *>(v->elements[i].element);
+        out += std::to_string(p->zeile) + ':' + std::to_string(p->spalte) + '/'
+               + std::to_string(p->flags) + '/' + std::to_string(p->endZeile) + ':'
+               + std::to_string(p->endSpalte) + '/' + std::to_string(p->tiefe) + ' ';
+    }
+    return out;
+}
+
+std::string dateiPositionen(const std::string &text, bool store)
+{
+    std::string bytes = text;
+    WyraLexerKkDaten daten{};
+    daten.modus = WL_MODUS_DATEI;
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(bytes.data()), ANTLR3_ENC_8BIT,
+        static_cast<ANTLR3_UINT32>(bytes.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("pos")));
+    pWyraLexer lexer = WyraLexerNewKk(input, &daten, nullptr);
+    if (lexer == nullptr)
+        return "no lexer";
+    if (store) {
+        WyraTokenSpeicher s;
+        wyraTokenSpeicherAnlegen(&s, bytes.size());
+        wyraTokenSpeicherLexen(lexer, &s);
+        wyraTokenSpeicherFreigeben(&s);
+    } else {
+        lexWith(lexer);
+    }
+    std::string out;
+    for (pANTLR3_VECTOR v : {lexer->posDef, lexer->posVar, lexer->posConst, lexer->posVarparam,
+                             lexer->posSemikolon, lexer->posKlauf, lexer->posKlzu, lexer->posGklauf,
+                             lexer->posGklzu, lexer->posEklauf, lexer->posEklzu,
+                             lexer->posKommentarAuf, lexer->posKommentarZu,
+                             lexer->posZeilenkommentar, lexer->posTodo})
+        out += "| " + positionen(v);
+    lexer->free(lexer);
+    return out;
+}
+
+TEST(LexerStorePositions, FileModePositionsAsWhenPulled)
+{
+    const std::string text =
+        "varparam p (A, 1);\nconst c = 1;\ndef T = (a (A, 1), b[2] (N, 3));\nvar v (A, 2), w[] = T;\n"
+        "/* TODO one /* two */ */\n// TODO line\nf(x) {\n    if (x[1] == 2) { return; }\n}\n";
+    const std::string pulled = dateiPositionen(text, false);
+    EXPECT_EQ(dateiPositionen(text, true), pulled);
+    // every kind of position is there to compare: declarations, brackets, comments, TODO
+    EXPECT_EQ(pulled.find("| | "), std::string::npos) << pulled;
+    EXPECT_NE(pulled.compare(pulled.size() - 2, 2, "| "), 0) << pulled;
+}
+
 } // namespace
