@@ -32,6 +32,7 @@ typedef struct WyraTokenStrom {
     ANTLR3_UINT32 wiederAb;       /* the lowest of them made again, or WTS_KEINER */
     WtsBlock *frei;
     size_t bloeckeAngelegt;
+    int gelesen;                  /* the source has been lexed */
     int fehlerGemeldet;
     WyraTokenStromFehler fehler;
     void *benutzer;
@@ -199,7 +200,15 @@ size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom)
 static void fuellen(WyraTokenStrom *s)
 {
     int fehlgeschlagen = 0;
-    const long n = wyraTokenSpeicherLexen(s->lexer, &s->speicher);
+    long n;
+    /* Read again after a rewind to before the first read: the runtime's stream finds its
+     * source at the end and keeps the tokens it has. */
+    if (s->gelesen) {
+        s->cts.p = vorwaerts(s, 0);
+        return;
+    }
+    s->gelesen = 1;
+    n = wyraTokenSpeicherLexen(s->lexer, &s->speicher);
     if (n < 0) {
         fehlgeschlagen = 1;
     } else {
