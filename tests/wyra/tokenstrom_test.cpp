@@ -318,7 +318,7 @@ TEST(TokenStromForget, ReusesMemoryAndKeepsLaterTokens)
     // as many new tokens as were forgotten, and more: the forgotten blocks carry them
     for (ANTLR3_UINT32 i = grenze + 300; i < 2 * grenze; ++i)
         ASSERT_NE(ts->get(ts, i), nullptr);
-    EXPECT_LE(wyraTokenStromTokenBytes(s.cts), bytesVorher + 2 * 256 * sizeof(ANTLR3_COMMON_TOKEN));
+    EXPECT_LE(wyraTokenStromTokenBytes(s.cts), bytesVorher);
     for (size_t k = 0; k < behalten.size(); ++k)
         ASSERT_EQ(beschreiben(s, behalten[k]), vorher[k]) << k;
 
@@ -337,6 +337,35 @@ TEST(TokenStromForget, ReusesMemoryAndKeepsLaterTokens)
     pANTLR3_COMMON_TOKEN letztes = ts->get(ts, anzahl - 1);
     EXPECT_EQ(beschreiben(s, letztes), beschreiben(s, ts->get(ts, anzahl - 1)));
     EXPECT_EQ(ts->get(ts, anzahl), nullptr);
+}
+
+// A parse that declares its tokens done as it goes holds only the blocks around its position,
+// not a token for every token of the source.
+TEST(TokenStromForget, SlidingWindowHoldsFewBlocks)
+{
+    const std::string text = vieleZeilen(6000);   // 42,000 tokens
+    Strom s(text, ANTLR3_ENC_8BIT, true);
+    ASSERT_NE(s.cts, nullptr);
+    pANTLR3_TOKEN_STREAM ts = s.ts();
+    pANTLR3_INT_STREAM is = s.is();
+    pANTLR3_COMMON_TOKEN erstes = ts->_LT(ts, 1);
+    ASSERT_NE(erstes, nullptr);
+    const ANTLR3_UINT32 anzahl = is->size(is);
+    ASSERT_EQ(anzahl, 42000u);
+    std::string letztes;
+    for (ANTLR3_UINT32 j = 0; j < anzahl; j += 500) {
+        wyraTokenStromVergessenBis(s.cts, j);
+        for (ANTLR3_UINT32 i = j; i < j + 500 && i < anzahl; ++i) {
+            pANTLR3_COMMON_TOKEN t = ts->get(ts, i);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->getTokenIndex(t), static_cast<ANTLR3_MARKER>(i));
+            letztes = beschreiben(s, t);
+        }
+    }
+    EXPECT_EQ(letztes, "135 ch99 6000:18 #41999 [" + std::to_string(text.size() - 5) + ","
+                           + std::to_string(text.size() - 1) + "] '// c\n'");
+    EXPECT_GT(wyraTokenStromTokenBytes(s.cts), 0u);
+    EXPECT_LT(wyraTokenStromTokenBytes(s.cts), size_t(anzahl) * sizeof(ANTLR3_COMMON_TOKEN) / 2);
 }
 
 // The parser's readers of either stream see the same records without a token being made.

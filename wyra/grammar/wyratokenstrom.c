@@ -4,18 +4,26 @@
  * generated parser, the runtime's recogniser and its error recovery take it unchanged. */
 #include "wyratokenstrom.h"
 
+#include "wyraspeicher.h"
+
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
-/* Made tokens lie in blocks of this many, by token index; a block whose tokens are all
- * forgotten goes to a list for reuse. */
-#define WTS_PRO_BLOCK 256u
+/* Made tokens lie in blocks by token index; a block whose tokens are all forgotten goes to a
+ * list for reuse. A source whose tokens, all made, would fill WTS_GROSS large blocks or more
+ * takes large blocks (from WTS_VORBEREITET on made ready ahead, as the token store takes its
+ * own); a smaller one blocks of the C library of a quarter of its tokens, at least
+ * WTS_KLEIN_MIN. */
+#define WTS_KLEIN_MIN 64u
+#define WTS_GROSS 4u
+#define WTS_VORBEREITET 8u
 #define WTS_KEINER 0xFFFFFFFFu
 
+/* A block: this head, the tokens, then one byte per token telling whether it is made. */
 typedef struct WtsBlock {
     struct WtsBlock *naechster;   /* in the list for reuse */
-    ANTLR3_UINT64 gemacht[WTS_PRO_BLOCK / 64];
-    ANTLR3_COMMON_TOKEN token[WTS_PRO_BLOCK];
+    ANTLR3_COMMON_TOKEN token[];
 } WtsBlock;
 
 typedef struct WyraTokenStrom {
@@ -26,8 +34,10 @@ typedef struct WyraTokenStrom {
     pANTLR3_INPUT_STREAM input;
     WyraTokenSpeicher speicher;
     ANTLR3_UINT32 anzahl;         /* tokens served: the records, none after a failed lexing */
-    WtsBlock **bloecke;           /* by token index / WTS_PRO_BLOCK, null where none is made */
+    WtsBlock **bloecke;           /* by token index / proBlock, null where none is made */
     ANTLR3_UINT32 blockPlaetze;
+    ANTLR3_UINT32 proBlock;       /* tokens in a block */
+    int grosseBloecke;            /* 1 large blocks, 2 large ones made ready ahead */
     ANTLR3_UINT32 vergessenBis;   /* blocks below this one were forgotten */
     ANTLR3_UINT32 wiederAb;       /* the lowest of them made again, or WTS_KEINER */
     WtsBlock *frei;
@@ -122,12 +132,36 @@ static void machen(WyraTokenStrom *s, pANTLR3_COMMON_TOKEN t, ANTLR3_UINT32 n)
                                 : basis + r->start);
 }
 
+static size_t blockBytes(const WyraTokenStrom *s)
+{
+    return s->grosseBloecke ? WYRA_SPEICHER_BLOCK
+                            : offsetof(WtsBlock, token)
+                                  + (size_t)s->proBlock * (sizeof(ANTLR3_COMMON_TOKEN) + 1);
+}
+
+static ANTLR3_UINT8 *gemacht(const WyraTokenStrom *s, WtsBlock *block)
+{
+    return (ANTLR3_UINT8 *)&block->token[s->proBlock];
+}
+
+static void blockGeben(const WyraTokenStrom *s, WtsBlock *block)
+{
+    if (s->grosseBloecke)
+        wyraSpeicherBlockGeben(block);
+    else
+        free(block);
+}
+
 /* The token at index n (below anzahl), made on first demand; null when memory is short. */
 static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
 {
-    const ANTLR3_UINT32 b = n / WTS_PRO_BLOCK, i = n % WTS_PRO_BLOCK;
+    ANTLR3_UINT32 b, i;
     WtsBlock *block;
-    if (n >= s->anzahl || b >= s->blockPlaetze)
+    if (n >= s->anzahl)
+        return NULL;
+    b = n / s->proBlock;
+    i = n % s->proBlock;
+    if (b >= s->blockPlaetze)
         return NULL;
     block = s->bloecke[b];
     if (block == NULL) {
@@ -135,22 +169,23 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
             block = s->frei;
             s->frei = block->naechster;
         } else {
-            block = (WtsBlock *)malloc(sizeof *block);
+            block = s->grosseBloecke ? (WtsBlock *)wyraSpeicherBlockNehmen(s->grosseBloecke == 2)
+                                     : (WtsBlock *)malloc(blockBytes(s));
             if (block == NULL) {
                 fehlerMelden(s);
                 return NULL;
             }
             s->bloeckeAngelegt++;
         }
-        memset(block->gemacht, 0, sizeof block->gemacht);
+        memset(gemacht(s, block), 0, s->proBlock);
         block->naechster = NULL;
         s->bloecke[b] = block;
         if (b < s->vergessenBis && b < s->wiederAb)
             s->wiederAb = b;
     }
-    if (!(block->gemacht[i / 64] & ((ANTLR3_UINT64)1 << (i % 64)))) {
+    if (!gemacht(s, block)[i]) {
         machen(s, &block->token[i], n);
-        block->gemacht[i / 64] |= (ANTLR3_UINT64)1 << (i % 64);
+        gemacht(s, block)[i] = 1;
     }
     return &block->token[i];
 }
@@ -170,9 +205,11 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
     if (!wyraTokenStromEigen(strom) || index <= 0)
         return;
     s = vonCts(strom);
-    bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * WTS_PRO_BLOCK
+    if (s->proBlock == 0)
+        return;
+    bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
               ? s->blockPlaetze
-              : (ANTLR3_UINT32)((ANTLR3_UINT64)index / WTS_PRO_BLOCK);
+              : (ANTLR3_UINT32)((ANTLR3_UINT64)index / s->proBlock);
     /* from the lowest block made again after it was forgotten (a token asked for again) */
     for (b = s->wiederAb < s->vergessenBis ? s->wiederAb : s->vergessenBis; b < bis; ++b) {
         WtsBlock *block = s->bloecke[b];
@@ -192,7 +229,7 @@ size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom)
 {
     if (!wyraTokenStromEigen(strom))
         return 0;
-    return vonCts(strom)->bloeckeAngelegt * sizeof(WtsBlock);
+    return vonCts(strom)->bloeckeAngelegt * blockBytes(vonCts(strom));
 }
 
 /* Lexes the whole input into the store, as the runtime's stream reads all tokens at its first
@@ -212,7 +249,18 @@ static void fuellen(WyraTokenStrom *s)
     if (n < 0) {
         fehlgeschlagen = 1;
     } else {
-        s->blockPlaetze = s->speicher.anzahl / WTS_PRO_BLOCK + 1;
+        const size_t alle = (size_t)s->speicher.anzahl * sizeof(ANTLR3_COMMON_TOKEN);
+        if (alle >= WTS_GROSS * WYRA_SPEICHER_BLOCK) {
+            s->grosseBloecke = alle >= WTS_VORBEREITET * WYRA_SPEICHER_BLOCK ? 2 : 1;
+            s->proBlock = (ANTLR3_UINT32)((WYRA_SPEICHER_BLOCK - offsetof(WtsBlock, token))
+                                          / (sizeof(ANTLR3_COMMON_TOKEN) + 1));
+        } else {
+            ANTLR3_UINT32 pro = WTS_KLEIN_MIN;
+            while (pro < s->speicher.anzahl / 4)
+                pro *= 2;
+            s->proBlock = pro;
+        }
+        s->blockPlaetze = s->speicher.anzahl / s->proBlock + 1;
         s->bloecke = (WtsBlock **)calloc(s->blockPlaetze, sizeof(WtsBlock *));
         if (s->bloecke == NULL)
             fehlgeschlagen = 1;
@@ -497,11 +545,12 @@ static void stromFree(pANTLR3_COMMON_TOKEN_STREAM cts)
     WyraTokenStrom *s = vonCts(cts);
     ANTLR3_UINT32 b;
     for (b = 0; b < s->blockPlaetze; ++b)
-        free(s->bloecke[b]);
+        if (s->bloecke[b] != NULL)
+            blockGeben(s, s->bloecke[b]);
     free(s->bloecke);
     while (s->frei != NULL) {
         WtsBlock *naechster = s->frei->naechster;
-        free(s->frei);
+        blockGeben(s, s->frei);
         s->frei = naechster;
     }
     wyraTokenSpeicherFreigeben(&s->speicher);
