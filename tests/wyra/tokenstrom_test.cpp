@@ -5,6 +5,11 @@
 // made tokens reuses their memory and leaves the later ones intact.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -366,6 +371,50 @@ TEST(TokenStromForget, SlidingWindowHoldsFewBlocks)
                            + std::to_string(text.size() - 1) + "] '// c\n'");
     EXPECT_GT(wyraTokenStromTokenBytes(s.cts), 0u);
     EXPECT_LT(wyraTokenStromTokenBytes(s.cts), size_t(anzahl) * sizeof(ANTLR3_COMMON_TOKEN) / 2);
+}
+
+// Lexing into the store runs short of memory (a child process under an address-space limit):
+// the stream says so once and holds no token; every look is the end of input.
+TEST(TokenStromMemory, LexingShortOfMemoryIsReportedAndEndsTheInput)
+{
+    const std::string text = vieleZeilen(60000);   // records in large blocks
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        int gemeldet = 0;
+        Strom s(text, ANTLR3_ENC_8BIT, true);
+        if (!s.cts)
+            _exit(10);
+        wyraTokenStromFehlerSetzen(
+            s.cts, [](void *zaehler) { ++*static_cast<int *>(zaehler); }, &gemeldet);
+        unsigned long seiten = 0;
+        if (FILE *f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%lu", &seiten) != 1)
+                seiten = 0;
+            fclose(f);
+        }
+        if (seiten == 0)
+            _exit(11);
+        const rlim_t jetzt = rlim_t(seiten) * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit grenze{jetzt + (1u << 20), jetzt + (1u << 20)};
+        if (setrlimit(RLIMIT_AS, &grenze) != 0)
+            _exit(12);
+        pANTLR3_TOKEN_STREAM ts = s.ts();
+        pANTLR3_INT_STREAM is = s.is();
+        pANTLR3_COMMON_TOKEN t = ts->_LT(ts, 1);
+        if (gemeldet != 1)
+            _exit(13);
+        if (!t || t->getType(t) != ANTLR3_TOKEN_EOF || is->_LA(is, 1) != ANTLR3_TOKEN_EOF
+            || is->size(is) != 0 || ts->_LT(ts, -1) != nullptr)
+            _exit(14);
+        is->consume(is);
+        ts->_LT(ts, 2);
+        _exit(gemeldet == 1 ? 0 : 15);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The parser's readers of either stream see the same records without a token being made.
