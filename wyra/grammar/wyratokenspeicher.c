@@ -113,18 +113,20 @@ static pANTLR3_COMMON_TOKEN einzelNeu(pANTLR3_TOKEN_FACTORY factory)
 
 /* A runtime token as a record, 0 when it does not fit one: a type or channel beyond 16 bits, a
  * text of its own instead of the source's bytes, a place outside the input's data. */
-static int alsSatz(pANTLR3_COMMON_TOKEN t, ANTLR3_MARKER basis, ANTLR3_MARKER ende,
-                   WyraTokenSatz *satz)
+static inline int alsSatz(pANTLR3_COMMON_TOKEN t, ANTLR3_MARKER basis, ANTLR3_MARKER ende,
+                          WyraTokenSatz *satz)
 {
-    const ANTLR3_MARKER start = t->getStartIndex(t), stop = t->getStopIndex(t);
-    const ANTLR3_UINT32 typ = t->getType(t), kanal = t->getChannel(t);
+    /* the lexer's tokens are the runtime's common tokens: the fields are what their getters
+     * give */
+    const ANTLR3_MARKER start = t->start, stop = t->stop;
+    const ANTLR3_UINT32 typ = t->type, kanal = t->channel;
     if (typ > 0xFFFFu || kanal > 0xFFFFu || t->textState != ANTLR3_TEXT_NONE || start < basis
         || start > ende || stop + 1 < start || stop + 1 > ende)
         return 0;
     satz->start = (ANTLR3_UINT32)(start - basis);
     satz->laenge = (ANTLR3_UINT32)(stop + 1 - start);
-    satz->zeile = t->getLine(t);
-    satz->spalte = t->getCharPositionInLine(t);
+    satz->zeile = t->line;
+    satz->spalte = t->charPosition;
     satz->typ = (ANTLR3_UINT16)typ;
     satz->kanal = (ANTLR3_UINT16)kanal;
     return 1;
@@ -157,9 +159,18 @@ long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
     for (;;) {
         WyraTokenSatz satz;
         pANTLR3_COMMON_TOKEN t = quelle->nextToken(quelle);
-        if (t == NULL || t->getType(t) == ANTLR3_TOKEN_EOF)
+        if (t == NULL || t->type == ANTLR3_TOKEN_EOF)
             break;
-        if (!alsSatz(t, basis, ende, &satz) || !wyraTokenSpeicherAnfuegen(speicher, &satz)) {
+        if (!alsSatz(t, basis, ende, &satz)) {
+            anzahl = -1;
+            break;
+        }
+        /* room in the last block: written in place */
+        if (speicher->anzahlBloecke != 0 && speicher->imBlock < speicher->proBlock
+            && speicher->anzahl != 0xFFFFFFFFu) {
+            speicher->bloecke[speicher->anzahlBloecke - 1][speicher->imBlock++] = satz;
+            speicher->anzahl++;
+        } else if (!wyraTokenSpeicherAnfuegen(speicher, &satz)) {
             anzahl = -1;
             break;
         }
