@@ -693,12 +693,14 @@ void wp_blicke_schalten(int an)
     blickeAus = !an;
 }
 
-/* A cursor over the on-channel tokens of the parser's token stream from the current token. */
+/* A cursor over the on-channel tokens of the parser's token stream from the current token,
+ * with the type of the token it stands on. */
 typedef struct WpBlick {
     pANTLR3_COMMON_TOKEN_STREAM strom;
     ANTLR3_UINT32 kanal;
     ANTLR3_UINT32 anzahl;
     ANTLR3_UINT32 i;
+    ANTLR3_UINT32 typ;
     ANTLR3_UINT32 schritte;
 } WpBlick;
 
@@ -715,28 +717,25 @@ static int blickAnfang(pWyraParser ctx, WpBlick *b)
     b->kanal = cts->channel;
     b->anzahl = wyraTokenStromAnzahl(cts);
     b->i = (ANTLR3_UINT32)cts->p;
+    b->typ = wyraTokenStromTyp(cts, b->i, NULL);
     b->schritte = 0;
     return 1;
 }
 
 static ANTLR3_UINT32 blickTyp(const WpBlick *b)
 {
-    if (b->i >= b->anzahl)
-        return ANTLR3_TOKEN_EOF;
-    return wyraTokenStromTyp(b->strom, b->i, NULL);
+    return b->typ;
 }
 
 /* One token on; 0 past the limit. */
 static int blickWeiter(WpBlick *b)
 {
-    ANTLR3_UINT32 kanal = b->kanal;
+    ANTLR3_UINT32 kanal;
     if (++b->schritte > WP_BLICK_GRENZE)
         return 0;
-    do {
-        b->i++;
-        if (b->i < b->anzahl)
-            wyraTokenStromTyp(b->strom, b->i, &kanal);
-    } while (b->i < b->anzahl && kanal != b->kanal);
+    do
+        b->typ = wyraTokenStromTyp(b->strom, ++b->i, &kanal);
+    while (b->i < b->anzahl && kanal != b->kanal);
     return 1;
 }
 

@@ -33,6 +33,13 @@ typedef struct WyraTokenStrom {
     pWyraLexer lexer;
     pANTLR3_INPUT_STREAM input;
     WyraTokenSpeicher speicher;
+    const WyraTokenSatz *satzBlock;   /* the store's block last read, from satzBasis on */
+    ANTLR3_UINT32 satzBasis;
+    ANTLR3_UINT32 satzImBlock;        /* records in it, 0 before the first read */
+    ANTLR3_UINT32 letzterIndex;       /* the token last handed out, or WTS_KEINER */
+    pANTLR3_COMMON_TOKEN letztesToken;
+    ANTLR3_INT32 davorBei;            /* the position whose LT(-1) is davorToken */
+    pANTLR3_COMMON_TOKEN davorToken;
     ANTLR3_UINT32 anzahl;         /* tokens served: the records, none after a failed lexing */
     WtsBlock **bloecke;           /* by token index / proBlock, null where none is made */
     ANTLR3_UINT32 blockPlaetze;
@@ -49,8 +56,6 @@ typedef struct WyraTokenStrom {
     ANTLR3_COMMON_TOKEN vorlage;  /* what every made token starts from */
 } WyraTokenStrom;
 
-static void stromFree(pANTLR3_COMMON_TOKEN_STREAM cts);
-
 static WyraTokenStrom *vonCts(pANTLR3_COMMON_TOKEN_STREAM cts)
 {
     return (WyraTokenStrom *)cts;
@@ -66,20 +71,29 @@ static WyraTokenStrom *vonIs(pANTLR3_INT_STREAM is)
     return vonTs((pANTLR3_TOKEN_STREAM)is->super);
 }
 
-int wyraTokenStromEigen(pANTLR3_COMMON_TOKEN_STREAM strom)
-{
-    return strom != NULL && strom->free == stromFree;
-}
-
 /* ---- records and made tokens ----------------------------------------------------------------- */
 
-static ANTLR3_UINT32 kanalBei(const WyraTokenStrom *s, ANTLR3_UINT32 n)
+/* The record at n (below anzahl). The parser reads near one place: the block last read is
+ * kept at hand. */
+static inline const WyraTokenSatz *satzBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
 {
-    return wyraTokenSpeicherSatz(&s->speicher, n)->kanal;
+    if (n - s->satzBasis >= s->satzImBlock) {
+        const ANTLR3_UINT32 b = n / s->speicher.proBlock;
+        s->satzBasis = b * s->speicher.proBlock;
+        s->satzImBlock = b + 1 < s->speicher.anzahlBloecke ? s->speicher.proBlock
+                                                            : s->speicher.imBlock;
+        s->satzBlock = s->speicher.bloecke[b];
+    }
+    return &s->satzBlock[n - s->satzBasis];
+}
+
+static inline ANTLR3_UINT32 kanalBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
+{
+    return satzBei(s, n)->kanal;
 }
 
 /* The first token at or after i on the stream's channel, or the count. */
-static ANTLR3_INT32 vorwaerts(const WyraTokenStrom *s, ANTLR3_INT32 i)
+static ANTLR3_INT32 vorwaerts(WyraTokenStrom *s, ANTLR3_INT32 i)
 {
     while (i >= 0 && (ANTLR3_UINT32)i < s->anzahl && kanalBei(s, (ANTLR3_UINT32)i) != s->cts.channel)
         i++;
@@ -87,7 +101,7 @@ static ANTLR3_INT32 vorwaerts(const WyraTokenStrom *s, ANTLR3_INT32 i)
 }
 
 /* The last token at or before x on the stream's channel, or -1. */
-static ANTLR3_INT32 rueckwaerts(const WyraTokenStrom *s, ANTLR3_INT32 x)
+static ANTLR3_INT32 rueckwaerts(WyraTokenStrom *s, ANTLR3_INT32 x)
 {
     while (x >= 0 && ((ANTLR3_UINT32)x >= s->anzahl || kanalBei(s, (ANTLR3_UINT32)x) != s->cts.channel))
         x--;
@@ -115,7 +129,7 @@ static pANTLR3_COMMON_TOKEN eof(WyraTokenStrom *s)
 
 static void machen(WyraTokenStrom *s, pANTLR3_COMMON_TOKEN t, ANTLR3_UINT32 n)
 {
-    const WyraTokenSatz *r = wyraTokenSpeicherSatz(&s->speicher, n);
+    const WyraTokenSatz *r = satzBei(s, n);
     const ANTLR3_MARKER basis = (ANTLR3_MARKER)s->input->data;
     *t = s->vorlage;
     t->type = r->typ;
@@ -157,6 +171,9 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
 {
     ANTLR3_UINT32 b, i;
     WtsBlock *block;
+    /* the same token again: LT(1) is asked for many times at one position */
+    if (n == s->letzterIndex)
+        return s->letztesToken;
     if (n >= s->anzahl)
         return NULL;
     b = n / s->proBlock;
@@ -187,6 +204,8 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
         machen(s, &block->token[i], n);
         gemacht(s, block)[i] = 1;
     }
+    s->letzterIndex = n;
+    s->letztesToken = &block->token[i];
     return &block->token[i];
 }
 
@@ -207,6 +226,8 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
     s = vonCts(strom);
     if (s->proBlock == 0)
         return;
+    s->letzterIndex = WTS_KEINER;
+    s->davorToken = NULL;
     bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
               ? s->blockPlaetze
               : (ANTLR3_UINT32)((ANTLR3_UINT64)index / s->proBlock);
@@ -287,11 +308,20 @@ static pANTLR3_COMMON_TOKEN zurueck(WyraTokenStrom *s, ANTLR3_INT32 k)
         fuellen(s);
     if (k == 0 || s->cts.p - k < 0)
         return NULL;
+    /* LT(-1), which every rule asks at its end: kept for the position */
+    if (k == 1 && s->cts.p == s->davorBei && s->davorToken != NULL)
+        return s->davorToken;
     i = s->cts.p;
     for (n = 1; n <= k; ++n)
         i = rueckwaerts(s, i - 1);
     if (i < 0)
         return NULL;
+    if (k == 1) {
+        s->davorBei = s->cts.p;
+        s->davorToken = tokenBei(s, (ANTLR3_UINT32)i);
+        if (s->davorToken != NULL)
+            return s->davorToken;
+    }
     return tokenOderEnde(s, (ANTLR3_UINT32)i);
 }
 
@@ -313,6 +343,9 @@ static pANTLR3_COMMON_TOKEN stromLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
     ANTLR3_UINT32 i;
     if (k < 0)
         return zurueck(s, -k);
+    /* LT(1) again at the same position */
+    if (k == 1 && s->cts.p >= 0 && (ANTLR3_UINT32)s->cts.p == s->letzterIndex)
+        return s->letztesToken;
     if (s->cts.p == -1)
         fuellen(s);
     i = vorIndex(s, k);
@@ -387,7 +420,7 @@ static void stromDebug(pANTLR3_TOKEN_STREAM ts, pANTLR3_DEBUG_EVENT_LISTENER deb
 
 static void tsFree(pANTLR3_TOKEN_STREAM ts)
 {
-    stromFree(&vonTs(ts)->cts);
+    wyraTokenStromFreigeben(&vonTs(ts)->cts);
 }
 
 /* ---- int stream ------------------------------------------------------------------------------ */
@@ -407,7 +440,7 @@ static ANTLR3_UINT32 stromLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
         eof(s);
         return ANTLR3_TOKEN_EOF;
     }
-    return wyraTokenSpeicherSatz(&s->speicher, n)->typ;
+    return satzBei(s, n)->typ;
 }
 
 static void stromConsume(pANTLR3_INT_STREAM is)
@@ -462,7 +495,7 @@ static pANTLR3_STRING stromName(pANTLR3_INT_STREAM is)
 
 static void isFree(pANTLR3_INT_STREAM is)
 {
-    stromFree(&vonIs(is)->cts);
+    wyraTokenStromFreigeben(&vonIs(is)->cts);
 }
 
 /* ---- common token stream --------------------------------------------------------------------- */
@@ -540,7 +573,7 @@ static void ctsReset(pANTLR3_COMMON_TOKEN_STREAM cts)
         s->cts.p = vorwaerts(s, 0);
 }
 
-static void stromFree(pANTLR3_COMMON_TOKEN_STREAM cts)
+void wyraTokenStromFreigeben(pANTLR3_COMMON_TOKEN_STREAM cts)
 {
     WyraTokenStrom *s = vonCts(cts);
     ANTLR3_UINT32 b;
@@ -573,6 +606,7 @@ pANTLR3_COMMON_TOKEN_STREAM wyraTokenStromNeu(pWyraLexer lexer)
     s->lexer = lexer;
     s->input = input;
     s->wiederAb = WTS_KEINER;
+    s->letzterIndex = WTS_KEINER;
     wyraTokenSpeicherAnlegen(&s->speicher, input->sizeBuf);
 
     /* a new token of the lexer's factory: its operations, the input's text, no text of its
@@ -598,7 +632,7 @@ pANTLR3_COMMON_TOKEN_STREAM wyraTokenStromNeu(pWyraLexer lexer)
     s->cts.getTokensList = ctsListe;
     s->cts.getTokensType = ctsTyp;
     s->cts.reset = ctsReset;
-    s->cts.free = stromFree;
+    s->cts.free = wyraTokenStromFreigeben;
 
     s->ts.tokenSource = lexer->pLexer->rec->state->tokSource;
     s->ts.super = &s->cts;
@@ -657,14 +691,14 @@ ANTLR3_UINT32 wyraTokenStromTyp(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_UINT32
                                 ANTLR3_UINT32 *kanal)
 {
     if (wyraTokenStromEigen(strom)) {
-        const WyraTokenStrom *s = vonCts(strom);
+        WyraTokenStrom *s = vonCts(strom);
         const WyraTokenSatz *r;
         if (n >= s->anzahl) {
             if (kanal != NULL)
                 *kanal = ANTLR3_TOKEN_DEFAULT_CHANNEL;
             return ANTLR3_TOKEN_EOF;
         }
-        r = wyraTokenSpeicherSatz(&s->speicher, n);
+        r = satzBei(s, n);
         if (kanal != NULL)
             *kanal = r->kanal;
         return r->typ;

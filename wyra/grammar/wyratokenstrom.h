@@ -22,8 +22,14 @@ typedef void (*WyraTokenStromFehler)(void *benutzer);
  * the stream's tokens' readers. Freed with its own free operation. */
 pANTLR3_COMMON_TOKEN_STREAM wyraTokenStromNeu(pWyraLexer lexer);
 
+/* The free operation of these streams. */
+void wyraTokenStromFreigeben(pANTLR3_COMMON_TOKEN_STREAM strom);
+
 /* Whether `strom` is one of these streams (and not the runtime's). */
-int wyraTokenStromEigen(pANTLR3_COMMON_TOKEN_STREAM strom);
+static inline int wyraTokenStromEigen(pANTLR3_COMMON_TOKEN_STREAM strom)
+{
+    return strom != NULL && strom->free == wyraTokenStromFreigeben;
+}
 
 /* Sets what is called when lexing runs short of memory. */
 void wyraTokenStromFehlerSetzen(pANTLR3_COMMON_TOKEN_STREAM strom, WyraTokenStromFehler fehler,
