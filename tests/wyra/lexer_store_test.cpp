@@ -279,4 +279,59 @@ TEST(LexerStorePositions, FileModePositionsAsWhenPulled)
     EXPECT_NE(pulled.compare(pulled.size() - 2, 2, "| "), 0) << pulled;
 }
 
+// Where each token starts, counted from the text itself: lines from 1 after every line feed,
+// columns from 0 in characters (bytes in an 8-bit text, code points in UTF-8). Runs of blanks,
+// line ends and identifier characters are read in one go by the lexer, which must keep line and
+// column as the stream does character by character.
+struct PositionCase {
+    const char *name;
+    const char *source;
+    uint32_t encoding;
+};
+
+const PositionCase positionCases[] = {
+    {"blankRuns", "a    b\t\t c \f d\n\n\n   e", ANTLR3_ENC_8BIT},
+    {"crlf", "x = 1;\r\n\r\n  y = 2;\r\n\tz;\r\n", ANTLR3_ENC_8BIT},
+    {"longNames", "einSehrLangerName_mit_Ziffern123 = nochEinName;\n  _x9 = a_b_c;\n", ANTLR3_ENC_8BIT},
+    {"latin1", "\xe4\xf6\xfc = 'x'   \xdf;\n\t\xe4" "b = 1;\n", ANTLR3_ENC_8BIT},
+    {"utf8", "\xc3\xa4x = '\xe2\x82\xac'    y;\n  \xc3\x9f = 2;\n", ANTLR3_ENC_UTF8},
+    {"blanksAtEnd", "a\n   \n\t  ", ANTLR3_ENC_8BIT},
+};
+
+class LexerPositionCountTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(LexerPositionCountTest, LineAndColumnAsCountedInTheText)
+{
+    const PositionCase &c = GetParam();
+    const std::string text = c.source;
+    for (bool store : {false, true}) {
+        const LexResult r = store ? lexIntoStore(text, c.encoding) : lexText(text, c.encoding);
+        ASSERT_FALSE(r.tokens.empty());
+        size_t von = 0;
+        for (const LexToken &t : r.tokens) {
+            const size_t o = text.find(t.text, von);
+            ASSERT_NE(o, std::string::npos) << t.text;
+            int zeile = 1;
+            size_t zeilenAnfang = 0;
+            for (size_t i = 0; i < o; ++i)
+                if (text[i] == '\n') {
+                    ++zeile;
+                    zeilenAnfang = i + 1;
+                }
+            int spalte = 0;
+            for (size_t i = zeilenAnfang; i < o; ++i)
+                if (c.encoding != ANTLR3_ENC_UTF8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                    ++spalte;
+            EXPECT_EQ(t.line, zeile) << (store ? "store " : "") << t.text;
+            EXPECT_EQ(t.column, spalte) << (store ? "store " : "") << t.text;
+            von = o + t.text.size();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LexerPositionCountTest, ::testing::ValuesIn(positionCases),
+                         [](const ::testing::TestParamInfo<PositionCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
