@@ -85,6 +85,13 @@ bool lexen(std::string &text)
     return wyrapruefung::lexen(text, false) > 0;
 }
 
+// ---- lexing into a token store: every token kept as a record to the end ------------------------
+
+bool lexenSpeicher(std::string &text)
+{
+    return wyrapruefung::lexen(text, true) > 0;
+}
+
 // ---- syntax check: record, compile, free, as the editor's checking thread does ---------------
 
 struct Pruefung : wyrapruefung::Pruefung {
@@ -99,6 +106,11 @@ struct Pruefung : wyrapruefung::Pruefung {
 void BM_Lexen(benchmark::State &state)
 {
     messen(state, "lex", lexen);
+}
+
+void BM_LexenSpeicher(benchmark::State &state)
+{
+    messen(state, "lex store", lexenSpeicher);
 }
 
 void BM_Pruefen(benchmark::State &state)
@@ -145,6 +157,8 @@ void BM_PruefenWiederholt(benchmark::State &state)
 
 BENCHMARK(BM_PruefenWiederholt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lexen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexenSpeicher)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
     ->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pruefen)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)
     ->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // lexer_bench.cpp: lexing speed of the Wyra lexer over a generated source of about 100 000
-// lines, in lines per second (8-bit and UTF-8 streams, and with project-mode positions).
+// lines, in lines per second (8-bit and UTF-8 streams, with project-mode positions, and into a
+// token store).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +77,28 @@ long lexOnce(std::string &text, uint32_t encoding, const WyraLexerKkDaten *daten
     return clean ? count : -1;
 }
 
+// Lexes the whole text once into a token store and returns the number of records, or -1.
+long lexIntoStore(std::string &text)
+{
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(text.data()), ANTLR3_ENC_8BIT,
+        static_cast<ANTLR3_UINT32>(text.size()),
+        reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("bench")));
+    pWyraLexer lexer = WyraLexerNewKk(input, nullptr, nullptr);
+    if (lexer == nullptr) {
+        input->close(input);
+        return -1;
+    }
+    WyraTokenSpeicher store;
+    wyraTokenSpeicherAnlegen(&store, text.size());
+    long count = wyraTokenSpeicherLexen(lexer, &store);
+    if (lexer->pLexer->rec->state->errorCount != 0)
+        count = -1;
+    wyraTokenSpeicherFreigeben(&store);
+    lexer->free(lexer);
+    return count;
+}
+
 void run(benchmark::State &state, uint32_t encoding, int modus)
 {
     std::string text = source();
@@ -101,8 +124,29 @@ void BM_LexEightBit(benchmark::State &state) { run(state, ANTLR3_ENC_8BIT, WL_MO
 void BM_LexUtf8(benchmark::State &state) { run(state, ANTLR3_ENC_UTF8, WL_MODUS_KEINE); }
 void BM_LexEightBitFileMode(benchmark::State &state) { run(state, ANTLR3_ENC_8BIT, WL_MODUS_DATEI); }
 
+// The tokens kept as records of a token store, as a source's whole token list.
+void BM_LexIntoStore(benchmark::State &state)
+{
+    std::string text = source();
+    const long lines = lineCount(text);
+    long tokens = 0;
+    for (auto _ : state) {
+        tokens = lexIntoStore(text);
+        if (tokens < 0) {
+            state.SkipWithError("the generated source did not lex cleanly");
+            break;
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_LexIntoStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexEightBit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexEightBitFileMode)->Unit(benchmark::kMillisecond);

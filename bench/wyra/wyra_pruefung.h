@@ -71,10 +71,10 @@ inline long zeilenZahl(const std::string &s)
     return n;
 }
 
-// Lexes `text` to its end. With `behalten` the tokens are pulled into a common token stream
-// and kept until the end, as the token stream of a check holds them; without, they are only
-// pulled from the token source. Returns the tokens (EOF not counted), or -1 when the lexer
-// could not be made or reported an error.
+// Lexes `text` to its end. With `behalten` the tokens are kept until the end as the records of
+// a token store (type, channel, offsets, line, column); without, they are only pulled from the
+// token source. Returns the tokens (EOF not counted), or -1 when the lexer could not be made or
+// reported an error.
 inline long lexen(std::string &text, bool behalten)
 {
     pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
@@ -90,13 +90,10 @@ inline long lexen(std::string &text, bool behalten)
     }
     long anzahl = -1;
     if (behalten) {
-        pANTLR3_COMMON_TOKEN_STREAM tokens =
-            antlr3CommonTokenStreamSourceNew(1025, lexer->pLexer->rec->state->tokSource);
-        if (tokens) {
-            tokens->tstream->_LT(tokens->tstream, 1);   // fills the stream with every token
-            anzahl = static_cast<long>(tokens->tokens->count) - 1;
-            tokens->free(tokens);
-        }
+        WyraTokenSpeicher speicher;
+        wyraTokenSpeicherAnlegen(&speicher, text.size());
+        anzahl = wyraTokenSpeicherLexen(lexer, &speicher);
+        wyraTokenSpeicherFreigeben(&speicher);
     } else {
         pANTLR3_TOKEN_SOURCE quelle = TOKENSOURCE(lexer);
         anzahl = 0;

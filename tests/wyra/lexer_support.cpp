@@ -40,6 +40,18 @@ void recordException(pANTLR3_BASE_RECOGNIZER rec, pANTLR3_UINT8 *)
                     + std::to_string(e.column);
 }
 
+void addToken(LexResult &result, const LexToken &tok)
+{
+    const char *name = wyraTokenName(tok.type);
+    if (!result.dump.empty())
+        result.dump += ' ';
+    result.dump += std::string(name ? name : "?") + " '" + shown(tok.text) + "' "
+                   + std::to_string(tok.line) + ':' + std::to_string(tok.column);
+    if (tok.channel != 0)
+        result.dump += " ch" + std::to_string(tok.channel);
+    result.tokens.push_back(tok);
+}
+
 } // namespace
 
 LexResult lexWith(pWyraLexer lexer)
@@ -53,18 +65,11 @@ LexResult lexWith(pWyraLexer lexer)
         if (t == nullptr || t->getType(t) == ANTLR3_TOKEN_EOF)
             break;
         pANTLR3_STRING s = t->getText(t);
-        LexToken tok{static_cast<int>(t->getType(t)),
-                     s ? std::string(reinterpret_cast<const char *>(s->chars), s->len) : std::string(),
-                     static_cast<int>(t->getLine(t)), t->getCharPositionInLine(t),
-                     static_cast<int>(t->getChannel(t))};
-        const char *name = wyraTokenName(tok.type);
-        if (!result.dump.empty())
-            result.dump += ' ';
-        result.dump += std::string(name ? name : "?") + " '" + shown(tok.text) + "' "
-                       + std::to_string(tok.line) + ':' + std::to_string(tok.column);
-        if (tok.channel != 0)
-            result.dump += " ch" + std::to_string(tok.channel);
-        result.tokens.push_back(tok);
+        addToken(result, LexToken{static_cast<int>(t->getType(t)),
+                                  s ? std::string(reinterpret_cast<const char *>(s->chars), s->len)
+                                    : std::string(),
+                                  static_cast<int>(t->getLine(t)), t->getCharPositionInLine(t),
+                                  static_cast<int>(t->getChannel(t))});
     }
     lexer->hostDaten = nullptr;
     return result;
@@ -87,5 +92,39 @@ LexResult lexText(const std::string &text, uint32_t encoding)
     LexResult result = lexWith(lexer);
     lexer->free(lexer);
     input->close(input);
+    return result;
+}
+
+LexResult lexIntoStore(const std::string &text, uint32_t encoding, long *recorded)
+{
+    std::string copy = text;
+    if (recorded)
+        *recorded = -2;
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(copy.data()), encoding,
+        static_cast<ANTLR3_UINT32>(copy.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("test")));
+    if (input == nullptr)
+        return {};
+    pWyraLexer lexer = WyraLexerNewKk(input, nullptr, nullptr);
+    if (lexer == nullptr) {
+        input->close(input);
+        return {};
+    }
+    LexResult result;
+    lexer->hostDaten = &result;
+    lexer->pLexer->rec->displayRecognitionError = recordException;
+    WyraTokenSpeicher store;
+    wyraTokenSpeicherAnlegen(&store, copy.size());
+    const long n = wyraTokenSpeicherLexen(lexer, &store);
+    if (recorded)
+        *recorded = n;
+    for (ANTLR3_UINT32 i = 0; i < store.anzahl; ++i) {
+        const WyraTokenSatz *r = wyraTokenSpeicherSatz(&store, i);
+        addToken(result, LexToken{r->typ, copy.substr(r->start, r->laenge), static_cast<int>(r->zeile),
+                                  r->spalte, r->kanal});
+    }
+    wyraTokenSpeicherFreigeben(&store);
+    lexer->hostDaten = nullptr;
+    lexer->free(lexer);   // closes the input stream too
     return result;
 }

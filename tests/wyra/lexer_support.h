@@ -40,4 +40,10 @@ LexResult lexText(const std::string &text, uint32_t encoding = ANTLR3_ENC_8BIT);
 // Lexes with a lexer made by the caller (its display is replaced to record exceptions).
 LexResult lexWith(pWyraLexer lexer);
 
+// Lexes text into a token store (the checker's lexer, records instead of runtime tokens) and
+// gives the records as tokens with their text cut from the source by the records' offsets.
+// recorded: what the store's lexing returned (-2 when no lexer could be made).
+LexResult lexIntoStore(const std::string &text, uint32_t encoding = ANTLR3_ENC_8BIT,
+                       long *recorded = nullptr);
+
 #endif

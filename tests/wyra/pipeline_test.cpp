@@ -7,6 +7,7 @@
 #include "wyra/compiler/wyracompiler.h"
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
+#include "wyratokenstrom.h"
 
 #include "base/kkprt.h"
 
@@ -408,6 +409,23 @@ TEST(Pipeline, LexerErrorsReachTheSinkWithTheRecordsName)
     EXPECT_EQ(atoi(run.host.reports[0].text.c_str()), 80);
     EXPECT_EQ(run.host.reports[0].line, 3);   // where the comment began
     EXPECT_EQ(run.host.reports[0].column, 1);
+}
+
+// The parser reads the tokens as records of a token store, which lexes the whole source at
+// the parser's first look: the lexer's messages come before the parser's, wherever they stand.
+TEST(Pipeline, TheParserReadsTheTokenStoreLexedBeforeParsing)
+{
+    CheckRun run;
+    run.check("header() {}\nmain() {\n    x = ;\n}\n$\n", "x.wyr");
+    Quelldatei *q = run.last;
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(q->parser, nullptr);
+    EXPECT_TRUE(wyraTokenStromEigen(q->parser->tokenStrom));
+    ASSERT_GE(run.host.reports.size(), 2u);
+    EXPECT_EQ(run.host.reports[0].line, 5);   // the lexer's "$"
+    EXPECT_EQ(run.host.reports[1].line, 3);   // the parser's "x = ;"
+    // the tree's tokens stay readable after the check
+    EXPECT_NE(run.tree().find("main"), std::string::npos);
 }
 
 // A tree walker stand-in that records what the pipeline hands it.

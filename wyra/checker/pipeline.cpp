@@ -10,6 +10,7 @@
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/parser/wyraparser.h"
 #include "wyraspeicher.h"
+#include "wyratokenstrom.h"
 
 #include <antlr3.h>
 
@@ -113,6 +114,18 @@ void stufenFreigeben(Quelldatei *q)
     }
 }
 
+// Lexing into the token store ran short of memory (at the parser's first look, where the
+// stream reads the source): the check ends with the out-of-memory message, the parse runs out.
+void lexenOhneSpeicher(void *record)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    const int32_t r = keinSpeicher(q, __LINE__);
+    if (q->status && *q->status == 0)
+        *q->status = r;
+    if (q->parser)
+        wp_abbrechen(q->parser);
+}
+
 // Steps up to the parser; the input stream belongs to the lexer once that exists.
 int32_t recogniserAnlegen(Quelldatei *q)
 {
@@ -140,12 +153,21 @@ int32_t recogniserAnlegen(Quelldatei *q)
         input->close(input);
         return keinSpeicher(q, __LINE__);
     }
+    // The tokens as records in a store, made into runtime tokens only when the parser asks for
+    // them; the runtime's stream, which keeps a runtime token for every token, serves the inputs
+    // the store cannot take.
+    const bool speicher = input->charByteSize <= 1;
     pANTLR3_COMMON_TOKEN_STREAM tokens =
-        antlr3CommonTokenStreamSourceNew(WP_GROESSE, q->lexer->pLexer->rec->state->tokSource);
+        speicher ? wyraTokenStromNeu(q->lexer)
+                 : antlr3CommonTokenStreamSourceNew(WP_GROESSE,
+                                                    q->lexer->pLexer->rec->state->tokSource);
     if (!tokens)
         return keinSpeicher(q, __LINE__);
-    // The list of all tokens keeps its array between the checks of this thread.
-    wyraSpeicherTokenListeAnschliessen(tokens->tokens);
+    if (speicher)
+        wyraTokenStromFehlerSetzen(tokens, lexenOhneSpeicher, q);
+    else
+        // The list of all tokens keeps its array between the checks of this thread.
+        wyraSpeicherTokenListeAnschliessen(tokens->tokens);
     WyraParserKkDaten pdaten = {q, q->name, includeAngenommen};
     q->parser = WyraParserNewKk(tokens, &pdaten, q->includerParser);
     if (!q->parser) {

@@ -9,6 +9,7 @@
 #include "wyra/lexer/wyralexer.h"
 #include "wyra/lexer/wyratokens.h"
 #include "wyra/parser/wyraparser.h"
+#include "wyratokenstrom.h"
 
 #include <antlr3.h>
 
@@ -95,13 +96,12 @@ ANTLR3_COMMON_TOKEN *folgeToken(Quelldatei *q)
     pANTLR3_COMMON_TOKEN_STREAM cts = q->parser->tokenStrom;
     pANTLR3_TOKEN_STREAM ts = cts->tstream;
     pANTLR3_COMMON_TOKEN letztes = ts->_LT(ts, -1);
-    pANTLR3_VECTOR alle = cts->getTokens(cts);
-    if (!letztes || !alle || letztes->type == ANTLR3_TOKEN_EOF)
+    if (!letztes || letztes->type == ANTLR3_TOKEN_EOF)
         return nullptr;
     const ANTLR3_MARKER naechster = letztes->getTokenIndex(letztes) + 1;
-    if (naechster < 0 || static_cast<ANTLR3_UINT64>(naechster) >= alle->count)
+    if (naechster < 0 || static_cast<ANTLR3_UINT64>(naechster) >= wyraTokenStromAnzahl(cts))
         return nullptr;
-    return static_cast<pANTLR3_COMMON_TOKEN>(alle->get(alle, static_cast<ANTLR3_UINT32>(naechster)));
+    return wyraTokenStromToken(cts, static_cast<ANTLR3_UINT32>(naechster));
 }
 
 // Appends to a line of SYNTAX_ZEILE_LAENGE bytes; false when it would not fit.

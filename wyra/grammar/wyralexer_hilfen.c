@@ -75,22 +75,30 @@ static const unsigned char leerZeichen[128] = {
 };
 
 /* Consumes the characters that follow while they are ASCII members of the set. Only byte
- * streams (8-bit, UTF-8) are read directly, where an ASCII character is one byte; the
- * stream's own consume keeps line and column. Other encodings are left to the grammar. */
+ * streams (8-bit, UTF-8) are read directly, where an ASCII character is one byte; line,
+ * column and line start move as the stream's own consume moves them for such a byte (one
+ * call per character would cost more than the rest of the run). Other encodings are left to
+ * the grammar. */
 static void weiterSolange(pWyraLexer ctx, const unsigned char *menge)
 {
     pANTLR3_INPUT_STREAM in = ctx->pLexer->input;
-    pANTLR3_INT_STREAM strom = in->istream;
-    pANTLR3_UINT8 ende;
+    pANTLR3_UINT8 p, ende;
     if (in->encoding != ANTLR3_ENC_8BIT && in->encoding != ANTLR3_ENC_UTF8)
         return;
     ende = textEnde(ctx);
-    for (;;) {
-        pANTLR3_UINT8 p = naechstesZeichen(ctx);
-        if (p >= ende || *p >= 128 || !menge[*p])
-            return;
-        strom->consume(strom);
-    }
+    p = naechstesZeichen(ctx);
+    if (p >= ende || *p >= 128 || !menge[*p])
+        return;
+    do {
+        in->charPositionInLine++;
+        if ((ANTLR3_UCHAR)*p == in->newlineChar) {
+            in->line++;
+            in->charPositionInLine = 0;
+            in->currentLine = p + 1;
+        }
+        ++p;
+    } while (p < ende && *p < 128 && menge[*p]);
+    in->nextChar = p;
 }
 
 /* Blanks are skipped here before the runtime predicts a token: a blank is a token the rule

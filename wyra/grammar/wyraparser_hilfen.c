@@ -3,6 +3,7 @@
 #include "WyraParser.h"
 #include "wyraspeicher.h"
 #include "wyrastapel.h"
+#include "wyratokenstrom.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -308,62 +309,64 @@ static void nilKnotenEinrichten(pWyraParser ctx)
 /* The runtime's look-ahead of a common token stream, for what the quick one leaves to it. */
 static ANTLR3_UINT32 (*laufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 
-/* The type of the i-th on-channel token ahead, read from the stream's token list: every decision
- * asks for it, and the runtime's way goes through two more calls for each. The list is complete
- * once the stream has been read; before that, and for looks back, the runtime answers. */
+/* The type of the i-th on-channel token ahead, read through the stream's own token access:
+ * every decision asks for it, and the runtime's way goes through two more calls for each. The
+ * list is complete once the stream has been read; before that, and for looks back, the runtime
+ * answers. */
 static ANTLR3_UINT32 schnellesLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 {
     pANTLR3_TOKEN_STREAM ts = (pANTLR3_TOKEN_STREAM)is->super;
     pANTLR3_COMMON_TOKEN_STREAM cts = ts != NULL ? (pANTLR3_COMMON_TOKEN_STREAM)ts->super : NULL;
-    pANTLR3_VECTOR tokens;
-    ANTLR3_UINT32 n, k;
-    if (cts == NULL || i <= 0 || cts->p < 0 || cts->tokens == NULL)
+    ANTLR3_UINT32 n, k, anzahl, kanal, typ;
+    if (cts == NULL || i <= 0 || cts->p < 0)
         return laufzeitLA(is, i);
-    tokens = cts->tokens;
+    anzahl = wyraTokenStromAnzahl(cts);
     n = (ANTLR3_UINT32)cts->p;
-    if ((ANTLR3_UINT64)n + (ANTLR3_UINT64)i - 1 >= tokens->count)
+    if ((ANTLR3_UINT64)n + (ANTLR3_UINT64)i - 1 >= anzahl)
         return ANTLR3_TOKEN_EOF;
+    typ = wyraTokenStromTyp(cts, n, &kanal);
     for (k = 1; k < (ANTLR3_UINT32)i; ++k) {
-        n++;
-        while (n < tokens->count
-               && ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->channel != cts->channel)
-            n++;
+        do
+            typ = wyraTokenStromTyp(cts, ++n, &kanal);
+        while (n < anzahl && kanal != cts->channel);
     }
-    if (n >= tokens->count)
-        return ANTLR3_TOKEN_EOF;
-    return ((pANTLR3_COMMON_TOKEN)tokens->elements[n].element)->type;
+    return n >= anzahl ? ANTLR3_TOKEN_EOF : typ;
 }
 
 /* The runtime's LT of a common token stream, for what the quick one leaves to it. */
 static pANTLR3_COMMON_TOKEN (*laufzeitLT)(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k);
 
-/* LT(1) and LT(-1) read from the stream's token list: every rule and every match asks for
- * them. As in the runtime, the token at the position is the current one (the stream keeps the
- * position on a token of its channel). Before the list is filled, at its end (where the runtime
- * marks its end-of-file token with the position) and for any other k the runtime answers. */
+/* LT(1) and LT(-1) read through the stream's own token access: every rule and every match asks
+ * for them. As in the runtime, the token at the position is the current one (the stream keeps
+ * the position on a token of its channel). Before the list is filled, at its end (where the
+ * runtime marks its end-of-file token with the position) and for any other k the runtime
+ * answers. */
 static pANTLR3_COMMON_TOKEN schnellesLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
 {
     pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ts->super;
-    if (k == -1 && cts != NULL && cts->p > 0 && cts->tokens != NULL
-        && (ANTLR3_UINT32)cts->p <= cts->tokens->count) {
+    const ANTLR3_UINT32 anzahl = cts != NULL ? wyraTokenStromAnzahl(cts) : 0;
+    if (k == -1 && cts != NULL && cts->p > 0 && (ANTLR3_UINT32)cts->p <= anzahl) {
         /* LT(-1), which every rule asks at its end: the last token of the channel before the
          * position, or null, as the runtime answers */
         ANTLR3_INT32 i = cts->p - 1;
-        while (i >= 0 && ((pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element)->channel != cts->channel)
+        ANTLR3_UINT32 kanal;
+        while (i >= 0 && (wyraTokenStromTyp(cts, (ANTLR3_UINT32)i, &kanal), kanal != cts->channel))
             i--;
-        return i >= 0 ? (pANTLR3_COMMON_TOKEN)cts->tokens->elements[i].element : NULL;
+        return i >= 0 ? wyraTokenStromToken(cts, (ANTLR3_UINT32)i) : NULL;
     }
-    if (k != 1 || cts == NULL || cts->p < 0 || cts->tokens == NULL
-        || (ANTLR3_UINT32)cts->p >= ts->istream->cachedSize || (ANTLR3_UINT32)cts->p >= cts->tokens->count)
+    if (k != 1 || cts == NULL || cts->p < 0
+        || (ANTLR3_UINT32)cts->p >= ts->istream->cachedSize || (ANTLR3_UINT32)cts->p >= anzahl)
         return laufzeitLT(ts, k);
-    return (pANTLR3_COMMON_TOKEN)cts->tokens->elements[cts->p].element;
+    return wyraTokenStromToken(cts, (ANTLR3_UINT32)cts->p);
 }
 
 static void schnellesLAEinrichten(pWyraParser ctx)
 {
     pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
     pANTLR3_INT_STREAM is = ts != NULL ? ts->istream : NULL;
-    if (is == NULL || is->_LA == schnellesLA || is->_LA == NULL)
+    /* the stream over the token store answers as quickly itself */
+    if (is == NULL || is->_LA == schnellesLA || is->_LA == NULL
+        || wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super))
         return;
     laufzeitLA = is->_LA;
     is->_LA = schnellesLA;
@@ -565,16 +568,20 @@ void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
     zuReserviertemWort(ex, zweites == WL_ZUWEISUNG || zweites == WL_PKT ? ts->_LT(ts, 3) : NULL);
 }
 
-/* The look-ahead the field parts' one wraps (the quick one above), and the stream whose next
- * look-ahead beyond the first token is a field part's decision. */
-static ANTLR3_UINT32 (*feldTeilVorherLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+/* The look-aheads the field parts' one wraps: the quick one above for the runtime's stream, the
+ * own one of the stream over the token store (both kinds may serve parsers of one process); and
+ * the stream whose next look-ahead beyond the first token is a field part's decision. */
+static ANTLR3_UINT32 (*feldTeilLaufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+static ANTLR3_UINT32 (*feldTeilSpeicherLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 static __thread pANTLR3_INT_STREAM feldTeilStrom;
 static __thread ANTLR3_MARKER feldTeilStelle;
 
 static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 {
-    ANTLR3_UINT32 t = feldTeilVorherLA(is, i);
-    pANTLR3_TOKEN_STREAM ts;
+    pANTLR3_TOKEN_STREAM ts = (pANTLR3_TOKEN_STREAM)is->super;
+    ANTLR3_UINT32 t = wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super)
+                          ? feldTeilSpeicherLA(is, i)
+                          : feldTeilLaufzeitLA(is, i);
     pANTLR3_COMMON_TOKEN name;
     pANTLR3_COMMON_TOKEN danach;
     if (feldTeilStrom != is || i == 1)
@@ -584,7 +591,6 @@ static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
         return t;
     if (i != 2 || t == ANTLR3_TOKEN_EOF || t == WL_EKLAUF)
         return t;
-    ts = (pANTLR3_TOKEN_STREAM)is->super;
     name = ts->_LT(ts, 1);
     danach = ts->_LT(ts, 2);
     if (name != NULL && danach != NULL && WP_NAME(name->getType(name))
@@ -596,9 +602,13 @@ static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 void wp_feld_teil_anschliessen(pWyraParser ctx)
 {
     pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
     if (is->_LA == feldTeilLA)
         return;
-    feldTeilVorherLA = is->_LA;
+    if (wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super))
+        feldTeilSpeicherLA = is->_LA;
+    else
+        feldTeilLaufzeitLA = is->_LA;
     is->_LA = feldTeilLA;
 }
 
@@ -683,11 +693,14 @@ void wp_blicke_schalten(int an)
     blickeAus = !an;
 }
 
-/* A cursor over the on-channel tokens of the parser's token stream from the current token. */
+/* A cursor over the on-channel tokens of the parser's token stream from the current token,
+ * with the type of the token it stands on. */
 typedef struct WpBlick {
-    pANTLR3_VECTOR tokens;
+    pANTLR3_COMMON_TOKEN_STREAM strom;
     ANTLR3_UINT32 kanal;
+    ANTLR3_UINT32 anzahl;
     ANTLR3_UINT32 i;
+    ANTLR3_UINT32 typ;
     ANTLR3_UINT32 schritte;
 } WpBlick;
 
@@ -698,31 +711,31 @@ typedef struct WpBlick {
 static int blickAnfang(pWyraParser ctx, WpBlick *b)
 {
     pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
-    if (blickeAus || cts == NULL || cts->tokens == NULL || cts->p < 0)
+    if (blickeAus || cts == NULL || cts->p < 0)
         return 0;
-    b->tokens = cts->tokens;
+    b->strom = cts;
     b->kanal = cts->channel;
+    b->anzahl = wyraTokenStromAnzahl(cts);
     b->i = (ANTLR3_UINT32)cts->p;
+    b->typ = wyraTokenStromTyp(cts, b->i, NULL);
     b->schritte = 0;
     return 1;
 }
 
 static ANTLR3_UINT32 blickTyp(const WpBlick *b)
 {
-    if (b->i >= b->tokens->count)
-        return ANTLR3_TOKEN_EOF;
-    return ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->type;
+    return b->typ;
 }
 
 /* One token on; 0 past the limit. */
 static int blickWeiter(WpBlick *b)
 {
+    ANTLR3_UINT32 kanal;
     if (++b->schritte > WP_BLICK_GRENZE)
         return 0;
-    b->i++;
-    while (b->i < b->tokens->count
-           && ((pANTLR3_COMMON_TOKEN)b->tokens->elements[b->i].element)->channel != b->kanal)
-        b->i++;
+    do
+        b->typ = wyraTokenStromTyp(b->strom, ++b->i, &kanal);
+    while (b->i < b->anzahl && kanal != b->kanal);
     return 1;
 }
 

@@ -13,16 +13,19 @@ static int bildTeilbar(ANTLR3_UINT32 typ)
 
 static void kkFree(pWyraParser ctx)
 {
+    pANTLR3_COMMON_TOKEN_STREAM strom = ctx->tokenStrom;
     if (ctx->includeTokens != NULL) {
         ctx->includeTokens->free(ctx->includeTokens);
         ctx->includeTokens = NULL;
     }
-    if (ctx->tokenStrom != NULL) {
-        wyraSpeicherTokenListeLoesen(ctx->tokenStrom->tokens);
-        ctx->tokenStrom->free(ctx->tokenStrom);
-        ctx->tokenStrom = NULL;
-    }
+    ctx->tokenStrom = NULL;
     WyraParserFreePublic(ctx);
+    /* After the parser and its nodes: a stream over the token store owns the tokens that the
+     * nodes and a pending exception point at. */
+    if (strom != NULL) {
+        wyraSpeicherTokenListeLoesen(strom->tokens);
+        strom->free(strom);
+    }
 }
 
 pWyraParser WyraParserNewKk(pANTLR3_COMMON_TOKEN_STREAM tokens, const WyraParserKkDaten *record,

@@ -21,7 +21,7 @@
 
 /* One block: a huge page where the system offers them, so that a first check faults in
  * 2 MB at a time instead of 4 KB. */
-#define WS_BLOCK (2u << 20)
+#define WS_BLOCK WYRA_SPEICHER_BLOCK
 
 /* Elements of one kind in blocks of a fixed count. `benutzt` elements are handed out,
  * `bereit` have been initialised once (their function pointers stand). */
@@ -367,6 +367,17 @@ static char *blockAnlegen(void)
     pthread_cond_signal(&vorratSignal);
     pthread_mutex_unlock(&vorratSperre);
     return block != NULL ? block : blockAbbilden();
+}
+
+void *wyraSpeicherBlockNehmen(int vorbereitet)
+{
+    return vorbereitet ? blockAnlegen() : blockAbbilden();
+}
+
+void wyraSpeicherBlockGeben(void *block)
+{
+    if (block != NULL)
+        munmap(block, WS_BLOCK);
 }
 
 /* The next element, from a kept block or a new one; null when memory is short. `frisch` tells

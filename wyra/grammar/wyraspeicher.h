@@ -84,6 +84,17 @@ int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR
                               ANTLR3_UINT16 wert);
 void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
 
+/* The size of the blocks the thread's factories take their elements from. */
+#define WYRA_SPEICHER_BLOCK ((size_t)2 << 20)
+
+/* A block of WYRA_SPEICHER_BLOCK bytes for a large store of a running check: a huge page
+ * where the system offers them. With `vorbereitet` it is taken as the factories take theirs,
+ * made ready ahead by the helper thread while checks run (which then keeps a few blocks ready:
+ * worth it for a store of many blocks only). Null when memory is short.
+ * wyraSpeicherBlockGeben gives it back to the system. */
+void *wyraSpeicherBlockNehmen(int vorbereitet);
+void wyraSpeicherBlockGeben(void *block);
+
 /* What the thread keeps, in bytes (blocks of tokens, nodes and lists, list arrays, the rule
  * memo). */
 size_t wyraSpeicherGehalten(void);

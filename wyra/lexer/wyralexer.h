@@ -1,4 +1,4 @@
-// wyralexer.h: the generated Wyra lexer and its constructors for C++ callers.
+// wyralexer.h: the generated Wyra lexer, its constructors and the token store for C++ callers.
 #ifndef WYRA_LEXER_WYRALEXER_H
 #define WYRA_LEXER_WYRALEXER_H
 
@@ -9,6 +9,7 @@
 #undef emit
 #include "WyraLexer.h"      // generated; declares its C interface extern "C"
 #include "wyralexerkk.h"
+#include "wyratokenspeicher.h"
 #pragma pop_macro("emit")
 
 // The generated header redefines EOF as the runtime's unsigned end-of-input token type;

@@ -25,7 +25,7 @@ using namespace wyrapruefung;
 
 namespace {
 
-// Pulls every token, as the token stream of a check does, and keeps them until the end.
+// Lexes every token into a token store and keeps the records until the end.
 int32_t lexenBehalten(std::string &text)
 {
     return lexen(text, true) < 0 ? -1 : 0;

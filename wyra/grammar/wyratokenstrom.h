@@ -1,0 +1,65 @@
+/* wyratokenstrom.h: a common token stream over the token store. The parser takes it as it takes
+ * the runtime's common token stream: it lexes the whole source into 20-byte records when it is
+ * first read (as the runtime's stream reads all tokens then), skips the tokens of other channels
+ * as that stream does, and hands out runtime tokens made from the records only when someone
+ * asks for one. A made token stays where it is until the stream is freed or its owner declares
+ * it no longer held (wyraTokenStromVergessenBis); its text is the source's bytes. */
+#ifndef WYRA_GRAMMAR_WYRATOKENSTROM_H
+#define WYRA_GRAMMAR_WYRATOKENSTROM_H
+
+#include "wyratokenspeicher.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Called once when lexing into the store ran short of memory; the stream then holds no token
+ * (every look-ahead is the end of input). */
+typedef void (*WyraTokenStromFehler)(void *benutzer);
+
+/* A stream over the tokens of `lexer` (an 8-bit or UTF-8 input), or null when memory is short
+ * or the input is not a byte stream. The stream does not own the lexer; the lexer must outlive
+ * the stream's tokens' readers. Freed with its own free operation. */
+pANTLR3_COMMON_TOKEN_STREAM wyraTokenStromNeu(pWyraLexer lexer);
+
+/* The free operation of these streams. */
+void wyraTokenStromFreigeben(pANTLR3_COMMON_TOKEN_STREAM strom);
+
+/* Whether `strom` is one of these streams (and not the runtime's). */
+static inline int wyraTokenStromEigen(pANTLR3_COMMON_TOKEN_STREAM strom)
+{
+    return strom != NULL && strom->free == wyraTokenStromFreigeben;
+}
+
+/* Sets what is called when lexing runs short of memory. */
+void wyraTokenStromFehlerSetzen(pANTLR3_COMMON_TOKEN_STREAM strom, WyraTokenStromFehler fehler,
+                                void *benutzer);
+
+/* Declares every token of index below `index` that the stream has handed out no longer held by
+ * anyone: their memory serves later tokens. Asked for again, such a token is made anew. */
+void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index);
+
+/* Bytes the stream holds for tokens it has handed out (blocks in use and kept for reuse). */
+size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom);
+
+/* ---- reading either stream ------------------------------------------------------------------
+ * The same questions answered for this stream and for the runtime's common token stream,
+ * without making a token where none is needed. Positions are token indexes over all channels;
+ * neither fills the stream (both are complete once the stream's position is not -1). */
+
+/* The tokens the stream holds, all channels. */
+ANTLR3_UINT32 wyraTokenStromAnzahl(pANTLR3_COMMON_TOKEN_STREAM strom);
+
+/* Type of the token at `n`, with its channel in *kanal (may be null); ANTLR3_TOKEN_EOF past the
+ * end. */
+ANTLR3_UINT32 wyraTokenStromTyp(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_UINT32 n,
+                                ANTLR3_UINT32 *kanal);
+
+/* The token at `n`, or null past the end. */
+pANTLR3_COMMON_TOKEN wyraTokenStromToken(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_UINT32 n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
