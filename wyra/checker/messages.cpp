@@ -25,8 +25,10 @@ struct WyragMeldungsPuffer {
         int32_t spalte;
         char klasse;
         bool erkennung;   // a recognition error's line (reportError)
+        bool nurOhneFehler;   // said only when no error was said before it
     };
     std::vector<Zeile> zeilen;
+    bool nurOhneFehler = false;   // the lines being reported are such lines
     WyragMeldungsPuffer *vorher = nullptr;   // the buffer in use before this one
 };
 
@@ -87,7 +89,7 @@ int32_t melden(WyragCompilerMeldungen *sink, const char *text, const char *fileN
     if (sink->puffer) {
         sink->puffer->zeilen.push_back({text ? text : "", fileName ? fileName : "",
                                         fileName != nullptr, kind, line, column, classLetter,
-                                        erkennung});
+                                        erkennung, sink->puffer->nurOhneFehler});
         return 0;
     }
     if (!sink->reportHook)
@@ -425,9 +427,16 @@ void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puff
         return;
     std::vector<WyragMeldungsPuffer::Zeile> zeilen;
     zeilen.swap(puffer->zeilen);
+    // The errors said before the first line held: the count went up for the held ones too.
+    int32_t fehler = sink->errorCount;
+    for (const auto &z : zeilen)
+        if (z.klasse == 'E')
+            --fehler;
     for (const auto &z : zeilen) {
-        if (z.erkennung && status && *status != 0)
+        if ((z.erkennung && status && *status != 0) || (z.nurOhneFehler && fehler != 0))
             continue;
+        if (z.klasse == 'E')
+            ++fehler;
         if (z.klasse == 'E')
             letzterFehler(sink, z.text.c_str(), z.zeile, z.spalte);
         const int32_t r = melden(sink, z.text.c_str(), z.hatDatei ? z.datei.c_str() : nullptr,
@@ -435,6 +444,13 @@ void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puff
         if (z.erkennung && status)
             *status = r;
     }
+    sink->errorCount = fehler;
+}
+
+void wyragPufferNurOhneFehler(WyragCompilerMeldungen *sink, bool an)
+{
+    if (sink && sink->puffer)
+        sink->puffer->nurOhneFehler = an;
 }
 
 const char *wyragText(const WyragMeldungen *meldungen, int32_t number)

@@ -117,6 +117,11 @@ void wyragPufferVerwerfen(WyragMeldungsPuffer *puffer);
 // non-zero answer to it becomes *status, as the error displays do with it.
 void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer,
                          int32_t *status);
+// The lines reported until it is switched off again are said only when no error was said
+// before them (a walker's recognition error after a syntax error): a buffer in use notes that
+// for its lines and wyragPufferAusgeben drops them when errors came first, and takes them out
+// of the error count.
+void wyragPufferNurOhneFehler(WyragCompilerMeldungen *sink, bool an);
 
 // Returns 0, or outOfMemory's 44 with *sink null. `contextHook` may be null.
 int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldungen *meldungen,

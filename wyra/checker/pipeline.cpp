@@ -287,6 +287,8 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     if (z->walken && !q->parser->abgebrochen)
         teilWalken(q, z, teil);
     wyraSpeicherBaumFreigeben(teil);
+    // the nil nodes the rules left while this element was parsed and walked
+    wyraSpeicherVerlasseneFreigeben(q->parser->adaptor);
     // The element's nodes are given back: here the tokens below the element's end can go too,
     // once the token stream can let them go (the first token after the element: LT(1)).
 }
@@ -323,6 +325,7 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     }
     q->teilZustand = &z;
     q->parser->teilFertig = teilFertig;
+    wyraSpeicherVerlasseneNotieren(adaptor);
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
     q->parser->teilFertig = nullptr;
     q->teilZustand = nullptr;

@@ -567,6 +567,9 @@ static void baumVorlageAnlegen(void)
 /* A node given back by wyraSpeicherBaumFreigeben (a mark in childIndex that no node in use
  * carries): it keeps its operations, its data is set back as for a new node. */
 #define WS_FREI_MARKE (-4)
+/* Marks of nil nodes, explained where they are set below. */
+#define WS_VERLASSEN_MARKE (-2)
+#define WS_BAUM_MARKE (-3)
 
 static void knotenLeeren(pANTLR3_COMMON_TREE tree)
 {
@@ -766,8 +769,13 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
     if (c->token != NULL)
         return root;
     kinder = root->children;
-    if (kinder == NULL || kinder->count == 0)
+    if (kinder == NULL || kinder->count == 0) {
+        /* a rule that built nothing: its nil root goes back as well */
+        if (c->factory != NULL && c->childIndex != WS_BAUM_MARKE && c->childIndex != WS_VERLASSEN_MARKE
+            && c->childIndex != WS_FREI_MARKE)
+            wyraStapelPush(c->factory->nilStack, root, NULL);
         return NULL;
+    }
     if (kinder->count > 1)
         return root;
     kind = (pANTLR3_BASE_TREE)kinder->elements[0].element;
@@ -793,9 +801,7 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
  * (a rewrite uses an element again as a copy of it), so it is noted and goes back to the
  * factory only at wyraSpeicherVerlasseneFreigeben. The mark -2 in childIndex (which a nil node
  * never gets otherwise) keeps a node from being noted twice. */
-#define WS_VERLASSEN_MARKE (-2)
-/* A nil node of the parser's tree, which the walk reads to its end. */
-#define WS_BAUM_MARKE (-3)
+/* WS_BAUM_MARKE (-3) marks a nil node of the parser's tree, which the walk reads to its end. */
 
 static void verlassenMerken(pANTLR3_BASE_TREE kind)
 {
@@ -839,6 +845,13 @@ void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         s->verlassenAnzahl = 0;
 }
 
+void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    if (s != NULL)
+        s->baumMarkiert = 1;
+}
+
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
 {
     WsSpeicher *s = verlasseneVon(adaptor);
@@ -853,7 +866,8 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         pANTLR3_VECTOR kinder = t->children;
         if (c->childIndex != WS_VERLASSEN_MARKE || c->token != NULL)
             continue;
-        c->childIndex = -1;
+        /* given back: a tree that still reaches the node does not give it back again */
+        c->childIndex = WS_FREI_MARKE;
         if (kinder != NULL) {
             for (k = 0; k < kinder->count; ++k) {
                 kinder->elements[k].freeptr = NULL;

@@ -50,6 +50,10 @@ void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilba
  * walker calls it after each top-level declaration or body. Nothing happens for an adaptor
  * whose factory is not hooked. */
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+/* Notes such nil nodes from now on, before any node stream was filled: for a check that gives
+ * each top-level element back whole once it is parsed (and walked), which then gives back
+ * what was noted meanwhile as well. */
+void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 /* Forgets the nil nodes noted so far without giving them back: the walker calls it before its
  * walk, so that only what its own rules left is made into new nodes again, never a node the
  * parser's error recovery may still hold in its tree. */
