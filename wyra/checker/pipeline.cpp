@@ -50,10 +50,13 @@ void includeAngenommen(void *record)
         q->listen->includeArt = q->lexer->quellIndex;
 }
 
-// What a check takes at its peak per byte of its source, with room to spare: about 20 KB per
-// line of about 33 bytes (some 610 bytes per byte) measured on realistic programs, lexer,
-// parser and tree walker together. A source of long comments or literals takes less.
-constexpr uint64_t kSpitzeProByte = 800;
+// What a check takes at its peak per byte of its source, with room to spare, measured on
+// realistic programs of about 32 bytes per line, lexer, parser and tree walker together. A
+// check that gives each element back takes about 6.7 KB per line (some 210 bytes per byte,
+// 250 for a small source); one that keeps its trees about 17 KB per line (some 540 bytes per
+// byte). A source of long comments or literals takes less.
+constexpr uint64_t kSpitzeProByte = 320;
+constexpr uint64_t kSpitzeProByteBehalten = 800;
 
 // The bytes this process may still take: below its address-space and data limits and below
 // the machine's memory. The recogniser runtime does not look at most of its allocations, so a
@@ -337,9 +340,12 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
         // The start rule lost its whole tree to an error node: walked after the parse, the
         // source shows the walker nothing else.
         wyragPufferVerwerfen(z.puffer);
+        const uint32_t vorher = walker->fehlerZahl(q->compiler);
         stromSetzen(q->knotenStrom, rest);
         wyraSpeicherBaumFreigeben(walker->laufen(q->compiler, q->art));
         stromSetzen(q->knotenStrom, nullptr);
+        if (walker->fehlerZahl(q->compiler) == vorher)
+            ergebnis = 1;   // the elements' errors do not count: the walk saw none of them
     }
     if (!walker || abgebrochen) {
         wyragPufferVerwerfen(z.puffer);
@@ -347,6 +353,8 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
         wyragPufferVerwerfen(z.puffer);
         zuTiefMelden(q, z.tief);
         ergebnis = -1;
+    } else if (ergebnis == 1) {
+        ergebnis = 0;
     } else {
         wyragPufferAusgeben(sink, z.puffer, q->status);
         if (walker->fehlerZahl(q->compiler) != 0)
@@ -389,7 +397,7 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                    : 171;
     }
     // A source too large for the memory left is refused before anything is made.
-    if (q->laenge > speicherFrei() / kSpitzeProByte)
+    if (q->laenge > speicherFrei() / (q->baeumeBehalten ? kSpitzeProByteBehalten : kSpitzeProByte))
         return keinSpeicher(q, __LINE__);
     int32_t r = recogniserAnlegen(q);
     if (r != 0) {
