@@ -26,6 +26,7 @@ struct WyragMeldungsPuffer {
         char klasse;
         bool erkennung;   // a recognition error's line (reportError)
         bool nurOhneFehler;   // said only when no error was said before it
+        int32_t statusWort = 0;   // not a line: the check's status word was set here
     };
     std::vector<Zeile> zeilen;
     bool nurOhneFehler = false;   // the lines being reported are such lines
@@ -433,6 +434,11 @@ void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puff
         if (z.klasse == 'E')
             --fehler;
     for (const auto &z : zeilen) {
+        if (z.statusWort != 0) {
+            if (status && *status == 0)
+                *status = z.statusWort;
+            continue;
+        }
         if ((z.erkennung && status && *status != 0) || (z.nurOhneFehler && fehler != 0))
             continue;
         if (z.klasse == 'E')
@@ -445,6 +451,15 @@ void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puff
             *status = r;
     }
     sink->errorCount = fehler;
+}
+
+void wyragPufferStatus(WyragMeldungsPuffer *puffer, int32_t status)
+{
+    if (!puffer || status == 0)
+        return;
+    WyragMeldungsPuffer::Zeile z{};
+    z.statusWort = status;
+    puffer->zeilen.push_back(z);
 }
 
 void wyragPufferNurOhneFehler(WyragCompilerMeldungen *sink, bool an)

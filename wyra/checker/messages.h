@@ -117,6 +117,9 @@ void wyragPufferVerwerfen(WyragMeldungsPuffer *puffer);
 // non-zero answer to it becomes *status, as the error displays do with it.
 void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer,
                          int32_t *status);
+// Notes that the check's status word was set after the lines held so far: wyragPufferAusgeben
+// sets it there (unless it is set already), so that the lines after it are said as then.
+void wyragPufferStatus(WyragMeldungsPuffer *puffer, int32_t status);
 // The lines reported until it is switched off again are said only when no error was said
 // before them (a walker's recognition error after a syntax error): a buffer in use notes that
 // for its lines and wyragPufferAusgeben drops them when errors came first, and takes them out

@@ -274,9 +274,16 @@ void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
         return;
     }
     WyragCompilerMeldungen *sink = q->compilerMeldungen;
+    const int32_t status = q->status ? *q->status : 0;
     wyragPufferEinsetzen(sink, z->puffer);
     pANTLR3_BASE_TREE aus = z->walker->teilLaufen(q->compiler, q->art);
     wyragPufferAbsetzen(sink, z->puffer);
+    // A status the walk set (a failure that ends the check) stops the rest of the parse's
+    // lines only where a walk after the parse would have set it: after them.
+    if (q->status && *q->status != status) {
+        wyragPufferStatus(z->puffer, *q->status);
+        *q->status = status;
+    }
     stromSetzen(strom, nullptr);
     wyraSpeicherBaumFreigeben(aus);
 }
@@ -292,8 +299,10 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     wyraSpeicherBaumFreigeben(teil);
     // the nil nodes the rules left while this element was parsed and walked
     wyraSpeicherVerlasseneFreigeben(q->parser->adaptor);
-    // The element's nodes are given back: here the tokens below the element's end can go too,
-    // once the token stream can let them go (the first token after the element: LT(1)).
+    // The element's nodes are given back, so no node holds its tokens any more: this is the
+    // point where the token stream may let go of the tokens below the first token after the
+    // element (LT(1) of the parser's token stream), e.g. wyraTokenStromVergessenBis(stream,
+    // that token's index), once the token stream offers it.
 }
 
 // The check of a record whose trees are not kept: the walker (if any) is made before the
