@@ -62,8 +62,11 @@ CheckRun::CheckRun(int32_t art, int language) : host(language)
         wsiQuelldateienVerwaltungAnlegen(&manager, &table, sink, &status);
     else
         wyraQuelldateienVerwaltungAnlegen(&manager, &table, sink, &status);
-    if (manager)
+    if (manager) {
         manager->art = art;
+        // The tests read the parser's and the walker's trees after the check.
+        manager->baeumeBehalten = 1;
+    }
 }
 
 CheckRun::~CheckRun()

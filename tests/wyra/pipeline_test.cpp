@@ -454,6 +454,7 @@ const WyraBaumpruefung fakeStage = {
     },
     [](void *w) { return static_cast<FakeWalker *>(w)->errors; },
     [](void *) { ++fake->freed; },
+    nullptr,   // walks whole trees only
 };
 
 TEST(Pipeline, TheTreeWalkerStageDecidesTheResult)

@@ -1,6 +1,7 @@
 // knoten.cpp: small readers of syntax-tree nodes shared by the checker's tables.
 #include "wyra/checker/knoten.h"
 
+#include "wyra/checker/quelldatei.h"
 #include "wyra/checker/textcut.h"
 
 #include <antlr3.h>
@@ -17,7 +18,37 @@ pANTLR3_STRING text(ANTLR3_BASE_TREE *node)
     return s && s->chars ? s : nullptr;
 }
 
+ANTLR3_BASE_TREE *kopieren(ANTLR3_BASE_TREE *node, uint32_t kinder)
+{
+    auto *kopie = static_cast<ANTLR3_BASE_TREE *>(node->dupNode(node));
+    if (!kopie)
+        return nullptr;
+    kopie->u = node->u;
+    const ANTLR3_UINT32 anzahl = node->getChildCount(node);
+    for (ANTLR3_UINT32 i = 0; i < anzahl && i < kinder; ++i) {
+        auto *kind = static_cast<ANTLR3_BASE_TREE *>(node->getChild(node, i));
+        if (!kind)
+            continue;
+        ANTLR3_BASE_TREE *kindKopie = kopieren(kind, KNOTEN_ALLE_KINDER);
+        if (!kindKopie)
+            return nullptr;   // the nodes made so far stay with the factory until it closes
+        const ANTLR3_UINT32 vorher = kopie->getChildCount(kopie);
+        kopie->addChild(kopie, kindKopie);
+        if (kopie->getChildCount(kopie) == vorher)
+            return nullptr;
+    }
+    return kopie;
+}
+
 } // namespace
+
+ANTLR3_BASE_TREE *wyraKnotenBehalten(const Quelldatei *record, ANTLR3_BASE_TREE *node,
+                                     uint32_t kinder)
+{
+    if (!node || !record || record->baeumeBehalten)
+        return node;
+    return kopieren(node, kinder);
+}
 
 int32_t knotenTyp(ANTLR3_BASE_TREE *node)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ANTLR3_BASE_TREE_struct;
+struct Quelldatei;
 
 // The node's token type, or -1 for a null node.
 int32_t knotenTyp(ANTLR3_BASE_TREE_struct *node);
@@ -20,3 +21,14 @@ size_t knotenTextLaenge(ANTLR3_BASE_TREE_struct *node);
 // 1 when the node's text equals `text`.
 int32_t knotenTextGleich(ANTLR3_BASE_TREE_struct *node, const char *text);
 uint32_t knotenZeile(ANTLR3_BASE_TREE_struct *node);
+
+// All children of a node, for wyraKnotenBehalten.
+constexpr uint32_t KNOTEN_ALLE_KINDER = UINT32_MAX;
+
+// The node for a record that keeps it past the top-level element it lies in. A check that gives
+// each element's nodes back (the record does not keep its trees) gets a copy of the node with
+// its first `kinder` children and all below them, made by the node's own factory and kept until
+// the check's trees go; a check that keeps its trees gets the node itself. Null when memory is
+// short.
+ANTLR3_BASE_TREE_struct *wyraKnotenBehalten(const Quelldatei *record,
+                                            ANTLR3_BASE_TREE_struct *node, uint32_t kinder);

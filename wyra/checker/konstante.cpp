@@ -217,7 +217,12 @@ WyragKonstante *konstanteErstellen(ANTLR3_BASE_TREE *node, Quelldatei *q)
         return nullptr;
     k->free = konstanteFreigeben;
     k->quell_datei = q;
-    k->wc_konstanten_deklaration = node;
+    k->wc_konstanten_deklaration = wyraKnotenBehalten(q, node, KNOTEN_ALLE_KINDER);
+    if (!k->wc_konstanten_deklaration) {
+        free(k);
+        return nullptr;
+    }
+    node = k->wc_konstanten_deklaration;
     ANTLR3_BASE_TREE *wert = knotenKind(node, 1);
     if (knotenAnzahl(node) >= 2 && knotenTyp(wert) == WL_POS_INT_LITERAL) {
         k->istGanzzahl = 1;

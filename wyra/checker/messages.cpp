@@ -11,6 +11,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+struct WyragMeldungsPuffer {
+    struct Zeile {
+        std::string text;
+        std::string datei;
+        bool hatDatei;
+        char art;
+        int32_t zeile;
+        int32_t spalte;
+        char klasse;
+        bool erkennung;   // a recognition error's line (reportError)
+        bool nurOhneFehler;   // said only when no error was said before it
+        int32_t statusWort = 0;   // not a line: the check's status word was set here
+    };
+    std::vector<Zeile> zeilen;
+    bool nurOhneFehler = false;   // the lines being reported are such lines
+    WyragMeldungsPuffer *vorher = nullptr;   // the buffer in use before this one
+};
 
 namespace {
 
@@ -64,8 +85,14 @@ void letzterFehler(WyragCompilerMeldungen *sink, const char *text, int32_t line,
 }
 
 int32_t melden(WyragCompilerMeldungen *sink, const char *text, const char *fileName, char kind,
-               int32_t line, int32_t column, char classLetter)
+               int32_t line, int32_t column, char classLetter, bool erkennung = false)
 {
+    if (sink->puffer) {
+        sink->puffer->zeilen.push_back({text ? text : "", fileName ? fileName : "",
+                                        fileName != nullptr, kind, line, column, classLetter,
+                                        erkennung, sink->puffer->nurOhneFehler});
+        return 0;
+    }
     if (!sink->reportHook)
         return 0;
     return sink->reportHook(sink, text, fileName, kind, line, column, classLetter);
@@ -147,7 +174,7 @@ int32_t sinkReportError(WyragCompilerMeldungen *sink, const char *text, const ch
     ++sink->errorCount;
     letzterFehler(sink, text, line, column);
     // the hook sees the whole line; only the kept copy is bounded
-    return melden(sink, text ? text : "", fileName, kind, line, column, 'E');
+    return melden(sink, text ? text : "", fileName, kind, line, column, 'E', true);
 }
 
 int32_t sinkPrintSummary(WyragCompilerMeldungen *sink, const char *fileName, char kind,
@@ -360,6 +387,85 @@ int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldun
     s->meldungen = meldungen;
     sinkReset(s);
     return 0;
+}
+
+WyragMeldungsPuffer *wyragPufferAnlegen()
+{
+    return new (std::nothrow) WyragMeldungsPuffer;
+}
+
+void wyragPufferFreigeben(WyragMeldungsPuffer *puffer)
+{
+    delete puffer;
+}
+
+void wyragPufferEinsetzen(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer)
+{
+    if (!sink || !puffer)
+        return;
+    puffer->vorher = sink->puffer;
+    sink->puffer = puffer;
+}
+
+void wyragPufferAbsetzen(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer)
+{
+    if (!sink || !puffer || sink->puffer != puffer)
+        return;
+    sink->puffer = puffer->vorher;
+    puffer->vorher = nullptr;
+}
+
+void wyragPufferVerwerfen(WyragMeldungsPuffer *puffer)
+{
+    if (puffer)
+        std::vector<WyragMeldungsPuffer::Zeile>().swap(puffer->zeilen);
+}
+
+void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer,
+                         int32_t *status)
+{
+    if (!sink || !puffer)
+        return;
+    std::vector<WyragMeldungsPuffer::Zeile> zeilen;
+    zeilen.swap(puffer->zeilen);
+    // The errors said before the first line held: the count went up for the held ones too.
+    int32_t fehler = sink->errorCount;
+    for (const auto &z : zeilen)
+        if (z.klasse == 'E')
+            --fehler;
+    for (const auto &z : zeilen) {
+        if (z.statusWort != 0) {
+            if (status && *status == 0)
+                *status = z.statusWort;
+            continue;
+        }
+        if ((z.erkennung && status && *status != 0) || (z.nurOhneFehler && fehler != 0))
+            continue;
+        if (z.klasse == 'E')
+            ++fehler;
+        if (z.klasse == 'E')
+            letzterFehler(sink, z.text.c_str(), z.zeile, z.spalte);
+        const int32_t r = melden(sink, z.text.c_str(), z.hatDatei ? z.datei.c_str() : nullptr,
+                                 z.art, z.zeile, z.spalte, z.klasse, z.erkennung);
+        if (z.erkennung && status)
+            *status = r;
+    }
+    sink->errorCount = fehler;
+}
+
+void wyragPufferStatus(WyragMeldungsPuffer *puffer, int32_t status)
+{
+    if (!puffer || status == 0)
+        return;
+    WyragMeldungsPuffer::Zeile z{};
+    z.statusWort = status;
+    puffer->zeilen.push_back(z);
+}
+
+void wyragPufferNurOhneFehler(WyragCompilerMeldungen *sink, bool an)
+{
+    if (sink && sink->puffer)
+        sink->puffer->nurOhneFehler = an;
 }
 
 const char *wyragText(const WyragMeldungen *meldungen, int32_t number)

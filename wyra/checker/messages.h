@@ -96,7 +96,35 @@ struct WyragCompilerMeldungen {
     int32_t warningCount;
     uint8_t suppressed[WYRAG_ANZAHL_TEXTE]; // non-zero: warnings of that number are dropped
     void *hostData;                          // set by the host; its hooks find it here
+    // While set, lines are kept here in order instead of going to the host (see below).
+    struct WyragMeldungsPuffer *puffer;
 };
+
+// Lines held back: a check that walks each part of a source as soon as it is parsed holds the
+// walker's lines until the parse has ended, so that they follow every syntax message of the
+// source as in a check that parses first and walks afterwards. Buffers nest: a buffer in use
+// is put aside while another one is, and lines given out go to the buffer in use, if any.
+WyragMeldungsPuffer *wyragPufferAnlegen();
+void wyragPufferFreigeben(WyragMeldungsPuffer *puffer);
+// Puts `puffer` in use for the sink; wyragPufferAbsetzen puts the one before back.
+void wyragPufferEinsetzen(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer);
+void wyragPufferAbsetzen(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer);
+// Forgets the lines held.
+void wyragPufferVerwerfen(WyragMeldungsPuffer *puffer);
+// Gives the lines held out in their order, to the buffer in use or to the host, and empties
+// the buffer. An error line sets the sink's last error again, as when it was reported. A
+// recognition error's line (reportError) goes out only while *status is 0, and the host's
+// non-zero answer to it becomes *status, as the error displays do with it.
+void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puffer,
+                         int32_t *status);
+// Notes that the check's status word was set after the lines held so far: wyragPufferAusgeben
+// sets it there (unless it is set already), so that the lines after it are said as then.
+void wyragPufferStatus(WyragMeldungsPuffer *puffer, int32_t status);
+// The lines reported until it is switched off again are said only when no error was said
+// before them (a walker's recognition error after a syntax error): a buffer in use notes that
+// for its lines and wyragPufferAusgeben drops them when errors came first, and takes them out
+// of the error count.
+void wyragPufferNurOhneFehler(WyragCompilerMeldungen *sink, bool an);
 
 // Returns 0, or outOfMemory's 44 with *sink null. `contextHook` may be null.
 int32_t wyragCompilerMeldungenAnlegen(WyragCompilerMeldungen **sink, WyragMeldungen *meldungen,

@@ -51,10 +51,13 @@ void includeAngenommen(void *record)
         q->listen->includeArt = q->lexer->quellIndex;
 }
 
-// What a check takes at its peak per byte of its source, with room to spare: about 20 KB per
-// line of about 33 bytes (some 610 bytes per byte) measured on realistic programs, lexer,
-// parser and tree walker together. A source of long comments or literals takes less.
-constexpr uint64_t kSpitzeProByte = 800;
+// What a check takes at its peak per byte of its source, with room to spare, measured on
+// realistic programs of about 32 bytes per line, lexer, parser and tree walker together. A
+// check that gives each element back takes about 6.7 KB per line (some 210 bytes per byte,
+// 250 for a small source); one that keeps its trees about 17 KB per line (some 540 bytes per
+// byte). A source of long comments or literals takes less.
+constexpr uint64_t kSpitzeProByte = 320;
+constexpr uint64_t kSpitzeProByteBehalten = 800;
 
 // The bytes this process may still take: below its address-space and data limits and below
 // the machine's memory. The recogniser runtime does not look at most of its allocations, so a
@@ -201,24 +204,204 @@ pANTLR3_BASE_TREE zuTieferKnoten(pANTLR3_BASE_TREE baum, size_t grenze)
     return nullptr;
 }
 
-// The nesting message at the node where the tree passed the walker's limit.
-void zuTiefMelden(Quelldatei *q, pANTLR3_BASE_TREE knoten)
+// The nesting message at the node where the tree passed the walker's limit, ready to report.
+struct ZuTief {
+    std::string zeile;
+    int32_t line = 0;
+    int32_t column = 0;
+};
+
+ZuTief zuTiefText(Quelldatei *q, pANTLR3_BASE_TREE knoten)
+{
+    ZuTief z;
+    pANTLR3_STRING text = knoten->getText(knoten);
+    z.zeile = "209 ";
+    z.zeile += wyragText(q->meldungen, 209);
+    z.zeile += ' ';
+    if (text && text->chars)
+        z.zeile.append(reinterpret_cast<const char *>(text->chars), text->len);
+    z.line = static_cast<int32_t>(knoten->getLine(knoten));
+    z.column = z.line > 0 ? knoten->getCharPositionInLine(knoten) + 1 : 0;
+    return z;
+}
+
+void zuTiefMelden(Quelldatei *q, const ZuTief &z)
 {
     WyragCompilerMeldungen *sink = q->compilerMeldungen;
     if (!sink || !sink->reportError || (q->status && *q->status != 0))
         return;
-    pANTLR3_STRING text = knoten->getText(knoten);
-    std::string zeile = "209 ";
-    zeile += wyragText(q->meldungen, 209);
-    zeile += ' ';
-    if (text && text->chars)
-        zeile.append(reinterpret_cast<const char *>(text->chars), text->len);
-    const auto line = static_cast<int32_t>(knoten->getLine(knoten));
-    const int32_t column = line > 0 ? knoten->getCharPositionInLine(knoten) + 1 : 0;
-    const int32_t r = sink->reportError(sink, zeile.c_str(), q->name, q->artBuchstabe, line,
-                                        column);
+    const int32_t r = sink->reportError(sink, z.zeile.c_str(), q->name, q->artBuchstabe, z.line,
+                                        z.column);
     if (q->status)
         *q->status = r;
+}
+
+void zuTiefMelden(Quelldatei *q, pANTLR3_BASE_TREE knoten)
+{
+    zuTiefMelden(q, zuTiefText(q, knoten));
+}
+
+// ---- a check that walks each top-level element as soon as it is parsed ------------------------
+//
+// The parser hands every finished top-level element to teilFertig. With a walker the element is
+// checked for the walker's depth limit, walked with the element rule of the source kind, and
+// then its nodes and the walker's output go back to the thread's blocks, so that a check holds
+// the nodes of one element at a time instead of the trees of the whole source. The walker's
+// records copy what they keep of an element (wyraKnotenBehalten). The walker's lines are held
+// back until the parse has ended: they follow every syntax message of the source, and a parse
+// that is given up or a tree too deep drops them, as a check that walks after the parse says
+// nothing of the walk then.
+
+struct TeilZustand {
+    const WyraBaumpruefung *walker = nullptr;   // null: a syntax check only
+    WyragMeldungsPuffer *puffer = nullptr;
+    bool walken = false;      // the elements are still walked
+    bool zuTief = false;      // an element passed the walker's depth limit
+    ZuTief tief;
+};
+
+// An error node that a rule left for its tree; the walker passes over such nodes.
+bool fehlerKnoten(pANTLR3_BASE_TREE t)
+{
+    return t && t->isNilNode(t) != ANTLR3_TRUE && t->getType(t) == ANTLR3_TOKEN_INVALID;
+}
+
+// Points the walker's node stream at `wurzel`: unfilled, at its start.
+void stromSetzen(pANTLR3_COMMON_TREE_NODE_STREAM strom, pANTLR3_BASE_TREE wurzel)
+{
+    strom->root = wurzel;
+    strom->nodes->count = 0;   // the nodes of the element before, given back already
+    strom->p = -1;
+}
+
+void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
+{
+    if (fehlerKnoten(teil))
+        return;
+    pANTLR3_COMMON_TREE_NODE_STREAM strom = q->knotenStrom;
+    stromSetzen(strom, teil);
+    // The whole source's tree has a nil root above its elements: the same limit here.
+    const size_t grenze = teil->isNilNode(teil) == ANTLR3_TRUE ? WC_MAX_BAUMTIEFE
+                                                                : WC_MAX_BAUMTIEFE - 1;
+    int gefuellt = 0;
+    pANTLR3_BASE_TREE tief =
+        wyraSpeicherKnotenStromFuellen(strom, static_cast<ANTLR3_UINT32>(grenze), &gefuellt);
+    if (!tief && !gefuellt)
+        tief = zuTieferKnoten(teil, grenze);
+    if (tief) {
+        stromSetzen(strom, nullptr);
+        z->tief = zuTiefText(q, tief);
+        z->zuTief = true;
+        z->walken = false;
+        return;
+    }
+    WyragCompilerMeldungen *sink = q->compilerMeldungen;
+    const int32_t status = q->status ? *q->status : 0;
+    wyragPufferEinsetzen(sink, z->puffer);
+    pANTLR3_BASE_TREE aus = z->walker->teilLaufen(q->compiler, q->art);
+    wyragPufferAbsetzen(sink, z->puffer);
+    // A status the walk set (a failure that ends the check) stops the rest of the parse's
+    // lines only where a walk after the parse would have set it: after them.
+    if (q->status && *q->status != status) {
+        wyragPufferStatus(z->puffer, *q->status);
+        *q->status = status;
+    }
+    stromSetzen(strom, nullptr);
+    wyraSpeicherBaumFreigeben(aus);
+}
+
+void teilFertig(void *record, pANTLR3_BASE_TREE teil)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
+    if (!z || !teil)
+        return;
+    if (z->walken && !q->parser->abgebrochen)
+        teilWalken(q, z, teil);
+    wyraSpeicherBaumFreigeben(teil);
+    // the nil nodes the rules left while this element was parsed and walked
+    wyraSpeicherVerlasseneFreigeben(q->parser->adaptor);
+    // The element's nodes are given back, so no node holds its tokens any more: this is the
+    // point where the token stream may let go of the tokens below the first token after the
+    // element (LT(1) of the parser's token stream), e.g. wyraTokenStromVergessenBis(stream,
+    // that token's index), once the token stream offers it.
+}
+
+// The check of a record whose trees are not kept: the walker (if any) is made before the
+// parse and walks each element as the parser hands it over.
+int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
+                         WyragKonstantenverwaltung *constants, WyragTypenverwaltung *types,
+                         void *host)
+{
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = q->parser->adaptor;
+    TeilZustand z;
+    z.walker = walker;
+    if (walker) {
+        pANTLR3_BASE_TREE leer = static_cast<pANTLR3_BASE_TREE>(adaptor->nilNode(adaptor));
+        if (!leer)
+            return keinSpeicher(q, __LINE__);
+        q->knotenStrom = antlr3CommonTreeNodeStreamNewTree(leer, 10);
+        if (!q->knotenStrom)
+            return keinSpeicher(q, __LINE__);
+        wyraSpeicherKnotenListeAnschliessen(q->knotenStrom->nodes);
+        q->knotenStromAdapter = q->knotenStrom->adaptor;
+        q->knotenStrom->adaptor = adaptor;
+        q->compiler = walker->anlegen(q->knotenStrom, q, constants, types, host,
+                                      q->lexer->pLexer->input->strFactory, q->includerCompiler);
+        if (!q->compiler)
+            return keinSpeicher(q, __LINE__);
+        if (!q->status || *q->status == 0)
+            walker->fehlerAnzeigeSetzen(q->compiler);
+        z.puffer = wyragPufferAnlegen();
+        if (!z.puffer)
+            return keinSpeicher(q, __LINE__);
+        z.walken = true;
+    }
+    q->teilZustand = &z;
+    q->parser->teilFertig = teilFertig;
+    wyraSpeicherVerlasseneNotieren(adaptor);
+    pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
+    q->parser->teilFertig = nullptr;
+    q->teilZustand = nullptr;
+
+    WyragCompilerMeldungen *sink = q->compilerMeldungen;
+    const bool abgebrochen = q->parser->abgebrochen;
+    int32_t ergebnis = 0;
+    if (walker && !abgebrochen && !z.zuTief && fehlerKnoten(rest)) {
+        // The start rule lost its whole tree to an error node: walked after the parse, the
+        // source shows the walker nothing else.
+        wyragPufferVerwerfen(z.puffer);
+        const uint32_t vorher = walker->fehlerZahl(q->compiler);
+        stromSetzen(q->knotenStrom, rest);
+        wyraSpeicherBaumFreigeben(walker->laufen(q->compiler, q->art));
+        stromSetzen(q->knotenStrom, nullptr);
+        if (walker->fehlerZahl(q->compiler) == vorher)
+            ergebnis = 1;   // the elements' errors do not count: the walk saw none of them
+    }
+    if (!walker || abgebrochen) {
+        wyragPufferVerwerfen(z.puffer);
+    } else if (z.zuTief) {
+        wyragPufferVerwerfen(z.puffer);
+        zuTiefMelden(q, z.tief);
+        ergebnis = -1;
+    } else if (ergebnis == 1) {
+        ergebnis = 0;
+    } else {
+        wyragPufferAusgeben(sink, z.puffer, q->status);
+        if (walker->fehlerZahl(q->compiler) != 0)
+            ergebnis = -1;
+    }
+    wyragPufferFreigeben(z.puffer);
+
+    // What remains of the start rule's tree (the end of a script, an error node) stays; both
+    // trees are empty roots otherwise.
+    q->parseBaum = rest ? rest : static_cast<pANTLR3_BASE_TREE>(adaptor->nilNode(adaptor));
+    q->syntaxBaum = static_cast<pANTLR3_BASE_TREE>(adaptor->nilNode(adaptor));
+    if (q->status && *q->status != 0)
+        return *q->status;
+    if (!q->parseBaum || !q->syntaxBaum)
+        return keinSpeicher(q, __LINE__);
+    return ergebnis;
 }
 
 } // namespace
@@ -245,7 +428,7 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                    : 171;
     }
     // A source too large for the memory left is refused before anything is made.
-    if (q->laenge > speicherFrei() / kSpitzeProByte)
+    if (q->laenge > speicherFrei() / (q->baeumeBehalten ? kSpitzeProByteBehalten : kSpitzeProByte))
         return keinSpeicher(q, __LINE__);
     int32_t r = recogniserAnlegen(q);
     if (r != 0) {
@@ -260,6 +443,10 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
         && lists->includeFound)
         lists->includeFound(lists->benutzer, q->hostName, q->lexer->quellIndex, lists->includeArt,
                             lists->includeZeile);
+
+    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
+    if (!q->baeumeBehalten && (!walker || walker->teilLaufen))
+        return teilweisePruefen(q, walker, constants, types, host);
 
     pANTLR3_BASE_TREE baum = wp_parsen(q->parser, q->art);
     if (!baum) {
@@ -277,7 +464,6 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
 
     // The walk and the copies recurse over the tree: a tree deeper than the walker's limit is
     // not walked. The stream is filled in the same pass that looks for such a node.
-    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
     if (walker && !q->parser->abgebrochen) {
         int gefuellt = 0;
         pANTLR3_BASE_TREE tief =

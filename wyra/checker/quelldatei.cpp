@@ -71,6 +71,7 @@ int32_t quelldateiAnlegen(QuelldateienVerwaltung *v, void *host, QuelleLiteralHo
     q->compilerMeldungen = v->compilerMeldungen;
     q->status = v->status;
     q->editorArt = v->editorArt;
+    q->baeumeBehalten = v->baeumeBehalten;
     q->art = art;
     q->modus = modus;
     q->artBuchstabe = quelleArtBuchstabe(art);

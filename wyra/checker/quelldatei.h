@@ -46,6 +46,9 @@ struct WyraBaumpruefung {
     ANTLR3_BASE_TREE_struct *(*laufen)(void *walker, int32_t art);
     uint32_t (*fehlerZahl)(void *walker);         // recognition errors the walker counted
     void (*freigeben)(void *walker);
+    // Walks the one top-level element the node stream was set to; the output tree or null.
+    // Null: the walker only walks whole trees, and a check keeps the whole parser's tree.
+    ANTLR3_BASE_TREE_struct *(*teilLaufen)(void *walker, int32_t art);
 };
 
 // One Wyra source of a check. Made and owned by the manager, compiled at most once.
@@ -82,6 +85,11 @@ struct Quelldatei {
     WyragCompilerMeldungen *compilerMeldungen;
     int32_t *status;                    // the check's status word, shared by the manager
     ANTLR3_BASE_TREE_struct *parseBaum; // the parser's tree (owned by the parser's adaptor)
+    // 1: the check keeps the parser's and the walker's whole trees in parseBaum and syntaxBaum
+    // for a caller that reads them afterwards. 0: each top-level element is walked as soon as
+    // it is parsed and its nodes are given back; both trees stay empty roots.
+    int32_t baeumeBehalten;
+    void *teilZustand;                  // the state of such a check while it runs
 };
 
 // Host hook for string literals, called with a null literal when a record is made.
@@ -116,6 +124,7 @@ struct QuelldateienVerwaltung {
     // relative paths below the working folder. Set by the host.
     char includeBereich[QUELLE_PFAD_MAX];
     const WyraBaumpruefung *baumpruefung;   // the tree walker; null: a check ends after the parse
+    int32_t baeumeBehalten;             // given to every record made (see Quelldatei)
 };
 
 // Make a manager for programs (art 0) or scripts (art 1); the status word is set to 0.

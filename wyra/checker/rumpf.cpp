@@ -16,10 +16,12 @@ namespace {
 
 constexpr const char *kModul = "rumpf";
 
-int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR *v, ANTLR3_BASE_TREE *node)
+// Appends `kopie`, the node kept for `node` (null when there was no memory for it).
+int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR *v, ANTLR3_BASE_TREE *kopie, ANTLR3_BASE_TREE *node)
 {
     const ANTLR3_UINT32 vorher = v->count;
-    v->add(v, node, nullptr);
+    if (kopie)
+        v->add(v, kopie, nullptr);
     if (v->count != vorher)
         return 0;
     wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
@@ -34,14 +36,16 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
     if (knotenAnzahl(node) < 2
         || (typ != WLV_RUMPF_PARAMETER_REFERENCE && typ != WLV_RUMPF_PARAMETER_VALUE))
         return 0;
-    return anhaengen(r, r->parameter, node);
+    return anhaengen(r, r->parameter, wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
+                     node);
 }
 
 int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r)
         return wyragInternerFehler(nullptr, "lokaleEintragen");
-    return anhaengen(r, r->lokale, node);
+    return anhaengen(r, r->lokale, wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
+                     node);
 }
 
 int32_t definitionsZeile(Rumpf *r)
@@ -97,7 +101,9 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->lokaleEintragen = lokaleEintragen;
     r->definitionsZeile = definitionsZeile;
     r->free = rumpfFreigeben;
-    r->definition = node;
+    // Only the head of the definition is kept (name and parameter list): the body's block
+    // goes with its element.
+    r->definition = wyraKnotenBehalten(q, node, 2);
     r->quell_datei = q;
     r->pTreeParser = treeParser;
     r->raiseException = raise;
@@ -107,7 +113,8 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
     r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
     r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
-    if (!r->parameter || !r->lokale || !r->symbole || !r->breakStapel || !r->continueStapel) {
+    if (!r->parameter || !r->lokale || !r->symbole || !r->breakStapel || !r->continueStapel
+        || (node && !r->definition)) {
         rumpfFreigeben(r);
         return nullptr;
     }

@@ -526,7 +526,11 @@ void wyragWalkerFehlerAnzeige(Quelldatei *q, ANTLR3_BASE_RECOGNIZER *rec,
     ANTLR3_COMMON_TOKEN *token = node && node->getToken ? node->getToken(node) : nullptr;
     const std::string text = knotenText(node);
     kontextMelden(q, -1, token, node, ex);
+    // Held back until the parse ends, the line still goes only if no error came before it.
+    const bool nurOhneFehler = ex->type != WC_COMPILE_EXCEPTION;
+    wyragPufferNurOhneFehler(sink, nurOhneFehler);
     reportRecognitionError(q, -1, ex, token, text.c_str(), tokenNames);
+    wyragPufferNurOhneFehler(sink, false);
 }
 
 void raiseException(ANTLR3_TREE_PARSER *treeParser, uint32_t type, const char *name,

@@ -3,6 +3,7 @@
 #include "wyra/checker/walker.h"
 
 #include "wyra/checker/klasse.h"
+#include "wyra/checker/knoten.h"
 #include "wyra/checker/messages.h"
 #include "wyra/checker/syntaxerror.h"
 #include "wyra/checker/typenverwaltung.h"
@@ -48,8 +49,9 @@ void klasseBeenden(pWyraCompiler ctx, WyragKlasse *vorher, pANTLR3_BASE_TREE bau
     WyragKlasse **holder = ctx->aktuelleKlasseZeiger;
     if (!holder)
         return;
+    // The class keeps its head (name, index, name part); its bodies go with their element.
     if (*holder && *holder != vorher)
-        (*holder)->baum = baum;
+        (*holder)->baum = wyraKnotenBehalten(ctx->quelldatei, baum, 3);
     // The class in use before: a class from a file included inside a class body must not
     // move the rest of that body elsewhere.
     *holder = vorher ? vorher : ctx->defaultKlasse;
@@ -129,6 +131,11 @@ uint32_t stufeFehlerZahl(void *walker)
     return static_cast<pWyraCompiler>(walker)->pTreeParser->rec->state->errorCount;
 }
 
+ANTLR3_BASE_TREE *stufeTeilLaufen(void *walker, int32_t art)
+{
+    return wc_teil_laufen(static_cast<pWyraCompiler>(walker), art);
+}
+
 void stufeFreigeben(void *walker)
 {
     auto *ctx = static_cast<pWyraCompiler>(walker);
@@ -137,8 +144,8 @@ void stufeFreigeben(void *walker)
 
 } // namespace
 
-const WyraBaumpruefung wyraBaumpruefung = {stufeAnlegen, stufeAnzeigeSetzen, stufeLaufen,
-                                           stufeFehlerZahl, stufeFreigeben};
+const WyraBaumpruefung wyraBaumpruefung = {stufeAnlegen,    stufeAnzeigeSetzen, stufeLaufen,
+                                           stufeFehlerZahl, stufeFreigeben,     stufeTeilLaufen};
 
 pWyraCompiler WyraCompilerNewKk(ANTLR3_COMMON_TREE_NODE_STREAM *nodes, WyragMeldungen *meldungen,
                                 QuelldateienVerwaltung *verwaltung, Quelldatei *record,

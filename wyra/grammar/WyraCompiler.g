@@ -85,6 +85,20 @@ wc_script
     : wc_ddname? ( wc_script_element | wc_class_or_group )* EOF!
     ;
 
+// The same walks one top-level element at a time, as the parser finishes it (an element's
+// tree may be a list of several); the end of input is left to the start rules.
+wc_teil_program
+    : wc_rumpf_or_dekl*
+    ;
+
+wc_teil_includedatei
+    : ( wc_rumpf_or_dekl | wc_class_or_group )*
+    ;
+
+wc_teil_script
+    : wc_ddname? ( wc_script_element | wc_class_or_group )*
+    ;
+
 // ---- program structure --------------------------------------------------------------------
 
 wc_ddname

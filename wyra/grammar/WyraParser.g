@@ -55,6 +55,9 @@ options {
     struct WyraSpeicherMemo *memo;
     /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
     pANTLR3_BASE_TREE spekulationsNil;
+    /* Takes each finished top-level element of the start rules (see wp_teil_fertig); null:
+     * the elements stay under the start rule's root. */
+    void (*teilFertig)(void *quelldatei, pANTLR3_BASE_TREE teil);
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
@@ -79,11 +82,16 @@ wp_leer
     :
     ;
 
+// Each top-level element goes to wp_teil_fertig as soon as it is parsed.
 wp_programm
     : wp_leer
-      ( wp_include )?
-      wp_header
-      ( wp_rumpf_or_dekl | wp_init | wp_main | wp_prepare )+
+      ( i=wp_include! { wp_teil_fertig(ctx, root_0, $i.tree); } )?
+      h=wp_header! { wp_teil_fertig(ctx, root_0, $h.tree); }
+      ( r=wp_rumpf_or_dekl! { wp_teil_fertig(ctx, root_0, $r.tree); }
+      | n=wp_init! { wp_teil_fertig(ctx, root_0, $n.tree); }
+      | m=wp_main! { wp_teil_fertig(ctx, root_0, $m.tree); }
+      | p=wp_prepare! { wp_teil_fertig(ctx, root_0, $p.tree); }
+      )+
       wp_dateiende!
     ;
 
@@ -101,14 +109,21 @@ wp_dateiende
 
 wp_include_datei
     : wp_leer
-      ( wp_rumpf_or_dekl | wp_class_or_group | wp_init | wp_prepare )*
+      ( r=wp_rumpf_or_dekl! { wp_teil_fertig(ctx, root_0, $r.tree); }
+      | c=wp_class_or_group! { wp_teil_fertig(ctx, root_0, $c.tree); }
+      | n=wp_init! { wp_teil_fertig(ctx, root_0, $n.tree); }
+      | p=wp_prepare! { wp_teil_fertig(ctx, root_0, $p.tree); }
+      )*
       EOF!
     ;
 
 wp_skript
     : wp_leer
-      ( wp_ddname )?
-      ( wp_skript_element | wp_class_or_group | wp_init )*
+      ( d=wp_ddname! { wp_teil_fertig(ctx, root_0, $d.tree); } )?
+      ( e=wp_skript_element! { wp_teil_fertig(ctx, root_0, $e.tree); }
+      | c=wp_class_or_group! { wp_teil_fertig(ctx, root_0, $c.tree); }
+      | n=wp_init! { wp_teil_fertig(ctx, root_0, $n.tree); }
+      )*
       EOF
     ;
 

@@ -154,6 +154,23 @@ pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
     }
 }
 
+pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
+{
+    /* The stream starts again at a new element: the look-ahead noted for the last one goes. */
+    ctx->vornP = -2;
+    ctx->tiefe = 0;
+    switch (art) {
+    case WC_ART_PROGRAMM:
+        return ctx->wc_teil_program(ctx).tree;
+    case WC_ART_SKRIPT:
+        return ctx->wc_teil_script(ctx).tree;
+    case WC_ART_INCLUDE:
+        return ctx->wc_teil_includedatei(ctx).tree;
+    default:
+        return NULL;
+    }
+}
+
 /* ---- actions --------------------------------------------------------------------------------- */
 
 ANTLR3_BOOLEAN startKlasse(pWyraCompiler ctx, pANTLR3_BASE_TREE klasse)

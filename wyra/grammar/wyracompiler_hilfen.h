@@ -79,6 +79,10 @@ void wc_knotenstrom_einrichten(struct WyraCompiler_Ctx_struct *ctx);
 /* Runs the start rule of the source kind; the output tree or null. */
 pANTLR3_BASE_TREE wc_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);
 
+/* Walks the element the node stream was set to with the element rule of the source kind
+ * (a check that hands the walker one top-level element at a time); the output tree or null. */
+pANTLR3_BASE_TREE wc_teil_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);
+
 /* The validating predicate of a class; also its text in the failed-predicate message. */
 ANTLR3_BOOLEAN startKlasse(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE klasse);
 struct WyragKlasse *wc_klasse_in_gebrauch(struct WyraCompiler_Ctx_struct *ctx);

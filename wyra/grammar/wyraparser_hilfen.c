@@ -1049,6 +1049,18 @@ ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
 
 /* ---- start ----------------------------------------------------------------------------------- */
 
+void wp_teil_fertig(pWyraParser ctx, pANTLR3_BASE_TREE wurzel, pANTLR3_BASE_TREE teil)
+{
+    if (zustand(ctx)->backtracking > 0)
+        return;
+    if (ctx->teilFertig != NULL) {
+        ctx->teilFertig(ctx->quelldatei, teil);
+        return;
+    }
+    if (wurzel != NULL && teil != NULL)
+        ctx->adaptor->addChild(ctx->adaptor, wurzel, teil);
+}
+
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;

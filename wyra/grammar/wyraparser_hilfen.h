@@ -142,6 +142,12 @@ void wp_blicke_schalten(int an);
  * without trying its two predicates. */
 ANTLR3_BOOLEAN wp_zahl_sicher(struct WyraParser_Ctx_struct *ctx);
 
+/* A top-level element of a start rule is finished (`teil`, its tree; null or a list). With a
+ * teilFertig hook on the parser the element goes to it, else it is added to the start rule's
+ * root `wurzel` as the rule itself would. Not while a predicate speculates. */
+void wp_teil_fertig(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE wurzel,
+                    pANTLR3_BASE_TREE teil);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1

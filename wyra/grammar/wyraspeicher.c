@@ -33,6 +33,7 @@ typedef struct WsBlockliste {
     ANTLR3_UINT32 proBlock;
     ANTLR3_UINT64 benutzt;
     ANTLR3_UINT64 bereit;
+    ANTLR3_UINT64 spitze;   /* the most elements handed out at once since it was last read */
     void *halter;   /* the factory that uses the blocks, or null */
 } WsBlockliste;
 
@@ -403,6 +404,8 @@ static void *naechstes(WsBlockliste *liste, int *frisch)
     }
     *frisch = liste->benutzt >= liste->bereit;
     liste->benutzt += 1;
+    if (liste->benutzt > liste->spitze)
+        liste->spitze = liste->benutzt;
     if (*frisch)
         liste->bereit = liste->benutzt;
     return liste->bloecke[block] + (size_t)stelle * liste->groesse;
@@ -572,6 +575,24 @@ static void baumVorlageAnlegen(void)
     }
 }
 
+/* A node given back by wyraSpeicherBaumFreigeben (a mark in childIndex that no node in use
+ * carries): it keeps its operations, its data is set back as for a new node. */
+#define WS_FREI_MARKE (-4)
+/* Marks of nil nodes, explained where they are set below. */
+#define WS_VERLASSEN_MARKE (-2)
+#define WS_BAUM_MARKE (-3)
+
+static void knotenLeeren(pANTLR3_COMMON_TREE tree)
+{
+    tree->startIndex = 0;
+    tree->stopIndex = 0;
+    tree->token = NULL;
+    tree->parent = NULL;
+    tree->childIndex = -1;
+    tree->baseTree.u = NULL;
+    tree->baseTree.savedIndex = 0;
+}
+
 /* A new node; `fuerListe` tells that it becomes the nil root of a list. */
 static pANTLR3_BASE_TREE baumNeuFuer(pANTLR3_ARBORETUM factory, int fuerListe)
 {
@@ -582,6 +603,8 @@ static pANTLR3_BASE_TREE baumNeuFuer(pANTLR3_ARBORETUM factory, int fuerListe)
     pANTLR3_BASE_TREE frei = (pANTLR3_BASE_TREE)factory->nilStack->top;   /* the runtime's peek */
     if (frei != NULL) {
         wyraStapelPop(factory->nilStack);
+        if (((pANTLR3_COMMON_TREE)frei->super)->childIndex == WS_FREI_MARKE)
+            knotenLeeren((pANTLR3_COMMON_TREE)frei->super);
         /* A node given back keeps its emptied child list. A list's root soon fills it again,
          * but a node of a token mostly stays a leaf: its list goes back to the list factory,
          * whose next node with children takes it, instead of the leaf holding one of its own. */
@@ -757,8 +780,13 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
     if (c->token != NULL)
         return root;
     kinder = root->children;
-    if (kinder == NULL || kinder->count == 0)
+    if (kinder == NULL || kinder->count == 0) {
+        /* a rule that built nothing: its nil root goes back as well */
+        if (c->factory != NULL && c->childIndex != WS_BAUM_MARKE && c->childIndex != WS_VERLASSEN_MARKE
+            && c->childIndex != WS_FREI_MARKE)
+            wyraStapelPush(c->factory->nilStack, root, NULL);
         return NULL;
+    }
     if (kinder->count > 1)
         return root;
     kind = (pANTLR3_BASE_TREE)kinder->elements[0].element;
@@ -784,9 +812,7 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
  * (a rewrite uses an element again as a copy of it), so it is noted and goes back to the
  * factory only at wyraSpeicherVerlasseneFreigeben. The mark -2 in childIndex (which a nil node
  * never gets otherwise) keeps a node from being noted twice. */
-#define WS_VERLASSEN_MARKE (-2)
-/* A nil node of the parser's tree, which the walk reads to its end. */
-#define WS_BAUM_MARKE (-3)
+/* WS_BAUM_MARKE (-3) marks a nil node of the parser's tree, which the walk reads to its end. */
 
 static void verlassenMerken(pANTLR3_BASE_TREE kind)
 {
@@ -830,6 +856,13 @@ void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         s->verlassenAnzahl = 0;
 }
 
+void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    if (s != NULL)
+        s->baumMarkiert = 1;
+}
+
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
 {
     WsSpeicher *s = verlasseneVon(adaptor);
@@ -844,7 +877,8 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         pANTLR3_VECTOR kinder = t->children;
         if (c->childIndex != WS_VERLASSEN_MARKE || c->token != NULL)
             continue;
-        c->childIndex = -1;
+        /* given back: a tree that still reaches the node does not give it back again */
+        c->childIndex = WS_FREI_MARKE;
         if (kinder != NULL) {
             for (k = 0; k < kinder->count; ++k) {
                 kinder->elements[k].freeptr = NULL;
@@ -855,6 +889,76 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         wyraStapelPush(cta->arboretum->nilStack, t, NULL);
     }
     s->verlassenAnzahl = 0;
+}
+
+/* The nodes still to visit while a tree is given back; kept by the thread. */
+static __thread pANTLR3_BASE_TREE *freigabeStapel;
+static __thread size_t freigabePlatz;
+
+void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum)
+{
+    WsSpeicher *s = speicher(0);
+    pANTLR3_ARBORETUM factory;
+    size_t anzahl = 0;
+    if (baum == NULL || s == NULL || s->baeume.halter == NULL)
+        return;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    factory = (pANTLR3_ARBORETUM)s->baeume.halter;
+    if (freigabePlatz == 0) {
+        freigabeStapel = (pANTLR3_BASE_TREE *)malloc(256 * sizeof *freigabeStapel);
+        if (freigabeStapel == NULL)
+            return;   /* the nodes stay unused until the check ends */
+        freigabePlatz = 256;
+    }
+    freigabeStapel[anzahl++] = baum;
+    while (anzahl > 0) {
+        pANTLR3_BASE_TREE t = freigabeStapel[--anzahl];
+        pANTLR3_COMMON_TREE c;
+        pANTLR3_VECTOR kinder;
+        ANTLR3_UINT32 k;
+        if (t == NULL || !gewoehnlich(t))
+            continue;
+        c = (pANTLR3_COMMON_TREE)t->super;
+        /* given back already, or a nil node left by a rewrite that the walker gives back */
+        if (c->childIndex == WS_FREI_MARKE || c->childIndex == WS_VERLASSEN_MARKE)
+            continue;
+        kinder = t->children;
+        if (kinder != NULL) {
+            if (anzahl + kinder->count > freigabePlatz) {
+                size_t platz = freigabePlatz;
+                pANTLR3_BASE_TREE *mehr;
+                while (platz < anzahl + kinder->count)
+                    platz *= 2;
+                mehr = (pANTLR3_BASE_TREE *)realloc(freigabeStapel, platz * sizeof *mehr);
+                if (mehr == NULL)
+                    return;   /* the rest stays unused until the check ends */
+                freigabeStapel = mehr;
+                freigabePlatz = platz;
+            }
+            for (k = 0; k < kinder->count; ++k) {
+                freigabeStapel[anzahl++] = (pANTLR3_BASE_TREE)kinder->elements[k].element;
+                kinder->elements[k].freeptr = NULL;
+                kinder->elements[k].element = NULL;
+            }
+            kinder->count = 0;
+        }
+        /* Only the nodes of the thread's blocks go back: another factory's stay with it. */
+        if (c->factory != factory)
+            continue;
+        c->childIndex = WS_FREI_MARKE;
+        wyraStapelPush(factory->nilStack, t, NULL);
+    }
+}
+
+ANTLR3_UINT64 wyraSpeicherKnotenSpitze(void)
+{
+    WsSpeicher *s = speicher(0);
+    ANTLR3_UINT64 spitze;
+    if (s == NULL)
+        return 0;
+    spitze = s->baeume.spitze;
+    s->baeume.spitze = s->baeume.benutzt;
+    return spitze;
 }
 
 /* A child that is a node of its own is appended; a nil child (a list) is left to the runtime. */

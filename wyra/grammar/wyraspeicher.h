@@ -50,10 +50,24 @@ void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilba
  * walker calls it after each top-level declaration or body. Nothing happens for an adaptor
  * whose factory is not hooked. */
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+/* Notes such nil nodes from now on, before any node stream was filled: for a check that gives
+ * each top-level element back whole once it is parsed (and walked), which then gives back
+ * what was noted meanwhile as well. */
+void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 /* Forgets the nil nodes noted so far without giving them back: the walker calls it before its
  * walk, so that only what its own rules left is made into new nodes again, never a node the
  * parser's error recovery may still hold in its tree. */
 void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+
+/* Gives every node of `baum` that the thread's blocks hold back to their factory, which makes
+ * its next nodes of them; their child lists are emptied. Only for a tree that nothing reads any
+ * more: a finished top-level element once it is walked. A node that is reached twice goes back
+ * once; nodes of other factories stay with them. */
+void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum);
+
+/* The most tree nodes of the thread's blocks in use at once since the last call (a check that
+ * gives its nodes back needs as many as its largest element, not as its whole source). */
+ANTLR3_UINT64 wyraSpeicherKnotenSpitze(void);
 
 /* The same for the list of nodes of a common tree node stream, while it is still empty. */
 void wyraSpeicherKnotenListeAnschliessen(pANTLR3_VECTOR liste);

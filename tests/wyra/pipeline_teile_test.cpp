@@ -1,0 +1,236 @@
+// pipeline_teile_test.cpp: a check that keeps no trees walks each top-level element as soon as
+// it is parsed and gives its nodes back. It reports the same lines, with the same result, as a
+// check that keeps its trees and walks after the parse; its node blocks do not grow with the
+// number of elements; classes, groups and includes are walked in place and their records keep
+// what the host reads afterwards.
+#include "wyra/pipeline_support.h"
+#include "wyra/walker_support.h"
+
+#include "wyra/checker/klasse.h"
+#include "wyra/checker/rumpf.h"
+#include "wyra/compiler/wyracompiler.h"
+#include "wyraspeicher.h"
+
+#include <gtest/gtest.h>
+
+#include <antlr3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Ergebnis {
+    int32_t result = 0;
+    std::vector<std::string> lines;
+};
+
+Ergebnis pruefen(int32_t art, const std::string &text, bool behalten)
+{
+    CheckRun run(art);
+    run.manager->baeumeBehalten = behalten ? 1 : 0;
+    Ergebnis e;
+    e.result = run.check(text, "teile.wyr", art);
+    e.lines = run.lines();
+    if (!behalten) {
+        // the element trees went back: both roots stand, empty
+        EXPECT_NE(run.last->parseBaum, nullptr);
+        EXPECT_NE(run.last->syntaxBaum, nullptr);
+        EXPECT_EQ(run.last->syntaxBaum->getChildCount(run.last->syntaxBaum), 0u);
+    }
+    return e;
+}
+
+// x = a + a + ... makes a tree as deep as the chain is long.
+std::string kette(int glieder)
+{
+    std::string s = "header() {}\nf() { var x; x = a";
+    for (int i = 0; i < glieder; ++i)
+        s += " + a";
+    return s + "; return; }\nmain() { return; }\n";
+}
+
+struct TeilFall {
+    const char *name;
+    int32_t art;
+    std::string text;
+};
+
+const TeilFall teilFaelle[] = {
+    // the walker's line of the first body comes after the syntax message of a later one
+    {"walkerLineBeforeALaterSyntaxError", QUELLE_PROGRAMM,
+     "header() {}\nf() { return; }\nf() { return; }\ng() { x = ; }\nmain() { return; }\n"},
+    {"undefinedNamesAndMissingSemicolon", QUELLE_PROGRAMM,
+     "header() { titel = 'T'; }\nconst c = 5;\nf() { var a; a = b + c; return a }\n"
+     "main() { var i; for (i = 0; i < c; i = i + 1) { break; } return; }\n"},
+    // a missing "}" gives the parse up: nothing of the walk is said
+    {"missingBraceGivesUp", QUELLE_PROGRAMM,
+     "header() {}\nf() { return; }\nf() { return; }\nmain() { return;\n"},
+    {"missingMainAtTheEnd", QUELLE_PROGRAMM, "header() {}\nf() { return; }\nf() { return; }\n"},
+    {"breakOutsideALoop", QUELLE_PROGRAMM,
+     "header() {}\nf() { break; return; }\nmain() { continue; return; }\n"},
+    // a tree deeper than the walker's limit: message 209 after the parse, no walk
+    {"treeTooDeep", QUELLE_PROGRAMM, kette(1100)},
+    {"scriptWithClassesAndGroups", QUELLE_SKRIPT,
+     "ddname a = b;\nclass A { f() { return; } f() { return; } }\n"
+     "classgroup (G, 1, 2) { class B [1] ('b') { g() { break; } } }\nh() { return; }\n"},
+    {"scriptWithSyntaxErrorAfterAClass", QUELLE_SKRIPT,
+     "class A { f() { return; } f() { return; } }\nh() { x = ; }\n"},
+    {"includeFileWithClass", QUELLE_INCLUDE,
+     "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
+};
+
+class TeilTest : public ::testing::TestWithParam<TeilFall> {};
+
+TEST_P(TeilTest, SameLinesAndResultAsACheckThatKeepsItsTrees)
+{
+    const TeilFall &f = GetParam();
+    const Ergebnis ganz = pruefen(f.art, f.text, true);
+    const Ergebnis teile = pruefen(f.art, f.text, false);
+    EXPECT_EQ(teile.lines, ganz.lines);
+    EXPECT_EQ(teile.result, ganz.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, TeilTest, ::testing::ValuesIn(teilFaelle),
+                         [](const ::testing::TestParamInfo<TeilFall> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(PipelineTeile, TheFixturesHaveLinesToCompare)
+{
+    // a comparison of two empty lists would show nothing
+    for (const TeilFall &f : teilFaelle)
+        EXPECT_FALSE(pruefen(f.art, f.text, true).lines.empty()) << f.name;
+}
+
+std::string programm(int ruempfe)
+{
+    std::string s = "header() {}\n";
+    for (int i = 0; i < ruempfe; ++i)
+        s += "f" + std::to_string(i) + "() { return 1 + (2 - (3 + 4)); }\n";
+    return s + "main() { return; }\n";
+}
+
+// The most tree nodes of the thread's blocks in use at once during one check.
+uint64_t knotenSpitze(int ruempfe, bool behalten)
+{
+    CheckRun run;
+    run.manager->baeumeBehalten = behalten ? 1 : 0;
+    wyraSpeicherKnotenSpitze();   // starts the count afresh
+    EXPECT_EQ(run.check(programm(ruempfe)), 0);
+    EXPECT_TRUE(run.lines().empty());
+    return wyraSpeicherKnotenSpitze();
+}
+
+TEST(PipelineTeile, NodesAreReusedAcrossElements)
+{
+    const uint64_t zehn = knotenSpitze(10, false);
+    const uint64_t tausend = knotenSpitze(1000, false);
+    ASSERT_GT(zehn, 0u);
+    // Each further body keeps only the head its body record holds (definition, name and
+    // parameter list: 3 nodes) and one node more that the walk leaves; the nodes of its
+    // statements are those of the body before.
+    EXPECT_LE(tausend - zehn, 990u * 4);
+    // kept whole, every body holds all of its nodes
+    const uint64_t zehnGanz = knotenSpitze(10, true);
+    const uint64_t tausendGanz = knotenSpitze(1000, true);
+    EXPECT_GT(tausendGanz - zehnGanz, 990u * 20);
+}
+
+TEST(PipelineTeile, SyntaxCheckOnlyReusesNodesToo)
+{
+    auto spitze = [](int ruempfe) {
+        CheckRun run;
+        run.manager->baeumeBehalten = 0;
+        run.manager->baumpruefung = nullptr;   // the parse only
+        wyraSpeicherKnotenSpitze();
+        EXPECT_EQ(run.check(programm(ruempfe)), 0);
+        return wyraSpeicherKnotenSpitze();
+    };
+    EXPECT_EQ(spitze(1000), spitze(10));
+}
+
+// Class name and body names of every class of the walker, with the kept heads as text.
+std::vector<std::string> klassen(pWyraCompiler c)
+{
+    std::vector<std::string> out;
+    for (ANTLR3_UINT32 b = 0; b < c->klassen->modulo; ++b)
+        for (pANTLR3_HASH_ENTRY e = c->klassen->buckets[b].entries; e; e = e->nextEntry) {
+            auto *k = static_cast<WyragKlasse *>(e->data);
+            std::string zeile = k == c->defaultKlasse ? "-" : treeText(k->baum);
+            std::vector<std::string> ruempfe;
+            for (ANTLR3_UINT32 r = 0; r < k->ruempfe->modulo; ++r)
+                for (pANTLR3_HASH_ENTRY re = k->ruempfe->buckets[r].entries; re;
+                     re = re->nextEntry) {
+                    auto *rumpf = static_cast<Rumpf *>(re->data);
+                    if (rumpf->definition)
+                        ruempfe.push_back(treeText(rumpf->definition) + "@"
+                                          + std::to_string(rumpf->definitionsZeile(rumpf)));
+                }
+            std::sort(ruempfe.begin(), ruempfe.end());
+            for (const std::string &r : ruempfe)
+                zeile += " | " + r;
+            out.push_back(zeile);
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PipelineTeile, ClassesGroupsAndAnIncludeAreWalkedInPlace)
+{
+    const std::string skript = "class A (x) { f(a, *b) { var v; v = a; return v; } }\n"
+                               "include 'k.inc';\n"
+                               "classgroup (G, 1, 2) { class B [3] { g() { return; } } }\n"
+                               "h() { i(); return; }\n";
+    const std::string inc = "const k = 7;\nclass C ('c') { i() { return; } }\n"
+                            "j() { return; }\n";
+    WalkerRun ganz(QUELLE_SKRIPT);
+    ganz.provide("k.inc", inc);
+    const int32_t ganzErgebnis = ganz.check(skript);
+    WalkerRun teile(QUELLE_SKRIPT);
+    teile.run.manager->baeumeBehalten = 0;
+    teile.provide("k.inc", inc);
+    EXPECT_EQ(teile.check(skript), ganzErgebnis);
+    EXPECT_EQ(teile.run.lines(), ganz.run.lines());
+    ASSERT_EQ(teile.includes().size(), 1u);
+
+    // The records keep the heads of classes and bodies (name, index, name part; name and
+    // parameters) in nodes of their own; the blocks went with their elements.
+    const std::vector<std::string> k = klassen(teile.walker());
+    EXPECT_EQ(k, (std::vector<std::string>{
+                     "(class A WLV_NULL x) | (WLV_RUMPF_DEFINITION f (WLV_RUMPF_PARAMETER_LISTE "
+                     "(WLV_RUMPF_PARAMETER_VALUE a a) (WLV_RUMPF_PARAMETER_REFERENCE b b)))@1",
+                     "(class B 3 WLV_NULL) | (WLV_RUMPF_DEFINITION g WLV_RUMPF_PARAMETER_LISTE)@3",
+                     "(class C WLV_NULL 'c') | (WLV_RUMPF_DEFINITION i WLV_RUMPF_PARAMETER_LISTE)@2",
+                     "- | (WLV_RUMPF_DEFINITION h WLV_RUMPF_PARAMETER_LISTE)@4 | "
+                     "(WLV_RUMPF_DEFINITION j WLV_RUMPF_PARAMETER_LISTE)@3"}));
+    // the same records as the check that keeps its trees, heads cut off below
+    EXPECT_EQ(klassen(ganz.walker()).size(), k.size());
+
+    // a body's locals and parameters are kept as copies that read as the walker's own nodes
+    auto lokale = [](pWyraCompiler c) {
+        std::vector<std::string> out;
+        for (ANTLR3_UINT32 b = 0; b < c->klassen->modulo; ++b)
+            for (pANTLR3_HASH_ENTRY e = c->klassen->buckets[b].entries; e; e = e->nextEntry) {
+                auto *klasse = static_cast<WyragKlasse *>(e->data);
+                auto *f = static_cast<Rumpf *>(
+                    klasse->ruempfe->get(klasse->ruempfe, const_cast<char *>("f")));
+                if (!f)
+                    continue;
+                for (ANTLR3_UINT32 i = 0; i < f->lokale->count; ++i)
+                    out.push_back(treeText(
+                        static_cast<ANTLR3_BASE_TREE *>(f->lokale->get(f->lokale, i))));
+                for (ANTLR3_UINT32 i = 0; i < f->parameter->count; ++i)
+                    out.push_back(treeText(
+                        static_cast<ANTLR3_BASE_TREE *>(f->parameter->get(f->parameter, i))));
+            }
+        return out;
+    };
+    EXPECT_EQ(lokale(teile.walker()), (std::vector<std::string>{"(WLV_VARBES v v)",
+                                                               "(WLV_RUMPF_PARAMETER_VALUE a a)",
+                                                               "(WLV_RUMPF_PARAMETER_REFERENCE b b)"}));
+    EXPECT_EQ(lokale(teile.walker()), lokale(ganz.walker()));
+}
+
+} // namespace
