@@ -12,6 +12,7 @@
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
+#include <QApplication>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSemaphore>
@@ -275,5 +276,71 @@ TEST_F(LifetimeNetTest, WindowEmptiedTakesEveryLayoutWithItsRecords)
     // the window stays, and paints
     win->widget->grab();
 }
+
+// A field for a layout the window does not have goes into the title bar when a window
+// of its number has one. The window the connection works on (the first of that number)
+// had none, and the field's layout was made on that window's widget, or with no owner
+// at all when the window had no widget left; nobody deleted it.
+struct TitleFieldCase {
+    const char *name;
+    bool widgetGone;   // the window the field names has lost its widget
+};
+
+class TitleFieldLifetimeTest : public LifetimeNetTest, public ::testing::WithParamInterface<TitleFieldCase> {};
+
+TEST_P(TitleFieldLifetimeTest, FieldForAWindowWithoutTitleBarMakesNoLayoutThere)
+{
+    auto layoutsOnTop = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Glayout *>(w))
+                ++n;
+        return n;
+    };
+    // a second window of the same number, with a title bar
+    Win other;
+    other.evnr = winNr;
+    other.titelFlag = 1;
+    other.width = 100;
+    other.height = 40;
+    other.title = QStringLiteral("Suche");
+    send({kcwwin(other)});
+    settle();
+    ASSERT_EQ(prog->windows().size(), 2);
+    R4winClass *withBar = prog->windows().value(1);
+    ASSERT_NE(withBar->titelWidget, nullptr);
+    if (GetParam().widgetGone) {
+        delete win->widget.data();
+        ASSERT_EQ(win->widget, nullptr);
+    }
+    const int onTopBefore = layoutsOnTop();
+
+    Feld f;
+    f.g = mmBlock(1, 30, 5);
+    f.g.parevnr = winNr;
+    f.g.parlayevnr = 5;
+    f.fieldName = QStringLiteral("name");
+    f.shortName = f.fieldName;
+    send({kcgfeld(f)});
+    settle();
+    EXPECT_EQ(win->searchLayout, nullptr);
+    EXPECT_TRUE(win->layouts.isEmpty());
+    EXPECT_TRUE(win->records.isEmpty());
+    if (win->widget) {
+        EXPECT_TRUE(win->widget->findChildren<Glayout *>().isEmpty());
+    }
+    EXPECT_EQ(layoutsOnTop(), onTopBefore);
+    EXPECT_EQ(logged(QStringLiteral("title-bar field for a window without a title bar")), 1);
+    // the connection goes on: a layout of the window and a rectangle in it
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top")), rect(1, solidLook(1, 0, 0))});
+    settle();
+    ASSERT_NE(lay(1), nullptr);
+    EXPECT_EQ(objectsOf(lay(1)).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetime, TitleFieldLifetimeTest,
+                         ::testing::Values(TitleFieldCase{"windowWithItsWidget", false},
+                                           TitleFieldCase{"windowWithoutWidget", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
