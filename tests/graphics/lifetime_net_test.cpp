@@ -9,6 +9,7 @@
 #include "graphics/shapes/glinie.h"
 #include "graphics/shapes/grahm.h"
 #include "graphics/shapes/grect.h"
+#include "net/wire/kch.h"
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
@@ -108,9 +109,7 @@ TEST_F(LifetimeNetTest, HardwareRequestAfterWindowsExistLeavesTheLayoutsMeasurin
 
 // The GUI thread freed the design record it replaced while the connection thread read
 // it to build frames and lines of the model's widths.
-// Off: its records are handled, but the marker record after the storm of design records
-// is never seen (the settle times out after 30 s); not yet found why.
-TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFramesLeaveTheWindowPaintingRight)
+TEST_F(LifetimeNetTest, DesignRecordsReplacedWhileTheConnectionBuildsFramesLeaveTheWindowPaintingRight)
 {
     send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
     send({design(1, 0.5)});
@@ -128,8 +127,22 @@ TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFr
         if (i % 6 == 3)
             storm << kcglinie(mmBlock(100 + i, 10, 10), false, line, diagonal);
     }
-    send(storm);
+    // in packets a server sends: a body never passes the protocol's largest (a line
+    // record alone is 16 KB; the client drops a connection that sends more)
+    QList<QByteArray> packet;
+    int bytes = 0;
+    for (const QByteArray &rec : qAsConst(storm)) {
+        if (bytes + rec.size() > int(packMaxBody) / 2) {
+            send(packet);
+            packet.clear();
+            bytes = 0;
+        }
+        packet << rec;
+        bytes += rec.size();
+    }
+    send(packet);
     settle();
+    EXPECT_EQ(logged(QStringLiteral("(33)")), 0);
     // the design in force now: frames 2 mm (8 pixels) wide
     send({design(2, 0.25)});
     settle();
@@ -151,8 +164,11 @@ TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFr
     ASSERT_NE(frame, nullptr);
     EXPECT_DOUBLE_EQ(frame->frameWidthPx, 8);
 
+    // the 41 objects stand side by side, 1800 pixels: the last is in sight
+    win->widget->resize(1900, 300);
     layOut();
     const QImage img = grab();
+    ASSERT_LE(lay(1)->mapTo(win->widget, QPoint(int(frame->x + frame->width), 0)).x(), img.width());
     const double midY = frame->y + frame->height / 2;
     // the band is 8 pixels wide: green at its inner edge, not beyond it
     EXPECT_EQ(probe(img, lay(1), QPointF(frame->x + 1, midY)), green);
