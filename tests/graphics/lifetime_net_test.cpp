@@ -293,6 +293,56 @@ TEST_F(LifetimeNetTest, WindowEmptiedTakesEveryLayoutWithItsRecords)
     win->widget->grab();
 }
 
+// A changed layout record named the first layout of its number in the window, but took
+// the place of the first entry of that number in the parent it names, which belonged to
+// another layout of the same number: that layout's record was freed under it, and the
+// parent's entry stood for a layout that was not in it.
+TEST_F(LifetimeNetTest, ChangedLayoutRecordTakesTheChangedLayoutsOwnEntry)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("one")),
+          kcglayoutIn(Laytyp::HOR, 2, winNr, 1, 0x00, QStringLiteral("two in one")),
+          kcglayoutIn(Laytyp::HOR, 3, winNr, 1, 0x02, QStringLiteral("three")),
+          kcglayoutIn(Laytyp::HOR, 2, winNr, 3, 0x00, QStringLiteral("two in three"))});
+    settle();
+    ASSERT_EQ(win->layouts.size(), 4);
+    QPointer<Glayout> one = static_cast<Glayout *>(win->layouts.at(0));
+    QPointer<Glayout> twoInOne = static_cast<Glayout *>(win->layouts.at(1));
+    QPointer<Glayout> three = static_cast<Glayout *>(win->layouts.at(2));
+    QPointer<Glayout> twoInThree = static_cast<Glayout *>(win->layouts.at(3));
+    ASSERT_EQ(twoInOne->layoutNumber, 2);
+    ASSERT_EQ(twoInThree->layoutNumber, 2);
+    ASSERT_EQ(twoInOne->parentWidget(), one.data());
+    ASSERT_EQ(twoInThree->parentWidget(), three.data());
+    KcglayoutClass *inOneRecord = twoInOne->record;
+    ASSERT_EQ(objectsOf(three).size(), 1);
+
+    // the change of layout 2 in layout 3
+    send({kcglayoutIn(Laytyp::HOR, 2, winNr, 3, 0x04, QStringLiteral("two changed"))});
+    settle();
+    ASSERT_FALSE(twoInOne.isNull());
+    ASSERT_FALSE(twoInThree.isNull());
+    // layout 3's entry is the new record of its own layout 2
+    const QList<Gobj *> inThree = objectsOf(three);
+    ASSERT_EQ(inThree.size(), 1);
+    ASSERT_EQ(inThree.at(0)->element, twoInThree.data());
+    EXPECT_EQ(inThree.at(0), twoInThree->record);
+    EXPECT_EQ(twoInThree->record->title, QStringLiteral("two changed"));
+    // the layout 2 in layout 1 keeps its record and its entry
+    EXPECT_EQ(twoInOne->record, inOneRecord);
+    EXPECT_EQ(twoInOne->record->title, QStringLiteral("two in one"));
+    const QList<Gobj *> inOne = objectsOf(one);
+    ASSERT_EQ(inOne.size(), 2);
+    EXPECT_EQ(inOne.at(0), inOneRecord);
+    EXPECT_EQ(inOne.at(0)->element, twoInOne.data());
+
+    // the window is emptied, every nest with it
+    prog->deleteR4win(win, false, false);
+    EXPECT_TRUE(one.isNull());
+    EXPECT_TRUE(twoInOne.isNull());
+    EXPECT_TRUE(three.isNull());
+    EXPECT_TRUE(twoInThree.isNull());
+}
+
 // A field for a layout the window does not have goes into the title bar when a window
 // of its number has one. The window the connection works on (the first of that number)
 // had none, and the field's layout was made on that window's widget, or with no owner
