@@ -105,6 +105,12 @@ GlayoutData *GfeldMaker::titleField(Gobj *obj, R4prog *prog, R4winClass *win)
     auto *field = dynamic_cast<Gfeld *>(obj);
     if (!field || !win)
         return nullptr;
+    // Only the window's own title bar takes the field. The connection asked whether any
+    // window of that number has one; the window it works on may have none, nor even a
+    // widget, and a layout made there would belong to nobody.
+    auto *bar = qobject_cast<TitelWidget *>(win->titelWidget.data());
+    if (!bar)
+        return nullptr;
     // a HOR layout of its own, built as if the server had sent it
     kcglayoutTyp rec;
     std::memset(&rec, 0, sizeof rec);
@@ -128,7 +134,7 @@ GlayoutData *GfeldMaker::titleField(Gobj *obj, R4prog *prog, R4winClass *win)
     record->marginRight = 0;
     record->marginBottom = 0;
     win->records.append(record);
-    auto *lay = new Glayout(record, nullptr, prog, win, win->widget);
+    auto *lay = new Glayout(record, nullptr, prog, win, bar);   // owned by the title bar
     record->element = lay;
     lay->init();
     lay->setLayabstand(true);
@@ -143,8 +149,7 @@ GlayoutData *GfeldMaker::titleField(Gobj *obj, R4prog *prog, R4winClass *win)
         lay->needsLayout = 1;
         lay->fieldIndexStale = true;
     }
-    if (auto *bar = qobject_cast<TitelWidget *>(win->titelWidget.data()))
-        bar->addGfeld(field, lay);
+    bar->addGfeld(field, lay);
     return lay;
 }
 

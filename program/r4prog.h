@@ -993,7 +993,7 @@ private:
 
     // Print jobs (r4prog_print.cpp).
     void startPrintJob(R4winClass *win, int kind);
-    void printJobFailed(R4winClass *win, int kind, int code);
+    void printJobFailed(R4winClass *win, int code);
     void sendPrintHwinfo(const kcrbhwinfoTyp &hw);
     // The job's page record in force for its pages; endPrintMeasures takes the
     // screen's back (once, when the job's document ended or its set-up failed).

@@ -111,6 +111,10 @@ bool R4prog::feldEvent(EventObject *ev, int type)
         auto *field = static_cast<Gobj *>(ev->takeFirst());
         GlayoutData *lay = fc->titleField(field, this, win);
         if (!lay) {
+            // another window of its number has the title bar: this one takes no field
+            DwoPrt::write(QStringLiteral("R4prog: title-bar field for a window without a title bar, parevnr:%1")
+                              .arg(win->evnr),
+                          'I');
             delete field;
             return false;
         }

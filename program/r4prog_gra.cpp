@@ -112,11 +112,26 @@ bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<Kcgla
     const QString text = QStringLiteral("parelayevnr:") + num(rec->posBlock.parlayevnr)
                          + QStringLiteral(" layevnr:") + num(rec->evnr) + rec->title;
     GlayoutData *lay = nullptr;
-    for (GlayoutData *l : qAsConst(win->layouts))
-        if (l && l->layoutNumber == qint32(rec->evnr)) {
-            lay = l;
-            break;
+    GlayoutData *parent = akt->aktLayout;
+    // Numbers may repeat in a window: the layout of that number that the named parent
+    // holds, else the window's first of that number.
+    if (parent) {
+        QMutexLocker lock(&parent->mutex);
+        for (const Gobj *o : qAsConst(parent->objects)) {
+            if (!o || o->kind != gobjKindLayout || static_cast<const KcglayoutClass *>(o)->evnr != rec->evnr)
+                continue;
+            for (GlayoutData *l : qAsConst(win->layouts))
+                if (l && l->record == o) {
+                    lay = l;
+                    break;
+                }
+            if (lay)
+                break;
         }
+    }
+    for (int i = 0; i < win->layouts.size() && !lay; ++i)
+        if (GlayoutData *l = win->layouts.at(i); l && l->layoutNumber == qint32(rec->evnr))
+            lay = l;
     if (!lay) {
         showMsg(173, text);
         return true;
@@ -126,15 +141,15 @@ bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<Kcgla
     lay->record = rec.get();
     lay->needsLayout = 1;
     lay->needsInit = 1;
-    // the record of a nested layout is its entry in the parent's objects
+    // the record of a nested layout is its entry in the parent's objects: that entry,
+    // never another layout's of the same number, takes the new record
     bool replaced = false;
-    if (GlayoutData *parent = akt->aktLayout) {
+    if (parent) {
         QMutexLocker lock(&parent->mutex);
         for (Gobj *&o : parent->objects) {
-            if (o && o->kind == gobjKindLayout && static_cast<KcglayoutClass *>(o)->evnr == rec->evnr) {
-                if (o == old)
-                    old = nullptr;
+            if (o && o == old) {
                 delete o;
+                old = nullptr;
                 o = rec.get();
                 replaced = true;
                 break;

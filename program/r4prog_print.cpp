@@ -406,10 +406,10 @@ void R4prog::startPrintJob(R4winClass *win, int kind)
     if (code == 0)
         printing = true;
     else
-        printJobFailed(win, kind, code);
+        printJobFailed(win, code);
 }
 
-void R4prog::printJobFailed(R4winClass *win, int kind, int code)
+void R4prog::printJobFailed(R4winClass *win, int code)
 {
     kcrbhwinfoTyp hw;
     {
@@ -422,14 +422,12 @@ void R4prog::printJobFailed(R4winClass *win, int kind, int code)
     painter.reset();
     pdfWriter.reset();
     printer.reset();
-    if (kind == KcwwinClass::fktPrint) {
-        if (win && win->widget) {
-            win->widget->removeEventFilter(this);
-            delete win->widget.data();
-        }
-    } else if (QWidget *mw = mainWidget.load()) {
-        setMainWidget(nullptr);
-        delete mw;
+    // Only the job's page goes (the main widget clears itself when that was it). A job
+    // that failed before its page was made has none: the main widget is then still the
+    // first window's own, which stays with that window.
+    if (win && win->widget) {
+        win->widget->removeEventFilter(this);
+        delete win->widget.data();
     }
     if (win)
         win->widget = nullptr;

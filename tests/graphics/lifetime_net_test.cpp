@@ -9,9 +9,11 @@
 #include "graphics/shapes/glinie.h"
 #include "graphics/shapes/grahm.h"
 #include "graphics/shapes/grect.h"
+#include "net/wire/kch.h"
 #include "program/r4win.h"
 #include "support/testrecords.h"
 
+#include <QApplication>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSemaphore>
@@ -107,9 +109,7 @@ TEST_F(LifetimeNetTest, HardwareRequestAfterWindowsExistLeavesTheLayoutsMeasurin
 
 // The GUI thread freed the design record it replaced while the connection thread read
 // it to build frames and lines of the model's widths.
-// Off: its records are handled, but the marker record after the storm of design records
-// is never seen (the settle times out after 30 s); not yet found why.
-TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFramesLeaveTheWindowPaintingRight)
+TEST_F(LifetimeNetTest, DesignRecordsReplacedWhileTheConnectionBuildsFramesLeaveTheWindowPaintingRight)
 {
     send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top"))});
     send({design(1, 0.5)});
@@ -127,8 +127,22 @@ TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFr
         if (i % 6 == 3)
             storm << kcglinie(mmBlock(100 + i, 10, 10), false, line, diagonal);
     }
-    send(storm);
+    // in packets a server sends: a body never passes the protocol's largest (a line
+    // record alone is 16 KB; the client drops a connection that sends more)
+    QList<QByteArray> packet;
+    int bytes = 0;
+    for (const QByteArray &rec : qAsConst(storm)) {
+        if (bytes + rec.size() > int(packMaxBody) / 2) {
+            send(packet);
+            packet.clear();
+            bytes = 0;
+        }
+        packet << rec;
+        bytes += rec.size();
+    }
+    send(packet);
     settle();
+    EXPECT_EQ(logged(QStringLiteral("(33)")), 0);
     // the design in force now: frames 2 mm (8 pixels) wide
     send({design(2, 0.25)});
     settle();
@@ -150,8 +164,11 @@ TEST_F(LifetimeNetTest, DISABLED_DesignRecordsReplacedWhileTheConnectionBuildsFr
     ASSERT_NE(frame, nullptr);
     EXPECT_DOUBLE_EQ(frame->frameWidthPx, 8);
 
+    // the 41 objects stand side by side, 1800 pixels: the last is in sight
+    win->widget->resize(1900, 300);
     layOut();
     const QImage img = grab();
+    ASSERT_LE(lay(1)->mapTo(win->widget, QPoint(int(frame->x + frame->width), 0)).x(), img.width());
     const double midY = frame->y + frame->height / 2;
     // the band is 8 pixels wide: green at its inner edge, not beyond it
     EXPECT_EQ(probe(img, lay(1), QPointF(frame->x + 1, midY)), green);
@@ -275,5 +292,121 @@ TEST_F(LifetimeNetTest, WindowEmptiedTakesEveryLayoutWithItsRecords)
     // the window stays, and paints
     win->widget->grab();
 }
+
+// A changed layout record named the first layout of its number in the window, but took
+// the place of the first entry of that number in the parent it names, which belonged to
+// another layout of the same number: that layout's record was freed under it, and the
+// parent's entry stood for a layout that was not in it.
+TEST_F(LifetimeNetTest, ChangedLayoutRecordTakesTheChangedLayoutsOwnEntry)
+{
+    send({kcglayoutIn(Laytyp::VER, 1, winNr, 0, 0x02, QStringLiteral("one")),
+          kcglayoutIn(Laytyp::HOR, 2, winNr, 1, 0x00, QStringLiteral("two in one")),
+          kcglayoutIn(Laytyp::HOR, 3, winNr, 1, 0x02, QStringLiteral("three")),
+          kcglayoutIn(Laytyp::HOR, 2, winNr, 3, 0x00, QStringLiteral("two in three"))});
+    settle();
+    ASSERT_EQ(win->layouts.size(), 4);
+    QPointer<Glayout> one = static_cast<Glayout *>(win->layouts.at(0));
+    QPointer<Glayout> twoInOne = static_cast<Glayout *>(win->layouts.at(1));
+    QPointer<Glayout> three = static_cast<Glayout *>(win->layouts.at(2));
+    QPointer<Glayout> twoInThree = static_cast<Glayout *>(win->layouts.at(3));
+    ASSERT_EQ(twoInOne->layoutNumber, 2);
+    ASSERT_EQ(twoInThree->layoutNumber, 2);
+    ASSERT_EQ(twoInOne->parentWidget(), one.data());
+    ASSERT_EQ(twoInThree->parentWidget(), three.data());
+    KcglayoutClass *inOneRecord = twoInOne->record;
+    ASSERT_EQ(objectsOf(three).size(), 1);
+
+    // the change of layout 2 in layout 3
+    send({kcglayoutIn(Laytyp::HOR, 2, winNr, 3, 0x04, QStringLiteral("two changed"))});
+    settle();
+    ASSERT_FALSE(twoInOne.isNull());
+    ASSERT_FALSE(twoInThree.isNull());
+    // layout 3's entry is the new record of its own layout 2
+    const QList<Gobj *> inThree = objectsOf(three);
+    ASSERT_EQ(inThree.size(), 1);
+    ASSERT_EQ(inThree.at(0)->element, twoInThree.data());
+    EXPECT_EQ(inThree.at(0), twoInThree->record);
+    EXPECT_EQ(twoInThree->record->title, QStringLiteral("two changed"));
+    // the layout 2 in layout 1 keeps its record and its entry
+    EXPECT_EQ(twoInOne->record, inOneRecord);
+    EXPECT_EQ(twoInOne->record->title, QStringLiteral("two in one"));
+    const QList<Gobj *> inOne = objectsOf(one);
+    ASSERT_EQ(inOne.size(), 2);
+    EXPECT_EQ(inOne.at(0), inOneRecord);
+    EXPECT_EQ(inOne.at(0)->element, twoInOne.data());
+
+    // the window is emptied, every nest with it
+    prog->deleteR4win(win, false, false);
+    EXPECT_TRUE(one.isNull());
+    EXPECT_TRUE(twoInOne.isNull());
+    EXPECT_TRUE(three.isNull());
+    EXPECT_TRUE(twoInThree.isNull());
+}
+
+// A field for a layout the window does not have goes into the title bar when a window
+// of its number has one. The window the connection works on (the first of that number)
+// had none, and the field's layout was made on that window's widget, or with no owner
+// at all when the window had no widget left; nobody deleted it.
+struct TitleFieldCase {
+    const char *name;
+    bool widgetGone;   // the window the field names has lost its widget
+};
+
+class TitleFieldLifetimeTest : public LifetimeNetTest, public ::testing::WithParamInterface<TitleFieldCase> {};
+
+TEST_P(TitleFieldLifetimeTest, FieldForAWindowWithoutTitleBarMakesNoLayoutThere)
+{
+    auto layoutsOnTop = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Glayout *>(w))
+                ++n;
+        return n;
+    };
+    // a second window of the same number, with a title bar
+    Win other;
+    other.evnr = winNr;
+    other.titelFlag = 1;
+    other.width = 100;
+    other.height = 40;
+    other.title = QStringLiteral("Suche");
+    send({kcwwin(other)});
+    settle();
+    ASSERT_EQ(prog->windows().size(), 2);
+    R4winClass *withBar = prog->windows().value(1);
+    ASSERT_NE(withBar->titelWidget, nullptr);
+    if (GetParam().widgetGone) {
+        delete win->widget.data();
+        ASSERT_EQ(win->widget, nullptr);
+    }
+    const int onTopBefore = layoutsOnTop();
+
+    Feld f;
+    f.g = mmBlock(1, 30, 5);
+    f.g.parevnr = winNr;
+    f.g.parlayevnr = 5;
+    f.fieldName = QStringLiteral("name");
+    f.shortName = f.fieldName;
+    send({kcgfeld(f)});
+    settle();
+    EXPECT_EQ(win->searchLayout, nullptr);
+    EXPECT_TRUE(win->layouts.isEmpty());
+    EXPECT_TRUE(win->records.isEmpty());
+    if (win->widget) {
+        EXPECT_TRUE(win->widget->findChildren<Glayout *>().isEmpty());
+    }
+    EXPECT_EQ(layoutsOnTop(), onTopBefore);
+    EXPECT_EQ(logged(QStringLiteral("title-bar field for a window without a title bar")), 1);
+    // the connection goes on: a layout of the window and a rectangle in it
+    send({kcglayoutIn(Laytyp::HOR, 1, winNr, 0, 0x02, QStringLiteral("top")), rect(1, solidLook(1, 0, 0))});
+    settle();
+    ASSERT_NE(lay(1), nullptr);
+    EXPECT_EQ(objectsOf(lay(1)).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetime, TitleFieldLifetimeTest,
+                         ::testing::Values(TitleFieldCase{"windowWithItsWidget", false},
+                                           TitleFieldCase{"windowWithoutWidget", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "printfixture.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -211,5 +212,53 @@ TEST_P(PdfFailTest, CodeInByte11AndTheProgramStops)
 
 INSTANTIATE_TEST_SUITE_P(Pdf, PdfFailTest, ::testing::ValuesIn(failCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A job that failed before its page was made took the main widget with it, which was
+// still the first window's own: that window was left without its widget and title bar.
+TEST_P(PdfFailTest, TheProgramsFirstWindowKeepsItsWidget)
+{
+    const FailCase &c = GetParam();
+    if (c.baseIsFile) {
+        QFile f(work.path() + QStringLiteral("/datei"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        baseData.basePfad = f.fileName();
+    }
+    if (c.fileIsFolder) {
+        ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/pdf/a.pdf")));
+    }
+    prog->onCheckEnabled();
+    TestRec::Win first;
+    first.evnr = 10;
+    first.titelFlag = 1;   // a title bar with one button
+    first.knoCount = 1;
+    first.knoTexts = QStringList{QStringLiteral("Ende")};
+    first.width = 100;
+    first.height = 80;
+    first.title = QStringLiteral("Kunden");
+    server.sendRecords({TestRec::kcwwin(first)}, 0);
+    settle();
+    R4winClass *firstWin = prog->windows().value(0);
+    ASSERT_NE(firstWin, nullptr);
+    ASSERT_EQ(firstWin->evnr, 10);
+    QPointer<QWidget> widget = firstWin->widget.data();
+    QPointer<QWidget> bar = firstWin->titelWidget.data();
+    ASSERT_FALSE(widget.isNull());
+    ASSERT_FALSE(bar.isNull());
+    ASSERT_EQ(prog->getMainWidget(), widget.data());
+
+    TestRec::Win w = printWin(KcwwinClass::fktPdf, 210, 297);
+    w.title = c.title;
+    w.tip = c.tip;
+    const kcrbhwinfoTyp hw = startJob(w);
+    EXPECT_EQ(hw.reserved9[2], c.code);
+    EXPECT_TRUE(prog->isEnding());
+    EXPECT_FALSE(widget.isNull());
+    EXPECT_FALSE(bar.isNull());
+    EXPECT_EQ(firstWin->widget.data(), widget.data());
+    EXPECT_EQ(prog->getMainWidget(), widget.data());
+    R4winClass *job = prog->windows().value(1);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->widget, nullptr);
+}
 
 } // namespace

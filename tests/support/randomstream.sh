@@ -9,9 +9,11 @@
 # a home of its own) logged in to it. The server sends the demo window, then random
 # legal records in batches, each closed by a font measurement the client answers from
 # its GUI thread; it fails when an answer takes more than 5 s or the connection drops.
-# Afterwards the client must still run. Sanitizer reports in the client's output or log
-# fail the run too; R4DWO_CLIENT_DIR runs a client of another build (a sanitizer build)
-# against this build's server. It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
+# Afterwards the client must still run; it is then ended with SIGTERM, as a user's session
+# ends it, and must end within 30 s. Sanitizer reports in the client's output or log, from
+# the run or from its end (LeakSanitizer reports at exit), fail the run too;
+# R4DWO_CLIENT_DIR runs a client of another build (a sanitizer build) against this
+# build's server. It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
 set -u
 
 if [ $# -lt 2 ]; then
@@ -33,17 +35,22 @@ client_dir=${R4DWO_CLIENT_DIR:-$build}
 
 work=$(mktemp -d) || fail "no temporary folder"
 pids=()
+# end PID: SIGTERM, at most 30 s to end, then SIGKILL; status 0 when it ended by itself
+end() {
+    local pid=$1 n
+    kill -TERM "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    for ((n = 0; n < 300; n++)); do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 1
+}
 cleanup() {
-    local i pid n
+    local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[$i]}
-        kill -TERM "$pid" 2>/dev/null || continue
-        for ((n = 0; n < 300; n++)); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        end "${pids[$i]}"
     done
     [ -n "${R4DWO_KEEP_STREAM_LOGS:-}" ] && { echo "logs kept in $work"; return; }
     rm -rf "$work"
@@ -66,7 +73,9 @@ done
 
 home="$work/home"
 mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
+# a sanitizer build reads the libraries' own leaks to leave alone, as in the test runs
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/support/lsan.supp:print_suppressions=0}" \
     env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
 client=$!
 pids+=($client)
@@ -80,6 +89,13 @@ kill -0 "$client" 2>/dev/null || alive=0
 status=0
 [ $rc -eq 0 ] || { echo "FAILED: the stream run failed (server status $rc)" >&2; status=1; }
 [ $alive -eq 1 ] || { echo "FAILED: the client has ended" >&2; status=1; }
+# ended before the output is read: what a sanitizer finds at exit (leaks) is reported then
+if [ $alive -eq 1 ]; then
+    end "$client" || { echo "FAILED: the client did not end within 30 s of SIGTERM" >&2; status=1; }
+else
+    wait "$client" 2>/dev/null
+fi
+pids=()
 # the client writes its standard error into its log folder as well
 if grep -q -r -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt" "$home"; then
     echo "FAILED: sanitizer report in the client's output" >&2
