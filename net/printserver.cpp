@@ -60,10 +60,12 @@ private:
         netLog('I', QStringLiteral("Neuer Client verbunden: ") + peer);
         // socket errors are logged by the connection, which listens to its socket
         const int s = slot;
+        // the slot's end is queued before its line is written: a client that reads the
+        // line and connects again is taken after the end and gets the freed slot
         connect(sock, &QTcpSocket::disconnected, this, [s, peer] {
-            netLog('I', QStringLiteral("Client getrennt: ") + peer + QStringLiteral(" slot ") + QString::number(s));
             if (QObject *mainwin = Sercom::getMainwin())
                 QCoreApplication::postEvent(mainwin, new EventPende(s));
+            netLog('I', QStringLiteral("Client getrennt: ") + peer + QStringLiteral(" slot ") + QString::number(s));
         });
     }
 

@@ -131,7 +131,8 @@ TEST_F(PrintServerProcess, SlotsThreadsFreedSlotAndStopLine)
     peers.front()->disconnectFromHost();
     ASSERT_TRUE(waitLog(log, QStringLiteral("Client getrennt: 127.0.0.1:")));
     connectPeer();
-    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server: neue Verbindung in slot 0"), 2));
+    ASSERT_TRUE(waitLog(log, QStringLiteral("Print Server: neue Verbindung in slot 0"), 2))
+        << readLines(log).join(QLatin1Char('\n')).toStdString();
     // the slot's thread writes its line itself, a moment after the listener's
     EXPECT_TRUE(waitLog(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0"), 2));
     EXPECT_EQ(countIn(log, QStringLiteral("Print Server Verbindung in Thread: Sercom slot0")), 2);
