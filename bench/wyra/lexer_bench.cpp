@@ -99,15 +99,15 @@ long lexIntoStore(std::string &text)
     return count;
 }
 
-void run(benchmark::State &state, uint32_t encoding, int modus)
+// Lexes the generated source once per iteration with `lex` (returning the tokens, or -1).
+template <typename Lex>
+void lexLoop(benchmark::State &state, Lex lex)
 {
     std::string text = source();
     const long lines = lineCount(text);
-    WyraLexerKkDaten daten{};
-    daten.modus = modus;
     long tokens = 0;
     for (auto _ : state) {
-        tokens = lexOnce(text, encoding, &daten);
+        tokens = lex(text);
         if (tokens < 0) {
             state.SkipWithError("the generated source did not lex cleanly");
             break;
@@ -118,6 +118,13 @@ void run(benchmark::State &state, uint32_t encoding, int modus)
     state.counters["tokens"] = static_cast<double>(tokens);
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void run(benchmark::State &state, uint32_t encoding, int modus)
+{
+    WyraLexerKkDaten daten{};
+    daten.modus = modus;
+    lexLoop(state, [&](std::string &text) { return lexOnce(text, encoding, &daten); });
 }
 
 void BM_LexEightBit(benchmark::State &state) { run(state, ANTLR3_ENC_8BIT, WL_MODUS_KEINE); }
@@ -125,24 +132,7 @@ void BM_LexUtf8(benchmark::State &state) { run(state, ANTLR3_ENC_UTF8, WL_MODUS_
 void BM_LexEightBitFileMode(benchmark::State &state) { run(state, ANTLR3_ENC_8BIT, WL_MODUS_DATEI); }
 
 // The tokens kept as records of a token store, as a source's whole token list.
-void BM_LexIntoStore(benchmark::State &state)
-{
-    std::string text = source();
-    const long lines = lineCount(text);
-    long tokens = 0;
-    for (auto _ : state) {
-        tokens = lexIntoStore(text);
-        if (tokens < 0) {
-            state.SkipWithError("the generated source did not lex cleanly");
-            break;
-        }
-        benchmark::DoNotOptimize(tokens);
-    }
-    state.counters["lines"] = static_cast<double>(lines);
-    state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
-                                                   benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_LexIntoStore(benchmark::State &state) { lexLoop(state, lexIntoStore); }
 
 } // namespace
 

@@ -175,19 +175,26 @@ const FailCase failCases[] = {
     {"fileDoesNotOpen", QStringLiteral("a.pdf"), QStringLiteral("/srv/a.pdf"), false, 220, true},
 };
 
-class PdfFailTest : public PrintJobTest, public ::testing::WithParamInterface<FailCase> {};
+class PdfFailTest : public PrintJobTest, public ::testing::WithParamInterface<FailCase> {
+protected:
+    // the work directory made into what makes the case fail
+    void prepareFailure(const FailCase &c)
+    {
+        if (c.baseIsFile) {
+            QFile f(work.path() + QStringLiteral("/datei"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            baseData.basePfad = f.fileName();
+        }
+        if (c.fileIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/pdf/a.pdf")));
+        }
+    }
+};
 
 TEST_P(PdfFailTest, CodeInByte11AndTheProgramStops)
 {
     const FailCase &c = GetParam();
-    if (c.baseIsFile) {
-        QFile f(work.path() + QStringLiteral("/datei"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        baseData.basePfad = f.fileName();
-    }
-    if (c.fileIsFolder) {
-        ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/pdf/a.pdf")));
-    }
+    ASSERT_NO_FATAL_FAILURE(prepareFailure(c));
     prog->onCheckEnabled();
     TestRec::Win w = printWin(KcwwinClass::fktPdf, 210, 297);
     w.title = c.title;
@@ -218,14 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Pdf, PdfFailTest, ::testing::ValuesIn(failCases),
 TEST_P(PdfFailTest, TheProgramsFirstWindowKeepsItsWidget)
 {
     const FailCase &c = GetParam();
-    if (c.baseIsFile) {
-        QFile f(work.path() + QStringLiteral("/datei"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        baseData.basePfad = f.fileName();
-    }
-    if (c.fileIsFolder) {
-        ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/pdf/a.pdf")));
-    }
+    ASSERT_NO_FATAL_FAILURE(prepareFailure(c));
     prog->onCheckEnabled();
     TestRec::Win first;
     first.evnr = 10;
