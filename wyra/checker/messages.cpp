@@ -441,10 +441,10 @@ void wyragPufferAusgeben(WyragCompilerMeldungen *sink, WyragMeldungsPuffer *puff
         }
         if ((z.erkennung && status && *status != 0) || (z.nurOhneFehler && fehler != 0))
             continue;
-        if (z.klasse == 'E')
+        if (z.klasse == 'E') {
             ++fehler;
-        if (z.klasse == 'E')
             letzterFehler(sink, z.text.c_str(), z.zeile, z.spalte);
+        }
         const int32_t r = melden(sink, z.text.c_str(), z.hatDatei ? z.datei.c_str() : nullptr,
                                  z.art, z.zeile, z.spalte, z.klasse, z.erkennung);
         if (z.erkennung && status)
