@@ -87,6 +87,9 @@ typedef struct WsSpeicher {
     /* Nil nodes whose children went to the node they were added to: nothing holds them once
      * the rules that made and added them have ended (wyraSpeicherVerlasseneFreigeben). */
     pANTLR3_BASE_TREE *verlassen;
+    /* The nodes still to visit while a tree is given back (wyraSpeicherBaumFreigeben). */
+    pANTLR3_BASE_TREE *freigabeStapel;
+    size_t freigabePlatz;
     ANTLR3_UINT32 verlassenAnzahl;
     ANTLR3_UINT32 verlassenPlatz;
     /* The parser's tree was marked by the node stream's fill: its nil nodes carry
@@ -183,6 +186,7 @@ static void speicherEnde(void *p)
         free(s->knotenListe.feld);
     memoLeeren(s);
     free(s->verlassen);
+    free(s->freigabeStapel);
     free(s);
 }
 
@@ -891,10 +895,6 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
     s->verlassenAnzahl = 0;
 }
 
-/* The nodes still to visit while a tree is given back; kept by the thread. */
-static __thread pANTLR3_BASE_TREE *freigabeStapel;
-static __thread size_t freigabePlatz;
-
 void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum)
 {
     WsSpeicher *s = speicher(0);
@@ -904,15 +904,15 @@ void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum)
         return;
     pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
     factory = (pANTLR3_ARBORETUM)s->baeume.halter;
-    if (freigabePlatz == 0) {
-        freigabeStapel = (pANTLR3_BASE_TREE *)malloc(256 * sizeof *freigabeStapel);
-        if (freigabeStapel == NULL)
+    if (s->freigabePlatz == 0) {
+        s->freigabeStapel = (pANTLR3_BASE_TREE *)malloc(256 * sizeof *s->freigabeStapel);
+        if (s->freigabeStapel == NULL)
             return;   /* the nodes stay unused until the check ends */
-        freigabePlatz = 256;
+        s->freigabePlatz = 256;
     }
-    freigabeStapel[anzahl++] = baum;
+    s->freigabeStapel[anzahl++] = baum;
     while (anzahl > 0) {
-        pANTLR3_BASE_TREE t = freigabeStapel[--anzahl];
+        pANTLR3_BASE_TREE t = s->freigabeStapel[--anzahl];
         pANTLR3_COMMON_TREE c;
         pANTLR3_VECTOR kinder;
         ANTLR3_UINT32 k;
@@ -924,19 +924,19 @@ void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum)
             continue;
         kinder = t->children;
         if (kinder != NULL) {
-            if (anzahl + kinder->count > freigabePlatz) {
-                size_t platz = freigabePlatz;
+            if (anzahl + kinder->count > s->freigabePlatz) {
+                size_t platz = s->freigabePlatz;
                 pANTLR3_BASE_TREE *mehr;
                 while (platz < anzahl + kinder->count)
                     platz *= 2;
-                mehr = (pANTLR3_BASE_TREE *)realloc(freigabeStapel, platz * sizeof *mehr);
+                mehr = (pANTLR3_BASE_TREE *)realloc(s->freigabeStapel, platz * sizeof *mehr);
                 if (mehr == NULL)
                     return;   /* the rest stays unused until the check ends */
-                freigabeStapel = mehr;
-                freigabePlatz = platz;
+                s->freigabeStapel = mehr;
+                s->freigabePlatz = platz;
             }
             for (k = 0; k < kinder->count; ++k) {
-                freigabeStapel[anzahl++] = (pANTLR3_BASE_TREE)kinder->elements[k].element;
+                s->freigabeStapel[anzahl++] = (pANTLR3_BASE_TREE)kinder->elements[k].element;
                 kinder->elements[k].freeptr = NULL;
                 kinder->elements[k].element = NULL;
             }
