@@ -445,9 +445,7 @@ void Sercom::graGrafel(kchcmdTyp *hcmd)
         if (hold) {
             GlayoutData *lay = hold.get();
             QMutexLocker lock(&lay->mutex);
-            bool listed = lay->objects.contains(akt.aktGraf);
-            for (int i = 0; !listed && i < lay->cells.size(); ++i)
-                listed = lay->cells.at(i) && lay->cells.at(i)->objects.contains(akt.aktGraf);
+            const bool listed = lay->objects.contains(akt.aktGraf) || lay->cellOf(akt.aktGraf);
             auto *graf = listed ? dynamic_cast<KcgrafClass *>(akt.aktGraf) : nullptr;
             if (graf) {
                 // under the layout's mutex: the graphic stays while it takes the element
