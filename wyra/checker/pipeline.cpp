@@ -328,10 +328,15 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     wyraSpeicherBaumFreigeben(teil);
     // the nil nodes the rules left while this element was parsed and walked
     wyraSpeicherVerlasseneFreigeben(q->parser->adaptor);
-    // The element's nodes are given back, so no node holds its tokens any more: this is the
-    // point where the token stream may let go of the tokens below the first token after the
-    // element (LT(1) of the parser's token stream), e.g. wyraTokenStromVergessenBis(stream,
-    // that token's index), once the token stream offers it.
+    // The element's nodes are given back and the tables keep tokens of their own, so nothing
+    // holds the element's tokens any more: the stream may reuse their memory for the tokens
+    // after it. The parser calls this hook only outside its predicates, and it never goes back
+    // before LT(1) once an element is done; a token it asks for again is made anew.
+    pANTLR3_COMMON_TOKEN_STREAM strom = q->parser->tokenStrom;
+    if (strom && strom->tstream && strom->tstream->istream) {
+        pANTLR3_INT_STREAM is = strom->tstream->istream;
+        wyraTokenStromVergessenBis(strom, is->index(is));
+    }
 }
 
 // The check of a record whose trees are not kept: the walker (if any) is made before the
