@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,7 +270,60 @@ struct TeilZustand {
     bool walken = false;      // the elements are still walked
     bool zuTief = false;      // an element passed the walker's depth limit
     ZuTief tief;
+    // The nil nodes the parser's adaptor made while the element was parsed and walked: the
+    // rules of both leave some that nothing reaches (see wyraSpeicherLeereFreigeben). The
+    // first one the parse makes is the start rule's root, which lives as long as the parse.
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = nullptr;
+    void *(*nilVorher)(pANTLR3_BASE_TREE_ADAPTOR) = nullptr;
+    std::vector<pANTLR3_BASE_TREE> nils;
+    bool wurzelGemacht = false;
+    TeilZustand *aussen = nullptr;   // the check of the including source, if any
 };
+
+// The checks of this thread that note their nil nodes, the innermost first.
+thread_local TeilZustand *notierendeTeile = nullptr;
+
+void *nilNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    TeilZustand *z = notierendeTeile;
+    while (z && z->adaptor != adaptor)
+        z = z->aussen;
+    if (!z)
+        return nullptr;
+    void *n = z->nilVorher(adaptor);
+    if (!n)
+        return n;
+    if (!z->wurzelGemacht) {
+        z->wurzelGemacht = true;
+        return n;
+    }
+    try {
+        z->nils.push_back(static_cast<pANTLR3_BASE_TREE>(n));
+    } catch (const std::bad_alloc &) {
+        // not noted: the node stays unused until the check ends
+    }
+    return n;
+}
+
+void nilNotierenAn(TeilZustand *z, pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    if (!adaptor || !adaptor->nilNode || adaptor->nilNode == nilNotieren)
+        return;
+    z->adaptor = adaptor;
+    z->nilVorher = adaptor->nilNode;
+    z->aussen = notierendeTeile;
+    notierendeTeile = z;
+    adaptor->nilNode = nilNotieren;
+}
+
+void nilNotierenAus(TeilZustand *z)
+{
+    if (!z->adaptor)
+        return;
+    z->adaptor->nilNode = z->nilVorher;
+    notierendeTeile = z->aussen;
+    z->adaptor = nullptr;
+}
 
 // An error node that a rule left for its tree; the walker passes over such nodes.
 bool fehlerKnoten(pANTLR3_BASE_TREE t)
@@ -332,6 +386,9 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     // holds the element's tokens any more: the stream may reuse their memory for the tokens
     // after it. The parser calls this hook only outside its predicates, and it never goes back
     // before LT(1) once an element is done; a token it asks for again is made anew.
+    wyraSpeicherLeereFreigeben(q->parser->adaptor, z->nils.data(), z->nils.size(),
+                               q->parser->spekulationsNil);
+    z->nils.clear();
     pANTLR3_COMMON_TOKEN_STREAM strom = q->parser->tokenStrom;
     if (strom && strom->tstream && strom->tstream->istream) {
         pANTLR3_INT_STREAM is = strom->tstream->istream;
@@ -372,7 +429,9 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     q->teilZustand = &z;
     q->parser->teilFertig = teilFertig;
     wyraSpeicherVerlasseneNotieren(adaptor);
+    nilNotierenAn(&z, adaptor);
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
+    nilNotierenAus(&z);
     q->parser->teilFertig = nullptr;
     q->teilZustand = nullptr;
 
