@@ -52,12 +52,14 @@ void includeAngenommen(void *record)
         q->listen->includeArt = q->lexer->quellIndex;
 }
 
-// What a check takes at its peak per byte of its source, with room to spare, measured on
-// realistic programs of about 32 bytes per line, lexer, parser and tree walker together. A
-// check that gives each element back takes about 6.7 KB per line (some 210 bytes per byte,
-// 250 for a small source); one that keeps its trees about 17 KB per line (some 540 bytes per
-// byte). A source of long comments or literals takes less.
-constexpr uint64_t kSpitzeProByte = 320;
+// What a check takes at its peak per byte of its source, with room to spare, measured as the
+// address space a check of realistic programs of about 32 bytes per line needs, lexer, parser
+// and tree walker together. A check that gives each element back needs about 65 to 70 bytes
+// per byte from 100,000 lines on (some 2.2 KB per line) and 110 for 10,000 lines, where the
+// thread's blocks and arrays of fixed size weigh more; a syntax check alone about 15. One that
+// keeps its trees takes about 17 KB per line (some 540 bytes per byte). A source of long
+// comments or literals takes less.
+constexpr uint64_t kSpitzeProByte = 128;
 constexpr uint64_t kSpitzeProByteBehalten = 800;
 
 // The bytes this process may still take: below its address-space and data limits and below
