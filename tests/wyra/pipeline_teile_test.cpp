@@ -7,6 +7,7 @@
 #include "wyra/walker_support.h"
 
 #include "wyra/checker/klasse.h"
+#include "wyra/checker/knoten.h"
 #include "wyra/checker/rumpf.h"
 #include "wyra/compiler/wyracompiler.h"
 #include "wyra/parser/wyraparser.h"
@@ -176,6 +177,26 @@ TEST(PipelineTeile, NodesTheRulesLeaveGoBackWithTheirElement)
     ASSERT_GT(eine, 0u);
     // the larger element needs more nodes at once, but not more for each body before it
     EXPECT_LE(zwanzig, eine + 1000);
+}
+
+TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)
+{
+    // the head of a body keeps its parameter list whole: the parameters are not copied twice
+    WalkerRun teile;
+    teile.run.manager->baeumeBehalten = 0;
+    ASSERT_EQ(teile.check("header() {}\nf(a (N, 5), *b, R[], c[] = S) { return; }\n"
+                          "main() { return; }\n"),
+              0);
+    auto *f = static_cast<Rumpf *>(teile.walker()->defaultKlasse->ruempfe->get(
+        teile.walker()->defaultKlasse->ruempfe, const_cast<char *>("f")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->definition, nullptr);
+    ANTLR3_BASE_TREE *liste = knotenKind(f->definition, 1);
+    ASSERT_EQ(f->parameter->count, 4u);
+    for (ANTLR3_UINT32 i = 0; i < f->parameter->count; ++i)
+        EXPECT_EQ(f->parameter->get(f->parameter, i), knotenKind(liste, i)) << i;
+    EXPECT_EQ(treeText(static_cast<ANTLR3_BASE_TREE *>(f->parameter->get(f->parameter, 0))),
+              "(WLV_RUMPF_PARAMETER_VALUE a (WLV_FELDBES (WLV_FELDKKCC_FIX N 5)))");
 }
 
 // The bytes of runtime tokens the check's token stream made, and the same for a check that
