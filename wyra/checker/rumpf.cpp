@@ -44,7 +44,8 @@ bool gleicherName(ANTLR3_BASE_TREE *a, ANTLR3_BASE_TREE *b)
 
 // The copy of parameter `node` in the body's kept head, which holds the whole parameter list:
 // found by type, child count and the token of its name (the same place in the source: one
-// parameter of the list only). Null where the head holds none (a check that keeps its trees, no head).
+// parameter of the list only). Null where the head holds none (a check that keeps its trees,
+// no head).
 ANTLR3_BASE_TREE *imKopf(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r->definition || r->definition == node || !r->quell_datei
