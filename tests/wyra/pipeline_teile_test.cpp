@@ -7,9 +7,12 @@
 #include "wyra/walker_support.h"
 
 #include "wyra/checker/klasse.h"
+#include "wyra/checker/knoten.h"
 #include "wyra/checker/rumpf.h"
 #include "wyra/compiler/wyracompiler.h"
+#include "wyra/parser/wyraparser.h"
 #include "wyraspeicher.h"
+#include "wyratokenstrom.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,18 @@ std::string kette(int glieder)
     return s + "; return; }\nmain() { return; }\n";
 }
 
+// A constant and a body at the start, read again by the walk hundreds of elements later,
+// after the token stream has reused the memory of their tokens: the tables must have kept
+// tokens of their own.
+std::string spaeterGelesen()
+{
+    std::string s = "header() {}\nconst c = 5, d = 'x', big = 99999999999999999999999;\n"
+                    "f0(a (N, 5), *b) { var v; v = a; return v; }\n";
+    for (int i = 0; i < 400; ++i)
+        s += "g" + std::to_string(i) + "(x (N, 10, 2)) { var y (N, 5); y = x + c; return y; }\n";
+    return s + "f0() { return; }\nmain() { var e[c], h[big]; e = c + d; return e; }\n";
+}
+
 struct TeilFall {
     const char *name;
     int32_t art;
@@ -77,6 +92,7 @@ const TeilFall teilFaelle[] = {
      "classgroup (G, 1, 2) { class B [1] ('b') { g() { break; } } }\nh() { return; }\n"},
     {"scriptWithSyntaxErrorAfterAClass", QUELLE_SKRIPT,
      "class A { f() { return; } f() { return; } }\nh() { x = ; }\n"},
+    {"tablesReadManyElementsLater", QUELLE_PROGRAMM, spaeterGelesen()},
     {"includeFileWithClass", QUELLE_INCLUDE,
      "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
 };
@@ -129,13 +145,100 @@ TEST(PipelineTeile, NodesAreReusedAcrossElements)
     const uint64_t tausend = knotenSpitze(1000, false);
     ASSERT_GT(zehn, 0u);
     // Each further body keeps only the head its body record holds (definition, name and
-    // parameter list: 3 nodes) and one node more that the walk leaves; the nodes of its
-    // statements are those of the body before.
+    // parameter list: 3 nodes); the nodes of its statements are those of the body before.
     EXPECT_LE(tausend - zehn, 990u * 4);
     // kept whole, every body holds all of its nodes
     const uint64_t zehnGanz = knotenSpitze(10, true);
     const uint64_t tausendGanz = knotenSpitze(1000, true);
     EXPECT_GT(tausendGanz - zehnGanz, 990u * 20);
+}
+
+TEST(PipelineTeile, NodesTheRulesLeaveGoBackWithTheirElement)
+{
+    // 1000 bodies of one and of twenty statements: the walk's rules leave nil nodes behind
+    // (a rewrite makes its tree anew), about one per statement; they go back with the element.
+    auto spitze = [](int anweisungen) {
+        std::string s = "header() {}\n";
+        for (int i = 0; i < 1000; ++i) {
+            s += "f" + std::to_string(i) + "() { var a;";
+            for (int k = 0; k < anweisungen; ++k)
+                s += " a = a + " + std::to_string(k) + ";";
+            s += " return a; }\n";
+        }
+        CheckRun run;
+        run.manager->baeumeBehalten = 0;
+        wyraSpeicherKnotenSpitze();
+        EXPECT_EQ(run.check(s + "main() { return; }\n"), 0);
+        EXPECT_TRUE(run.lines().empty());
+        return wyraSpeicherKnotenSpitze();
+    };
+    const uint64_t eine = spitze(1);
+    const uint64_t zwanzig = spitze(20);
+    ASSERT_GT(eine, 0u);
+    // the larger element needs more nodes at once, but not more for each body before it
+    EXPECT_LE(zwanzig, eine + 1000);
+}
+
+TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)
+{
+    // the head of a body keeps its parameter list whole: the parameters are not copied twice
+    WalkerRun teile;
+    teile.run.manager->baeumeBehalten = 0;
+    ASSERT_EQ(teile.check("header() {}\nf(a (N, 5), *b, R[], c[] = S) { return; }\n"
+                          "main() { return; }\n"),
+              0);
+    auto *f = static_cast<Rumpf *>(teile.walker()->defaultKlasse->ruempfe->get(
+        teile.walker()->defaultKlasse->ruempfe, const_cast<char *>("f")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->definition, nullptr);
+    ANTLR3_BASE_TREE *liste = knotenKind(f->definition, 1);
+    ASSERT_EQ(f->parameter->count, 4u);
+    for (ANTLR3_UINT32 i = 0; i < f->parameter->count; ++i)
+        EXPECT_EQ(f->parameter->get(f->parameter, i), knotenKind(liste, i)) << i;
+    EXPECT_EQ(treeText(static_cast<ANTLR3_BASE_TREE *>(f->parameter->get(f->parameter, 0))),
+              "(WLV_RUMPF_PARAMETER_VALUE a (WLV_FELDBES (WLV_FELDKKCC_FIX N 5)))");
+}
+
+// The bytes of runtime tokens the check's token stream made, and the same for a check that
+// keeps its trees (which makes every token once and keeps it).
+struct TokenBytes {
+    size_t teile = 0;
+    size_t ganz = 0;
+};
+
+TokenBytes tokenBytes(int ruempfe, bool walker)
+{
+    TokenBytes t;
+    for (bool behalten : {false, true}) {
+        CheckRun run;
+        run.manager->baeumeBehalten = behalten ? 1 : 0;
+        if (!walker)
+            run.manager->baumpruefung = nullptr;
+        EXPECT_EQ(run.check(programm(ruempfe)), 0);
+        EXPECT_TRUE(run.lines().empty());
+        EXPECT_NE(run.last->parser, nullptr);
+        if (!run.last->parser)
+            return t;
+        (behalten ? t.ganz : t.teile) = wyraTokenStromTokenBytes(run.last->parser->tokenStrom);
+    }
+    return t;
+}
+
+TEST(PipelineTeile, TokensAreReusedAcrossElements)
+{
+    for (bool walker : {true, false}) {
+        SCOPED_TRACE(walker ? "whole check" : "syntax check");
+        // sources whose tokens, all made, fill many of the stream's large blocks
+        const TokenBytes zweitausend = tokenBytes(2000, walker);
+        const TokenBytes viertausend = tokenBytes(4000, walker);
+        ASSERT_GT(zweitausend.teile, 0u);
+        // kept whole, twice the bodies hold twice the tokens
+        EXPECT_GT(viertausend.ganz, zweitausend.ganz * 18 / 10);
+        // Given back per element, the stream holds the block it reads and the one before it:
+        // the tokens of later bodies lie where those of earlier ones lay, whatever their number.
+        EXPECT_LE(viertausend.teile, zweitausend.teile + WYRA_SPEICHER_BLOCK);
+        EXPECT_LE(viertausend.teile * 4, viertausend.ganz);
+    }
 }
 
 TEST(PipelineTeile, SyntaxCheckOnlyReusesNodesToo)

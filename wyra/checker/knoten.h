@@ -28,7 +28,9 @@ constexpr uint32_t KNOTEN_ALLE_KINDER = UINT32_MAX;
 // The node for a record that keeps it past the top-level element it lies in. A check that gives
 // each element's nodes back (the record does not keep its trees) gets a copy of the node with
 // its first `kinder` children and all below them, made by the node's own factory and kept until
-// the check's trees go; a check that keeps its trees gets the node itself. Null when memory is
-// short.
+// the check's trees go; each copy of a node whose token the token stream made holds a copy of
+// that token (the stream reuses its tokens' memory once the element is done). `record` is the
+// record whose parse made the node. A check that keeps its trees gets the node itself. Null
+// when memory is short.
 ANTLR3_BASE_TREE_struct *wyraKnotenBehalten(const Quelldatei *record,
                                             ANTLR3_BASE_TREE_struct *node, uint32_t kinder);

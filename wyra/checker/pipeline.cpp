@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,12 +52,14 @@ void includeAngenommen(void *record)
         q->listen->includeArt = q->lexer->quellIndex;
 }
 
-// What a check takes at its peak per byte of its source, with room to spare, measured on
-// realistic programs of about 32 bytes per line, lexer, parser and tree walker together. A
-// check that gives each element back takes about 6.7 KB per line (some 210 bytes per byte,
-// 250 for a small source); one that keeps its trees about 17 KB per line (some 540 bytes per
-// byte). A source of long comments or literals takes less.
-constexpr uint64_t kSpitzeProByte = 320;
+// What a check takes at its peak per byte of its source, with room to spare, measured as the
+// address space a check of realistic programs of about 32 bytes per line needs, lexer, parser
+// and tree walker together. A check that gives each element back needs about 65 to 70 bytes
+// per byte from 100,000 lines on (some 2.2 KB per line) and 110 for 10,000 lines, where the
+// thread's blocks and arrays of fixed size weigh more; a syntax check alone about 15. One that
+// keeps its trees takes about 17 KB per line (some 540 bytes per byte). A source of long
+// comments or literals takes less.
+constexpr uint64_t kSpitzeProByte = 128;
 constexpr uint64_t kSpitzeProByteBehalten = 800;
 
 // The bytes this process may still take: below its address-space and data limits and below
@@ -269,7 +272,60 @@ struct TeilZustand {
     bool walken = false;      // the elements are still walked
     bool zuTief = false;      // an element passed the walker's depth limit
     ZuTief tief;
+    // The nil nodes the parser's adaptor made while the element was parsed and walked: the
+    // rules of both leave some that nothing reaches (see wyraSpeicherLeereFreigeben). The
+    // first one the parse makes is the start rule's root, which lives as long as the parse.
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = nullptr;
+    void *(*nilVorher)(pANTLR3_BASE_TREE_ADAPTOR) = nullptr;
+    std::vector<pANTLR3_BASE_TREE> nils;
+    bool wurzelGemacht = false;
+    TeilZustand *aussen = nullptr;   // the check of the including source, if any
 };
+
+// The checks of this thread that note their nil nodes, the innermost first.
+thread_local TeilZustand *notierendeTeile = nullptr;
+
+void *nilNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    TeilZustand *z = notierendeTeile;
+    while (z && z->adaptor != adaptor)
+        z = z->aussen;
+    if (!z)
+        return nullptr;
+    void *n = z->nilVorher(adaptor);
+    if (!n)
+        return n;
+    if (!z->wurzelGemacht) {
+        z->wurzelGemacht = true;
+        return n;
+    }
+    try {
+        z->nils.push_back(static_cast<pANTLR3_BASE_TREE>(n));
+    } catch (const std::bad_alloc &) {
+        // not noted: the node stays unused until the check ends
+    }
+    return n;
+}
+
+void nilNotierenAn(TeilZustand *z, pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    if (!adaptor || !adaptor->nilNode || adaptor->nilNode == nilNotieren)
+        return;
+    z->adaptor = adaptor;
+    z->nilVorher = adaptor->nilNode;
+    z->aussen = notierendeTeile;
+    notierendeTeile = z;
+    adaptor->nilNode = nilNotieren;
+}
+
+void nilNotierenAus(TeilZustand *z)
+{
+    if (!z->adaptor)
+        return;
+    z->adaptor->nilNode = z->nilVorher;
+    notierendeTeile = z->aussen;
+    z->adaptor = nullptr;
+}
 
 // An error node that a rule left for its tree; the walker passes over such nodes.
 bool fehlerKnoten(pANTLR3_BASE_TREE t)
@@ -328,10 +384,18 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     wyraSpeicherBaumFreigeben(teil);
     // the nil nodes the rules left while this element was parsed and walked
     wyraSpeicherVerlasseneFreigeben(q->parser->adaptor);
-    // The element's nodes are given back, so no node holds its tokens any more: this is the
-    // point where the token stream may let go of the tokens below the first token after the
-    // element (LT(1) of the parser's token stream), e.g. wyraTokenStromVergessenBis(stream,
-    // that token's index), once the token stream offers it.
+    // The element's nodes are given back and the tables keep tokens of their own, so nothing
+    // holds the element's tokens any more: the stream may reuse their memory for the tokens
+    // after it. The parser calls this hook only outside its predicates, and it never goes back
+    // before LT(1) once an element is done; a token it asks for again is made anew.
+    wyraSpeicherLeereFreigeben(q->parser->adaptor, z->nils.data(), z->nils.size(),
+                               q->parser->spekulationsNil);
+    z->nils.clear();
+    pANTLR3_COMMON_TOKEN_STREAM strom = q->parser->tokenStrom;
+    if (strom && strom->tstream && strom->tstream->istream) {
+        pANTLR3_INT_STREAM is = strom->tstream->istream;
+        wyraTokenStromVergessenBis(strom, is->index(is));
+    }
 }
 
 // The check of a record whose trees are not kept: the walker (if any) is made before the
@@ -367,7 +431,9 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     q->teilZustand = &z;
     q->parser->teilFertig = teilFertig;
     wyraSpeicherVerlasseneNotieren(adaptor);
+    nilNotierenAn(&z, adaptor);
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
+    nilNotierenAus(&z);
     q->parser->teilFertig = nullptr;
     q->teilZustand = nullptr;
 

@@ -28,6 +28,39 @@ int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR *v, ANTLR3_BASE_TREE *kopie, ANTLR3_BA
     return WYRAG_KEIN_SPEICHER;
 }
 
+// The token of a node's first child, or null.
+pANTLR3_COMMON_TOKEN namensToken(ANTLR3_BASE_TREE *node)
+{
+    ANTLR3_BASE_TREE *name = knotenKind(node, 0);
+    return name && name->getToken ? name->getToken(name) : nullptr;
+}
+
+bool gleicherName(ANTLR3_BASE_TREE *a, ANTLR3_BASE_TREE *b)
+{
+    pANTLR3_COMMON_TOKEN x = namensToken(a), y = namensToken(b);
+    return x && y && x->index == y->index && x->line == y->line
+           && x->charPosition == y->charPosition && x->type == y->type;
+}
+
+// The copy of parameter `node` in the body's kept head, which holds the whole parameter list:
+// found by type, child count and the token of its name (the same place in the source: one
+// parameter of the list only). Null where the head holds none (a check that keeps its trees,
+// no head).
+ANTLR3_BASE_TREE *imKopf(Rumpf *r, ANTLR3_BASE_TREE *node)
+{
+    if (!r->definition || r->definition == node || !r->quell_datei
+        || r->quell_datei->baeumeBehalten)
+        return nullptr;
+    ANTLR3_BASE_TREE *liste = knotenKind(r->definition, 1);
+    for (uint32_t i = 0; i < knotenAnzahl(liste); ++i) {
+        ANTLR3_BASE_TREE *kopie = knotenKind(liste, i);
+        if (knotenTyp(kopie) == knotenTyp(node) && knotenAnzahl(kopie) == knotenAnzahl(node)
+            && gleicherName(kopie, node))
+            return kopie;
+    }
+    return nullptr;
+}
+
 int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r)
@@ -36,7 +69,10 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
     if (knotenAnzahl(node) < 2
         || (typ != WLV_RUMPF_PARAMETER_REFERENCE && typ != WLV_RUMPF_PARAMETER_VALUE))
         return 0;
-    return anhaengen(r, r->parameter, wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
+    // the parameter as the kept head holds it; a copy of its own where the head has none
+    ANTLR3_BASE_TREE *kopf = imKopf(r, node);
+    return anhaengen(r, r->parameter,
+                     kopf ? kopf : wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
                      node);
 }
 

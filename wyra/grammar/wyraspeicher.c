@@ -895,6 +895,39 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
     s->verlassenAnzahl = 0;
 }
 
+void wyraSpeicherLeereFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_BASE_TREE *knoten,
+                                size_t anzahl, pANTLR3_BASE_TREE ausser)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    pANTLR3_ARBORETUM factory;
+    pANTLR3_VECTOR vorrat;
+    size_t i;
+    if (s == NULL || knoten == NULL || anzahl == 0)
+        return;
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    factory = ((pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super)->arboretum;
+    /* What the factory holds for reuse is given back already; a rule that ended with nothing
+     * handed its nil node back unmarked: marked now, no node goes back twice. */
+    vorrat = factory->nilStack->vector;
+    for (i = 0; i < vorrat->count; ++i) {
+        pANTLR3_BASE_TREE t = (pANTLR3_BASE_TREE)vorrat->elements[i].element;
+        if (t != NULL && gewoehnlich(t))
+            ((pANTLR3_COMMON_TREE)t->super)->childIndex = WS_FREI_MARKE;
+    }
+    for (i = 0; i < anzahl; ++i) {
+        pANTLR3_BASE_TREE t = knoten[i];
+        pANTLR3_COMMON_TREE c;
+        if (t == NULL || t == ausser || !gewoehnlich(t))
+            continue;
+        c = (pANTLR3_COMMON_TREE)t->super;
+        if (c->factory != factory || c->token != NULL || c->childIndex != -1 || c->parent != NULL
+            || (t->children != NULL && t->children->count != 0))
+            continue;
+        c->childIndex = WS_FREI_MARKE;
+        wyraStapelPush(factory->nilStack, t, NULL);
+    }
+}
+
 void wyraSpeicherBaumFreigeben(pANTLR3_BASE_TREE baum)
 {
     WsSpeicher *s = speicher(0);

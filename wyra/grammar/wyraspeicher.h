@@ -59,6 +59,16 @@ void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor);
  * parser's error recovery may still hold in its tree. */
 void wyraSpeicherVerlasseneVergessen(pANTLR3_BASE_TREE_ADAPTOR adaptor);
 
+/* Gives back to the adaptor's factory those of the nil nodes `knoten` that nothing can reach any
+ * more: no token, no children, no parent and not handed back already (nodes the factory holds
+ * for reuse are recognised). A rule whose rewrite makes its tree anew leaves the nil node it
+ * started with this way, and a root that another node became root over as well. Only for nil
+ * nodes made while the tree that is given back now was built, none of them read any more, and
+ * never `ausser` (a nil node that stays in use, empty). Nothing happens for an adaptor whose
+ * factory is not hooked; nodes of another factory stay with it. */
+void wyraSpeicherLeereFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_BASE_TREE *knoten,
+                                size_t anzahl, pANTLR3_BASE_TREE ausser);
+
 /* Gives every node of `baum` that the thread's blocks hold back to their factory, which makes
  * its next nodes of them; their child lists are emptied. Only for a tree that nothing reads any
  * more: a finished top-level element once it is walked. A node that is reached twice goes back

@@ -246,6 +246,21 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
         s->vergessenBis = bis;
 }
 
+int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKEN token)
+{
+    WyraTokenStrom *s;
+    ANTLR3_MARKER n;
+    WtsBlock *block;
+    if (!wyraTokenStromEigen(strom) || token == NULL)
+        return 0;
+    s = vonCts(strom);
+    n = token->index;
+    if (s->proBlock == 0 || n < 0 || (ANTLR3_UINT64)n >= s->anzahl)
+        return 0;
+    block = s->bloecke[(ANTLR3_UINT64)n / s->proBlock];
+    return block != NULL && &block->token[(ANTLR3_UINT64)n % s->proBlock] == token;
+}
+
 size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom)
 {
     if (!wyraTokenStromEigen(strom))

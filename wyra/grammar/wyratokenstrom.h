@@ -39,6 +39,10 @@ void wyraTokenStromFehlerSetzen(pANTLR3_COMMON_TOKEN_STREAM strom, WyraTokenStro
  * anyone: their memory serves later tokens. Asked for again, such a token is made anew. */
 void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index);
 
+/* 1 when `token` is one the stream has made (and may reuse for another once it is forgotten),
+ * else 0: a reader that keeps such a token past wyraTokenStromVergessenBis keeps a copy. */
+int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKEN token);
+
 /* Bytes the stream holds for tokens it has handed out (blocks in use and kept for reuse). */
 size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom);
 
