@@ -110,6 +110,10 @@ typedef struct WsSpeicher {
     /* The nodes still to visit while a tree is given back (wyraSpeicherBaumFreigeben). */
     pANTLR3_BASE_TREE *freigabeStapel;
     size_t freigabePlatz;
+    /* The path from the root while a node stream is filled (wyraSpeicherKnotenStromFuellen):
+     * kept, as a check fills a stream for every top-level element. */
+    struct WsFuellRahmen *fuellPfad;
+    ANTLR3_UINT32 fuellPlatz;
     ANTLR3_UINT32 verlassenAnzahl;
     ANTLR3_UINT32 verlassenPlatz;
     /* The parser's tree was marked by the node stream's fill: its nil nodes carry
@@ -223,6 +227,7 @@ static void speicherEnde(void *p)
     memoLeeren(s);
     free(s->verlassen);
     free(s->freigabeStapel);
+    free(s->fuellPfad);
     free(s);
 }
 
@@ -1216,22 +1221,45 @@ typedef struct WsFuellRahmen {
     int nil;
 } WsFuellRahmen;
 
+/* The thread's path with room for at least `noetig` frames; null when memory is short. It
+ * grows with the deepest tree filled, up to the limit the walker gives. */
+static WsFuellRahmen *fuellPfad(WsSpeicher *s, ANTLR3_UINT32 noetig)
+{
+    if (s->fuellPlatz < noetig) {
+        ANTLR3_UINT32 platz = s->fuellPlatz ? s->fuellPlatz : 64;
+        WsFuellRahmen *mehr;
+        while (platz < noetig)
+            platz = platz > 0x7FFFFFFFu ? noetig : platz * 2;
+        mehr = (WsFuellRahmen *)realloc(s->fuellPfad, (size_t)platz * sizeof(WsFuellRahmen));
+        if (mehr == NULL)
+            return NULL;
+        s->fuellPfad = mehr;
+        s->fuellPlatz = platz;
+    }
+    return s->fuellPfad;
+}
+
 pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
                                                  ANTLR3_UINT32 grenze, int *ok)
 {
+    WsSpeicher *s = speicher(1);
     WsFuellRahmen *pfad;
     ANTLR3_UINT32 tiefe = 0;
     pANTLR3_BASE_TREE zuTief = NULL;
     *ok = 0;
-    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0)
+    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0
+        || s == NULL)
         return NULL;
     pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
-    pfad = (WsFuellRahmen *)malloc((size_t)(grenze + 1) * sizeof(WsFuellRahmen));
+    pfad = fuellPfad(s, 1);
     if (pfad == NULL)
         return NULL;
 #define WS_BETRETEN(t)                                                                     \
     do {                                                                                   \
-        WsFuellRahmen *r = &pfad[tiefe++];                                                 \
+        WsFuellRahmen *r;                                                                  \
+        if (tiefe >= s->fuellPlatz && (pfad = fuellPfad(s, tiefe + 1)) == NULL)            \
+            goto kein_speicher;                                                            \
+        r = &pfad[tiefe++];                                                                \
         r->knoten = (t);                                                                   \
         r->naechstes = 0;                                                                  \
         r->nil = nilKnoten(ctns, r->knoten);                                               \
@@ -1265,7 +1293,6 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
         WS_BETRETEN(kind);
     }
 #undef WS_BETRETEN
-    free(pfad);
     if (zuTief != NULL) {
         ctns->nodes->count = 0;   /* the stream stays unfilled */
         return zuTief;
@@ -1273,14 +1300,12 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
     ctns->p = 0;   /* filled: the stream starts at its first node */
     *ok = 1;
     if (gewoehnlich(ctns->root)) {
-        WsSpeicher *s = speicher(0);
-        if (s != NULL && s->baeume.halter != NULL
+        if (s->baeume.halter != NULL
             && ((pANTLR3_COMMON_TREE)ctns->root->super)->factory == s->baeume.halter)
             s->baumMarkiert = 1;
     }
     return NULL;
 kein_speicher:
-    free(pfad);
     ctns->nodes->count = 0;
     return NULL;
 }
@@ -1479,4 +1504,7 @@ void wyraSpeicherFreigeben(void)
     }
     if (s->memo.halter == NULL)
         memoLeeren(s);
+    free(s->fuellPfad);   /* no fill runs between the calls of a thread */
+    s->fuellPfad = NULL;
+    s->fuellPlatz = 0;
 }
