@@ -51,6 +51,9 @@ options {
     /* The token set noted by the rule that starts at token index mengeIndex (see WP_MENGE). */
     pANTLR3_BITSET_LIST erwarteteMenge;
     ANTLR3_MARKER mengeIndex;
+    /* The token stream's own look-ahead under the field-part wrap (wp_feld_teil_anschliessen),
+     * or null where the parser has no such wrap. */
+    ANTLR3_UINT32 (*feldTeilUnten)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
     /* The thread's rule memo while it serves the running parse, else null. */
     struct WyraSpeicherMemo *memo;
     /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
