@@ -806,8 +806,31 @@ static int istFunktionsWort(ANTLR3_UINT32 t)
     }
 }
 
+/* The answer a helper gave at the current token, when it gave one there: 1 with *antwort set.
+ * An answer depends only on the tokens from there on, which a parse never changes. */
+static int blickGemerkt(pWyraParser ctx, ANTLR3_MARKER stelle, ANTLR3_BOOLEAN antwort,
+                        ANTLR3_BOOLEAN *ergebnis)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (blickeAus || cts == NULL || cts->p < 0 || stelle != (ANTLR3_MARKER)cts->p + 1)
+        return 0;
+    *ergebnis = antwort;
+    return 1;
+}
+
+static ANTLR3_BOOLEAN blickMerken(pWyraParser ctx, ANTLR3_MARKER *stelle, ANTLR3_BOOLEAN *antwort,
+                                  ANTLR3_BOOLEAN ergebnis)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (!blickeAus && cts != NULL && cts->p >= 0) {
+        *stelle = (ANTLR3_MARKER)cts->p + 1;
+        *antwort = ergebnis;
+    }
+    return ergebnis;
+}
+
 /* A call of a named function is a field reference followed by a bracketed argument list. */
-ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+static ANTLR3_BOOLEAN aufrufMoeglich(pWyraParser ctx)
 {
     WpBlick b;
     if (!blickAnfang(ctx, &b) || !WP_NAME(blickTyp(&b)))
@@ -817,6 +840,14 @@ ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
     return blickTyp(&b) == WL_KLAUF ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
+ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+{
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->aufrufStelle, ctx->aufrufAntwort, &antwort))
+        return antwort;
+    return blickMerken(ctx, &ctx->aufrufStelle, &ctx->aufrufAntwort, aufrufMoeglich(ctx));
+}
+
 /* The first operand of a concatenation is a function or call (ending at the ")" that closes its
  * arguments), a field reference or a literal (one token, or "-" and an unsigned number). */
 static int wp_konkat_moeglich_ab(WpBlick *b);
@@ -824,9 +855,13 @@ static int wp_konkat_moeglich_ab(WpBlick *b);
 ANTLR3_BOOLEAN wp_konkat_moeglich(pWyraParser ctx)
 {
     WpBlick b;
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->konkatStelle, ctx->konkatAntwort, &antwort))
+        return antwort;
     if (!blickAnfang(ctx, &b))
         return ANTLR3_TRUE;
-    return wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE;
+    return blickMerken(ctx, &ctx->konkatStelle, &ctx->konkatAntwort,
+                       wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE);
 }
 
 static int wp_konkat_moeglich_ab(WpBlick *b)
@@ -1049,7 +1084,7 @@ static int blickZahl(WpBlick *b, int tiefe)
     return 1;
 }
 
-ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+static ANTLR3_BOOLEAN zahlSicher(pWyraParser ctx)
 {
     WpBlick b;
     if (!blickAnfang(ctx, &b))
@@ -1060,6 +1095,14 @@ ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
             return ANTLR3_FALSE;
     }
     return blickZahl(&b, 0) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+{
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->zahlStelle, ctx->zahlAntwort, &antwort))
+        return antwort;
+    return blickMerken(ctx, &ctx->zahlStelle, &ctx->zahlAntwort, zahlSicher(ctx));
 }
 
 /* ---- start ----------------------------------------------------------------------------------- */
