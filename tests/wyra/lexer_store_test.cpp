@@ -43,6 +43,19 @@ const StoreCase storeCases[] = {
     {"strayCharacters", "a $ b @ c ` d", ANTLR3_ENC_8BIT},
     {"lineCommentAtEnd", "a // no line end", ANTLR3_ENC_8BIT},
     {"utf8InvalidByte", "a \xff b", ANTLR3_ENC_UTF8},
+    // where a name, number or mark ends is decided by the character after it
+    {"operatorsLongAndShort",
+     "a->b-c=*d==e=f<<g<=h<>i<j>>k>=l>m!=n!o&&p&q||r|s~t^u%v:w*x+y.z,(a)[b]{c};", ANTLR3_ENC_8BIT},
+    {"namesBeforeOtherLetters", "ab\xe4 = c\xdf; x\xf6(1);", ANTLR3_ENC_8BIT},
+    {"singleLettersBeforeQuotes", "d'x' t'x' D\"y\" a'b' Y'0a' h'F' G'1' z = q;", ANTLR3_ENC_8BIT},
+    {"digitsBeforeLettersAndPoints", "12a 1a 1_ 12_ 3.4 12.x 7'8' 9\"x\" 10;", ANTLR3_ENC_8BIT},
+    {"underscores", "_ab _1 a_ _ ;", ANTLR3_ENC_8BIT},
+    {"keywordsGatedAndNot",
+     "def T = (if (A, 1), var (N, 2), while (A, 3)); var x (A, 1); a.var = b.if + c.main;",
+     ANTLR3_ENC_8BIT},
+    {"tokenAtTheVeryEnd", "x = ab", ANTLR3_ENC_8BIT},
+    {"markAtTheVeryEnd", "x = (", ANTLR3_ENC_8BIT},
+    {"digitAtTheVeryEnd", "x = 12", ANTLR3_ENC_8BIT},
 };
 
 class LexerStoreTest : public ::testing::TestWithParam<StoreCase> {};
@@ -265,6 +278,53 @@ std::string dateiPositionen(const std::string &text, bool store)
         out += "| " + positionen(v);
     lexer->free(lexer);
     return out;
+}
+
+// Random texts of the characters where the store's own reading of plain tokens decides (names,
+// digits, marks, quotes, blanks, letters beyond ASCII, comment openers): the same tokens,
+// errors and file-mode positions as the runtime path gives.
+TEST(LexerStoreRandom, SameTokensErrorsAndPositionsAsRuntimePath)
+{
+    static const char alphabet[] = "aZt_D9 0\n\t()[]{};,.:=*<>!&|+-/%~^'\"#\xe4\xdf";
+    unsigned zustand = 12345u;
+    auto zufall = [&zustand](unsigned n) {
+        zustand = zustand * 1103515245u + 12345u;
+        return (zustand >> 16) % n;
+    };
+    size_t tokens = 0, errors = 0;
+    for (int lauf = 0; lauf < 400; ++lauf) {
+        std::string text;
+        const unsigned laenge = 1 + zufall(60);
+        for (unsigned i = 0; i < laenge; ++i) {
+            // words now and then, so keywords and their gate come up
+            static const char *const woerter[] = {"var ", "def ", "if", "main", "x.", "ab", "12"};
+            if (zufall(8) == 0)
+                text += woerter[zufall(7)];
+            else
+                text += alphabet[zufall(sizeof alphabet - 1)];
+        }
+        SCOPED_TRACE(text);
+        // the store reports the errors while it lexes, before its records are read: tokens and
+        // errors are compared each in their order
+        auto zeilen = [](const LexResult &r) {
+            std::string out;
+            for (const LexToken &t : r.tokens)
+                out += std::to_string(t.type) + " '" + t.text + "' " + std::to_string(t.line) + ':'
+                       + std::to_string(t.column) + " ch" + std::to_string(t.channel) + '\n';
+            for (const LexException &e : r.exceptions)
+                out += '!' + std::to_string(e.type) + '@' + std::to_string(e.line) + ':'
+                       + std::to_string(e.column) + ' ' + e.message + '\n';
+            return out;
+        };
+        const LexResult runtime = lexText(text);
+        tokens += runtime.tokens.size();
+        errors += runtime.exceptions.size();
+        ASSERT_EQ(zeilen(lexIntoStore(text)), zeilen(runtime));
+        ASSERT_EQ(dateiPositionen(text, true), dateiPositionen(text, false));
+    }
+    // the texts gave many tokens and errors of every kind to compare
+    EXPECT_GT(tokens, 5000u);
+    EXPECT_GT(errors, 100u);
 }
 
 TEST(LexerStorePositions, FileModePositionsAsWhenPulled)

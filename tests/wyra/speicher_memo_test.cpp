@@ -129,4 +129,39 @@ TEST(SpeicherMemo, AnOutcomeOfAParseLongAgoDoesNotComeBack)
     });
 }
 
+// The outcomes of one position are a chain, the positions lie in pages: every rule at one
+// position, positions on both sides of page borders, and a later parse that writes only into
+// another page must each find exactly their own outcomes.
+TEST(SpeicherMemo, EveryRuleAtOnePlaceAndPlacesAcrossPages)
+{
+    aufEigenemThread([] {
+        WyraSpeicherMemo *m = wyraSpeicherMemoAnschliessen(&halterA);
+        ASSERT_NE(m, nullptr);
+        const ANTLR3_UINT32 stellen[] = {0, 4095, 4096, 8191, 8192, (1u << 25) - 1};
+        for (ANTLR3_UINT32 stelle : stellen)
+            for (ANTLR3_UINT32 regel = 0; regel < 128; ++regel)
+                wyraSpeicherMemoSchreiben(m, regel, stelle,
+                                          static_cast<ANTLR3_UINT16>(1 + regel + stelle % 1000));
+        for (ANTLR3_UINT32 stelle : stellen) {
+            for (ANTLR3_UINT32 regel = 0; regel < 128; ++regel) {
+                ASSERT_EQ(wyraSpeicherMemoLesen(m, regel, stelle),
+                          static_cast<int>(1 + regel + stelle % 1000))
+                    << regel << "/" << stelle;
+            }
+            // the neighbour in the same page holds nothing
+            EXPECT_EQ(wyraSpeicherMemoLesen(m, 5, stelle ^ 1u), 0) << stelle;
+        }
+        wyraSpeicherMemoLoesen(m);
+
+        m = wyraSpeicherMemoAnschliessen(&halterA);
+        ASSERT_NE(m, nullptr);
+        wyraSpeicherMemoSchreiben(m, 5, 8192, 77);   // the page of 8192 only
+        EXPECT_EQ(wyraSpeicherMemoLesen(m, 5, 8192), 77);
+        EXPECT_EQ(wyraSpeicherMemoLesen(m, 6, 8192), 0);
+        for (ANTLR3_UINT32 stelle : {0u, 4095u, 4096u, 8191u, (1u << 25) - 1})
+            EXPECT_EQ(wyraSpeicherMemoLesen(m, 5, stelle), 0) << stelle;
+        wyraSpeicherMemoLoesen(m);
+    });
+}
+
 } // namespace

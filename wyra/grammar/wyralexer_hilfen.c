@@ -125,6 +125,172 @@ static pANTLR3_COMMON_TOKEN wl_naechstes_token(pANTLR3_TOKEN_SOURCE source)
     return token;
 }
 
+/* ---- plain tokens without the runtime ------------------------------------------------------ */
+
+/* The type of the operator or punctuation token at p (p[1] read only where the choice needs
+ * it and p + 1 lies before `ende`), its length in *laenge; 0 for any other character, and
+ * where the character after it would be needed but the input ends. */
+static ANTLR3_UINT32 zeichenToken(const unsigned char *p, const unsigned char *ende, int *laenge)
+{
+    const int zweites = p + 1 < ende ? p[1] : -1;
+    *laenge = 1;
+    switch (p[0]) {
+    case '(': return WL_KLAUF;
+    case ')': return WL_KLZU;
+    case '{': return WL_GKLAUF;
+    case '}': return WL_GKLZU;
+    case '[': return WL_EKLAUF;
+    case ']': return WL_EKLZU;
+    case ';': return WL_SEMIKOLON;
+    case ',': return WL_KOMMA;
+    case ':': return WL_DOPPELPUNKT;
+    case '.': return WL_PKT;
+    case '*': return WL_STERN;
+    case '+': return WL_PLUS;
+    case '%': return WL_PROZENT;
+    case '~': return WL_BIT_NICHT;
+    case '^': return WL_BIT_XOR;
+    default: break;
+    }
+    if (zweites < 0)
+        return 0;
+    *laenge = 2;
+    switch (p[0]) {
+    case '-':
+        if (zweites == '>')
+            return WL_MINUS_GROESSER;
+        *laenge = 1;
+        return WL_MINUS;
+    case '=':
+        if (zweites == '=')
+            return WL_GLEICH;
+        if (zweites == '*')
+            return WL_GLEICH_STERN;
+        *laenge = 1;
+        return WL_ZUWEISUNG;
+    case '<':
+        if (zweites == '<')
+            return WL_BIT_SHIFT_LINKS;
+        if (zweites == '=')
+            return WL_KLEINER_GLEICH;
+        if (zweites == '>')
+            return WL_KLEINER_GROESSER;
+        *laenge = 1;
+        return WL_KLEINER;
+    case '>':
+        if (zweites == '>')
+            return WL_BIT_SHIFT_RECHTS;
+        if (zweites == '=')
+            return WL_GROESSER_GLEICH;
+        *laenge = 1;
+        return WL_GROESSER;
+    case '!':
+        if (zweites == '=')
+            return WL_UNGLEICH;
+        *laenge = 1;
+        return WL_LOG_NICHT;
+    case '&':
+        if (zweites == '&')
+            return WL_LOG_UND;
+        *laenge = 1;
+        return WL_BIT_UND;
+    case '|':
+        if (zweites == '|')
+            return WL_LOG_ODER;
+        *laenge = 1;
+        return WL_BIT_ODER;
+    default:
+        return 0;
+    }
+}
+
+static int istBuchstabe(unsigned char c)
+{
+    return c < 128 && bezeichnerZeichen[c] && c != '_' && (c < '0' || c > '9');
+}
+
+static int istZiffer(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+ANTLR3_UINT32 wl_einfaches_token(pWyraLexer ctx, ANTLR3_MARKER *start, ANTLR3_UINT32 *zeile,
+                                 ANTLR3_INT32 *spalte)
+{
+    pANTLR3_INPUT_STREAM in = ctx->pLexer->input;
+    pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
+    const unsigned char *p, *q, *ende;
+    ANTLR3_UINT32 typ = 0;
+    int laenge = 0;
+    if (in == NULL || (in->encoding != ANTLR3_ENC_8BIT && in->encoding != ANTLR3_ENC_UTF8)
+        || in->newlineChar != '\n' || state->backtracking != 0 || ctx->verschachtelt
+        || state->tokSource == NULL || state->tokSource->nextToken != wl_naechstes_token)
+        return 0;
+    weiterSolange(ctx, leerZeichen);
+    p = naechstesZeichen(ctx);
+    ende = textEnde(ctx);
+    /* Each token must be followed by one more character: the choice at the end of the input
+     * is the runtime's. */
+    if (p < textAnfang(ctx) || p + 1 >= ende)
+        return 0;
+    if (istBuchstabe(*p) || *p == '_') {
+        for (q = p + 1; q < ende && *q < 128 && bezeichnerZeichen[*q]; ++q)
+            ;
+        /* a letter beyond ASCII may go on with the name, a quote after a single letter may
+         * start a literal with a prefix, a lone "_" is an error */
+        if (q >= ende || *q >= 128 || (q == p + 1 && (*p == '_' || *q == '\'' || *q == '"')))
+            return 0;
+        typ = q == p + 1 ? WL_EINZELBUCHSTABE : WL_BUCHSTABEN_ZAHLEN_FOLGE;
+        laenge = (int)(q - p);
+    } else if (istZiffer(*p)) {
+        for (q = p + 1; q < ende && istZiffer(*q); ++q)
+            ;
+        /* a decimal point, a letter or "_" after the digits, a character beyond ASCII or a
+         * quote: the runtime's */
+        if (q >= ende || *q >= 128 || bezeichnerZeichen[*q] || *q == '.' || *q == '\''
+            || *q == '"')
+            return 0;
+        typ = WL_POS_INT_LITERAL;
+        laenge = (int)(q - p);
+    } else {
+        typ = zeichenToken(p, ende, &laenge);
+        if (typ == 0)
+            return 0;
+    }
+    /* As the runtime's token source starts a token ... */
+    state->token = NULL;
+    state->error = ANTLR3_FALSE;
+    state->failed = ANTLR3_FALSE;
+    state->channel = ANTLR3_TOKEN_DEFAULT_CHANNEL;
+    state->tokenStartCharIndex = (ANTLR3_MARKER)p;
+    state->tokenStartCharPositionInLine = in->charPositionInLine;
+    state->tokenStartLine = in->line;
+    state->text = NULL;
+    state->custom = NULL;
+    state->user1 = 0;
+    state->user2 = 0;
+    state->user3 = 0;
+    /* ... and its rule matches it (no line end among the characters) and runs its action. */
+    in->charPositionInLine += laenge;
+    in->nextChar = (void *)(p + laenge);
+    switch (typ) {
+    case WL_BUCHSTABEN_ZAHLEN_FOLGE: typ = wl_schluesselwort(ctx, typ); break;
+    case WL_KLAUF: wl_klammer_auf(ctx); break;
+    case WL_KLZU: wl_klammer_zu(ctx); break;
+    case WL_GKLAUF: wl_block_auf(ctx); break;
+    case WL_GKLZU: wl_block_zu(ctx); break;
+    case WL_EKLAUF: wl_eckig(ctx, 1); break;
+    case WL_EKLZU: wl_eckig(ctx, 0); break;
+    case WL_SEMIKOLON: wl_semikolon(ctx); break;
+    default: break;
+    }
+    state->type = typ;
+    *start = (ANTLR3_MARKER)p;
+    *zeile = state->tokenStartLine;
+    *spalte = state->tokenStartCharPositionInLine;
+    return typ;
+}
+
 /* ---- error reports -------------------------------------------------------------------------- */
 
 /* The description of the token decision as the grammar's 116 alternatives name it. Keywords

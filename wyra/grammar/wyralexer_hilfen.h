@@ -71,6 +71,15 @@ void wl_bezeichner_rest(struct WyraLexer_Ctx_struct *ctx);
  * field name is expected; a declaration keyword also records its position), else typ. */
 ANTLR3_UINT32 wl_schluesselwort(struct WyraLexer_Ctx_struct *ctx, ANTLR3_UINT32 typ);
 
+/* For a lexer that lexes a byte stream straight through (no backtracking, not the nested
+ * one): skips blanks as the token source does, then takes the next token itself where it is
+ * an ASCII name, keyword, integer, operator or punctuation mark followed by one more character,
+ * exactly as the grammar's prediction and rule take it (state, gate, action and input position
+ * as after the runtime's token source). Returns its type with its first character, line and
+ * column, or 0 with nothing taken: the token is then the runtime's. */
+ANTLR3_UINT32 wl_einfaches_token(struct WyraLexer_Ctx_struct *ctx, ANTLR3_MARKER *start,
+                                 ANTLR3_UINT32 *zeile, ANTLR3_INT32 *spalte);
+
 void wl_deklaration(struct WyraLexer_Ctx_struct *ctx, int art);
 void wl_klammer_auf(struct WyraLexer_Ctx_struct *ctx);
 void wl_klammer_zu(struct WyraLexer_Ctx_struct *ctx);

@@ -571,22 +571,35 @@ void wp_ausdruck_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
 /* The look-aheads the field parts' one wraps: the quick one above for the runtime's stream, the
  * own one of the stream over the token store (both kinds may serve parsers of one process); and
  * the stream whose next look-ahead beyond the first token is a field part's decision. */
+/* The wrap stands in the stream only from the start of a field part until the part's decision
+ * has looked past its first token (or another look-ahead came first): every other look-ahead
+ * of the parse goes straight to the stream's own. */
 static ANTLR3_UINT32 (*feldTeilLaufzeitLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 static ANTLR3_UINT32 (*feldTeilSpeicherLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 static __thread pANTLR3_INT_STREAM feldTeilStrom;
 static __thread ANTLR3_MARKER feldTeilStelle;
+static __thread ANTLR3_UINT32 (*feldTeilStromLA)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
 
 static ANTLR3_UINT32 feldTeilLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 {
     pANTLR3_TOKEN_STREAM ts = (pANTLR3_TOKEN_STREAM)is->super;
-    ANTLR3_UINT32 t = wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super)
-                          ? feldTeilSpeicherLA(is, i)
-                          : feldTeilLaufzeitLA(is, i);
+    ANTLR3_UINT32 (*unten)(pANTLR3_INT_STREAM, ANTLR3_INT32);
+    ANTLR3_UINT32 t;
     pANTLR3_COMMON_TOKEN name;
     pANTLR3_COMMON_TOKEN danach;
-    if (feldTeilStrom != is || i == 1)
+    if (feldTeilStrom != is) {
+        /* the part of another stream of the thread started since: this one's wrap goes */
+        unten = wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super) ? feldTeilSpeicherLA
+                                                                             : feldTeilLaufzeitLA;
+        is->_LA = unten;
+        return unten(is, i);
+    }
+    unten = feldTeilStromLA;
+    t = unten(is, i);
+    if (i == 1)
         return t;
     feldTeilStrom = NULL;
+    is->_LA = unten;
     if (is->index(is) != feldTeilStelle)   /* the part's decision did not get that far */
         return t;
     if (i != 2 || t == ANTLR3_TOKEN_EOF || t == WL_EKLAUF)
@@ -603,22 +616,24 @@ void wp_feld_teil_anschliessen(pWyraParser ctx)
 {
     pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
     pANTLR3_TOKEN_STREAM ts = ctx->pParser->tstream;
-    if (is->_LA == feldTeilLA)
+    if (is->_LA == feldTeilLA || ctx->feldTeilUnten != NULL)
         return;
     if (wyraTokenStromEigen((pANTLR3_COMMON_TOKEN_STREAM)ts->super))
         feldTeilSpeicherLA = is->_LA;
     else
         feldTeilLaufzeitLA = is->_LA;
-    is->_LA = feldTeilLA;
+    ctx->feldTeilUnten = is->_LA;
 }
 
 void wp_feld_teil_beginnt(pWyraParser ctx)
 {
     pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
-    if (is->_LA == feldTeilLA) {
-        feldTeilStrom = is;
-        feldTeilStelle = is->index(is);
-    }
+    if (ctx->feldTeilUnten == NULL)
+        return;
+    feldTeilStrom = is;
+    feldTeilStromLA = ctx->feldTeilUnten;
+    feldTeilStelle = is->index(is);
+    is->_LA = feldTeilLA;
 }
 
 void wp_feld_teil_pruefen(pWyraParser ctx, pANTLR3_COMMON_TOKEN start)
@@ -791,8 +806,31 @@ static int istFunktionsWort(ANTLR3_UINT32 t)
     }
 }
 
+/* The answer a helper gave at the current token, when it gave one there: 1 with *antwort set.
+ * An answer depends only on the tokens from there on, which a parse never changes. */
+static int blickGemerkt(pWyraParser ctx, ANTLR3_MARKER stelle, ANTLR3_BOOLEAN antwort,
+                        ANTLR3_BOOLEAN *ergebnis)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (blickeAus || cts == NULL || cts->p < 0 || stelle != (ANTLR3_MARKER)cts->p + 1)
+        return 0;
+    *ergebnis = antwort;
+    return 1;
+}
+
+static ANTLR3_BOOLEAN blickMerken(pWyraParser ctx, ANTLR3_MARKER *stelle, ANTLR3_BOOLEAN *antwort,
+                                  ANTLR3_BOOLEAN ergebnis)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = (pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super;
+    if (!blickeAus && cts != NULL && cts->p >= 0) {
+        *stelle = (ANTLR3_MARKER)cts->p + 1;
+        *antwort = ergebnis;
+    }
+    return ergebnis;
+}
+
 /* A call of a named function is a field reference followed by a bracketed argument list. */
-ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+static ANTLR3_BOOLEAN aufrufMoeglich(pWyraParser ctx)
 {
     WpBlick b;
     if (!blickAnfang(ctx, &b) || !WP_NAME(blickTyp(&b)))
@@ -802,6 +840,14 @@ ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
     return blickTyp(&b) == WL_KLAUF ? ANTLR3_TRUE : ANTLR3_FALSE;
 }
 
+ANTLR3_BOOLEAN wp_aufruf_moeglich(pWyraParser ctx)
+{
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->aufrufStelle, ctx->aufrufAntwort, &antwort))
+        return antwort;
+    return blickMerken(ctx, &ctx->aufrufStelle, &ctx->aufrufAntwort, aufrufMoeglich(ctx));
+}
+
 /* The first operand of a concatenation is a function or call (ending at the ")" that closes its
  * arguments), a field reference or a literal (one token, or "-" and an unsigned number). */
 static int wp_konkat_moeglich_ab(WpBlick *b);
@@ -809,9 +855,13 @@ static int wp_konkat_moeglich_ab(WpBlick *b);
 ANTLR3_BOOLEAN wp_konkat_moeglich(pWyraParser ctx)
 {
     WpBlick b;
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->konkatStelle, ctx->konkatAntwort, &antwort))
+        return antwort;
     if (!blickAnfang(ctx, &b))
         return ANTLR3_TRUE;
-    return wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE;
+    return blickMerken(ctx, &ctx->konkatStelle, &ctx->konkatAntwort,
+                       wp_konkat_moeglich_ab(&b) ? ANTLR3_TRUE : ANTLR3_FALSE);
 }
 
 static int wp_konkat_moeglich_ab(WpBlick *b)
@@ -1034,7 +1084,7 @@ static int blickZahl(WpBlick *b, int tiefe)
     return 1;
 }
 
-ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+static ANTLR3_BOOLEAN zahlSicher(pWyraParser ctx)
 {
     WpBlick b;
     if (!blickAnfang(ctx, &b))
@@ -1045,6 +1095,14 @@ ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
             return ANTLR3_FALSE;
     }
     return blickZahl(&b, 0) ? ANTLR3_TRUE : ANTLR3_FALSE;
+}
+
+ANTLR3_BOOLEAN wp_zahl_sicher(pWyraParser ctx)
+{
+    ANTLR3_BOOLEAN antwort;
+    if (blickGemerkt(ctx, ctx->zahlStelle, ctx->zahlAntwort, &antwort))
+        return antwort;
+    return blickMerken(ctx, &ctx->zahlStelle, &ctx->zahlAntwort, zahlSicher(ctx));
 }
 
 /* ---- start ----------------------------------------------------------------------------------- */

@@ -37,23 +37,43 @@ typedef struct WsBlockliste {
     void *halter;   /* the factory that uses the blocks, or null */
 } WsBlockliste;
 
-/* The rule memo: an open-addressed table of the outcomes recorded by the running parse. An
- * entry holds the number of the parse that recorded it (16 bits), the rule (7), the token
- * position (25) and the outcome (16); an entry of an earlier parse counts as a free slot, so a
- * new parse starts without clearing the table. A parse records about one outcome per token,
- * for a few of the rules only: a table of them is a fraction of an entry per rule and
- * position. */
+/* The rule memo: the outcomes recorded by the running parse, found by token position. The
+ * positions a parse speculates over move forward with it, so the outcomes are kept in the order
+ * of their positions: a look-up reads memory that the parse used just before, where a table
+ * hashed over the whole source would miss the cache at nearly every look-up. Each position has
+ * the chain of its outcomes (one per rule, a few at most). The heads of the chains lie in pages
+ * of WS_MEMO_SEITE positions, the entries in pieces of WS_MEMO_STUECK; both are kept between
+ * parses. A page carries the number of the parse that last wrote into it and counts as empty
+ * for any other, so a new parse starts without clearing anything: a page is cleared when the
+ * parse first writes into it. */
 #define WS_MEMO_REGEL_BITS 7
 #define WS_MEMO_STELLE_BITS 25
-#define WS_MEMO_SCHLUESSEL_BITS (WS_MEMO_REGEL_BITS + WS_MEMO_STELLE_BITS)
-#define WS_MEMO_ERSTER_PLATZ 4096u
+#define WS_MEMO_SEITE_BITS 12
+#define WS_MEMO_SEITE (1u << WS_MEMO_SEITE_BITS)
+#define WS_MEMO_STUECK_BITS 13
+#define WS_MEMO_STUECK (1u << WS_MEMO_STUECK_BITS)
+
+typedef struct WsMemoSeite {
+    ANTLR3_UINT32 lauf;                   /* the parse that wrote into it, 0 for none */
+    ANTLR3_UINT32 kopf[WS_MEMO_SEITE];    /* first entry of a position's chain plus 1, or 0 */
+} WsMemoSeite;
+
+typedef struct WsMemoEintrag {
+    ANTLR3_UINT32 naechster;   /* the next entry of its chain plus 1, or 0 */
+    ANTLR3_UINT16 wert;
+    ANTLR3_UINT16 regel;
+} WsMemoEintrag;
 
 struct WyraSpeicherMemo {
-    ANTLR3_UINT64 *feld;
-    ANTLR3_UINT32 platz;    /* slots, a power of two, or 0 */
-    ANTLR3_UINT32 anzahl;   /* entries of the running parse */
-    ANTLR3_UINT32 lauf;     /* number of the running parse, 1 to 0xFFFF */
-    const void *halter;     /* the parse that uses the table, or null */
+    WsMemoSeite **seiten;       /* by position / WS_MEMO_SEITE; null where none was needed */
+    ANTLR3_UINT32 seitenPlatz;
+    ANTLR3_UINT32 seitenAnzahl; /* pages made */
+    WsMemoEintrag **stuecke;
+    ANTLR3_UINT32 stueckePlatz;
+    ANTLR3_UINT32 stueckeAnzahl;
+    ANTLR3_UINT32 anzahl;       /* entries of the running parse */
+    ANTLR3_UINT32 lauf;         /* number of the running parse, 1 to 0xFFFFFFFF */
+    const void *halter;         /* the parse that uses the memo, or null */
 };
 typedef struct WyraSpeicherMemo WsMemo;
 
@@ -90,6 +110,10 @@ typedef struct WsSpeicher {
     /* The nodes still to visit while a tree is given back (wyraSpeicherBaumFreigeben). */
     pANTLR3_BASE_TREE *freigabeStapel;
     size_t freigabePlatz;
+    /* The path from the root while a node stream is filled (wyraSpeicherKnotenStromFuellen):
+     * kept, as a check fills a stream for every top-level element. */
+    struct WsFuellRahmen *fuellPfad;
+    ANTLR3_UINT32 fuellPlatz;
     ANTLR3_UINT32 verlassenAnzahl;
     ANTLR3_UINT32 verlassenPlatz;
     /* The parser's tree was marked by the node stream's fill: its nil nodes carry
@@ -140,9 +164,25 @@ static void blocklisteKuerzen(WsBlockliste *liste)
 
 static void memoLeeren(WsSpeicher *s)
 {
-    free(s->memo.feld);
-    s->memo.feld = NULL;
-    s->memo.platz = s->memo.anzahl = 0;
+    WsMemo *m = &s->memo;
+    ANTLR3_UINT32 i;
+    for (i = 0; i < m->seitenPlatz; ++i)
+        free(m->seiten[i]);
+    for (i = 0; i < m->stueckeAnzahl; ++i)
+        free(m->stuecke[i]);
+    free(m->seiten);
+    free(m->stuecke);
+    m->seiten = NULL;
+    m->stuecke = NULL;
+    m->seitenPlatz = m->seitenAnzahl = m->stueckePlatz = m->stueckeAnzahl = m->anzahl = 0;
+}
+
+static size_t memoBytes(const WsMemo *m)
+{
+    return (size_t)m->seitenAnzahl * sizeof(WsMemoSeite)
+           + (size_t)m->stueckeAnzahl * WS_MEMO_STUECK * sizeof(WsMemoEintrag)
+           + (size_t)m->seitenPlatz * sizeof(WsMemoSeite *)
+           + (size_t)m->stueckePlatz * sizeof(WsMemoEintrag *);
 }
 
 static void listenFeldKuerzen(WsListenFeld *feld)
@@ -164,7 +204,7 @@ static void speicherBegrenzen(WsSpeicher *s)
     blocklisteKuerzen(&s->listen);
     listenFeldKuerzen(&s->tokenListe);
     listenFeldKuerzen(&s->knotenListe);
-    if (s->memo.halter == NULL && (size_t)s->memo.platz * sizeof(ANTLR3_UINT64) > WS_BEHALTEN_BYTES)
+    if (s->memo.halter == NULL && memoBytes(&s->memo) > WS_BEHALTEN_BYTES)
         memoLeeren(s);
     malloc_trim(0);
 }
@@ -187,6 +227,7 @@ static void speicherEnde(void *p)
     memoLeeren(s);
     free(s->verlassen);
     free(s->freigabeStapel);
+    free(s->fuellPfad);
     free(s);
 }
 
@@ -1213,22 +1254,45 @@ typedef struct WsFuellRahmen {
     int nil;
 } WsFuellRahmen;
 
+/* The thread's path with room for at least `noetig` frames; null when memory is short. It
+ * grows with the deepest tree filled, up to the limit the walker gives. */
+static WsFuellRahmen *fuellPfad(WsSpeicher *s, ANTLR3_UINT32 noetig)
+{
+    if (s->fuellPlatz < noetig) {
+        ANTLR3_UINT32 platz = s->fuellPlatz ? s->fuellPlatz : 64;
+        WsFuellRahmen *mehr;
+        while (platz < noetig)
+            platz = platz > 0x7FFFFFFFu ? noetig : platz * 2;
+        mehr = (WsFuellRahmen *)realloc(s->fuellPfad, (size_t)platz * sizeof(WsFuellRahmen));
+        if (mehr == NULL)
+            return NULL;
+        s->fuellPfad = mehr;
+        s->fuellPlatz = platz;
+    }
+    return s->fuellPfad;
+}
+
 pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM ctns,
                                                  ANTLR3_UINT32 grenze, int *ok)
 {
+    WsSpeicher *s = speicher(1);
     WsFuellRahmen *pfad;
     ANTLR3_UINT32 tiefe = 0;
     pANTLR3_BASE_TREE zuTief = NULL;
     *ok = 0;
-    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0)
+    if (ctns == NULL || ctns->root == NULL || ctns->nodes == NULL || ctns->p != -1 || grenze == 0
+        || s == NULL)
         return NULL;
     pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
-    pfad = (WsFuellRahmen *)malloc((size_t)(grenze + 1) * sizeof(WsFuellRahmen));
+    pfad = fuellPfad(s, 1);
     if (pfad == NULL)
         return NULL;
 #define WS_BETRETEN(t)                                                                     \
     do {                                                                                   \
-        WsFuellRahmen *r = &pfad[tiefe++];                                                 \
+        WsFuellRahmen *r;                                                                  \
+        if (tiefe >= s->fuellPlatz && (pfad = fuellPfad(s, tiefe + 1)) == NULL)            \
+            goto kein_speicher;                                                            \
+        r = &pfad[tiefe++];                                                                \
         r->knoten = (t);                                                                   \
         r->naechstes = 0;                                                                  \
         r->nil = nilKnoten(ctns, r->knoten);                                               \
@@ -1262,7 +1326,6 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
         WS_BETRETEN(kind);
     }
 #undef WS_BETRETEN
-    free(pfad);
     if (zuTief != NULL) {
         ctns->nodes->count = 0;   /* the stream stays unfilled */
         return zuTief;
@@ -1270,14 +1333,12 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
     ctns->p = 0;   /* filled: the stream starts at its first node */
     *ok = 1;
     if (gewoehnlich(ctns->root)) {
-        WsSpeicher *s = speicher(0);
-        if (s != NULL && s->baeume.halter != NULL
+        if (s->baeume.halter != NULL
             && ((pANTLR3_COMMON_TREE)ctns->root->super)->factory == s->baeume.halter)
             s->baumMarkiert = 1;
     }
     return NULL;
 kein_speicher:
-    free(pfad);
     ctns->nodes->count = 0;
     return NULL;
 }
@@ -1296,10 +1357,12 @@ WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
     m = &s->memo;
     m->halter = halter;
     m->anzahl = 0;
-    m->lauf = (m->lauf & 0xFFFFu) + 1;
-    if (m->lauf > 0xFFFFu) {   /* wrapped: no entry may look current */
-        if (m->feld != NULL)
-            memset(m->feld, 0, (size_t)m->platz * sizeof(ANTLR3_UINT64));
+    if (++m->lauf == 0) {   /* wrapped: no page may look written by this parse */
+        ANTLR3_UINT32 i;
+        for (i = 0; i < m->seitenPlatz; ++i) {
+            if (m->seiten[i] != NULL)
+                m->seiten[i]->lauf = 0;
+        }
         m->lauf = 1;
     }
     return m;
@@ -1311,90 +1374,115 @@ static inline int memoDient(const WsMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 
            && stelle < (1u << WS_MEMO_STELLE_BITS);
 }
 
-static inline ANTLR3_UINT32 memoSchluessel(ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
+static inline WsMemoEintrag *memoEintrag(const WsMemo *m, ANTLR3_UINT32 index)
 {
-    return (regel << WS_MEMO_STELLE_BITS) | stelle;
-}
-
-static inline ANTLR3_UINT32 memoHeim(const WsMemo *m, ANTLR3_UINT32 schluessel)
-{
-    return (ANTLR3_UINT32)(((ANTLR3_UINT64)schluessel * 0x9E3779B97F4A7C15ull) >> 32) & (m->platz - 1);
-}
-
-static inline int memoAktuell(const WsMemo *m, ANTLR3_UINT64 eintrag)
-{
-    return (ANTLR3_UINT32)(eintrag >> 48) == m->lauf;
-}
-
-static inline ANTLR3_UINT32 memoEintragSchluessel(ANTLR3_UINT64 eintrag)
-{
-    return (ANTLR3_UINT32)(eintrag >> 16) & (ANTLR3_UINT32)((1ull << WS_MEMO_SCHLUESSEL_BITS) - 1);
+    return &m->stuecke[index >> WS_MEMO_STUECK_BITS][index & (WS_MEMO_STUECK - 1)];
 }
 
 int wyraSpeicherMemoLesen(const WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
 {
-    ANTLR3_UINT32 schluessel, i;
+    const WsMemoSeite *seite;
+    ANTLR3_UINT32 e;
     if (!memoDient(m, regel, stelle))
         return -1;
-    if (m->anzahl == 0)
+    if ((stelle >> WS_MEMO_SEITE_BITS) >= m->seitenPlatz)
         return 0;
-    schluessel = memoSchluessel(regel, stelle);
-    /* The entries of one parse are only ever added: the slots from an entry's home to the
-     * entry are all current. */
-    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
-        if (memoEintragSchluessel(m->feld[i]) == schluessel)
-            return (int)(m->feld[i] & 0xFFFFu);
+    seite = m->seiten[stelle >> WS_MEMO_SEITE_BITS];
+    if (seite == NULL || seite->lauf != m->lauf)
+        return 0;
+    for (e = seite->kopf[stelle & (WS_MEMO_SEITE - 1)]; e != 0;) {
+        const WsMemoEintrag *x = memoEintrag(m, e - 1);
+        if (x->regel == regel)
+            return x->wert;
+        e = x->naechster;
     }
     return 0;
 }
 
-static void memoEinfuegen(WsMemo *m, ANTLR3_UINT64 eintrag)
+/* The page of `nummer`, made or cleared for the running parse; null when memory is short. */
+static WsMemoSeite *memoSeite(WsMemo *m, ANTLR3_UINT32 nummer)
 {
-    const ANTLR3_UINT32 schluessel = memoEintragSchluessel(eintrag);
-    ANTLR3_UINT32 i;
-    for (i = memoHeim(m, schluessel); memoAktuell(m, m->feld[i]); i = (i + 1) & (m->platz - 1)) {
-        if (memoEintragSchluessel(m->feld[i]) == schluessel)
-            return;   /* the first outcome recorded stays */
+    WsMemoSeite *seite;
+    if (nummer >= m->seitenPlatz) {
+        ANTLR3_UINT32 platz = m->seitenPlatz ? m->seitenPlatz : 16;
+        WsMemoSeite **mehr;
+        while (platz <= nummer)
+            platz *= 2;
+        mehr = (WsMemoSeite **)realloc(m->seiten, (size_t)platz * sizeof(WsMemoSeite *));
+        if (mehr == NULL)
+            return NULL;
+        memset(mehr + m->seitenPlatz, 0, (size_t)(platz - m->seitenPlatz) * sizeof(WsMemoSeite *));
+        m->seiten = mehr;
+        m->seitenPlatz = platz;
     }
-    m->feld[i] = eintrag;
-    m->anzahl++;
+    seite = m->seiten[nummer];
+    if (seite == NULL) {
+        seite = (WsMemoSeite *)malloc(sizeof(WsMemoSeite));
+        if (seite == NULL)
+            return NULL;
+        seite->lauf = 0;
+        m->seiten[nummer] = seite;
+        m->seitenAnzahl++;
+    }
+    if (seite->lauf != m->lauf) {
+        memset(seite->kopf, 0, sizeof seite->kopf);
+        seite->lauf = m->lauf;
+    }
+    return seite;
 }
 
-/* Twice the slots, with the entries of the running parse only. 0 when memory is short. */
-static int memoWachsen(WsMemo *m)
+/* Room for one more entry; 0 when memory is short or the entries are at their limit. */
+static int memoPlatz(WsMemo *m)
 {
-    const ANTLR3_UINT32 altPlatz = m->platz;
-    const ANTLR3_UINT32 platz = altPlatz == 0 ? WS_MEMO_ERSTER_PLATZ : altPlatz * 2;
-    ANTLR3_UINT64 *alt = m->feld, *neu;
-    ANTLR3_UINT32 i;
-    if (platz == 0 || platz > (1u << 30))
+    if (m->anzahl == 0xFFFFFFFFu)
         return 0;
-    neu = (ANTLR3_UINT64 *)calloc(platz, sizeof(ANTLR3_UINT64));
-    if (neu == NULL)
-        return 0;
-    m->feld = neu;
-    m->platz = platz;
-    m->anzahl = 0;
-    for (i = 0; i < altPlatz; ++i) {
-        if (memoAktuell(m, alt[i]))
-            memoEinfuegen(m, alt[i]);
+    if ((m->anzahl >> WS_MEMO_STUECK_BITS) < m->stueckeAnzahl)
+        return 1;
+    if (m->stueckeAnzahl == m->stueckePlatz) {
+        const ANTLR3_UINT32 platz = m->stueckePlatz ? m->stueckePlatz * 2 : 16;
+        WsMemoEintrag **mehr =
+            (WsMemoEintrag **)realloc(m->stuecke, (size_t)platz * sizeof(WsMemoEintrag *));
+        if (mehr == NULL)
+            return 0;
+        m->stuecke = mehr;
+        m->stueckePlatz = platz;
     }
-    free(alt);
+    m->stuecke[m->stueckeAnzahl] =
+        (WsMemoEintrag *)malloc((size_t)WS_MEMO_STUECK * sizeof(WsMemoEintrag));
+    if (m->stuecke[m->stueckeAnzahl] == NULL)
+        return 0;
+    m->stueckeAnzahl++;
     return 1;
 }
 
 int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
                               ANTLR3_UINT16 wert)
 {
+    WsMemoSeite *seite;
+    ANTLR3_UINT32 *kopf, e;
+    WsMemoEintrag *x;
     if (!memoDient(m, regel, stelle))
         return -1;
     if (wert == 0)
         return 0;
-    /* at most three quarters full, so that a look-up soon finds a free slot */
-    if ((ANTLR3_UINT64)(m->anzahl + 1) * 4 > (ANTLR3_UINT64)m->platz * 3 && !memoWachsen(m))
-        return 0;   /* not recorded: the rule is parsed again there, with the same outcome */
-    memoEinfuegen(m, ((ANTLR3_UINT64)m->lauf << 48)
-                         | ((ANTLR3_UINT64)memoSchluessel(regel, stelle) << 16) | wert);
+    /* when memory is short nothing is recorded: the rule is parsed again there, with the same
+     * outcome */
+    seite = memoSeite(m, stelle >> WS_MEMO_SEITE_BITS);
+    if (seite == NULL)
+        return 0;
+    kopf = &seite->kopf[stelle & (WS_MEMO_SEITE - 1)];
+    for (e = *kopf; e != 0; e = x->naechster) {
+        x = memoEintrag(m, e - 1);
+        if (x->regel == regel)
+            return 0;   /* the first outcome recorded stays */
+    }
+    if (!memoPlatz(m))
+        return 0;
+    x = memoEintrag(m, m->anzahl);
+    x->naechster = *kopf;
+    x->wert = wert;
+    x->regel = (ANTLR3_UINT16)regel;
+    *kopf = ++m->anzahl;
     return 0;
 }
 
@@ -1412,7 +1500,7 @@ size_t wyraSpeicherGehalten(void)
     size_t memo;
     if (s == NULL)
         return 0;
-    memo = (size_t)s->memo.platz * sizeof(ANTLR3_UINT64);
+    memo = memoBytes(&s->memo);
     return (size_t)(s->token.anzahlBloecke + s->bildToken.anzahlBloecke + s->baeume.anzahlBloecke
                     + s->listen.anzahlBloecke)
                * WS_BLOCK
@@ -1449,4 +1537,7 @@ void wyraSpeicherFreigeben(void)
     }
     if (s->memo.halter == NULL)
         memoLeeren(s);
+    free(s->fuellPfad);   /* no fill runs between the calls of a thread */
+    s->fuellPfad = NULL;
+    s->fuellPlatz = 0;
 }

@@ -94,7 +94,7 @@ pANTLR3_BASE_TREE wyraSpeicherKnotenStromFuellen(pANTLR3_COMMON_TREE_NODE_STREAM
                                                  ANTLR3_UINT32 grenze, int *ok);
 
 /* The rule memo of one parse, kept by the thread between parses so that a check neither
- * allocates nor clears it anew: for a rule and a token position the outcome recorded there
+ * allocates it anew nor clears it whole: for a rule and a token position the outcome recorded there
  * (a non-zero 16-bit value; the first one recorded stays). wyraSpeicherMemoAnschliessen lets
  * `halter` use it, with no outcome recorded (null when another parse of the thread holds it);
  * wyraSpeicherMemoLesen gives the outcome or 0, wyraSpeicherMemoSchreiben records one (when

@@ -158,12 +158,27 @@ long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
     ende = basis + (ANTLR3_MARKER)input->sizeBuf;
     for (;;) {
         WyraTokenSatz satz;
-        pANTLR3_COMMON_TOKEN t = quelle->nextToken(quelle);
-        if (t == NULL || t->type == ANTLR3_TOKEN_EOF)
-            break;
-        if (!alsSatz(t, basis, ende, &satz)) {
+        ANTLR3_MARKER start;
+        /* Most tokens are plain names, numbers and marks that the lexer takes without the
+         * runtime's token source and token object; the rest goes the runtime's way. */
+        const ANTLR3_UINT32 typ = wl_einfaches_token(lexer, &start, &satz.zeile, &satz.spalte);
+        if (typ > 0xFFFFu) {   /* not a record's type (no token of the grammar) */
             anzahl = -1;
             break;
+        }
+        if (typ != 0) {
+            satz.start = (ANTLR3_UINT32)(start - basis);
+            satz.laenge = (ANTLR3_UINT32)((ANTLR3_MARKER)input->nextChar - start);
+            satz.typ = (ANTLR3_UINT16)typ;
+            satz.kanal = ANTLR3_TOKEN_DEFAULT_CHANNEL;
+        } else {
+            pANTLR3_COMMON_TOKEN t = quelle->nextToken(quelle);
+            if (t == NULL || t->type == ANTLR3_TOKEN_EOF)
+                break;
+            if (!alsSatz(t, basis, ende, &satz)) {
+                anzahl = -1;
+                break;
+            }
         }
         /* room in the last block: written in place */
         if (speicher->anzahlBloecke != 0 && speicher->imBlock < speicher->proBlock
