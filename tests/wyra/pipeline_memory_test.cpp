@@ -72,6 +72,40 @@ TEST_P(CheckUnderLimit, EndsWithTheMessageAndGoesOn)
 INSTANTIATE_TEST_SUITE_P(PipelineMemory, CheckUnderLimit, ::testing::ValuesIn(limitCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+#if !defined(__SANITIZE_ADDRESS__)
+struct PeakCase {
+    const char *name;
+    const char *step;
+    int lines;
+    int maxBytesPerLine;
+};
+
+// Sources of some ten thousand lines, where what a check takes whatever the size weighs most:
+// blocks made ready ahead that it never took, and blocks of each kind mostly unused.
+const PeakCase peakCases[] = {
+    {"wholeCheckOfTenThousandLines", "check", 10000, 3072},
+    {"syntaxCheckOfTenThousandLines", "syntax", 10000, 3072},
+};
+
+class PeakPerLine : public ::testing::TestWithParam<PeakCase> {};
+
+// The first check in a fresh process, its resident peak above what the process held before.
+TEST_P(PeakPerLine, StaysWithinTheBound)
+{
+    const PeakCase &c = GetParam();
+    int exitCode = -1;
+    const auto out = driverRun({QString::fromLatin1(c.step), QString::number(c.lines)}, &exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child did not end normally";
+    ASSERT_TRUE(out.count("peak_bytes_per_line"));
+    EXPECT_EQ(out.at("result"), "0");
+    EXPECT_GE(std::stol(out.at("lines")), c.lines);
+    EXPECT_LE(std::stol(out.at("peak_bytes_per_line")), c.maxBytesPerLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(PipelineMemory, PeakPerLine, ::testing::ValuesIn(peakCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+#endif
+
 // A source of `units` bodies, a few thousand tokens each ten lines.
 std::string large(int units)
 {

@@ -228,7 +228,7 @@ TEST(PipelineTeile, TokensAreReusedAcrossElements)
 {
     for (bool walker : {true, false}) {
         SCOPED_TRACE(walker ? "whole check" : "syntax check");
-        // sources whose tokens, all made, fill many of the stream's large blocks
+        // sources whose tokens, all made, fill many of the stream's blocks
         const TokenBytes zweitausend = tokenBytes(2000, walker);
         const TokenBytes viertausend = tokenBytes(4000, walker);
         ASSERT_GT(zweitausend.teile, 0u);
@@ -238,6 +238,20 @@ TEST(PipelineTeile, TokensAreReusedAcrossElements)
         // the tokens of later bodies lie where those of earlier ones lay, whatever their number.
         EXPECT_LE(viertausend.teile, zweitausend.teile + WYRA_SPEICHER_BLOCK);
         EXPECT_LE(viertausend.teile * 4, viertausend.ganz);
+    }
+}
+
+// The stream's blocks were once sized by the whole source: two blocks of 2 MB lay resident for
+// a source of some ten thousand lines, while a body needs a few dozen tokens.
+TEST(PipelineTeile, TheStreamHoldsBlocksOfAFewElementsOnly)
+{
+    for (bool walker : {true, false}) {
+        SCOPED_TRACE(walker ? "whole check" : "syntax check");
+        const TokenBytes t = tokenBytes(4000, walker);
+        ASSERT_GT(t.teile, 0u);
+        // all made, the tokens take tens of megabytes; read per element, under a megabyte
+        EXPECT_GT(t.ganz, size_t(16) << 20);
+        EXPECT_LT(t.teile, size_t(1) << 20);
     }
 }
 

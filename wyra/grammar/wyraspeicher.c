@@ -274,8 +274,10 @@ static WsSpeicher *speicher(int anlegen)
     return s;
 }
 
-/* A block aligned to its size, so the system can back it by one huge page. */
-static char *blockAbbilden(void)
+/* A block aligned to its size, so the system can back it by one huge page; with `gross` it is
+ * asked to. Without, only the pages written are resident: the right choice for the few blocks
+ * of a small check, whose last block of each kind stays mostly unused. */
+static char *blockAbbilden(int gross)
 {
     char *roh = (char *)mmap(NULL, 2 * WS_BLOCK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                              -1, 0);
@@ -288,25 +290,32 @@ static char *blockAbbilden(void)
     if (vorn > 0)
         munmap(roh, vorn);
     munmap(block + WS_BLOCK, WS_BLOCK - vorn);
-    madvise(block, WS_BLOCK, MADV_HUGEPAGE);
+    if (gross)
+        madvise(block, WS_BLOCK, MADV_HUGEPAGE);
     return block;
 }
 
 /* ---- blocks made ready ahead ------------------------------------------------------------------ */
 
 /* The first check of a large source spends most of its time in the system, which clears every
- * page of fresh memory when it is first written. Once a running check needs more blocks than
- * its thread keeps, a helper thread keeps a few blocks ready that it has already written to, so
- * that the clearing runs beside the check instead of inside it. The blocks ready go back to the
- * system when no check runs. Checks that make do with the blocks kept start no helper work. */
+ * page of fresh memory when it is first written. Once the running checks have taken
+ * WS_VORRAT_AB new blocks, or at once for a store known to take many (the token store of a large
+ * source), a helper thread keeps a few blocks ready that it has already written to, so that the
+ * clearing runs beside the check instead of inside it. The blocks ready go back to the system
+ * when no check runs. A check that needs fewer blocks (a source of some ten thousand lines)
+ * never pays for blocks ready that it does not take: for it they would be a quarter of its
+ * memory, while for a large source the first blocks cleared inside the check cost a few
+ * milliseconds. */
 #define WS_VORRAT 4
+#define WS_VORRAT_AB 16
 
 static pthread_mutex_t vorratSperre = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t vorratSignal = PTHREAD_COND_INITIALIZER;
 static char *vorrat[WS_VORRAT];
 static int vorratAnzahl;
 static int pruefungenLaufend;   /* checks running */
-static int bedarf;              /* a running check took a new block */
+static int bedarf;              /* the running checks need blocks ready */
+static int genommen;            /* new blocks the running checks took, up to WS_VORRAT_AB */
 static int vorbereiterGestartet;
 static int vorbereiterSoll;     /* 1 while the helper may run, 0 once it is told to end */
 static int vorbereiterVorbei;   /* the process ends: no helper starts any more */
@@ -340,7 +349,7 @@ static void *vorbereiten(void *unbenutzt)
             continue;
         }
         pthread_mutex_unlock(&vorratSperre);
-        block = blockAbbilden();
+        block = blockAbbilden(1);
         if (block != NULL)
             blockBeruehren(block);
         pthread_mutex_lock(&vorratSperre);
@@ -374,6 +383,7 @@ static void pruefungEndet(void)
         pruefungenLaufend--;
     if (pruefungenLaufend == 0) {
         bedarf = 0;
+        genommen = 0;
         pthread_cond_signal(&vorratSignal);
     }
     pthread_mutex_unlock(&vorratSperre);
@@ -396,28 +406,34 @@ static void vorbereiterBeenden(void)
     pthread_mutex_unlock(&vorratSperre);
 }
 
-/* A block ready, or a new one; from now on the helper keeps blocks ready. */
-static char *blockAnlegen(void)
+/* A block ready, or a new one. Once the checks have taken enough, or at once for a store
+ * known to take many (`viele`), the helper keeps blocks ready, and the blocks are huge pages
+ * from then on. */
+static char *blockAnlegen(int viele)
 {
     char *block = NULL;
+    int gross;
     pthread_mutex_lock(&vorratSperre);
-    if (pruefungenLaufend > 0) {
+    if (pruefungenLaufend > 0 && genommen < WS_VORRAT_AB)
+        genommen++;
+    if (pruefungenLaufend > 0 && (viele || genommen >= WS_VORRAT_AB)) {
         bedarf = 1;
         if (!vorbereiterGestartet && !vorbereiterVorbei) {
             vorbereiterSoll = 1;
             vorbereiterGestartet = pthread_create(&vorbereiter, NULL, vorbereiten, NULL) == 0;
         }
     }
+    gross = bedarf || pruefungenLaufend == 0;
     if (vorratAnzahl > 0)
         block = vorrat[--vorratAnzahl];
     pthread_cond_signal(&vorratSignal);
     pthread_mutex_unlock(&vorratSperre);
-    return block != NULL ? block : blockAbbilden();
+    return block != NULL ? block : blockAbbilden(gross);
 }
 
 void *wyraSpeicherBlockNehmen(int vorbereitet)
 {
-    return vorbereitet ? blockAnlegen() : blockAbbilden();
+    return vorbereitet ? blockAnlegen(1) : blockAbbilden(1);
 }
 
 void wyraSpeicherBlockGeben(void *block)
@@ -442,7 +458,7 @@ static void *naechstes(WsBlockliste *liste, int *frisch)
             liste->bloecke = mehr;
             liste->kapazitaet = kapazitaet;
         }
-        neu = blockAnlegen();
+        neu = blockAnlegen(0);
         if (neu == NULL)
             return NULL;
         liste->bloecke[liste->anzahlBloecke++] = neu;

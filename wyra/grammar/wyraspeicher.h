@@ -112,9 +112,11 @@ void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
 #define WYRA_SPEICHER_BLOCK ((size_t)2 << 20)
 
 /* A block of WYRA_SPEICHER_BLOCK bytes for a large store of a running check: a huge page
- * where the system offers them. With `vorbereitet` it is taken as the factories take theirs,
- * made ready ahead by the helper thread while checks run (which then keeps a few blocks ready:
- * worth it for a store of many blocks only). Null when memory is short.
+ * where the system offers them. With `vorbereitet` (a store of many blocks) it is taken as the
+ * factories take theirs, made ready ahead by the helper thread, which from then on keeps a few
+ * blocks ready while checks run; the factories themselves start that only once they have taken
+ * a number of blocks, so that a small check never pays for blocks ready. Null when memory is
+ * short.
  * wyraSpeicherBlockGeben gives it back to the system. */
 void *wyraSpeicherBlockNehmen(int vorbereitet);
 void wyraSpeicherBlockGeben(void *block);

@@ -4,20 +4,18 @@
  * generated parser, the runtime's recogniser and its error recovery take it unchanged. */
 #include "wyratokenstrom.h"
 
-#include "wyraspeicher.h"
 
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
 /* Made tokens lie in blocks by token index; a block whose tokens are all forgotten goes to a
- * list for reuse. A source whose tokens, all made, would fill WTS_GROSS large blocks or more
- * takes large blocks (from WTS_VORBEREITET on made ready ahead, as the token store takes its
- * own); a smaller one blocks of the C library of a quarter of its tokens, at least
- * WTS_KLEIN_MIN. */
+ * list for reuse. The blocks come from the C library and hold a quarter of the source's tokens,
+ * at least WTS_KLEIN_MIN and at most WTS_GROSS_MAX: a check forgets the tokens of each
+ * element once it is parsed, so that only a few blocks are made however large the source is,
+ * and a block larger than an element would be resident mostly for tokens long forgotten. */
 #define WTS_KLEIN_MIN 64u
-#define WTS_GROSS 4u
-#define WTS_VORBEREITET 8u
+#define WTS_GROSS_MAX 1024u
 #define WTS_KEINER 0xFFFFFFFFu
 
 /* A block: this head, the tokens, then one byte per token telling whether it is made. */
@@ -44,7 +42,6 @@ typedef struct WyraTokenStrom {
     WtsBlock **bloecke;           /* by token index / proBlock, null where none is made */
     ANTLR3_UINT32 blockPlaetze;
     ANTLR3_UINT32 proBlock;       /* tokens in a block */
-    int grosseBloecke;            /* 1 large blocks, 2 large ones made ready ahead */
     ANTLR3_UINT32 vergessenBis;   /* blocks below this one were forgotten */
     ANTLR3_UINT32 wiederAb;       /* the lowest of them made again, or WTS_KEINER */
     WtsBlock *frei;
@@ -148,22 +145,12 @@ static void machen(WyraTokenStrom *s, pANTLR3_COMMON_TOKEN t, ANTLR3_UINT32 n)
 
 static size_t blockBytes(const WyraTokenStrom *s)
 {
-    return s->grosseBloecke ? WYRA_SPEICHER_BLOCK
-                            : offsetof(WtsBlock, token)
-                                  + (size_t)s->proBlock * (sizeof(ANTLR3_COMMON_TOKEN) + 1);
+    return offsetof(WtsBlock, token) + (size_t)s->proBlock * (sizeof(ANTLR3_COMMON_TOKEN) + 1);
 }
 
 static ANTLR3_UINT8 *gemacht(const WyraTokenStrom *s, WtsBlock *block)
 {
     return (ANTLR3_UINT8 *)&block->token[s->proBlock];
-}
-
-static void blockGeben(const WyraTokenStrom *s, WtsBlock *block)
-{
-    if (s->grosseBloecke)
-        wyraSpeicherBlockGeben(block);
-    else
-        free(block);
 }
 
 /* The token at index n (below anzahl), made on first demand; null when memory is short. */
@@ -186,8 +173,7 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
             block = s->frei;
             s->frei = block->naechster;
         } else {
-            block = s->grosseBloecke ? (WtsBlock *)wyraSpeicherBlockNehmen(s->grosseBloecke == 2)
-                                     : (WtsBlock *)malloc(blockBytes(s));
+            block = (WtsBlock *)malloc(blockBytes(s));
             if (block == NULL) {
                 fehlerMelden(s);
                 return NULL;
@@ -285,17 +271,10 @@ static void fuellen(WyraTokenStrom *s)
     if (n < 0) {
         fehlgeschlagen = 1;
     } else {
-        const size_t alle = (size_t)s->speicher.anzahl * sizeof(ANTLR3_COMMON_TOKEN);
-        if (alle >= WTS_GROSS * WYRA_SPEICHER_BLOCK) {
-            s->grosseBloecke = alle >= WTS_VORBEREITET * WYRA_SPEICHER_BLOCK ? 2 : 1;
-            s->proBlock = (ANTLR3_UINT32)((WYRA_SPEICHER_BLOCK - offsetof(WtsBlock, token))
-                                          / (sizeof(ANTLR3_COMMON_TOKEN) + 1));
-        } else {
-            ANTLR3_UINT32 pro = WTS_KLEIN_MIN;
-            while (pro < s->speicher.anzahl / 4)
-                pro *= 2;
-            s->proBlock = pro;
-        }
+        ANTLR3_UINT32 pro = WTS_KLEIN_MIN;
+        while (pro < s->speicher.anzahl / 4 && pro < WTS_GROSS_MAX)
+            pro *= 2;
+        s->proBlock = pro;
         s->blockPlaetze = s->speicher.anzahl / s->proBlock + 1;
         s->bloecke = (WtsBlock **)calloc(s->blockPlaetze, sizeof(WtsBlock *));
         if (s->bloecke == NULL)
@@ -594,11 +573,11 @@ void wyraTokenStromFreigeben(pANTLR3_COMMON_TOKEN_STREAM cts)
     ANTLR3_UINT32 b;
     for (b = 0; b < s->blockPlaetze; ++b)
         if (s->bloecke[b] != NULL)
-            blockGeben(s, s->bloecke[b]);
+            free(s->bloecke[b]);
     free(s->bloecke);
     while (s->frei != NULL) {
         WtsBlock *naechster = s->frei->naechster;
-        blockGeben(s, s->frei);
+        free(s->frei);
         s->frei = naechster;
     }
     wyraTokenSpeicherFreigeben(&s->speicher);
