@@ -290,8 +290,9 @@ static char *blockAbbilden(int gross)
     if (vorn > 0)
         munmap(roh, vorn);
     munmap(block + WS_BLOCK, WS_BLOCK - vorn);
-    if (gross)
-        madvise(block, WS_BLOCK, MADV_HUGEPAGE);
+    /* said either way: a system that backs every aligned mapping by huge pages would otherwise
+     * make each small block resident whole */
+    madvise(block, WS_BLOCK, gross ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return block;
 }
 
