@@ -82,8 +82,9 @@ void R4prog::setFocusElemente(R4winClass *win)
         if (win->titelWidget)
             link->appendTitelEntries(win->titelWidget.data(), win->tabOrder);
     }
-    // a list window's list
-    for (FlistData *list : flists()) {
+    // a list window's list (read through a constant copy: no deep copy for each window)
+    const QList<FlistData *> lists = flists();
+    for (FlistData *list : lists) {
         if (!list || list->evnr != win->evnr)
             continue;
         R4feld e;
@@ -281,29 +282,30 @@ bool R4prog::setFocusFeld(char mode, int index, bool flag, bool allWindows)
         result = Walk(walkFocus(win, from, step, rowMove, flag, editorAsked));
     if (result == Walk::Refused)
         return true;
-    // on into the other windows
-    while (result == Walk::NotPlaced && --tries > 0) {
+    // On into the other windows: once round the list, ending with the start window's
+    // first (or last) entry, at most tries - 1 windows walked; windows with an empty tab
+    // order are passed over. The round ends at the start window also when that one has
+    // nothing to focus: going on from the last window walked instead went round the
+    // whole list again for each walk, windows times windows tab orders rebuilt, for
+    // every resize of a program whose windows have few fields.
+    if (result == Walk::NotPlaced && tries > 1) {
         const QList<R4winClass *> list = windows();
         const int n = list.size();
-        int at = list.indexOf(win);
-        R4winClass *next = nullptr;
-        for (int k = 0; k < n && !next; ++k) {
-            at = step > 0 ? (at + 1) % n : (at - 1 + n) % n;
-            R4winClass *candidate = list.at(at);
+        const int startAt = std::max(0, int(list.indexOf(start)));
+        int walksLeft = tries - 1;
+        for (int k = 1; k <= n && walksLeft > 0 && result == Walk::NotPlaced; ++k) {
+            R4winClass *candidate = list.at(step > 0 ? (startAt + k) % n : ((startAt - k) % n + n) % n);
             setFocusElemente(candidate);
-            if (!candidate->tabOrder.empty())
-                next = candidate;
+            if (candidate->tabOrder.empty())
+                continue;
+            --walksLeft;
+            win = candidate;
+            aktWin = win;
+            const int first = step > 0 ? 0 : int(win->tabOrder.size()) - 1;
+            result = Walk(walkFocus(win, first, step, rowMove, flag, editorAsked));
+            if (result == Walk::Refused)
+                return true;
         }
-        if (!next)
-            break;
-        win = next;
-        aktWin = win;
-        const int first = step > 0 ? 0 : int(win->tabOrder.size()) - 1;
-        result = Walk(walkFocus(win, first, step, rowMove, flag, editorAsked));
-        if (result == Walk::Refused)
-            return true;
-        if (win == start)
-            break;   // round once
     }
     if (result != Walk::Placed)
         return false;

@@ -744,15 +744,22 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     if (object == mw && mw && getTopSplitter())
         topSplitterWidget->setGeometry(mw->contentsRect());
     QMutexLocker lock(&winMutex);
-    bool ours = object && object == mw;
-    for (R4winClass *win : qAsConst(winList))
-        if (win->widget && win->widget.data() == object)
-            ours = true;
-    if (!ours)
+    // A window's layouts follow the size of its own widget alone. The main widget's
+    // resize (and a zoom, which comes as one) lays out every window; a window widget's
+    // resize lays out that window. Each widget of an arrangement is resized as it is
+    // shown: laying out every window for each of them made n windows n times n size
+    // passes, seconds of the GUI thread for a program with many windows, all of them
+    // under the window lock the connection waits for.
+    const bool everyWindow = object && object == mw;
+    const QList<R4winClass *> list = winList;
+    QList<R4winClass *> resized;
+    for (R4winClass *win : list)
+        if (everyWindow || (win->widget && win->widget.data() == object))
+            resized.append(win);
+    if (!everyWindow && resized.isEmpty())
         return;
     WindowCreator *wc = Creators::windows();
-    const QList<R4winClass *> list = winList;
-    for (R4winClass *win : list) {
+    for (R4winClass *win : qAsConst(resized)) {
         QWidget *w = win->widget.data();
         if (!w || w->width() == 0 || w->height() == 0)
             continue;

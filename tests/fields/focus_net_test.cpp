@@ -7,7 +7,10 @@
 
 #include "fields/dialog.h"
 #include "fields/dialogoverlay.h"
+#include "program/focuslink.h"
 #include "program/r4win.h"
+
+#include <QHash>
 
 namespace {
 
@@ -25,6 +28,75 @@ public:
     void setNewText(QString) override {}
     QList<int> reasons;
 };
+
+// The registered focus link, with the tab-order builds of each layout counted.
+class CountingFocusLink : public FocusLink {
+public:
+    explicit CountingFocusLink(FocusLink *real) : real(real) {}
+    void appendLayoutEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out) override
+    {
+        ++builds[layout];
+        real->appendLayoutEntries(layout, layoutIndex, out);
+    }
+    void appendTitelEntries(QWidget *titel, std::vector<R4feld> &out) override { real->appendTitelEntries(titel, out); }
+    bool layoutShown(GlayoutData *layout) override { return real->layoutShown(layout); }
+    void focusTab(GlayoutData *layout, int tab) override { real->focusTab(layout, tab); }
+    const KcgfeldClass *fieldRecord(Gfeld *field) override { return real->fieldRecord(field); }
+    bool fieldExcluded(Gfeld *field) override { return real->fieldExcluded(field); }
+    QWidget *fieldList(Gfeld *field) override { return real->fieldList(field); }
+    void ensureVisible(GlayoutData *layout, Gfeld *field) override { real->ensureVisible(layout, field); }
+    bool customizeMode(GlayoutData *layout) override { return real->customizeMode(layout); }
+    void activateTabPage(GlayoutData *layout) override { real->activateTabPage(layout); }
+    KcgknopfClass *knopfRecord(QWidget *button) override { return real->knopfRecord(button); }
+    void sendKnopf(QWidget *button, kceeventTyp *ev) override { real->sendKnopf(button, ev); }
+    Gfeld *asFeld(QObject *object, qint32 *layoutNumber) override { return real->asFeld(object, layoutNumber); }
+
+    FocusLink *real;
+    QHash<GlayoutData *, int> builds;
+};
+
+// Windows with nothing to focus beside one whose fields cannot take the focus (hidden):
+// a walk over all windows goes round them once, from an empty window back to it, and
+// builds each tab order once (the start window's again where the round ends).
+TEST_F(FocusNetTest, AWalkOverAllWindowsGoesRoundThemOnce)
+{
+    using namespace TestRec;
+    constexpr int emptyWindows = 6;
+    QList<QByteArray> recs;
+    for (int i = 0; i < emptyWindows; ++i) {
+        Win w;
+        w.evnr = 30 + i;
+        w.fkt = 1;
+        w.width = 40;
+        w.height = 30;
+        recs << kcwwin(w) << kcglayoutIn(Laytyp::VER, quint32(40 + i), w.evnr, 0, 0x02, QString())
+             << kcgrect(mmBlock(1, 10, 5));
+    }
+    sendBlock(recs);
+    ASSERT_EQ(prog->winList.size(), 1 + emptyWindows);
+    mw->hide();   // the first window's fields, and every other window, are not shown
+    R4winClass *start = win(1);
+    ASSERT_TRUE(start && !start->layouts.isEmpty());
+    prog->aktEdit = nullptr;
+    prog->aktWin = start;
+
+    FocusLink *registered = FocusLinks::focusLink();
+    ASSERT_NE(registered, nullptr);
+    CountingFocusLink counting(registered);
+    FocusLinks::setFocusLink(&counting);
+    const bool placed = prog->setFocusFeld(1, -1, false, true);
+    FocusLinks::setFocusLink(registered);
+
+    EXPECT_FALSE(placed);
+    for (int i = 1; i <= emptyWindows; ++i) {
+        for (GlayoutData *l : win(i)->layouts) {
+            EXPECT_GE(counting.builds.value(l), 1) << "window " << i << " was not tried";
+            EXPECT_LE(counting.builds.value(l), win(i) == start ? 2 : 1) << "window " << i << " tried again";
+        }
+    }
+    for (GlayoutData *l : win(0)->layouts)
+        EXPECT_LE(counting.builds.value(l), 1);
+}
 
 TEST_F(FocusNetTest, TabWalksTheWindowInReadingOrderWithTheEditorOfEachField)
 {

@@ -289,10 +289,14 @@ TEST_F(KeysNetTest, ArrangedWindowMovesReachAnOpenArrangementEditor)
     TypeCounter moves(1011);
     editor->installEventFilter(&moves);
     EXPECT_FALSE(prog->eventFilter(arranged, &moved));
+    // the editor rebuilds its view once the event loop runs, once for a burst of moves
+    EXPECT_FALSE(prog->eventFilter(arranged, &moved));
+    QCoreApplication::processEvents();
     EXPECT_EQ(moves.count, 1);
     // an object of another name is no part of the arrangement
     QMoveEvent other(QPoint(5, 5), QPoint(0, 0));
     prog->eventFilter(knopf(), &other);
+    QCoreApplication::processEvents();
     EXPECT_EQ(moves.count, 1);
     editor->removeEventFilter(&moves);
     prog->toggleWlayoutManager();

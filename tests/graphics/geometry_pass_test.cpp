@@ -47,9 +47,9 @@ struct LayBytes {
     double width = 0, height = 0;
 };
 
-QByteArray layoutRec(quint8 type, quint32 nr, qint32 parent, const LayBytes &b = {})
+QByteArray layoutRec(quint8 type, quint32 nr, qint32 parent, const LayBytes &b = {}, qint32 window = winNr)
 {
-    QByteArray rec = kcglayoutIn(type, nr, winNr, qint32(parent), 0x02, QStringLiteral("L%1").arg(nr));
+    QByteArray rec = kcglayoutIn(type, nr, window, qint32(parent), 0x02, QStringLiteral("L%1").arg(nr));
     putU8(rec, 12, b.fillH);
     putU8(rec, 13, b.fillV);
     putU16(rec, 14, b.rows);
@@ -368,6 +368,53 @@ TEST_F(GeometryTest, FilledTopLayoutFollowsAResizeOfItsWindow)
     w->resize(w->width() - 60, w->height() - 40);
     QCoreApplication::processEvents();
     fills();
+}
+
+// Each widget of an arrangement is resized as it is shown. A window's resize lays out
+// that window; only the main widget's (as a zoom sends it) lays out every window.
+TEST_F(GeometryTest, AWindowsResizeLaysOutThatWindowAndTheMainWidgetsEveryWindow)
+{
+    Win second = window();
+    second.evnr = winNr + 1;
+    second.title = QStringLiteral("Zweites");
+    Win third = window();
+    third.evnr = winNr + 2;
+    third.title = QStringLiteral("Drittes");
+    const LayBytes filled{0, 0, -1, 1, 1};
+    sendBlock({kcwwin(window()), layoutRec(Laytyp::VER, 1, 0, filled), block(1, 20, 10),
+               kcwwin(second), layoutRec(Laytyp::VER, 1, 0, filled, second.evnr), block(1, 20, 10),
+               kcwwin(third), layoutRec(Laytyp::VER, 1, 0, filled, third.evnr), block(1, 20, 10)});
+    ASSERT_EQ(prog->winList.size(), 3);
+    R4winClass *resized = prog->winList.at(1);
+    R4winClass *other = prog->winList.at(2);
+    ASSERT_EQ(prog->winList.at(0)->widget.data(), prog->getMainWidget());
+    for (R4winClass *w : {resized, other})
+        ASSERT_TRUE(w->widget && w->topLayout && w->widget != prog->getMainWidget());
+    auto *resizedTop = static_cast<Glayout *>(resized->topLayout);
+    auto *otherTop = static_cast<Glayout *>(other->topLayout);
+    const QSize resizedBefore = resizedTop->size();
+    const QSize otherBefore = otherTop->size();
+
+    // The other window's widget grows unseen: its resize event does not reach the
+    // controller. Resize events of shown widgets come at once; the splitter would put
+    // its windows back to their places once the event loop ran, so it does not run here.
+    struct SwallowResize : QObject {
+        bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Resize; }
+    } swallow;
+    other->widget->installEventFilter(&swallow);
+    other->widget->resize(other->widget->size() + QSize(40, 20));
+    ASSERT_EQ(otherTop->size(), otherBefore);
+
+    resized->widget->resize(resized->widget->size() + QSize(30, 10));
+    EXPECT_EQ(resizedTop->size(), resizedBefore + QSize(30, 10));
+    EXPECT_EQ(otherTop->size(), otherBefore) << "a window was laid out for another window's resize";
+
+    QWidget *mw = prog->getMainWidget();
+    QResizeEvent sameSize(mw->size(), mw->size());   // as a zoom lays out again
+    prog->doResize(mw, &sameSize);
+    EXPECT_EQ(otherTop->size(), otherBefore + QSize(40, 20));
+    EXPECT_EQ(resizedTop->size(), resizedBefore + QSize(30, 10));
+    other->widget->removeEventFilter(&swallow);
 }
 
 // --- teardown of a deep nest

@@ -614,6 +614,35 @@ TEST_F(WlayoutEditorTest, AMovedWindowRebuildsTheParts)
     EXPECT_EQ(editor->getParts().at(1).rect.left(), 500);
 }
 
+// Windows moved in a burst (a new arrangement moves all of them): the editor's view is
+// rebuilt once, when the event loop runs, and then lies over the last places.
+TEST_F(WlayoutEditorTest, ABurstOfMovesRebuildsTheViewOnce)
+{
+    threeWindows();
+    build({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), window(1, 13, 0.4)});
+    ASSERT_NE(open(), nullptr);
+    struct CountRebuilds : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (int(e->type()) == 1011)
+                ++n;
+            return false;
+        }
+    } rebuilds;
+    editor->installEventFilter(&rebuilds);
+    auto *root = qobject_cast<QSplitter *>(top());
+    root->setSizes({200, 300, 500});
+    root->setSizes({500, 200, 300});
+    EXPECT_EQ(rebuilds.n, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilds.n, 1);
+    for (const WidgetInfo &p : editor->getParts())
+        EXPECT_EQ(p.rect, rectOf(p.widget.data())) << p.widget->objectName().toStdString();
+    EXPECT_EQ(editor->getParts().at(1).rect.left(), 500);
+    editor->removeEventFilter(&rebuilds);
+}
+
 TEST_F(WlayoutEditorTest, ClosingWhileDraggingPutsTheWindowBack)
 {
     threeWindows();
