@@ -388,6 +388,6 @@ bool R4prog::titelKnopfEvent(EventObject *ev)
     KcgknopfClass *r = rec.release();   // the button owns it from now on
     // made inside the title bar: without a parent it would show as a window of its own
     r->element = kc->newKnopf(r, this, titel, true);
-    kc->addTitelKnopf(titel, static_cast<QWidget *>(r->element));
+    kc->addTitelKnopf(titel, static_cast<QWidget *>(r->element.data()));
     return true;
 }

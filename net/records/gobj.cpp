@@ -42,7 +42,7 @@ void Gobj::init()
 {
     if (kind != gobjKindKnopf || !element)
         return;
-    if (auto *e = dynamic_cast<GobjElement *>(element))
+    if (auto *e = dynamic_cast<GobjElement *>(element.data()))
         e->init();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class Kc_gposClass;
@@ -50,7 +51,9 @@ public:
     double height = 0;
     double x = 0;         // pixels within the layout, set by the position pass
     double y = 0;
-    QObject *element = nullptr;   // the widget standing for the object; not owned
+    // the widget standing for the object; not owned. Guarded: the widget may go with its
+    // parent (a window torn down by Qt) while the record is still listed somewhere.
+    QPointer<QObject> element;
     qint8 kind;           // the command number of the graphic record
     quint8 hidden = 0;    // 1: neither sized, placed, painted nor hit
     Kc_gposClass *gpos;   // inside the same record class
