@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "r4lsansupp.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define R4_SANITIZED 1
 #elif defined(__has_feature)
@@ -20,16 +22,12 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-// Qt's platform plugins and the font libraries keep a few allocations until the
-// process ends. Each executable returns this from __lsan_default_suppressions, so
-// the leak check stays on for our own code.
+// What the libraries keep until the process ends (tests/support/lsan.supp, one line of
+// reason each). Each executable returns this from __lsan_default_suppressions, so the
+// leak check stays on for our own code.
 inline const char *r4LsanSuppressions()
 {
-    return "leak:libQt5Gui.so\n"
-           "leak:libQt5XcbQpa.so\n"
-           "leak:libqoffscreen.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n";
+    return r4LsanSuppressionList;
 }
 
 // A test program's log takes over standard error and lives in a temporary folder that

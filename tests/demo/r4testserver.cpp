@@ -1,6 +1,7 @@
 // r4testserver.cpp: the scripted application server as a program of its own, for trying
 // the client by hand: it logs users in, starts a demo program and prints what arrives.
 #include "base/quitsignals.h"
+#include "base/sanitizer.h"
 #include "demo/demo_editor.h"
 #include "demo/demo_menus.h"
 #include "demo/demo_scenes.h"
@@ -160,6 +161,11 @@ private:
 };
 
 } // namespace
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return r4LsanSuppressions();
+}
 
 int main(int argc, char **argv)
 {

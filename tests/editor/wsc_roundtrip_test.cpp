@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 // The editor widget as far as the check goes: a text, marks and what was called.
@@ -77,6 +79,12 @@ struct Editor {
         side.text += more;
         check.onTextChanged();
     }
+    // The n-th event has reached the check and the result's hand-over is done: a busy GUI
+    // thread hands a result over in stretches, and the check runs until the last one.
+    bool applied(int n)
+    {
+        return QTest::qWaitFor([&] { return receiver.taken == n && !check.isRunning(); }, 10000);
+    }
 
     FakeEditor side;
     ManualTimer *timer;   // owned by the check
@@ -108,10 +116,18 @@ TEST(WscRoundTrip, TypingForTenSecondsSendsNothingAndOneSecondLaterOneRequest)
     EXPECT_FALSE(e.timer->isActive());
 }
 
-TEST(WscRoundTrip, AChangeDuringACheckIsCheckedAfterTheResult)
+struct StretchRow {
+    const char *name;
+    std::chrono::microseconds budget;
+};
+
+class WscRoundTripStretches : public ::testing::TestWithParam<StretchRow> {};
+
+TEST_P(WscRoundTripStretches, AChangeDuringACheckIsCheckedAfterTheResult)
 {
     WscRig rig;
     Editor e(rig, 1);
+    e.check.setStretchBudget(GetParam().budget);
     e.side.text = QStringLiteral("header() {}\nmain() {\n    return;\n}\n");
     e.check.onTextChanged();
     e.timer->advance(1000);
@@ -122,20 +138,29 @@ TEST(WscRoundTrip, AChangeDuringACheckIsCheckedAfterTheResult)
     EXPECT_EQ(e.sent.size(), 1);
     EXPECT_TRUE(e.timer->isActive());
     // the result arrives through the controller
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == 1; }, 10000));
-    EXPECT_FALSE(e.check.isRunning());
+    ASSERT_TRUE(e.applied(1));
+    EXPECT_FALSE(e.check.isApplying());
     EXPECT_EQ(e.side.calls, (QStringList{"blocks", "methods", "repaint"}));
     e.timer->advance(1000);
     ASSERT_EQ(e.sent.size(), 2);
     EXPECT_EQ(e.sent[1], e.side.text);
     // the error of the stray "x" marks its line
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == 2; }, 10000));
+    ASSERT_TRUE(e.applied(2));
     WscLineMarks *m = e.side.store.lineMarks(4, false);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->flags & WscMark::Error, WscMark::Error);
     EXPECT_GE(m->meldungen.size(), 1);
     EXPECT_EQ(m->meldungen[0], e.check.current()->meldungen[0]);
 }
+
+// A GUI thread with time to spare hands a small result over in one stretch; a busy one
+// (no time at all) in several, the repaint last.
+const StretchRow stretchRows[] = {
+    {"spareTime", std::chrono::microseconds(8000)},
+    {"noTime", std::chrono::microseconds(0)},
+};
+INSTANTIATE_TEST_SUITE_P(Wsc, WscRoundTripStretches, ::testing::ValuesIn(stretchRows),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST(WscRoundTrip, OnlyTheCurrentEditorFillsTheMethodList)
 {
@@ -145,7 +170,7 @@ TEST(WscRoundTrip, OnlyTheCurrentEditorFillsTheMethodList)
     e.side.text = QStringLiteral("header() {}\nmain() { return; }\n");
     e.check.onTextChanged();
     e.timer->advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == 1; }, 10000));
+    ASSERT_TRUE(e.applied(1));
     EXPECT_EQ(e.side.calls, (QStringList{"blocks", "repaint"}));
 }
 
@@ -185,7 +210,7 @@ TEST(WscRoundTrip, Kind8ShowsItsMessageOnceForTheEditor)
     for (int i = 0; i < 3; ++i) {
         e.type(QStringLiteral("a"));
         e.timer->advance(1000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == i + 1; }, 10000));
+        ASSERT_TRUE(e.applied(i + 1));
     }
     EXPECT_EQ(e.sent.size(), 3);
     ASSERT_EQ(rig.msgs.size(), 1u);
@@ -194,7 +219,7 @@ TEST(WscRoundTrip, Kind8ShowsItsMessageOnceForTheEditor)
     Editor other(rig, 8, 32);
     other.type(QStringLiteral("b"));
     other.timer->advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.receiver.taken == 1; }, 10000));
+    ASSERT_TRUE(other.applied(1));
     EXPECT_EQ(rig.msgs.size(), 2u);
 }
 
@@ -215,7 +240,7 @@ TEST(WscRoundTrip, WithTwoIncludesMissingTheSecondArrivalChecksAgain)
     e.side.text = QStringLiteral("header() {}\ninclude 'a.inc';\ninclude 'b.inc';\nmain() { return; }\n");
     e.check.onTextChanged();
     e.timer->advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.receiver.taken == 1; }, 10000));
+    ASSERT_TRUE(e.applied(1));
     EXPECT_EQ(e.check.pendingIncludes(), 2);
     EXPECT_FALSE(e.timer->isActive());
     // the arrivals come to the controller and go to the editor with the record's number
