@@ -439,4 +439,128 @@ TEST(TokenStromAccess, TypeAndTokenByIndexForBothStreams)
     EXPECT_EQ(ergebnis[0].size(), 12u);
 }
 
+// What the stream keeps at its position for the parser's inline readers is what the stream
+// answers there, through moves over comments, marks, seeks, forgetting and the end of input; a
+// token kept from before forgetting would be memory that later tokens reuse.
+TEST(TokenStromVorn, KeptAnswersAreTheStreamsThroughEveryMove)
+{
+    const std::string text = vieleZeilen(400);   // 2,800 tokens, several blocks
+    Strom s(text, ANTLR3_ENC_8BIT, true);
+    ASSERT_NE(s.cts, nullptr);
+    pANTLR3_TOKEN_STREAM ts = s.ts();
+    pANTLR3_INT_STREAM is = s.is();
+    const WyraTokenStromVorn *v = wyraTokenStromVorn(s.cts);
+    ASSERT_NE(v, nullptr);
+    int typen = 0, tokens = 0, davor = 0;
+    // the kept answers, read before the stream is asked (asking may fill them)
+    auto pruefen = [&](const std::string &schritt) {
+        SCOPED_TRACE(schritt);
+        if (v->p != s.cts->p)
+            return;
+        const ANTLR3_UINT32 typ = v->typ;
+        pANTLR3_COMMON_TOKEN t = v->token, d = v->davor;
+        EXPECT_EQ(typ, is->_LA(is, 1));
+        ++typen;
+        if (t) {
+            EXPECT_EQ(t, ts->_LT(ts, 1));
+            ++tokens;
+        }
+        if (d) {
+            EXPECT_EQ(d, ts->_LT(ts, -1));
+            ++davor;
+        }
+    };
+    ts->_LT(ts, 1);
+    pruefen("first read");
+    for (int i = 0; i < 700; ++i) {
+        ts->_LT(ts, 1);   // as a rule does at its start: the next consume keeps it as LT(-1)
+        pruefen("LT(1) " + std::to_string(i));
+        is->consume(is);
+        pruefen("consume " + std::to_string(i));
+        ts->_LT(ts, -1);
+        pruefen("LT(-1) " + std::to_string(i));
+    }
+    const ANTLR3_MARKER marke = is->mark(is);
+    for (int i = 0; i < 30; ++i)
+        is->consume(is);
+    pruefen("ahead of the mark");
+    is->rewind(is, marke);
+    pruefen("rewound");
+    is->seek(is, 5);   // a comment's index
+    pruefen("seek to a comment");
+    is->consume(is);
+    pruefen("consume from a comment");
+    is->seek(is, marke);
+    ts->_LT(ts, 1);
+    ts->_LT(ts, -1);
+    wyraTokenStromVergessenBis(s.cts, marke);
+    pruefen("forgotten below the position");
+    ts->_LT(ts, 1);
+    ts->_LT(ts, -1);
+    pruefen("asked again after forgetting");
+    is->seek(is, 0);
+    pruefen("back at the start");
+    is->seek(is, is->size(is));
+    EXPECT_NE(v->p, s.cts->p);   // the end of input is never kept
+    EXPECT_EQ(is->_LA(is, 1), static_cast<ANTLR3_UINT32>(ANTLR3_TOKEN_EOF));
+    s.cts->reset(s.cts);
+    pruefen("reset");
+    EXPECT_GT(typen, 2100);
+    EXPECT_GT(tokens, 700);
+    EXPECT_GT(davor, 700);
+}
+
+// Only this stream keeps answers for inline readers.
+TEST(TokenStromVorn, NoneForTheRuntimeStream)
+{
+    Strom s("a = 1;\n", ANTLR3_ENC_8BIT, false);
+    ASSERT_NE(s.cts, nullptr);
+    EXPECT_EQ(wyraTokenStromVorn(s.cts), nullptr);
+}
+
+// A kept LT(-1) at the first token of a block lies in the block before, which forgetting gives
+// to the next block made: the kept token must go with it.
+TEST(TokenStromVorn, ForgettingDropsAKeptTokenOfAForgottenBlock)
+{
+    const std::string text = vieleZeilen(400);
+    // the stream's block size: the first index whose forgetting gives back token 0's block
+    ANTLR3_UINT32 grenze = 0;
+    {
+        Strom s(text, ANTLR3_ENC_8BIT, true);
+        ASSERT_NE(s.cts, nullptr);
+        s.ts()->_LT(s.ts(), 1);
+        pANTLR3_COMMON_TOKEN erstes = s.ts()->get(s.ts(), 0);
+        ASSERT_NE(erstes, nullptr);
+        for (ANTLR3_UINT32 j = 1; j < wyraTokenStromAnzahl(s.cts) && grenze == 0; ++j) {
+            wyraTokenStromVergessenBis(s.cts, j);
+            if (!wyraTokenStromGemacht(s.cts, erstes))
+                grenze = j;
+        }
+    }
+    ASSERT_GT(grenze, 0u);
+    Strom s(text, ANTLR3_ENC_8BIT, true);
+    ASSERT_NE(s.cts, nullptr);
+    pANTLR3_TOKEN_STREAM ts = s.ts();
+    pANTLR3_INT_STREAM is = s.is();
+    const WyraTokenStromVorn *v = wyraTokenStromVorn(s.cts);
+    ts->_LT(ts, 1);
+    ANTLR3_UINT32 n = grenze, kanal = 1;
+    while (wyraTokenStromTyp(s.cts, n, &kanal) != ANTLR3_TOKEN_EOF && kanal != 0)
+        ++n;
+    is->seek(is, n);
+    ASSERT_NE(ts->_LT(ts, -1), nullptr);
+    ASSERT_NE(v->davor, nullptr);
+    ASSERT_LT(v->davor->getTokenIndex(v->davor), static_cast<ANTLR3_MARKER>(grenze));
+    wyraTokenStromVergessenBis(s.cts, n);
+    ts->get(ts, wyraTokenStromAnzahl(s.cts) - 1);   // a new block, from the forgotten one
+    pANTLR3_COMMON_TOKEN behalten = v->davor;        // before the stream is asked again
+    if (behalten)
+        EXPECT_EQ(behalten, ts->_LT(ts, -1));
+    ANTLR3_UINT32 vorher = n - 1;
+    while (wyraTokenStromTyp(s.cts, vorher, &kanal), kanal != 0)
+        --vorher;
+    pANTLR3_COMMON_TOKEN d = ts->_LT(ts, -1);
+    EXPECT_EQ(d->getTokenIndex(d), static_cast<ANTLR3_MARKER>(vorher));
+}
+
 } // namespace

@@ -59,6 +59,9 @@ options {
      * the same token in several of its branches. */
     ANTLR3_MARKER aufrufStelle, konkatStelle, zahlStelle;
     ANTLR3_BOOLEAN aufrufAntwort, konkatAntwort, zahlAntwort;
+    /* What the token stream over the token store knows at its position (null for another
+     * stream): the rules' LA(1), LT(1), LT(-1) and matches read it inline. */
+    const struct WyraTokenStromVorn *tokenVorn;
     /* The thread's rule memo while it serves the running parse, else null. */
     struct WyraSpeicherMemo *memo;
     /* The one nil node that every rule gets while a predicate speculates (no tree is built). */
@@ -77,6 +80,9 @@ options {
 }
 
 @parser::members {
+/* The rules' look-ahead and token match as inline code. */
+#include "wyraparser_schnell.h"
+
 void WyraParserFreePublic(pWyraParser ctx)
 {
     WyraParserFree(ctx);

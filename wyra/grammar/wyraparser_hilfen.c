@@ -392,6 +392,9 @@ void wp_parser_einrichten(pWyraParser ctx)
     folgeStapelEinrichten(ctx);
     nilKnotenEinrichten(ctx);
     schnellesLAEinrichten(ctx);
+    ctx->tokenVorn = ctx->pParser->tstream != NULL
+                         ? wyraTokenStromVorn((pANTLR3_COMMON_TOKEN_STREAM)ctx->pParser->tstream->super)
+                         : NULL;
 }
 
 /* ---- actions --------------------------------------------------------------------------------- */

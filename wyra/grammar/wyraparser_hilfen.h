@@ -5,6 +5,8 @@
 
 #include <antlr3.h>
 
+#include "wyratokenstrom.h"
+
 #include <string.h>   /* the type-letter predicate compares texts */
 
 #ifdef __cplusplus

@@ -758,6 +758,11 @@ static void baumClose(pANTLR3_ARBORETUM factory)
     laufzeitBaumClose(factory);   /* closes the list factory too */
 }
 
+static void gewoehnlichLesen(void);
+static pthread_once_t gewoehnlichEinmal;
+static WyraStapelPushFn laufzeitNilPush;
+static ANTLR3_BOOLEAN nilPush(pANTLR3_STACK stapel, void *element, void (ANTLR3_CDECL *freeptr)(void *));
+
 void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
 {
     WsSpeicher *s;
@@ -773,6 +778,10 @@ void wyraSpeicherBaeumeAnschliessen(pANTLR3_ARBORETUM factory)
     s->listen.benutzt = 0;
     laufzeitBaumClose = factory->close;
     laufzeitListenClose = factory->vFactory->close;
+    /* every node that goes to the reuse stack is marked as given back, also by the runtime */
+    pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
+    laufzeitNilPush = factory->nilStack->push;
+    factory->nilStack->push = nilPush;
     /* newFromTree and newFromToken of the runtime make their nodes through newTree. */
     factory->newTree = baumNeu;
     factory->close = baumClose;
@@ -816,6 +825,20 @@ static inline int gewoehnlich(pANTLR3_BASE_TREE t)
     return t->isNilNode == gewoehnlichIsNil && t->reuse == gewoehnlichReuse;
 }
 
+/* A node on the factory's reuse stack carries the mark of a node given back, wherever it was
+ * put there: nothing gives it back a second time, and it is set back as new when reused. */
+static inline void alsFreiMarkieren(pANTLR3_BASE_TREE t)
+{
+    if (t != NULL && gewoehnlich(t))
+        ((pANTLR3_COMMON_TREE)t->super)->childIndex = WS_FREI_MARKE;
+}
+
+static ANTLR3_BOOLEAN nilPush(pANTLR3_STACK stapel, void *element, void (ANTLR3_CDECL *freeptr)(void *))
+{
+    alsFreiMarkieren((pANTLR3_BASE_TREE)element);
+    return laufzeitNilPush(stapel, element, freeptr);
+}
+
 static void *erzeugen(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN payload)
 {
     pANTLR3_ARBORETUM factory = ((pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super)->arboretum;
@@ -845,8 +868,10 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
     if (kinder == NULL || kinder->count == 0) {
         /* a rule that built nothing: its nil root goes back as well */
         if (c->factory != NULL && c->childIndex != WS_BAUM_MARKE && c->childIndex != WS_VERLASSEN_MARKE
-            && c->childIndex != WS_FREI_MARKE)
+            && c->childIndex != WS_FREI_MARKE) {
+            c->childIndex = WS_FREI_MARKE;
             wyraStapelPush(c->factory->nilStack, root, NULL);
+        }
         return NULL;
     }
     if (kinder->count > 1)
@@ -864,6 +889,7 @@ static void *nachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
             kinder->elements[i].element = NULL;
         }
         kinder->count = 0;
+        c->childIndex = WS_FREI_MARKE;
         wyraStapelPush(c->factory->nilStack, root, NULL);
     }
     return kind;
@@ -958,20 +984,13 @@ void wyraSpeicherLeereFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_BASE_
 {
     WsSpeicher *s = verlasseneVon(adaptor);
     pANTLR3_ARBORETUM factory;
-    pANTLR3_VECTOR vorrat;
     size_t i;
     if (s == NULL || knoten == NULL || anzahl == 0)
         return;
     pthread_once(&gewoehnlichEinmal, gewoehnlichLesen);
     factory = ((pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super)->arboretum;
-    /* What the factory holds for reuse is given back already; a rule that ended with nothing
-     * handed its nil node back unmarked: marked now, no node goes back twice. */
-    vorrat = factory->nilStack->vector;
-    for (i = 0; i < vorrat->count; ++i) {
-        pANTLR3_BASE_TREE t = (pANTLR3_BASE_TREE)vorrat->elements[i].element;
-        if (t != NULL && gewoehnlich(t))
-            ((pANTLR3_COMMON_TREE)t->super)->childIndex = WS_FREI_MARKE;
-    }
+    /* What the factory holds for reuse carries the mark of a node given back (nilPush and the
+     * pushes here mark every node as it goes there): no node goes back twice. */
     for (i = 0; i < anzahl; ++i) {
         pANTLR3_BASE_TREE t = knoten[i];
         pANTLR3_COMMON_TREE c;

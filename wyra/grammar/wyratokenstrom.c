@@ -51,6 +51,7 @@ typedef struct WyraTokenStrom {
     WyraTokenStromFehler fehler;
     void *benutzer;
     ANTLR3_COMMON_TOKEN vorlage;  /* what every made token starts from */
+    WyraTokenStromVorn vorn;
 } WyraTokenStrom;
 
 static WyraTokenStrom *vonCts(pANTLR3_COMMON_TOKEN_STREAM cts)
@@ -203,6 +204,20 @@ static pANTLR3_COMMON_TOKEN tokenOderEnde(WyraTokenStrom *s, ANTLR3_UINT32 n)
     return t != NULL ? t : eof(s);
 }
 
+/* The position moved: what is known at the new one. The made tokens at hand stay known. */
+static void vornSetzen(WyraTokenStrom *s)
+{
+    const ANTLR3_INT32 p = s->cts.p;
+    if (p < 0 || (ANTLR3_UINT32)p >= s->anzahl) {
+        s->vorn.p = -2;
+        return;
+    }
+    s->vorn.p = p;
+    s->vorn.typ = satzBei(s, (ANTLR3_UINT32)p)->typ;
+    s->vorn.token = (ANTLR3_UINT32)p == s->letzterIndex ? s->letztesToken : NULL;
+    s->vorn.davor = p == s->davorBei ? s->davorToken : NULL;
+}
+
 void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index)
 {
     WyraTokenStrom *s;
@@ -214,6 +229,8 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
         return;
     s->letzterIndex = WTS_KEINER;
     s->davorToken = NULL;
+    s->vorn.token = NULL;
+    s->vorn.davor = NULL;
     bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
               ? s->blockPlaetze
               : (ANTLR3_UINT32)((ANTLR3_UINT64)index / s->proBlock);
@@ -264,6 +281,7 @@ static void fuellen(WyraTokenStrom *s)
      * source at the end and keeps the tokens it has. */
     if (s->gelesen) {
         s->cts.p = vorwaerts(s, 0);
+        vornSetzen(s);
         return;
     }
     s->gelesen = 1;
@@ -289,6 +307,7 @@ static void fuellen(WyraTokenStrom *s)
     }
     s->is.cachedSize = s->anzahl;
     s->cts.p = vorwaerts(s, 0);
+    vornSetzen(s);
     if (fehlgeschlagen)
         fehlerMelden(s);
 }
@@ -313,6 +332,8 @@ static pANTLR3_COMMON_TOKEN zurueck(WyraTokenStrom *s, ANTLR3_INT32 k)
     if (k == 1) {
         s->davorBei = s->cts.p;
         s->davorToken = tokenBei(s, (ANTLR3_UINT32)i);
+        if (s->vorn.p == s->cts.p)
+            s->vorn.davor = s->davorToken;
         if (s->davorToken != NULL)
             return s->davorToken;
     }
@@ -343,7 +364,14 @@ static pANTLR3_COMMON_TOKEN stromLT(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
     if (s->cts.p == -1)
         fuellen(s);
     i = vorIndex(s, k);
-    return i >= s->anzahl ? eof(s) : tokenOderEnde(s, i);
+    if (i >= s->anzahl)
+        return eof(s);
+    if (k == 1 && s->vorn.p == s->cts.p) {
+        s->vorn.token = tokenBei(s, i);
+        if (s->vorn.token != NULL)
+            return s->vorn.token;
+    }
+    return tokenOderEnde(s, i);
 }
 
 static pANTLR3_COMMON_TOKEN stromGet(pANTLR3_TOKEN_STREAM ts, ANTLR3_UINT32 i)
@@ -440,8 +468,20 @@ static ANTLR3_UINT32 stromLA(pANTLR3_INT_STREAM is, ANTLR3_INT32 i)
 static void stromConsume(pANTLR3_INT_STREAM is)
 {
     WyraTokenStrom *s = vonIs(is);
-    if ((ANTLR3_UINT32)s->cts.p < s->anzahl)
-        s->cts.p = vorwaerts(s, s->cts.p + 1);
+    const ANTLR3_INT32 alt = s->cts.p;
+    pANTLR3_COMMON_TOKEN altToken;
+    if ((ANTLR3_UINT32)alt >= s->anzahl)
+        return;
+    altToken = s->vorn.p == alt ? s->vorn.token : NULL;
+    s->cts.p = vorwaerts(s, alt + 1);
+    vornSetzen(s);
+    /* the token left is LT(-1) at the new position where it is of the stream's channel: the
+     * ones between were not */
+    if (altToken != NULL && s->vorn.p == s->cts.p && kanalBei(s, (ANTLR3_UINT32)alt) == s->cts.channel) {
+        s->davorBei = s->cts.p;
+        s->davorToken = altToken;
+        s->vorn.davor = altToken;
+    }
 }
 
 static ANTLR3_MARKER stromIndex(pANTLR3_INT_STREAM is)
@@ -457,7 +497,9 @@ static ANTLR3_MARKER stromMark(pANTLR3_INT_STREAM is)
 
 static void stromSeek(pANTLR3_INT_STREAM is, ANTLR3_MARKER index)
 {
-    vonIs(is)->cts.p = (ANTLR3_INT32)index;
+    WyraTokenStrom *s = vonIs(is);
+    s->cts.p = (ANTLR3_INT32)index;
+    vornSetzen(s);
 }
 
 static void stromRewind(pANTLR3_INT_STREAM is, ANTLR3_MARKER marker)
@@ -563,8 +605,10 @@ static pANTLR3_LIST ctsTyp(pANTLR3_COMMON_TOKEN_STREAM cts, ANTLR3_UINT32 start,
 static void ctsReset(pANTLR3_COMMON_TOKEN_STREAM cts)
 {
     WyraTokenStrom *s = vonCts(cts);
-    if (s->cts.p != -1)
+    if (s->cts.p != -1) {
         s->cts.p = vorwaerts(s, 0);
+        vornSetzen(s);
+    }
 }
 
 void wyraTokenStromFreigeben(pANTLR3_COMMON_TOKEN_STREAM cts)
@@ -601,6 +645,11 @@ pANTLR3_COMMON_TOKEN_STREAM wyraTokenStromNeu(pWyraLexer lexer)
     s->input = input;
     s->wiederAb = WTS_KEINER;
     s->letzterIndex = WTS_KEINER;
+    s->davorBei = -1;
+    s->vorn.strom = &s->cts;
+    s->vorn.la = stromLA;
+    s->vorn.lt = stromLT;
+    s->vorn.p = -2;
     wyraTokenSpeicherAnlegen(&s->speicher, input->sizeBuf);
 
     /* a new token of the lexer's factory: its operations, the input's text, no text of its
@@ -668,6 +717,11 @@ void wyraTokenStromFehlerSetzen(pANTLR3_COMMON_TOKEN_STREAM strom, WyraTokenStro
         return;
     vonCts(strom)->fehler = fehler;
     vonCts(strom)->benutzer = benutzer;
+}
+
+const WyraTokenStromVorn *wyraTokenStromVorn(pANTLR3_COMMON_TOKEN_STREAM strom)
+{
+    return wyraTokenStromEigen(strom) ? &vonCts(strom)->vorn : NULL;
 }
 
 /* ---- reading either stream ------------------------------------------------------------------- */

@@ -46,6 +46,24 @@ int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKE
 /* Bytes the stream holds for tokens it has handed out (blocks in use and kept for reuse). */
 size_t wyraTokenStromTokenBytes(pANTLR3_COMMON_TOKEN_STREAM strom);
 
+/* What the stream knows at its position, for readers that answer LA(1), LT(1) and LT(-1)
+ * inline: the stream keeps it up to date as it moves. It holds for `p` only: a reader compares
+ * the stream's position with it, and that the stream's look-ahead is still `la` (resp. its LT
+ * `lt`) and not a wrap, before it takes an answer; a null token means "ask the stream". The end
+ * of input is never kept (the stream places its end-of-input token when asked). */
+typedef struct WyraTokenStromVorn {
+    pANTLR3_COMMON_TOKEN_STREAM strom;
+    ANTLR3_UINT32 (*la)(pANTLR3_INT_STREAM is, ANTLR3_INT32 i);
+    pANTLR3_COMMON_TOKEN (*lt)(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k);
+    ANTLR3_INT32 p;                /* -2: nothing kept */
+    ANTLR3_UINT32 typ;             /* LA(1) at p */
+    pANTLR3_COMMON_TOKEN token;    /* LT(1) at p once made */
+    pANTLR3_COMMON_TOKEN davor;    /* LT(-1) at p once made */
+} WyraTokenStromVorn;
+
+/* The record of `strom`, or null when it is not one of these streams. */
+const WyraTokenStromVorn *wyraTokenStromVorn(pANTLR3_COMMON_TOKEN_STREAM strom);
+
 /* ---- reading either stream ------------------------------------------------------------------
  * The same questions answered for this stream and for the runtime's common token stream,
  * without making a token where none is needed. Positions are token indexes over all channels;
