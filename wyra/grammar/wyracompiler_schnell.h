@@ -89,10 +89,7 @@ static inline pANTLR3_BASE_TREE wcs_vorn(pWyraCompiler ctx, ANTLR3_INT32 k, ANTL
     return wcs_vornLesen(ctx, k, typ);
 }
 
-/* Always inline: at each call k is a constant, which leaves one of the branches below; out of
- * line, every rule's LT(1) and LT(-1) went through all of them. */
-static inline __attribute__((always_inline)) pANTLR3_BASE_TREE wcs_LT(pWyraCompiler ctx,
-                                                                       ANTLR3_INT32 k)
+static inline pANTLR3_BASE_TREE wcs_LT(pWyraCompiler ctx, ANTLR3_INT32 k)
 {
     pANTLR3_TREE_NODE_STREAM tns = ctx->pTreeParser->ctnstream->tnstream;
     pANTLR3_COMMON_TREE_NODE_STREAM c = ctx->schnellStrom;
