@@ -343,13 +343,7 @@ TEST(LexerStorePositions, FileModePositionsAsWhenPulled)
 // columns from 0 in characters (bytes in an 8-bit text, code points in UTF-8). Runs of blanks,
 // line ends and identifier characters are read in one go by the lexer, which must keep line and
 // column as the stream does character by character.
-struct PositionCase {
-    const char *name;
-    const char *source;
-    uint32_t encoding;
-};
-
-const PositionCase positionCases[] = {
+const StoreCase positionCases[] = {
     {"blankRuns", "a    b\t\t c \f d\n\n\n   e", ANTLR3_ENC_8BIT},
     {"crlf", "x = 1;\r\n\r\n  y = 2;\r\n\tz;\r\n", ANTLR3_ENC_8BIT},
     {"longNames", "einSehrLangerName_mit_Ziffern123 = nochEinName;\n  _x9 = a_b_c;\n", ANTLR3_ENC_8BIT},
@@ -358,11 +352,11 @@ const PositionCase positionCases[] = {
     {"blanksAtEnd", "a\n   \n\t  ", ANTLR3_ENC_8BIT},
 };
 
-class LexerPositionCountTest : public ::testing::TestWithParam<PositionCase> {};
+class LexerPositionCountTest : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(LexerPositionCountTest, LineAndColumnAsCountedInTheText)
 {
-    const PositionCase &c = GetParam();
+    const StoreCase &c = GetParam();
     const std::string text = c.source;
     for (bool store : {false, true}) {
         const LexResult r = store ? lexIntoStore(text, c.encoding) : lexText(text, c.encoding);
@@ -390,7 +384,7 @@ TEST_P(LexerPositionCountTest, LineAndColumnAsCountedInTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LexerPositionCountTest, ::testing::ValuesIn(positionCases),
-                         [](const ::testing::TestParamInfo<PositionCase> &info) {
+                         [](const ::testing::TestParamInfo<StoreCase> &info) {
                              return std::string(info.param.name);
                          });
 
