@@ -51,6 +51,19 @@ public:
     QList<bool> builtAtPaint;
 };
 
+// Every button of the program rows is shown at the height its size hint asks.
+bool rowsLaidOut(const Mainwins &w)
+{
+    const QList<QPushButton *> buttons = w.getProgList()->parentWidget()->findChildren<QPushButton *>();
+    if (buttons.isEmpty())
+        return false;
+    for (const QPushButton *b : buttons) {
+        if (!b->isVisible() || b->height() != b->sizeHint().height())
+            return false;
+    }
+    return true;
+}
+
 using StartShow = MwTest;
 
 TEST_F(StartShow, BuiltAfterAnotherWindowPaintsLikeOneBuiltAtOnce)
@@ -88,7 +101,9 @@ TEST_F(StartShow, BuiltAfterAnotherWindowPaintsLikeOneBuiltAtOnce)
     Mainwins direct;
     direct.showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return direct.getProgList()->rowCount() == 2; }, 5000));
-    QTest::qWait(50);   // the rows' buttons show once the loop runs
+    // The rows' buttons show and are laid out once the loop runs; on a busy machine a fixed
+    // wait grabbed the direct window before its rows had their height.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsLaidOut(direct) && rowsLaidOut(late); }, 5000));
     EXPECT_EQ(late.size(), direct.size());
     EXPECT_EQ(late.minimumSize(), direct.minimumSize());
     EXPECT_EQ(late.getToolBar()->geometry(), direct.getToolBar()->geometry());
