@@ -95,6 +95,17 @@ const TeilFall teilFaelle[] = {
     {"tablesReadManyElementsLater", QUELLE_PROGRAMM, spaeterGelesen()},
     {"includeFileWithClass", QUELLE_INCLUDE,
      "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
+    // every kind of statement, with the destination faults that the labels tell
+    {"everyKindOfStatement", QUELLE_PROGRAMM,
+     "header() {}\nconst k = 2;\n"
+     "f(a (N, 5)) { var x, i, y (N, 3); union; break;\n"
+     "  if (x == 1) { a = 1; } else { a = -(a + 2); }\n"
+     "  while (x < 3) { for (i, 1, 2) { break; } continue; }\n"
+     "  for (i, 10, 1, -2) { switch (i) { case 1, 2: { continue; } default: { y = f(x); } } }\n"
+     "  switch (x) { case 'a': { } case k: { while (y < 2) { break; } } }\n"
+     "  switch (x) { case 1: { continue; } }\n"
+     "  deg; cancel; b.c[2] = noround(x / 3); sqrt(2); f(x, 'y'); y = z;\n"
+     "  return y; }\nmain() { continue; return; }\n"},
 };
 
 class TeilTest : public ::testing::TestWithParam<TeilFall> {};
@@ -177,6 +188,39 @@ TEST(PipelineTeile, NodesTheRulesLeaveGoBackWithTheirElement)
     ASSERT_GT(eine, 0u);
     // the larger element needs more nodes at once, but not more for each body before it
     EXPECT_LE(zwanzig, eine + 1000);
+}
+
+// The walk of one element gives its output back at once, and its tables copy what they keep of
+// declarations: the statements of a body build no output. So a body of many statements takes no
+// more nodes at once in the whole check than in the parse alone, beyond what its declarations
+// and head need.
+TEST(PipelineTeile, StatementsBuildNoOutput)
+{
+    auto spitze = [](int anweisungen, bool walker) {
+        std::string s = "header() {}\n";
+        for (int i = 0; i < 20; ++i) {
+            s += "f" + std::to_string(i) + "(p) { var a, i;";
+            for (int k = 0; k < anweisungen; ++k)
+                s += " a = a * (p + " + std::to_string(k) + ");"
+                     " while (a < p) { for (i, 1, 3) { if (a == i) { break; } else { continue; } } }"
+                     " switch (a) { case 1, 2: { a = sqrt(a); } default: { f0(a, 'x'); } }";
+            s += " return a; }\n";
+        }
+        CheckRun run;
+        run.manager->baeumeBehalten = 0;
+        if (!walker)
+            run.manager->baumpruefung = nullptr;   // the parse only
+        wyraSpeicherKnotenSpitze();
+        EXPECT_EQ(run.check(s + "main() { return; }\n"), 0);
+        EXPECT_TRUE(run.lines().empty()) << testing::PrintToString(run.lines());
+        return wyraSpeicherKnotenSpitze();
+    };
+    const uint64_t walkEine = spitze(1, true) - spitze(1, false);
+    const uint64_t walkVierzig = spitze(40, true) - spitze(40, false);
+    ASSERT_GT(spitze(40, false), spitze(1, false) + 40 * 30);
+    // Built, the output of forty statements would take some forty nodes each on top of the
+    // parse's; what the walk adds here is the same for one statement and for forty.
+    EXPECT_LE(walkVierzig, walkEine + 8);
 }
 
 TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)

@@ -148,12 +148,15 @@ static inline void *wcs_match(pWyraCompiler ctx, ANTLR3_UINT32 ttype, pANTLR3_BI
 
 #undef LA
 #undef LT
+#undef ADAPTOR
 #undef MATCHT
 #undef FOLLOWPUSH
 #undef FOLLOWPOP
 #define LA(n) wcs_LA(ctx, n)
 #define LT(n) wcs_LT(ctx, n)
 #define MATCHT(t, fs) wcs_match(ctx, t, fs)
+/* The node stream's adaptor, or the one that builds nothing (wc_ausgabe_sparen). */
+#define ADAPTOR (ctx->leer ? &ctx->leerAdaptor : INPUT->adaptor)
 #define FOLLOWPUSH(x) (ctx->tiefe++, wyraStapelPush(FOLLOWSTACK, (void *)(&(x)), NULL))
 #define FOLLOWPOP() \
     do { \
