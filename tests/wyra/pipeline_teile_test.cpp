@@ -312,6 +312,52 @@ TEST(PipelineTeile, SyntaxCheckOnlyReusesNodesToo)
     EXPECT_EQ(spitze(1000), spitze(10));
 }
 
+// Each bucket's chain of keys of a body table.
+std::vector<std::vector<std::string>> ketten(ANTLR3_HASH_TABLE *t)
+{
+    std::vector<std::vector<std::string>> out(t->modulo);
+    for (ANTLR3_UINT32 b = 0; b < t->modulo; ++b)
+        for (pANTLR3_HASH_ENTRY e = t->buckets[b].entries; e; e = e->nextEntry)
+            out[b].push_back(reinterpret_cast<const char *>(e->keybase.key.sKey));
+    return out;
+}
+
+// Thousands of bodies give chains of hundreds in the body table's fixed buckets; the walker finds
+// and appends names without comparing along them. The table must still hold what the runtime's
+// own insertion in definition order makes, chain by chain (the editor lists bodies in that
+// order), and find every body by its own look-up; a body defined twice is still told.
+TEST(PipelineTeile, TheBodyTableHoldsTheBodiesAsTheRuntimeWouldPutThem)
+{
+    std::string s = "header() {}\n";
+    for (int i = 0; i < 600; ++i)
+        s += "b" + std::to_string(i * 7919 % 1000) + "() { return; }\n";
+    WalkerRun teile;
+    teile.run.manager->baeumeBehalten = 0;
+    teile.check(s + "b919() { return; }\nmain() { return; }\n");
+    ASSERT_EQ(teile.run.lines().size(), 1u);
+    EXPECT_NE(teile.run.lines()[0].find(" b919: "), std::string::npos) << teile.run.lines()[0];
+    ANTLR3_HASH_TABLE *t = teile.walker()->defaultKlasse->ruempfe;
+    ASSERT_EQ(t->count, 603u);   // the default body, header, 600 bodies and main
+
+    std::vector<Rumpf *> nachZeile;
+    for (ANTLR3_UINT32 b = 0; b < t->modulo; ++b)
+        for (pANTLR3_HASH_ENTRY e = t->buckets[b].entries; e; e = e->nextEntry)
+            nachZeile.push_back(static_cast<Rumpf *>(e->data));
+    std::sort(nachZeile.begin(), nachZeile.end(), [](Rumpf *a, Rumpf *b) {
+        return a->definitionsZeile(a) < b->definitionsZeile(b);
+    });
+    ANTLR3_HASH_TABLE *soll = antlr3HashTableNew(KLASSE_RUEMPFE_GROESSE);
+    ASSERT_NE(soll, nullptr);
+    soll->doStrdup = ANTLR3_TRUE;
+    soll->allowDups = ANTLR3_FALSE;
+    for (Rumpf *r : nachZeile)
+        EXPECT_EQ(soll->put(soll, r->name->chars, r, nullptr), ANTLR3_SUCCESS);
+    EXPECT_EQ(ketten(t), ketten(soll));
+    soll->free(soll);
+    for (Rumpf *r : nachZeile)
+        EXPECT_EQ(t->get(t, r->name->chars), r) << r->name->chars;
+}
+
 // Class name and body names of every class of the walker, with the kept heads as text.
 std::vector<std::string> klassen(pWyraCompiler c)
 {
