@@ -312,6 +312,35 @@ TEST(PipelineTeile, SyntaxCheckOnlyReusesNodesToo)
     EXPECT_EQ(spitze(1000), spitze(10));
 }
 
+// The bodies of a class share one pair of destination stacks: the loops and switches of one
+// body leave none of their destinations to the next, whose break at body level is still a
+// fault (the first fault ends what a check reports).
+TEST(PipelineTeile, EachBodyStartsWithoutDestinations)
+{
+    for (bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "trees kept" : "walked per element");
+        WalkerRun w;
+        w.run.manager->baeumeBehalten = behalten ? 1 : 0;
+        w.check("header() {}\n"
+                "f() { var x; while (x < 3) { switch (x) { case 1: { x = 1; } } } return; }\n"
+                "h() { var i; for (i, 1, 2) { while (i < 2) { continue; } } return; }\n"
+                "g() { break; return; }\n"
+                "main() { return; }\n");
+        std::vector<int> zeilen;
+        for (const std::string &l : w.run.lines())
+            if (l.find(" 124 ") != std::string::npos)
+                zeilen.push_back(std::stoi(l));
+        EXPECT_EQ(zeilen, (std::vector<int>{4})) << testing::PrintToString(w.run.lines());
+        for (ANTLR3_UINT32 b = 0; b < w.walker()->defaultKlasse->ruempfe->modulo; ++b)
+            for (pANTLR3_HASH_ENTRY e = w.walker()->defaultKlasse->ruempfe->buckets[b].entries; e;
+                 e = e->nextEntry) {
+                auto *r = static_cast<Rumpf *>(e->data);
+                EXPECT_EQ(r->breakStapel->size(r->breakStapel), 0u);
+                EXPECT_EQ(r->continueStapel->size(r->continueStapel), 0u);
+            }
+    }
+}
+
 // Each bucket's chain of keys of a body table.
 std::vector<std::vector<std::string>> ketten(ANTLR3_HASH_TABLE *t)
 {

@@ -132,8 +132,10 @@ int32_t startRumpf(WyragKlasse *k, ANTLR3_BASE_TREE *node, Quelldatei *q)
         return 0;
     if (knotenTyp(node) != WLV_RUMPF_DEFINITION)
         return WYRAG_UNGUELTIGER_BAUM;
-    Rumpf *neu = wyragRumpfAnlegen(node, q, k->stringFactory, k->pTreeParser,
-                                   k->raiseException, k->meldungen);
+    // A body's destination stacks are empty again when its walk ends: the bodies of the class
+    // use those of its default body, which lives as long as they do.
+    Rumpf *neu = wyragRumpfAnlegenMitStapeln(node, q, k->stringFactory, k->pTreeParser,
+                                             k->raiseException, k->meldungen, k->defaultRumpf);
     if (!neu) {
         wyragSystemFehler(k->pTreeParser, k->raiseException, k->meldungen, node, kModul,
                           __LINE__);

@@ -103,9 +103,9 @@ void rumpfFreigeben(Rumpf *r)
         r->lokale->free(r->lokale);
     if (r->symbole)
         r->symbole->free(r->symbole);
-    if (r->breakStapel)
+    if (r->breakStapel && !r->geteilteStapel)
         r->breakStapel->free(r->breakStapel);
-    if (r->continueStapel)
+    if (r->continueStapel && !r->geteilteStapel)
         r->continueStapel->free(r->continueStapel);
     free(r);
 }
@@ -124,6 +124,14 @@ void wyragSystemFehler(ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise, Wyr
 Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
                          ANTLR3_STRING_FACTORY *stringFactory, ANTLR3_TREE_PARSER *treeParser,
                          WyragRaiseHook raise, WyragMeldungen *m)
+{
+    return wyragRumpfAnlegenMitStapeln(node, q, stringFactory, treeParser, raise, m, nullptr);
+}
+
+Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
+                                   ANTLR3_STRING_FACTORY *stringFactory,
+                                   ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise,
+                                   WyragMeldungen *m, Rumpf *stapelVon)
 {
     if (!q || !treeParser || !raise || !m || !stringFactory
         || (node && knotenTyp(node) != WLV_RUMPF_DEFINITION)) {
@@ -147,8 +155,14 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->parameter = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
     r->lokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
     r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
-    r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
-    r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    if (stapelVon && stapelVon->breakStapel && stapelVon->continueStapel) {
+        r->breakStapel = stapelVon->breakStapel;
+        r->continueStapel = stapelVon->continueStapel;
+        r->geteilteStapel = true;
+    } else {
+        r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+        r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    }
     if (!r->parameter || !r->lokale || !r->symbole || !r->breakStapel || !r->continueStapel
         || (node && !r->definition)) {
         rumpfFreigeben(r);

@@ -43,6 +43,7 @@ struct Rumpf {
     ANTLR3_TREE_PARSER_struct *pTreeParser;
     WyragRaiseHook raiseException;
     WyragMeldungen *meldungen;
+    bool geteilteStapel;                          // the stacks are another body's, not owned
 };
 
 // A body for a definition node, or the default body without one; null when memory is short
@@ -52,6 +53,15 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE_struct *node, Quelldatei *quell_datei,
                          ANTLR3_STRING_FACTORY_struct *stringFactory,
                          ANTLR3_TREE_PARSER_struct *pTreeParser, WyragRaiseHook raiseException,
                          WyragMeldungen *meldungen);
+
+// The same for a body whose destination stacks are those of `stapelVon` (which outlives the
+// walk of the body): a body's stacks are empty again when its walk ends, so the bodies of a
+// class can use one pair.
+Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE_struct *node, Quelldatei *quell_datei,
+                                   ANTLR3_STRING_FACTORY_struct *stringFactory,
+                                   ANTLR3_TREE_PARSER_struct *pTreeParser,
+                                   WyragRaiseHook raiseException, WyragMeldungen *meldungen,
+                                   Rumpf *stapelVon);
 
 // Raises 204 at `node` and writes outOfMemory into the error buffer.
 void wyragSystemFehler(ANTLR3_TREE_PARSER_struct *pTreeParser, WyragRaiseHook raiseException,
