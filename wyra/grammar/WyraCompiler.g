@@ -62,6 +62,9 @@ options {
     ANTLR3_COMMON_TREE leerKnoten;
     ANTLR3_COMMON_TREE leerMarke[2];
     ANTLR3_COMMON_TOKEN leerMarkeToken[2];
+    /* The rewrite stream of every rewrite while `leer` is set: it keeps nothing and has no
+     * element, so a rewrite adds nothing. */
+    ANTLR3_REWRITE_RULE_ELEMENT_STREAM leerStrom;
 }
 
 @treeparser::apifuncs {

@@ -154,6 +154,87 @@ static void leerGrenzen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, pANTLR3_COMM
     (void)stop;
 }
 
+static pWyraCompiler stromWalker(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return (pWyraCompiler)((char *)strom - offsetof(struct WyraCompiler_Ctx_struct, leerStrom));
+}
+
+static void stromNichts(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+}
+
+static void stromNimmt(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el, void (ANTLR3_CDECL *f)(void *))
+{
+    (void)strom;
+    (void)el;
+    (void)f;
+}
+
+static void *stromKeines(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return NULL;
+}
+
+static pANTLR3_BASE_TREE stromLeer(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return &stromWalker(strom)->leerKnoten.baseTree;
+}
+
+static void *stromKopie(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el)
+{
+    (void)el;
+    return stromLeer(strom);
+}
+
+static pANTLR3_BASE_TREE stromBaum(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el)
+{
+    (void)el;
+    return stromLeer(strom);
+}
+
+static ANTLR3_BOOLEAN stromHatKeines(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return ANTLR3_FALSE;
+}
+
+static ANTLR3_UINT32 stromGroesse(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return 0;
+}
+
+static void *stromName(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return strom->elementDescription;
+}
+
+static void leererStrom(pANTLR3_REWRITE_RULE_ELEMENT_STREAM s)
+{
+    memset(s, 0, sizeof *s);
+    s->elementDescription = (void *)"nothing built";
+    s->reset = stromNichts;
+    s->add = stromNimmt;
+    s->next = stromKeines;
+    s->nextTree = stromLeer;
+    s->nextToken = stromKeines;
+    s->_next = stromKeines;
+    s->dup = stromKopie;
+    s->toTree = stromBaum;
+    s->hasNext = stromHatKeines;
+    s->nextNode = stromLeer;
+    s->size = stromGroesse;
+    s->getDescription = stromName;
+    s->free = stromNichts;
+}
+
+pANTLR3_REWRITE_RULE_ELEMENT_STREAM wc_leerer_strom(pWyraCompiler ctx)
+{
+    return &ctx->leerStrom;
+}
+
 void wc_ausgabe_sparen(pWyraCompiler ctx)
 {
     pANTLR3_BASE_TREE_ADAPTOR echt = ctx->pTreeParser->ctnstream->adaptor;
@@ -193,6 +274,7 @@ void wc_walker_einrichten(pWyraCompiler ctx)
     leererKnoten(&ctx->leerKnoten, NULL, 0);
     leererKnoten(&ctx->leerMarke[0], &ctx->leerMarkeToken[0], WCV_LABEL_BACK);
     leererKnoten(&ctx->leerMarke[1], &ctx->leerMarkeToken[1], WCV_LABEL_FORW);
+    leererStrom(&ctx->leerStrom);
     ctx->ausgabeSparen = ANTLR3_FALSE;
     ctx->leer = ANTLR3_FALSE;
     ctx->maxTiefe = WC_MAX_TIEFE_STANDARD;

@@ -101,6 +101,9 @@ void wc_ausgabe_sparen(struct WyraCompiler_Ctx_struct *ctx);
 
 /* A label that the rules build while they build nothing: the shared one of its type. */
 pANTLR3_BASE_TREE wc_leere_marke(struct WyraCompiler_Ctx_struct *ctx, ANTLR3_UINT32 typ);
+
+/* The rewrite stream that keeps nothing, for the rules while they build nothing. */
+pANTLR3_REWRITE_RULE_ELEMENT_STREAM wc_leerer_strom(struct WyraCompiler_Ctx_struct *ctx);
 void wc_align_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 void wc_warn_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 
