@@ -341,6 +341,42 @@ TEST(PipelineTeile, EachBodyStartsWithoutDestinations)
     }
 }
 
+// Bodies read one empty symbol table until they put their first symbol: a body's inline
+// structure is its own, and the bodies before and after it still have none.
+TEST(PipelineTeile, ABodysSymbolsAreItsOwn)
+{
+    for (bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "trees kept" : "walked per element");
+        WalkerRun w;
+        w.run.manager->baeumeBehalten = behalten ? 1 : 0;
+        ASSERT_EQ(w.check("header() {}\ne() { return; }\n"
+                          "f() { var s = (p (A, 1)), t = (q (N, 2)); return; }\n"
+                          "g() { var u = (r (A, 1)); return; }\nh() { return; }\n"
+                          "main() { return; }\n"),
+                  0)
+            << testing::PrintToString(w.run.lines());
+        WyragKlasse *k = w.walker()->defaultKlasse;
+        auto rumpf = [k](const char *name) {
+            return static_cast<Rumpf *>(k->ruempfe->get(k->ruempfe, const_cast<char *>(name)));
+        };
+        auto symbol = [](Rumpf *r, const char *name) {
+            return r->symbole->get(r->symbole, const_cast<char *>(name));
+        };
+        for (const char *name : {"e", "f", "g", "h"})
+            ASSERT_NE(rumpf(name), nullptr) << name;
+        EXPECT_EQ(rumpf("f")->symbole->count, 2u);
+        EXPECT_NE(symbol(rumpf("f"), "s"), nullptr);
+        EXPECT_NE(symbol(rumpf("f"), "t"), nullptr);
+        EXPECT_EQ(rumpf("g")->symbole->count, 1u);
+        EXPECT_NE(symbol(rumpf("g"), "u"), nullptr);
+        EXPECT_EQ(symbol(rumpf("g"), "s"), nullptr);
+        EXPECT_NE(rumpf("f")->symbole, rumpf("g")->symbole);
+        EXPECT_EQ(rumpf("e")->symbole->count, 0u);
+        EXPECT_EQ(rumpf("h")->symbole->count, 0u);
+        EXPECT_EQ(symbol(rumpf("h"), "s"), nullptr);
+    }
+}
+
 // Each bucket's chain of keys of a body table.
 std::vector<std::vector<std::string>> ketten(ANTLR3_HASH_TABLE *t)
 {

@@ -135,7 +135,8 @@ int32_t startRumpf(WyragKlasse *k, ANTLR3_BASE_TREE *node, Quelldatei *q)
     // A body's destination stacks are empty again when its walk ends: the bodies of the class
     // use those of its default body, which lives as long as they do.
     Rumpf *neu = wyragRumpfAnlegenMitStapeln(node, q, k->stringFactory, k->pTreeParser,
-                                             k->raiseException, k->meldungen, k->defaultRumpf);
+                                             k->raiseException, k->meldungen, k->defaultRumpf,
+                                             k->leereSymbole);
     if (!neu) {
         wyragSystemFehler(k->pTreeParser, k->raiseException, k->meldungen, node, kModul,
                           __LINE__);
@@ -171,6 +172,8 @@ void klasseFreigeben(WyragKlasse *k)
         k->ruempfe->free(k->ruempfe);
     else if (k->defaultRumpf)
         k->defaultRumpf->free(k->defaultRumpf);
+    if (k->leereSymbole)
+        k->leereSymbole->free(k->leereSymbole);
     free(k);
 }
 
@@ -195,8 +198,9 @@ WyragKlasse *wyragKlasseAnlegen(Quelldatei *q, ANTLR3_STRING_FACTORY *stringFact
     k->raiseException = raise;
     k->meldungen = m;
     k->ruempfe = antlr3HashTableNew(KLASSE_RUEMPFE_GROESSE);
+    k->leereSymbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
     k->defaultRumpf = wyragRumpfAnlegen(nullptr, q, stringFactory, treeParser, raise, m);
-    if (!k->ruempfe || !k->defaultRumpf) {
+    if (!k->ruempfe || !k->defaultRumpf || !k->leereSymbole) {
         klasseFreigeben(k);
         return nullptr;
     }

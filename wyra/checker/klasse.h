@@ -26,6 +26,7 @@ struct WyragKlasse {
     WyragMeldungen *meldungen;
     ANTLR3_BASE_TREE_struct *baum;            // the walker's copy of the class, once walked
     KlasseRumpfIndex *rumpfIndex;             // the body table's names and chain ends, or null
+    ANTLR3_HASH_TABLE_struct *leereSymbole;   // the empty symbol table its bodies read first
 };
 
 // A class with its default body; null when memory is short or an argument is missing.

@@ -101,7 +101,7 @@ void rumpfFreigeben(Rumpf *r)
         r->parameter->free(r->parameter);
     if (r->lokale)
         r->lokale->free(r->lokale);
-    if (r->symbole)
+    if (r->symbole && !r->geteilteSymbole)
         r->symbole->free(r->symbole);
     if (r->breakStapel && !r->geteilteStapel)
         r->breakStapel->free(r->breakStapel);
@@ -111,6 +111,22 @@ void rumpfFreigeben(Rumpf *r)
 }
 
 } // namespace
+
+ANTLR3_HASH_TABLE *wyragRumpfSymbole(Rumpf *r)
+{
+    if (!r)
+        return nullptr;
+    if (r->geteilteSymbole) {
+        ANTLR3_HASH_TABLE *eigen = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+        if (!eigen)
+            return nullptr;
+        eigen->doStrdup = ANTLR3_TRUE;
+        eigen->allowDups = ANTLR3_FALSE;
+        r->symbole = eigen;
+        r->geteilteSymbole = false;
+    }
+    return r->symbole;
+}
 
 void wyragSystemFehler(ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise, WyragMeldungen *m,
                        ANTLR3_BASE_TREE *node, const char *module, int32_t line)
@@ -131,7 +147,8 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
 Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
                                    ANTLR3_STRING_FACTORY *stringFactory,
                                    ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise,
-                                   WyragMeldungen *m, Rumpf *stapelVon)
+                                   WyragMeldungen *m, Rumpf *stapelVon,
+                                   ANTLR3_HASH_TABLE *leereSymbole)
 {
     if (!q || !treeParser || !raise || !m || !stringFactory
         || (node && knotenTyp(node) != WLV_RUMPF_DEFINITION)) {
@@ -154,7 +171,13 @@ Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->meldungen = m;
     r->parameter = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
     r->lokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
-    r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    // Most bodies never put a symbol: they read the shared empty table until they do.
+    if (leereSymbole && leereSymbole->count == 0) {
+        r->symbole = leereSymbole;
+        r->geteilteSymbole = true;
+    } else {
+        r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    }
     if (stapelVon && stapelVon->breakStapel && stapelVon->continueStapel) {
         r->breakStapel = stapelVon->breakStapel;
         r->continueStapel = stapelVon->continueStapel;
@@ -169,8 +192,10 @@ Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
         return nullptr;
     }
     // the runtime frees string keys itself: the table keeps copies
-    r->symbole->doStrdup = ANTLR3_TRUE;
-    r->symbole->allowDups = ANTLR3_FALSE;
+    if (!r->geteilteSymbole) {
+        r->symbole->doStrdup = ANTLR3_TRUE;
+        r->symbole->allowDups = ANTLR3_FALSE;
+    }
 
     if (!node) {
         r->name = stringFactory->newStr8(stringFactory, reinterpret_cast<pANTLR3_UINT8>(
