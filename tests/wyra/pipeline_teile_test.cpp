@@ -341,9 +341,10 @@ TEST(PipelineTeile, EachBodyStartsWithoutDestinations)
     }
 }
 
-// Bodies read one empty symbol table until they put their first symbol: a body's inline
-// structure is its own, and the bodies before and after it still have none.
-TEST(PipelineTeile, ABodysSymbolsAreItsOwn)
+// Bodies read one empty symbol table, and one empty list of parameters and locals, until they
+// put their first entry: a body's inline structures, parameters and locals are its own, and the
+// bodies before and after it still have none.
+TEST(PipelineTeile, ABodysSymbolsParametersAndLocalsAreItsOwn)
 {
     for (bool behalten : {false, true}) {
         SCOPED_TRACE(behalten ? "trees kept" : "walked per element");
@@ -352,6 +353,7 @@ TEST(PipelineTeile, ABodysSymbolsAreItsOwn)
         ASSERT_EQ(w.check("header() {}\ne() { return; }\n"
                           "f() { var s = (p (A, 1)), t = (q (N, 2)); return; }\n"
                           "g() { var u = (r (A, 1)); return; }\nh() { return; }\n"
+                          "p(a, b (N, 2)) { return; }\n"
                           "main() { return; }\n"),
                   0)
             << testing::PrintToString(w.run.lines());
@@ -362,7 +364,7 @@ TEST(PipelineTeile, ABodysSymbolsAreItsOwn)
         auto symbol = [](Rumpf *r, const char *name) {
             return r->symbole->get(r->symbole, const_cast<char *>(name));
         };
-        for (const char *name : {"e", "f", "g", "h"})
+        for (const char *name : {"e", "f", "g", "h", "p"})
             ASSERT_NE(rumpf(name), nullptr) << name;
         EXPECT_EQ(rumpf("f")->symbole->count, 2u);
         EXPECT_NE(symbol(rumpf("f"), "s"), nullptr);
@@ -374,6 +376,14 @@ TEST(PipelineTeile, ABodysSymbolsAreItsOwn)
         EXPECT_EQ(rumpf("e")->symbole->count, 0u);
         EXPECT_EQ(rumpf("h")->symbole->count, 0u);
         EXPECT_EQ(symbol(rumpf("h"), "s"), nullptr);
+        EXPECT_EQ(rumpf("f")->lokale->count, 2u);
+        EXPECT_EQ(rumpf("g")->lokale->count, 1u);
+        EXPECT_NE(rumpf("f")->lokale, rumpf("g")->lokale);
+        EXPECT_EQ(rumpf("p")->parameter->count, 2u);
+        for (const char *name : {"e", "h", "p"})
+            EXPECT_EQ(rumpf(name)->lokale->count, 0u) << name;
+        for (const char *name : {"e", "f", "g", "h"})
+            EXPECT_EQ(rumpf(name)->parameter->count, 0u) << name;
     }
 }
 

@@ -136,7 +136,7 @@ int32_t startRumpf(WyragKlasse *k, ANTLR3_BASE_TREE *node, Quelldatei *q)
     // use those of its default body, which lives as long as they do.
     Rumpf *neu = wyragRumpfAnlegenMitStapeln(node, q, k->stringFactory, k->pTreeParser,
                                              k->raiseException, k->meldungen, k->defaultRumpf,
-                                             k->leereSymbole);
+                                             k->leereSymbole, k->leereListe);
     if (!neu) {
         wyragSystemFehler(k->pTreeParser, k->raiseException, k->meldungen, node, kModul,
                           __LINE__);
@@ -174,6 +174,8 @@ void klasseFreigeben(WyragKlasse *k)
         k->defaultRumpf->free(k->defaultRumpf);
     if (k->leereSymbole)
         k->leereSymbole->free(k->leereSymbole);
+    if (k->leereListe)
+        k->leereListe->free(k->leereListe);
     free(k);
 }
 
@@ -199,8 +201,9 @@ WyragKlasse *wyragKlasseAnlegen(Quelldatei *q, ANTLR3_STRING_FACTORY *stringFact
     k->meldungen = m;
     k->ruempfe = antlr3HashTableNew(KLASSE_RUEMPFE_GROESSE);
     k->leereSymbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    k->leereListe = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
     k->defaultRumpf = wyragRumpfAnlegen(nullptr, q, stringFactory, treeParser, raise, m);
-    if (!k->ruempfe || !k->defaultRumpf || !k->leereSymbole) {
+    if (!k->ruempfe || !k->defaultRumpf || !k->leereSymbole || !k->leereListe) {
         klasseFreigeben(k);
         return nullptr;
     }

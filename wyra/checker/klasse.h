@@ -27,6 +27,7 @@ struct WyragKlasse {
     ANTLR3_BASE_TREE_struct *baum;            // the walker's copy of the class, once walked
     KlasseRumpfIndex *rumpfIndex;             // the body table's names and chain ends, or null
     ANTLR3_HASH_TABLE_struct *leereSymbole;   // the empty symbol table its bodies read first
+    ANTLR3_VECTOR_struct *leereListe;         // the empty list of parameters and locals, the same
 };
 
 // A class with its default body; null when memory is short or an argument is missing.
