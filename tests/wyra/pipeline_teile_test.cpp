@@ -95,6 +95,17 @@ const TeilFall teilFaelle[] = {
     {"tablesReadManyElementsLater", QUELLE_PROGRAMM, spaeterGelesen()},
     {"includeFileWithClass", QUELLE_INCLUDE,
      "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
+    // every kind of statement, with the destination faults that the labels tell
+    {"everyKindOfStatement", QUELLE_PROGRAMM,
+     "header() {}\nconst k = 2;\n"
+     "f(a (N, 5)) { var x, i, y (N, 3); union; break;\n"
+     "  if (x == 1) { a = 1; } else { a = -(a + 2); }\n"
+     "  while (x < 3) { for (i, 1, 2) { break; } continue; }\n"
+     "  for (i, 10, 1, -2) { switch (i) { case 1, 2: { continue; } default: { y = f(x); } } }\n"
+     "  switch (x) { case 'a': { } case k: { while (y < 2) { break; } } }\n"
+     "  switch (x) { case 1: { continue; } }\n"
+     "  deg; cancel; b.c[2] = noround(x / 3); sqrt(2); f(x, 'y'); y = z;\n"
+     "  return y; }\nmain() { continue; return; }\n"},
 };
 
 class TeilTest : public ::testing::TestWithParam<TeilFall> {};
@@ -177,6 +188,39 @@ TEST(PipelineTeile, NodesTheRulesLeaveGoBackWithTheirElement)
     ASSERT_GT(eine, 0u);
     // the larger element needs more nodes at once, but not more for each body before it
     EXPECT_LE(zwanzig, eine + 1000);
+}
+
+// The walk of one element gives its output back at once, and its tables copy what they keep of
+// declarations: the statements of a body build no output. So a body of many statements takes no
+// more nodes at once in the whole check than in the parse alone, beyond what its declarations
+// and head need.
+TEST(PipelineTeile, StatementsBuildNoOutput)
+{
+    auto spitze = [](int anweisungen, bool walker) {
+        std::string s = "header() {}\n";
+        for (int i = 0; i < 20; ++i) {
+            s += "f" + std::to_string(i) + "(p) { var a, i;";
+            for (int k = 0; k < anweisungen; ++k)
+                s += " a = a * (p + " + std::to_string(k) + ");"
+                     " while (a < p) { for (i, 1, 3) { if (a == i) { break; } else { continue; } } }"
+                     " switch (a) { case 1, 2: { a = sqrt(a); } default: { f0(a, 'x'); } }";
+            s += " return a; }\n";
+        }
+        CheckRun run;
+        run.manager->baeumeBehalten = 0;
+        if (!walker)
+            run.manager->baumpruefung = nullptr;   // the parse only
+        wyraSpeicherKnotenSpitze();
+        EXPECT_EQ(run.check(s + "main() { return; }\n"), 0);
+        EXPECT_TRUE(run.lines().empty()) << testing::PrintToString(run.lines());
+        return wyraSpeicherKnotenSpitze();
+    };
+    const uint64_t walkEine = spitze(1, true) - spitze(1, false);
+    const uint64_t walkVierzig = spitze(40, true) - spitze(40, false);
+    ASSERT_GT(spitze(40, false), spitze(1, false) + 40 * 30);
+    // Built, the output of forty statements would take some forty nodes each on top of the
+    // parse's; what the walk adds here is the same for one statement and for forty.
+    EXPECT_LE(walkVierzig, walkEine + 8);
 }
 
 TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)
@@ -266,6 +310,127 @@ TEST(PipelineTeile, SyntaxCheckOnlyReusesNodesToo)
         return wyraSpeicherKnotenSpitze();
     };
     EXPECT_EQ(spitze(1000), spitze(10));
+}
+
+// The bodies of a class share one pair of destination stacks: the loops and switches of one
+// body leave none of their destinations to the next, whose break at body level is still a
+// fault (the first fault ends what a check reports).
+TEST(PipelineTeile, EachBodyStartsWithoutDestinations)
+{
+    for (bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "trees kept" : "walked per element");
+        WalkerRun w;
+        w.run.manager->baeumeBehalten = behalten ? 1 : 0;
+        w.check("header() {}\n"
+                "f() { var x; while (x < 3) { switch (x) { case 1: { x = 1; } } } return; }\n"
+                "h() { var i; for (i, 1, 2) { while (i < 2) { continue; } } return; }\n"
+                "g() { break; return; }\n"
+                "main() { return; }\n");
+        std::vector<int> zeilen;
+        for (const std::string &l : w.run.lines())
+            if (l.find(" 124 ") != std::string::npos)
+                zeilen.push_back(std::stoi(l));
+        EXPECT_EQ(zeilen, (std::vector<int>{4})) << testing::PrintToString(w.run.lines());
+        for (ANTLR3_UINT32 b = 0; b < w.walker()->defaultKlasse->ruempfe->modulo; ++b)
+            for (pANTLR3_HASH_ENTRY e = w.walker()->defaultKlasse->ruempfe->buckets[b].entries; e;
+                 e = e->nextEntry) {
+                auto *r = static_cast<Rumpf *>(e->data);
+                EXPECT_EQ(r->breakStapel->size(r->breakStapel), 0u);
+                EXPECT_EQ(r->continueStapel->size(r->continueStapel), 0u);
+            }
+    }
+}
+
+// Bodies read one empty symbol table, and one empty list of parameters and locals, until they
+// put their first entry: a body's inline structures, parameters and locals are its own, and the
+// bodies before and after it still have none.
+TEST(PipelineTeile, ABodysSymbolsParametersAndLocalsAreItsOwn)
+{
+    for (bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "trees kept" : "walked per element");
+        WalkerRun w;
+        w.run.manager->baeumeBehalten = behalten ? 1 : 0;
+        ASSERT_EQ(w.check("header() {}\ne() { return; }\n"
+                          "f() { var s = (p (A, 1)), t = (q (N, 2)); return; }\n"
+                          "g() { var u = (r (A, 1)); return; }\nh() { return; }\n"
+                          "p(a, b (N, 2)) { return; }\n"
+                          "main() { return; }\n"),
+                  0)
+            << testing::PrintToString(w.run.lines());
+        WyragKlasse *k = w.walker()->defaultKlasse;
+        auto rumpf = [k](const char *name) {
+            return static_cast<Rumpf *>(k->ruempfe->get(k->ruempfe, const_cast<char *>(name)));
+        };
+        auto symbol = [](Rumpf *r, const char *name) {
+            return r->symbole->get(r->symbole, const_cast<char *>(name));
+        };
+        for (const char *name : {"e", "f", "g", "h", "p"})
+            ASSERT_NE(rumpf(name), nullptr) << name;
+        EXPECT_EQ(rumpf("f")->symbole->count, 2u);
+        EXPECT_NE(symbol(rumpf("f"), "s"), nullptr);
+        EXPECT_NE(symbol(rumpf("f"), "t"), nullptr);
+        EXPECT_EQ(rumpf("g")->symbole->count, 1u);
+        EXPECT_NE(symbol(rumpf("g"), "u"), nullptr);
+        EXPECT_EQ(symbol(rumpf("g"), "s"), nullptr);
+        EXPECT_NE(rumpf("f")->symbole, rumpf("g")->symbole);
+        EXPECT_EQ(rumpf("e")->symbole->count, 0u);
+        EXPECT_EQ(rumpf("h")->symbole->count, 0u);
+        EXPECT_EQ(symbol(rumpf("h"), "s"), nullptr);
+        EXPECT_EQ(rumpf("f")->lokale->count, 2u);
+        EXPECT_EQ(rumpf("g")->lokale->count, 1u);
+        EXPECT_NE(rumpf("f")->lokale, rumpf("g")->lokale);
+        EXPECT_EQ(rumpf("p")->parameter->count, 2u);
+        for (const char *name : {"e", "h", "p"})
+            EXPECT_EQ(rumpf(name)->lokale->count, 0u) << name;
+        for (const char *name : {"e", "f", "g", "h"})
+            EXPECT_EQ(rumpf(name)->parameter->count, 0u) << name;
+    }
+}
+
+// Each bucket's chain of keys of a body table.
+std::vector<std::vector<std::string>> ketten(ANTLR3_HASH_TABLE *t)
+{
+    std::vector<std::vector<std::string>> out(t->modulo);
+    for (ANTLR3_UINT32 b = 0; b < t->modulo; ++b)
+        for (pANTLR3_HASH_ENTRY e = t->buckets[b].entries; e; e = e->nextEntry)
+            out[b].push_back(reinterpret_cast<const char *>(e->keybase.key.sKey));
+    return out;
+}
+
+// Thousands of bodies give chains of hundreds in the body table's fixed buckets; the walker finds
+// and appends names without comparing along them. The table must still hold what the runtime's
+// own insertion in definition order makes, chain by chain (the editor lists bodies in that
+// order), and find every body by its own look-up; a body defined twice is still told.
+TEST(PipelineTeile, TheBodyTableHoldsTheBodiesAsTheRuntimeWouldPutThem)
+{
+    std::string s = "header() {}\n";
+    for (int i = 0; i < 600; ++i)
+        s += "b" + std::to_string(i * 7919 % 1000) + "() { return; }\n";
+    WalkerRun teile;
+    teile.run.manager->baeumeBehalten = 0;
+    teile.check(s + "b919() { return; }\nmain() { return; }\n");
+    ASSERT_EQ(teile.run.lines().size(), 1u);
+    EXPECT_NE(teile.run.lines()[0].find(" b919: "), std::string::npos) << teile.run.lines()[0];
+    ANTLR3_HASH_TABLE *t = teile.walker()->defaultKlasse->ruempfe;
+    ASSERT_EQ(t->count, 603u);   // the default body, header, 600 bodies and main
+
+    std::vector<Rumpf *> nachZeile;
+    for (ANTLR3_UINT32 b = 0; b < t->modulo; ++b)
+        for (pANTLR3_HASH_ENTRY e = t->buckets[b].entries; e; e = e->nextEntry)
+            nachZeile.push_back(static_cast<Rumpf *>(e->data));
+    std::sort(nachZeile.begin(), nachZeile.end(), [](Rumpf *a, Rumpf *b) {
+        return a->definitionsZeile(a) < b->definitionsZeile(b);
+    });
+    ANTLR3_HASH_TABLE *soll = antlr3HashTableNew(KLASSE_RUEMPFE_GROESSE);
+    ASSERT_NE(soll, nullptr);
+    soll->doStrdup = ANTLR3_TRUE;
+    soll->allowDups = ANTLR3_FALSE;
+    for (Rumpf *r : nachZeile)
+        EXPECT_EQ(soll->put(soll, r->name->chars, r, nullptr), ANTLR3_SUCCESS);
+    EXPECT_EQ(ketten(t), ketten(soll));
+    soll->free(soll);
+    for (Rumpf *r : nachZeile)
+        EXPECT_EQ(t->get(t, r->name->chars), r) << r->name->chars;
 }
 
 // Class name and body names of every class of the walker, with the kept heads as text.

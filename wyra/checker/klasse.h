@@ -8,6 +8,8 @@
 
 enum { KLASSE_RUEMPFE_GROESSE = 31 };    // buckets of the body table
 
+struct KlasseRumpfIndex;
+
 struct WyragKlasse {
     // Opens a body for a WLV_RUMPF_DEFINITION node unless one is open. Returns 0, or 2000
     // for a node of another type; memory and duplicate names are raised, not returned.
@@ -23,6 +25,9 @@ struct WyragKlasse {
     WyragRaiseHook raiseException;
     WyragMeldungen *meldungen;
     ANTLR3_BASE_TREE_struct *baum;            // the walker's copy of the class, once walked
+    KlasseRumpfIndex *rumpfIndex;             // the body table's names and chain ends, or null
+    ANTLR3_HASH_TABLE_struct *leereSymbole;   // the empty symbol table its bodies read first
+    ANTLR3_VECTOR_struct *leereListe;         // the empty list of parameters and locals, the same
 };
 
 // A class with its default body; null when memory is short or an argument is missing.

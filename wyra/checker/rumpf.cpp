@@ -16,11 +16,21 @@ namespace {
 
 constexpr const char *kModul = "rumpf";
 
-// Appends `kopie`, the node kept for `node` (null when there was no memory for it).
-int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR *v, ANTLR3_BASE_TREE *kopie, ANTLR3_BASE_TREE *node)
+// Appends `kopie`, the node kept for `node` (null when there was no memory for it), to the list
+// `*liste`, which becomes one of the body's own at its first entry when it is the shared empty
+// one (`geteilt`).
+int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR **liste, bool *geteilt, ANTLR3_BASE_TREE *kopie,
+                  ANTLR3_BASE_TREE *node)
 {
+    if (kopie && *geteilt) {
+        if (ANTLR3_VECTOR *eigen = antlr3VectorNew(RUMPF_VEKTOR_ANFANG)) {
+            *liste = eigen;
+            *geteilt = false;
+        }
+    }
+    ANTLR3_VECTOR *v = *liste;
     const ANTLR3_UINT32 vorher = v->count;
-    if (kopie)
+    if (kopie && !*geteilt)
         v->add(v, kopie, nullptr);
     if (v->count != vorher)
         return 0;
@@ -71,7 +81,7 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
         return 0;
     // the parameter as the kept head holds it; a copy of its own where the head has none
     ANTLR3_BASE_TREE *kopf = imKopf(r, node);
-    return anhaengen(r, r->parameter,
+    return anhaengen(r, &r->parameter, &r->geteilteParameter,
                      kopf ? kopf : wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
                      node);
 }
@@ -80,8 +90,8 @@ int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r)
         return wyragInternerFehler(nullptr, "lokaleEintragen");
-    return anhaengen(r, r->lokale, wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER),
-                     node);
+    return anhaengen(r, &r->lokale, &r->geteilteLokale,
+                     wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER), node);
 }
 
 int32_t definitionsZeile(Rumpf *r)
@@ -97,20 +107,36 @@ void rumpfFreigeben(Rumpf *r)
 {
     if (!r)
         return;
-    if (r->parameter)
+    if (r->parameter && !r->geteilteParameter)
         r->parameter->free(r->parameter);
-    if (r->lokale)
+    if (r->lokale && !r->geteilteLokale)
         r->lokale->free(r->lokale);
-    if (r->symbole)
+    if (r->symbole && !r->geteilteSymbole)
         r->symbole->free(r->symbole);
-    if (r->breakStapel)
+    if (r->breakStapel && !r->geteilteStapel)
         r->breakStapel->free(r->breakStapel);
-    if (r->continueStapel)
+    if (r->continueStapel && !r->geteilteStapel)
         r->continueStapel->free(r->continueStapel);
     free(r);
 }
 
 } // namespace
+
+ANTLR3_HASH_TABLE *wyragRumpfSymbole(Rumpf *r)
+{
+    if (!r)
+        return nullptr;
+    if (r->geteilteSymbole) {
+        ANTLR3_HASH_TABLE *eigen = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+        if (!eigen)
+            return nullptr;
+        eigen->doStrdup = ANTLR3_TRUE;
+        eigen->allowDups = ANTLR3_FALSE;
+        r->symbole = eigen;
+        r->geteilteSymbole = false;
+    }
+    return r->symbole;
+}
 
 void wyragSystemFehler(ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise, WyragMeldungen *m,
                        ANTLR3_BASE_TREE *node, const char *module, int32_t line)
@@ -124,6 +150,15 @@ void wyragSystemFehler(ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise, Wyr
 Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
                          ANTLR3_STRING_FACTORY *stringFactory, ANTLR3_TREE_PARSER *treeParser,
                          WyragRaiseHook raise, WyragMeldungen *m)
+{
+    return wyragRumpfAnlegenMitStapeln(node, q, stringFactory, treeParser, raise, m, nullptr);
+}
+
+Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
+                                   ANTLR3_STRING_FACTORY *stringFactory,
+                                   ANTLR3_TREE_PARSER *treeParser, WyragRaiseHook raise,
+                                   WyragMeldungen *m, Rumpf *stapelVon,
+                                   ANTLR3_HASH_TABLE *leereSymbole, ANTLR3_VECTOR *leereListe)
 {
     if (!q || !treeParser || !raise || !m || !stringFactory
         || (node && knotenTyp(node) != WLV_RUMPF_DEFINITION)) {
@@ -144,19 +179,39 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->pTreeParser = treeParser;
     r->raiseException = raise;
     r->meldungen = m;
-    r->parameter = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
-    r->lokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
-    r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
-    r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
-    r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    // A body without parameters or locals reads the shared empty list for them.
+    if (leereListe && leereListe->count == 0) {
+        r->parameter = r->lokale = leereListe;
+        r->geteilteParameter = r->geteilteLokale = true;
+    } else {
+        r->parameter = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+        r->lokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+    }
+    // Most bodies never put a symbol: they read the shared empty table until they do.
+    if (leereSymbole && leereSymbole->count == 0) {
+        r->symbole = leereSymbole;
+        r->geteilteSymbole = true;
+    } else {
+        r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    }
+    if (stapelVon && stapelVon->breakStapel && stapelVon->continueStapel) {
+        r->breakStapel = stapelVon->breakStapel;
+        r->continueStapel = stapelVon->continueStapel;
+        r->geteilteStapel = true;
+    } else {
+        r->breakStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+        r->continueStapel = antlr3StackNew(RUMPF_STAPEL_ANFANG);
+    }
     if (!r->parameter || !r->lokale || !r->symbole || !r->breakStapel || !r->continueStapel
         || (node && !r->definition)) {
         rumpfFreigeben(r);
         return nullptr;
     }
     // the runtime frees string keys itself: the table keeps copies
-    r->symbole->doStrdup = ANTLR3_TRUE;
-    r->symbole->allowDups = ANTLR3_FALSE;
+    if (!r->geteilteSymbole) {
+        r->symbole->doStrdup = ANTLR3_TRUE;
+        r->symbole->allowDups = ANTLR3_FALSE;
+    }
 
     if (!node) {
         r->name = stringFactory->newStr8(stringFactory, reinterpret_cast<pANTLR3_UINT8>(

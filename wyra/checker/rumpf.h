@@ -43,6 +43,10 @@ struct Rumpf {
     ANTLR3_TREE_PARSER_struct *pTreeParser;
     WyragRaiseHook raiseException;
     WyragMeldungen *meldungen;
+    bool geteilteStapel;                          // the stacks are another body's, not owned
+    bool geteilteSymbole;                         // `symbole` is a shared empty table, not owned
+    bool geteilteParameter;                       // `parameter` is a shared empty list, not owned
+    bool geteilteLokale;                          // `lokale` is a shared empty list, not owned
 };
 
 // A body for a definition node, or the default body without one; null when memory is short
@@ -52,6 +56,24 @@ Rumpf *wyragRumpfAnlegen(ANTLR3_BASE_TREE_struct *node, Quelldatei *quell_datei,
                          ANTLR3_STRING_FACTORY_struct *stringFactory,
                          ANTLR3_TREE_PARSER_struct *pTreeParser, WyragRaiseHook raiseException,
                          WyragMeldungen *meldungen);
+
+// The same for a body whose destination stacks are those of `stapelVon` (which outlives the
+// walk of the body): a body's stacks are empty again when its walk ends, so the bodies of a
+// class can use one pair. With `leereSymbole` (an empty table that outlives the body) the body
+// reads that table until it puts its first symbol (wyragRumpfSymbole); with `leereListe` (an
+// empty list that outlives the body) its parameters and locals read that list until their
+// first entry.
+Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE_struct *node, Quelldatei *quell_datei,
+                                   ANTLR3_STRING_FACTORY_struct *stringFactory,
+                                   ANTLR3_TREE_PARSER_struct *pTreeParser,
+                                   WyragRaiseHook raiseException, WyragMeldungen *meldungen,
+                                   Rumpf *stapelVon,
+                                   ANTLR3_HASH_TABLE_struct *leereSymbole = nullptr,
+                                   ANTLR3_VECTOR_struct *leereListe = nullptr);
+
+// The body's own symbol table, made when it still reads a shared empty one; null when memory
+// is short.
+ANTLR3_HASH_TABLE_struct *wyragRumpfSymbole(Rumpf *body);
 
 // Raises 204 at `node` and writes outOfMemory into the error buffer.
 void wyragSystemFehler(ANTLR3_TREE_PARSER_struct *pTreeParser, WyragRaiseHook raiseException,

@@ -68,7 +68,9 @@ void wyraVariableEintragen(pWyraCompiler ctx, ANTLR3_BASE_TREE *deklaration)
     }
     // The table copies the key and owns nothing else: the type manager owns the structure.
     const std::string key = knotenText(name);
-    r->symbole->put(r->symbole, const_cast<char *>(key.c_str()), s, nullptr);
+    ANTLR3_HASH_TABLE *symbole = wyragRumpfSymbole(r);
+    if (symbole)
+        symbole->put(symbole, const_cast<char *>(key.c_str()), s, nullptr);
     typ->u = s;
 }
 

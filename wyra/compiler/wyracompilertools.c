@@ -3,6 +3,7 @@
 #include "WyraCompiler.h"
 
 #include "wyracompilertools.h"
+#include "wyracompiler_hilfen.h"
 
 #include <stdarg.h>
 
@@ -33,15 +34,26 @@ static void fehler(pWyraCompiler ctx, const char *operation)
         ctx->aktionen->werkzeugFehler(ctx, operation);
 }
 
+/* The statements build nothing (wc_ausgabe_sparen): the code nodes, lines and sequences are the
+ * empty node, a label is the shared one of its type, which the destination checks read. */
+static ANTLR3_BOOLEAN leer(pWyraCompiler ctx)
+{
+    return ctx->leer;
+}
+
 pANTLR3_BASE_TREE wc_code(pWyraCompiler ctx, ANTLR3_UINT32 type)
 {
     pANTLR3_UINT8 *namen = ctx->pTreeParser->rec->state->tokenNames;
+    if (leer(ctx))
+        return wc_leere_marke(ctx, type);
     return (pANTLR3_BASE_TREE)adaptor(ctx)->createTypeText(adaptor(ctx), type, namen[type]);
 }
 
 pANTLR3_BASE_TREE wc_sprung(pWyraCompiler ctx, ANTLR3_UINT32 type, pANTLR3_BASE_TREE label)
 {
     pANTLR3_BASE_TREE j = wc_code(ctx, type);
+    if (leer(ctx))
+        return j;
     if (j != NULL)
         j->u = label;
     return j;
@@ -249,6 +261,8 @@ pANTLR3_BASE_TREE wc_continue_sprung(pWyraCompiler ctx)
 
 static pANTLR3_BASE_TREE kopie(pWyraCompiler ctx, pANTLR3_BASE_TREE t)
 {
+    if (leer(ctx))
+        return wc_leere_marke(ctx, 0);
     return t != NULL ? (pANTLR3_BASE_TREE)adaptor(ctx)->dupTree(adaptor(ctx), t) : NULL;
 }
 
@@ -269,6 +283,8 @@ pANTLR3_BASE_TREE wc_linie(pWyraCompiler ctx, pANTLR3_BASE_TREE knotenWort)
 {
     if (knotenWort == NULL)
         return NULL;
+    if (leer(ctx))
+        return wc_leere_marke(ctx, 0);
     return knoten(ctx, wc_code(ctx, WCV_LINE),
                   (pANTLR3_BASE_TREE)adaptor(ctx)->dupNode(adaptor(ctx), knotenWort), NULL);
 }
@@ -276,9 +292,12 @@ pANTLR3_BASE_TREE wc_linie(pWyraCompiler ctx, pANTLR3_BASE_TREE knotenWort)
 pANTLR3_BASE_TREE wc_folge(pWyraCompiler ctx, int anzahl, ...)
 {
     pANTLR3_BASE_TREE_ADAPTOR ad = adaptor(ctx);
-    pANTLR3_BASE_TREE liste = (pANTLR3_BASE_TREE)ad->nilNode(ad);
+    pANTLR3_BASE_TREE liste;
     va_list args;
     int i;
+    if (leer(ctx))
+        return wc_leere_marke(ctx, 0);
+    liste = (pANTLR3_BASE_TREE)ad->nilNode(ad);
     va_start(args, anzahl);
     for (i = 0; i < anzahl; i++) {
         pANTLR3_BASE_TREE t = va_arg(args, pANTLR3_BASE_TREE);
@@ -294,8 +313,10 @@ pANTLR3_BASE_TREE wc_for_folge(pWyraCompiler ctx, ANTLR3_UINT32 art, const WcMar
                                pANTLR3_BASE_TREE ende, pANTLR3_BASE_TREE schritt,
                                pANTLR3_BASE_TREE block)
 {
-    pANTLR3_BASE_TREE vergleich, weiterzaehlen;
-    pANTLR3_BASE_TREE beginn = knoten(ctx, wc_code(ctx, WL_ZUWEISUNG), variable, start);
+    pANTLR3_BASE_TREE vergleich, weiterzaehlen, beginn;
+    if (leer(ctx))
+        return wc_leere_marke(ctx, 0);
+    beginn = knoten(ctx, wc_code(ctx, WL_ZUWEISUNG), variable, start);
     if (art == WLV_FOR_MIT_DEC)
         vergleich = knoten(ctx, wc_code(ctx, WL_GROESSER_GLEICH), kopie(ctx, variable), ende);
     else

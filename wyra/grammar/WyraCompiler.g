@@ -50,6 +50,21 @@ options {
     /* Deepest rule nesting allowed; once passed, the walk runs out at the end of input. */
     ANTLR3_UINT32 maxTiefe;
     ANTLR3_BOOLEAN zuTief;
+    /* Output nothing reads: a walk of one element at a time gives the element's output back
+     * as soon as it ends, and its tables keep copies of declarations only, so with
+     * `ausgabeSparen` the statements of a body build nothing. While `leer` is set the rules
+     * build through `leerAdaptor`, which makes no node: every tree is `leerKnoten` (a nil node
+     * without children, which adds nothing wherever it is added and which nothing gives back),
+     * and a label is the `leerMarke` of its type, as the break and continue checks read it. */
+    ANTLR3_BOOLEAN ausgabeSparen;
+    ANTLR3_BOOLEAN leer;
+    ANTLR3_TREE_ADAPTOR leerAdaptor;
+    ANTLR3_COMMON_TREE leerKnoten;
+    ANTLR3_COMMON_TREE leerMarke[2];
+    ANTLR3_COMMON_TOKEN leerMarkeToken[2];
+    /* The rewrite stream of every rewrite while `leer` is set: it keeps nothing and has no
+     * element, so a rewrite adds nothing. */
+    ANTLR3_REWRITE_RULE_ELEMENT_STREAM leerStrom;
 }
 
 @treeparser::apifuncs {
@@ -343,9 +358,14 @@ wc_rumpf_block
       -> ^(WLV_BLOCK["WLV_BLOCK"] wc_rumpfinhalt? ^(WCV_LINE $z))
     ;
 
+// The declarations build their output (their actions read it); the statements build none
+// where the walker saves it.
 wc_rumpfinhalt
-    : wc_var_liste wc_union_liste wc_anweisung* wc_return
+@init { ANTLR3_BOOLEAN wcLeerVorher = ctx->leer; }
+    : wc_var_liste wc_union_liste { wc_ausgabe_sparen(ctx); } wc_anweisung* wc_return
+      { ctx->leer = wcLeerVorher; }
     ;
+    finally { ctx->leer = wcLeerVorher; }
 
 // ---- statements -----------------------------------------------------------------------------
 // Each statement becomes a flat sequence of code nodes: labels, jumps that keep their label in

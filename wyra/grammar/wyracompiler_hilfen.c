@@ -5,6 +5,9 @@
 #include "wyraparser_hilfen.h"
 #include "wyraspeicher.h"
 
+#include <stddef.h>
+#include <string.h>
+
 /* With WC_LT_PRUEFEN every direct read is compared with the runtime's answer. */
 #ifdef WC_LT_PRUEFEN
 #include <stdlib.h>
@@ -41,8 +44,239 @@ static void *knotenFehlt(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
     return NULL;
 }
 
+/* ---- building nothing ------------------------------------------------------------------------ */
+
+static void leererKnoten(pANTLR3_COMMON_TREE knoten, pANTLR3_COMMON_TOKEN token, ANTLR3_UINT32 typ)
+{
+    memset(knoten, 0, sizeof *knoten);
+    antlr3SetCTAPI(knoten);
+    knoten->baseTree.super = knoten;
+    knoten->childIndex = -1;
+    if (token != NULL) {
+        memset(token, 0, sizeof *token);
+        antlr3SetTokenAPI(token);
+        token->type = typ;
+        knoten->token = token;
+    }
+}
+
+static pWyraCompiler leerWalker(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    return (pWyraCompiler)((char *)adaptor - offsetof(struct WyraCompiler_Ctx_struct, leerAdaptor));
+}
+
+static void *leerNil(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    return &leerWalker(adaptor)->leerKnoten.baseTree;
+}
+
+static void *leerKopie(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t)
+{
+    (void)t;
+    return leerNil(adaptor);
+}
+
+static void *leerKopieTT(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, void *baum)
+{
+    (void)t;
+    (void)baum;
+    return leerNil(adaptor);
+}
+
+static void leerAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, void *kind)
+{
+    (void)adaptor;
+    (void)t;
+    (void)kind;
+}
+
+static void leerTokenAnfuegen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, pANTLR3_COMMON_TOKEN kind)
+{
+    (void)adaptor;
+    (void)t;
+    (void)kind;
+}
+
+static void *leerWurzel(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *neu, void *alt)
+{
+    (void)neu;
+    (void)alt;
+    return leerNil(adaptor);
+}
+
+/* A rule that started building before (the body's rule that turns the saving on) ends the
+ * runtime's way. */
+static void *leerNachbearbeiten(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *wurzel)
+{
+    pWyraCompiler ctx = leerWalker(adaptor);
+    pANTLR3_BASE_TREE_ADAPTOR echt = ctx->pTreeParser->ctnstream->adaptor;
+    if (wurzel == NULL || wurzel == &ctx->leerKnoten.baseTree)
+        return wurzel;
+    return echt->rulePostProcessing(echt, wurzel);
+}
+
+static void *leerAusToken(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_COMMON_TOKEN token)
+{
+    (void)token;
+    return leerNil(adaptor);
+}
+
+static void *leerAusTypToken(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 typ,
+                             pANTLR3_COMMON_TOKEN token)
+{
+    (void)typ;
+    (void)token;
+    return leerNil(adaptor);
+}
+
+static void *leerAusTypTokenText(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 typ,
+                                 pANTLR3_COMMON_TOKEN token, pANTLR3_UINT8 text)
+{
+    (void)typ;
+    (void)token;
+    (void)text;
+    return leerNil(adaptor);
+}
+
+static void *leerAusTypText(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 typ, pANTLR3_UINT8 text)
+{
+    (void)typ;
+    (void)text;
+    return leerNil(adaptor);
+}
+
+static void leerGrenzen(pANTLR3_BASE_TREE_ADAPTOR adaptor, void *t, pANTLR3_COMMON_TOKEN start,
+                        pANTLR3_COMMON_TOKEN stop)
+{
+    (void)adaptor;
+    (void)t;
+    (void)start;
+    (void)stop;
+}
+
+static pWyraCompiler stromWalker(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return (pWyraCompiler)((char *)strom - offsetof(struct WyraCompiler_Ctx_struct, leerStrom));
+}
+
+static void stromNichts(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+}
+
+static void stromNimmt(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el, void (ANTLR3_CDECL *f)(void *))
+{
+    (void)strom;
+    (void)el;
+    (void)f;
+}
+
+static void *stromKeines(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return NULL;
+}
+
+static pANTLR3_BASE_TREE stromLeer(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return &stromWalker(strom)->leerKnoten.baseTree;
+}
+
+static void *stromKopie(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el)
+{
+    (void)el;
+    return stromLeer(strom);
+}
+
+static pANTLR3_BASE_TREE stromBaum(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom, void *el)
+{
+    (void)el;
+    return stromLeer(strom);
+}
+
+static ANTLR3_BOOLEAN stromHatKeines(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return ANTLR3_FALSE;
+}
+
+static ANTLR3_UINT32 stromGroesse(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    (void)strom;
+    return 0;
+}
+
+static void *stromName(pANTLR3_REWRITE_RULE_ELEMENT_STREAM strom)
+{
+    return strom->elementDescription;
+}
+
+static void leererStrom(pANTLR3_REWRITE_RULE_ELEMENT_STREAM s)
+{
+    memset(s, 0, sizeof *s);
+    s->elementDescription = (void *)"nothing built";
+    s->reset = stromNichts;
+    s->add = stromNimmt;
+    s->next = stromKeines;
+    s->nextTree = stromLeer;
+    s->nextToken = stromKeines;
+    s->_next = stromKeines;
+    s->dup = stromKopie;
+    s->toTree = stromBaum;
+    s->hasNext = stromHatKeines;
+    s->nextNode = stromLeer;
+    s->size = stromGroesse;
+    s->getDescription = stromName;
+    s->free = stromNichts;
+}
+
+pANTLR3_REWRITE_RULE_ELEMENT_STREAM wc_leerer_strom(pWyraCompiler ctx)
+{
+    return &ctx->leerStrom;
+}
+
+void wc_ausgabe_sparen(pWyraCompiler ctx)
+{
+    pANTLR3_BASE_TREE_ADAPTOR echt = ctx->pTreeParser->ctnstream->adaptor;
+    pANTLR3_BASE_TREE_ADAPTOR a = &ctx->leerAdaptor;
+    if (!ctx->ausgabeSparen || ctx->leer || echt == NULL || spekuliert(ctx))
+        return;
+    /* The node stream's adaptor for whatever is only read, the building replaced. */
+    *a = *echt;
+    a->nilNode = leerNil;
+    a->dupTree = leerKopie;
+    a->dupTreeTT = leerKopieTT;
+    a->dupNode = leerKopie;
+    a->addChild = leerAnfuegen;
+    a->addChildToken = leerTokenAnfuegen;
+    a->becomeRoot = leerWurzel;
+    a->becomeRootToken = leerWurzel;
+    a->rulePostProcessing = leerNachbearbeiten;
+    a->create = leerAusToken;
+    a->createTypeToken = leerAusTypToken;
+    a->createTypeTokenText = leerAusTypTokenText;
+    a->createTypeText = leerAusTypText;
+    a->setTokenBoundaries = leerGrenzen;
+    ctx->leer = ANTLR3_TRUE;
+}
+
+pANTLR3_BASE_TREE wc_leere_marke(pWyraCompiler ctx, ANTLR3_UINT32 typ)
+{
+    if (typ == WCV_LABEL_BACK)
+        return &ctx->leerMarke[0].baseTree;
+    if (typ == WCV_LABEL_FORW)
+        return &ctx->leerMarke[1].baseTree;
+    return &ctx->leerKnoten.baseTree;
+}
+
 void wc_walker_einrichten(pWyraCompiler ctx)
 {
+    leererKnoten(&ctx->leerKnoten, NULL, 0);
+    leererKnoten(&ctx->leerMarke[0], &ctx->leerMarkeToken[0], WCV_LABEL_BACK);
+    leererKnoten(&ctx->leerMarke[1], &ctx->leerMarkeToken[1], WCV_LABEL_FORW);
+    leererStrom(&ctx->leerStrom);
+    ctx->ausgabeSparen = ANTLR3_FALSE;
+    ctx->leer = ANTLR3_FALSE;
     ctx->maxTiefe = WC_MAX_TIEFE_STANDARD;
     if (ctx->pTreeParser == NULL)
         return;
@@ -142,6 +376,9 @@ void wc_knotenstrom_einrichten(pWyraCompiler ctx)
 
 pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
 {
+    /* The whole output goes to the caller. */
+    ctx->ausgabeSparen = ANTLR3_FALSE;
+    ctx->leer = ANTLR3_FALSE;
     switch (art) {
     case WC_ART_PROGRAMM:
         return ctx->wc_program(ctx).tree;
@@ -159,6 +396,10 @@ pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
     /* The stream starts again at a new element: the look-ahead noted for the last one goes. */
     ctx->vornP = -2;
     ctx->tiefe = 0;
+    /* The element's output goes back when the walk ends: what its statements would build is
+     * read by nobody. */
+    ctx->ausgabeSparen = ANTLR3_TRUE;
+    ctx->leer = ANTLR3_FALSE;
     switch (art) {
     case WC_ART_PROGRAMM:
         return ctx->wc_teil_program(ctx).tree;

@@ -93,6 +93,17 @@ void wc_include_verarbeiten(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TR
  * their children went elsewhere are made into new nodes again, so that the output tree of a
  * long source does not carry one such node per list it built. */
 void wc_teil_fertig(struct WyraCompiler_Ctx_struct *ctx);
+
+/* From here to the end of the statements of a body the rules build no output, where the
+ * walker saves it (a walk of one element at a time, outside predicates); the caller sets
+ * `leer` back. */
+void wc_ausgabe_sparen(struct WyraCompiler_Ctx_struct *ctx);
+
+/* A label that the rules build while they build nothing: the shared one of its type. */
+pANTLR3_BASE_TREE wc_leere_marke(struct WyraCompiler_Ctx_struct *ctx, ANTLR3_UINT32 typ);
+
+/* The rewrite stream that keeps nothing, for the rules while they build nothing. */
+pANTLR3_REWRITE_RULE_ELEMENT_STREAM wc_leerer_strom(struct WyraCompiler_Ctx_struct *ctx);
 void wc_align_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 void wc_warn_anwenden(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE direktive);
 

@@ -148,12 +148,24 @@ static inline void *wcs_match(pWyraCompiler ctx, ANTLR3_UINT32 ttype, pANTLR3_BI
 
 #undef LA
 #undef LT
+#undef ADAPTOR
 #undef MATCHT
 #undef FOLLOWPUSH
 #undef FOLLOWPOP
 #define LA(n) wcs_LA(ctx, n)
 #define LT(n) wcs_LT(ctx, n)
 #define MATCHT(t, fs) wcs_match(ctx, t, fs)
+/* The node stream's adaptor, or the one that builds nothing (wc_ausgabe_sparen). */
+#define ADAPTOR (ctx->leer ? &ctx->leerAdaptor : INPUT->adaptor)
+/* The rewrite streams of the rules: while they build nothing, the one that keeps nothing. */
+#define antlr3RewriteRuleSubtreeStreamNewAE(a, r, d) \
+    (ctx->leer ? wc_leerer_strom(ctx) : antlr3RewriteRuleSubtreeStreamNewAE(a, r, d))
+#define antlr3RewriteRuleSubtreeStreamNewAEE(a, r, d, e) \
+    (ctx->leer ? wc_leerer_strom(ctx) : antlr3RewriteRuleSubtreeStreamNewAEE(a, r, d, e))
+#define antlr3RewriteRuleNODEStreamNewAE(a, r, d) \
+    (ctx->leer ? wc_leerer_strom(ctx) : antlr3RewriteRuleNODEStreamNewAE(a, r, d))
+#define antlr3RewriteRuleNODEStreamNewAEE(a, r, d, e) \
+    (ctx->leer ? wc_leerer_strom(ctx) : antlr3RewriteRuleNODEStreamNewAEE(a, r, d, e))
 #define FOLLOWPUSH(x) (ctx->tiefe++, wyraStapelPush(FOLLOWSTACK, (void *)(&(x)), NULL))
 #define FOLLOWPOP() \
     do { \
