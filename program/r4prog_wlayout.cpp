@@ -12,6 +12,7 @@
 #include "program/r4icon.h"
 #include "program/r4win.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QHash>
@@ -357,25 +358,45 @@ void R4prog::splitterCreate()
     b.handle = sc->handleWidth(this);
     b.fold = sc->foldOption();
 
-    // the old tree goes first: at a begin record, or before building anew without one
+    // The old tree is taken down at a begin record, or before building anew without
+    // one, and goes once the new one stands: each window moves from its old container
+    // straight into its new one. A widget that changes its parent is styled anew with
+    // everything in it (the application's style sheet), so a window parked without a
+    // parent on the way was styled twice per build; and a window that leaves a shown
+    // splitter resizes (and lays out) every window left in it, so the old tree is hidden
+    // first.
     bool seenBegin = false;
+    QPointer<QWidget> oldTree;
     auto takeDown = [&] {
         Splitter *old = getTopSplitter();
         if (!old)
             return;
         QWidget *oldWidget = sc->widgetOf(old);
-        for (R4winClass *win : qAsConst(b.wins)) {
-            QWidget *w = win->widget.data();
-            if (w && w != mw && w->parentWidget())
-                w->setParent(nullptr);
-            // a title bar that sat in the splitter (the main window's) goes back home
-            QWidget *t = win->titelWidget.data();
-            if (t && w && oldWidget->isAncestorOf(t))
-                t->setParent(w);
-        }
+        // the handles keep their state in the settings when they go, and the new tree's
+        // handles of the same names read it as they are made
+        sc->saveHandleStates(old);
+        // a widget that has the focus loses it when its window changes its parent
+        if (QWidget *f = QApplication::focusWidget(); f && oldWidget->isAncestorOf(f))
+            f->clearFocus();
+        oldWidget->hide();
+        oldTree = oldWidget;
         topSplitter = nullptr;
         topSplitterWidget.clear();
-        delete oldWidget;
+    };
+    // What the new tree did not take leaves the old one before it goes: windows as
+    // parentless widgets, a title bar that sat in it (the main window's) back home.
+    auto dropOldTree = [&] {
+        if (!oldTree)
+            return;
+        for (R4winClass *win : qAsConst(b.wins)) {
+            QWidget *w = win->widget.data();
+            if (w && w != mw && oldTree->isAncestorOf(w))
+                w->setParent(nullptr);
+            QWidget *t = win->titelWidget.data();
+            if (t && w && oldTree && oldTree->isAncestorOf(t))
+                t->setParent(w);
+        }
+        delete oldTree.data();
     };
 
     // first pass: the containers
@@ -494,6 +515,7 @@ void R4prog::splitterCreate()
         win->arranged = true;
         added = true;
     }
+    dropOldTree();
     if ((added || created) && target->split)
         target->split->setSizes(target->sizes);
     for (const Container &c : qAsConst(b.containers)) {
