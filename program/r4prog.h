@@ -847,6 +847,7 @@ public:
     bool keyLookup = false;               // set while checkKeyEvent handles a key
 private:
     OpaquePtr<WlayoutManager> wlayoutManager;
+    bool editorRebuildPosted = false;     // the arrangement editor's rebuild is posted
 public:
     bool printing = false;
     bool scrolling = false;

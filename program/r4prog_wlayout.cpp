@@ -790,16 +790,6 @@ void R4prog::toggleWlayoutManager()
     }
 }
 
-namespace {
-// The controllers that have a rebuild of their arrangement editor's view posted (GUI
-// thread only). A controller that goes leaves a null entry, never its address.
-QList<QPointer<R4prog>> &rebuildsPosted()
-{
-    static QList<QPointer<R4prog>> posted;
-    return posted;
-}
-} // namespace
-
 void R4prog::wlayoutMoved(QObject *object)
 {
     if (!object || !wlayoutManager || !resizeGate.load())
@@ -810,15 +800,14 @@ void R4prog::wlayoutMoved(QObject *object)
     // One rebuild for a burst of moves, when the event loop next runs: the rebuild walks
     // the whole splitter tree, and a new arrangement moves every window in one go (a
     // rebuild for each was windows times windows parts, seconds of the GUI thread).
-    QList<QPointer<R4prog>> &posted = rebuildsPosted();
-    posted.removeAll(QPointer<R4prog>());
-    if (posted.contains(QPointer<R4prog>(this)))
+    // The queued call has the controller as its context: it goes with the controller.
+    if (editorRebuildPosted)
         return;
-    posted.append(this);
+    editorRebuildPosted = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            rebuildsPosted().removeAll(QPointer<R4prog>(this));
+            editorRebuildPosted = false;
             SplitterCreator *sc = Creators::splitters();
             if (QObject *editor = sc && wlayoutManager ? sc->editorObject(wlayoutManager.get()) : nullptr) {
                 EventType rebuild(1011, 0);
