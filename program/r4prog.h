@@ -473,7 +473,11 @@ public:
     QWidget *getOpenMenu() const;
 
     // The queue of dialog descriptions waiting while a dialog of the program is open,
-    // first in, first out; the descriptions are owned by the queue.
+    // first in, first out; the descriptions are owned by the queue. A queue that holds
+    // msgQueueLimit descriptions gives up its oldest one that wants nothing back (no
+    // answer, no receiver, no choice or form; logged when it came) for a new one, with
+    // a log line; one that wants something back is never given up.
+    static constexpr int msgQueueLimit = 1000;
     void queueMsg(std::unique_ptr<DialogMsg> msg);
     int msgQueueCount() const { return int(msgQueue.size()); }
     const DialogMsg *queuedMsg(int index) const;
