@@ -362,9 +362,9 @@ void R4prog::splitterCreate()
     // one, and goes once the new one stands: each window moves from its old container
     // straight into its new one. A widget that changes its parent is styled anew with
     // everything in it (the application's style sheet), so a window parked without a
-    // parent on the way was styled twice per build; and a window that leaves a shown
-    // splitter resizes (and lays out) every window left in it, so the old tree is hidden
-    // first.
+    // parent on the way was styled twice per build. A window that leaves a splitter has
+    // the splitter measure every shown window and handle left in it (and, when it is
+    // shown, resize and lay them out): the old tree and its windows are hidden first.
     bool seenBegin = false;
     QPointer<QWidget> oldTree;
     auto takeDown = [&] {
@@ -379,6 +379,11 @@ void R4prog::splitterCreate()
         if (QWidget *f = QApplication::focusWidget(); f && oldWidget->isAncestorOf(f))
             f->clearFocus();
         oldWidget->hide();
+        for (R4winClass *win : qAsConst(b.wins)) {
+            QWidget *w = win->widget.data();
+            if (w && w != mw && oldWidget->isAncestorOf(w))
+                w->hide();
+        }
         oldTree = oldWidget;
         topSplitter = nullptr;
         topSplitterWidget.clear();
