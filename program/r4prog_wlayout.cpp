@@ -147,6 +147,10 @@ struct Build {
     // The record that seats each widget a build puts into a splitter: a splitter holds
     // its widgets in the order of their records, whichever was seated first.
     QHash<const QWidget *, int> seatedBy;
+    // The windows the build put into splitters, shown once all are in: a splitter
+    // measures every shown window and handle in it as each new one comes, which was
+    // windows times windows measures a build.
+    QList<QPointer<QWidget>> toShow;
 
     // Puts w into split where the record at position at places it among the others.
     void seat(QSplitter *split, QWidget *w, int at)
@@ -230,7 +234,7 @@ struct Build {
         if (c.split) {
             if (w->parentWidget() != c.split)
                 seat(c.split, w, at);
-            w->show();
+            toShow.append(w);
         } else {
             addTab(c, win);
         }
@@ -349,7 +353,7 @@ void R4prog::splitterCreate()
     QMutexLocker lock(&winMutex);
     QList<kcwlayoutTyp> records = kwlayoutList;
 
-    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}};
+    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}, {}};
     for (R4winClass *win : qAsConst(b.wins))
         win->arranged = false;
     const QRect area = mw->contentsRect();
@@ -510,7 +514,7 @@ void R4prog::splitterCreate()
         b.prepare(win);
         if (target->split) {
             target->split->addWidget(w);
-            w->show();
+            b.toShow.append(w);
             target->sizes.append(b.H);
         } else {
             const int index = target->tabs->addTab(w, titleOf(win));
@@ -521,6 +525,10 @@ void R4prog::splitterCreate()
         added = true;
     }
     dropOldTree();
+    // a window a later record put into a tab widget is shown by it, as its tab
+    for (const QPointer<QWidget> &w : qAsConst(b.toShow))
+        if (w && qobject_cast<QSplitter *>(w->parentWidget()))
+            w->show();
     if ((added || created) && target->split)
         target->split->setSizes(target->sizes);
     for (const Container &c : qAsConst(b.containers)) {

@@ -193,6 +193,22 @@ const RebuildCase rebuildCases[] = {
 INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutRebuildTest, ::testing::ValuesIn(rebuildCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// The windows a build puts into splitters are shown once all are in; one that a later
+// record moves into a tab widget is shown as its tab, not over it.
+TEST_F(WlayoutTest, AWindowMovedOnIntoTabsShowsAsItsTab)
+{
+    R4winClass *a = addWindow(11, QStringLiteral("Eins"));
+    R4winClass *b = addWindow(12, QStringLiteral("Zwei"));
+    build({begin(), header(1, 1), header(3, 3), window(1, 11, 0.5), nested(1, 3, 0.5), window(3, 12, 1.0),
+           window(3, 11, 1.0)});
+    ASSERT_EQ(tree(top()), QStringLiteral("LH1(TB3[Zwei,Eins](WI12,WI11))"));
+    EXPECT_TRUE(b->widget->isVisible());
+    EXPECT_FALSE(a->widget->isVisible());
+    find<QTabWidget>(QStringLiteral("TB3"))->setCurrentIndex(1);
+    EXPECT_TRUE(a->widget->isVisible());
+    EXPECT_FALSE(b->widget->isVisible());
+}
+
 // What the user sees: an arrangement built over another one looks as its first build.
 TEST_F(WlayoutTest, ABuildOverAnotherLooksAsTheFirst)
 {
