@@ -138,6 +138,18 @@ void GsplitterCreator::initSplitter(Splitter *splitter, bool withHandles)
         splitter->init(withHandles);
 }
 
+void GsplitterCreator::saveHandleStates(Splitter *splitter)
+{
+    if (!splitter)
+        return;
+    // the arrangement's own splitters only, not those inside its windows
+    for (int i = 0; i < splitter->count(); ++i) {
+        if (auto *h = qobject_cast<SplitterHandle *>(splitter->handle(i)))
+            h->splitterSave();
+        saveHandleStates(qobject_cast<Splitter *>(splitter->widget(i)));
+    }
+}
+
 int GsplitterCreator::handleWidth(R4prog *prog) { return splitterHandleWidth(prog); }
 
 bool GsplitterCreator::foldOption() { return splitterFoldOption(); }

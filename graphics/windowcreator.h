@@ -30,6 +30,7 @@ public:
     void initSplitters(QWidget *top) override;
     Splitter *asSplitter(QWidget *w) override;
     void initSplitter(Splitter *splitter, bool withHandles) override;
+    void saveHandleStates(Splitter *splitter) override;
     int handleWidth(R4prog *prog) override;
     bool foldOption() override;
     OpaquePtr<WlayoutManager> newWlayoutManager(R4prog *prog, QWidget *parent) override;

@@ -180,6 +180,10 @@ public:
     // Handle width, children and look from the model again; withHandles also re-inits
     // the handles.
     virtual void initSplitter(Splitter *splitter, bool withHandles) = 0;
+    // The handles of an arrangement splitter and of the arrangement splitters in it write
+    // their state now (as each does when it goes), for handles of the same names that
+    // are made before these go.
+    virtual void saveHandleStates(Splitter *splitter) = 0;
     // The model's handle width in pixels of prog, and the fold option of the model
     // (the handles fold the panes; arranged windows then have no minimum size).
     virtual int handleWidth(R4prog *prog) = 0;

@@ -473,7 +473,11 @@ public:
     QWidget *getOpenMenu() const;
 
     // The queue of dialog descriptions waiting while a dialog of the program is open,
-    // first in, first out; the descriptions are owned by the queue.
+    // first in, first out; the descriptions are owned by the queue. A queue that holds
+    // msgQueueLimit descriptions gives up its oldest one that wants nothing back (no
+    // answer, no receiver, no choice or form; logged when it came) for a new one, with
+    // a log line; one that wants something back is never given up.
+    static constexpr int msgQueueLimit = 1000;
     void queueMsg(std::unique_ptr<DialogMsg> msg);
     int msgQueueCount() const { return int(msgQueue.size()); }
     const DialogMsg *queuedMsg(int index) const;
@@ -847,6 +851,7 @@ public:
     bool keyLookup = false;               // set while checkKeyEvent handles a key
 private:
     OpaquePtr<WlayoutManager> wlayoutManager;
+    bool editorRebuildPosted = false;     // the arrangement editor's rebuild is posted
 public:
     bool printing = false;
     bool scrolling = false;

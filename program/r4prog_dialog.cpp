@@ -2,10 +2,34 @@
 // a dialog of the program is open.
 #include "program/r4prog.h"
 
+#include "core/dwoprt.h"
+
+#include <algorithm>
+
+namespace {
+// Nobody waits for what the user does with it: no answer for the server, no receiver,
+// no choice or form; it was logged when it came.
+bool wantsNothingBack(const DialogMsg &m) { return m.answer == 0 && !m.receiver && !m.ausw && !m.form; }
+} // namespace
+
 void R4prog::queueMsg(std::unique_ptr<DialogMsg> msg)
 {
-    if (msg)
-        msgQueue.push_back(std::move(msg));
+    if (!msg)
+        return;
+    // A stream of messages behind one open dialog nobody answers would grow the queue
+    // without end: the oldest that wants nothing back makes room.
+    if (msgQueue.size() >= size_t(msgQueueLimit)) {
+        const auto oldest = std::find_if(msgQueue.begin(), msgQueue.end(),
+                                         [](const std::unique_ptr<DialogMsg> &m) { return wantsNothingBack(*m); });
+        if (oldest != msgQueue.end()) {
+            DwoPrt::write(QStringLiteral("R4prog: ") + QString::number(msgQueue.size())
+                              + QStringLiteral(" messages wait; the oldest without answer is not shown: ")
+                              + (*oldest)->title + QStringLiteral(": ") + (*oldest)->text.left(120),
+                          'F');
+            msgQueue.erase(oldest);
+        }
+    }
+    msgQueue.push_back(std::move(msg));
 }
 
 const DialogMsg *R4prog::queuedMsg(int index) const

@@ -12,6 +12,7 @@
 #include "program/r4icon.h"
 #include "program/r4win.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QHash>
@@ -146,6 +147,10 @@ struct Build {
     // The record that seats each widget a build puts into a splitter: a splitter holds
     // its widgets in the order of their records, whichever was seated first.
     QHash<const QWidget *, int> seatedBy;
+    // The windows the build put into splitters, shown once all are in: a splitter
+    // measures every shown window and handle in it as each new one comes, which was
+    // windows times windows measures a build.
+    QList<QPointer<QWidget>> toShow;
 
     // Puts w into split where the record at position at places it among the others.
     void seat(QSplitter *split, QWidget *w, int at)
@@ -229,7 +234,7 @@ struct Build {
         if (c.split) {
             if (w->parentWidget() != c.split)
                 seat(c.split, w, at);
-            w->show();
+            toShow.append(w);
         } else {
             addTab(c, win);
         }
@@ -348,7 +353,7 @@ void R4prog::splitterCreate()
     QMutexLocker lock(&winMutex);
     QList<kcwlayoutTyp> records = kwlayoutList;
 
-    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}};
+    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}, {}};
     for (R4winClass *win : qAsConst(b.wins))
         win->arranged = false;
     const QRect area = mw->contentsRect();
@@ -357,25 +362,50 @@ void R4prog::splitterCreate()
     b.handle = sc->handleWidth(this);
     b.fold = sc->foldOption();
 
-    // the old tree goes first: at a begin record, or before building anew without one
+    // The old tree is taken down at a begin record, or before building anew without
+    // one, and goes once the new one stands: each window moves from its old container
+    // straight into its new one. A widget that changes its parent is styled anew with
+    // everything in it (the application's style sheet), so a window parked without a
+    // parent on the way was styled twice per build. A window that leaves a splitter has
+    // the splitter measure every shown window and handle left in it (and, when it is
+    // shown, resize and lay them out): the old tree and its windows are hidden first.
     bool seenBegin = false;
+    QPointer<QWidget> oldTree;
     auto takeDown = [&] {
         Splitter *old = getTopSplitter();
         if (!old)
             return;
         QWidget *oldWidget = sc->widgetOf(old);
+        // the handles keep their state in the settings when they go, and the new tree's
+        // handles of the same names read it as they are made
+        sc->saveHandleStates(old);
+        // a widget that has the focus loses it when its window changes its parent
+        if (QWidget *f = QApplication::focusWidget(); f && oldWidget->isAncestorOf(f))
+            f->clearFocus();
+        oldWidget->hide();
         for (R4winClass *win : qAsConst(b.wins)) {
             QWidget *w = win->widget.data();
-            if (w && w != mw && w->parentWidget())
-                w->setParent(nullptr);
-            // a title bar that sat in the splitter (the main window's) goes back home
-            QWidget *t = win->titelWidget.data();
-            if (t && w && oldWidget->isAncestorOf(t))
-                t->setParent(w);
+            if (w && w != mw && oldWidget->isAncestorOf(w))
+                w->hide();
         }
+        oldTree = oldWidget;
         topSplitter = nullptr;
         topSplitterWidget.clear();
-        delete oldWidget;
+    };
+    // What the new tree did not take leaves the old one before it goes: windows as
+    // parentless widgets, a title bar that sat in it (the main window's) back home.
+    auto dropOldTree = [&] {
+        if (!oldTree)
+            return;
+        for (R4winClass *win : qAsConst(b.wins)) {
+            QWidget *w = win->widget.data();
+            if (w && w != mw && oldTree->isAncestorOf(w))
+                w->setParent(nullptr);
+            QWidget *t = win->titelWidget.data();
+            if (t && w && oldTree && oldTree->isAncestorOf(t))
+                t->setParent(w);
+        }
+        delete oldTree.data();
     };
 
     // first pass: the containers
@@ -484,7 +514,7 @@ void R4prog::splitterCreate()
         b.prepare(win);
         if (target->split) {
             target->split->addWidget(w);
-            w->show();
+            b.toShow.append(w);
             target->sizes.append(b.H);
         } else {
             const int index = target->tabs->addTab(w, titleOf(win));
@@ -494,6 +524,11 @@ void R4prog::splitterCreate()
         win->arranged = true;
         added = true;
     }
+    dropOldTree();
+    // a window a later record put into a tab widget is shown by it, as its tab
+    for (const QPointer<QWidget> &w : qAsConst(b.toShow))
+        if (w && qobject_cast<QSplitter *>(w->parentWidget()))
+            w->show();
     if ((added || created) && target->split)
         target->split->setSizes(target->sizes);
     for (const Container &c : qAsConst(b.containers)) {
@@ -768,16 +803,6 @@ void R4prog::toggleWlayoutManager()
     }
 }
 
-namespace {
-// The controllers that have a rebuild of their arrangement editor's view posted (GUI
-// thread only). A controller that goes leaves a null entry, never its address.
-QList<QPointer<R4prog>> &rebuildsPosted()
-{
-    static QList<QPointer<R4prog>> posted;
-    return posted;
-}
-} // namespace
-
 void R4prog::wlayoutMoved(QObject *object)
 {
     if (!object || !wlayoutManager || !resizeGate.load())
@@ -788,15 +813,14 @@ void R4prog::wlayoutMoved(QObject *object)
     // One rebuild for a burst of moves, when the event loop next runs: the rebuild walks
     // the whole splitter tree, and a new arrangement moves every window in one go (a
     // rebuild for each was windows times windows parts, seconds of the GUI thread).
-    QList<QPointer<R4prog>> &posted = rebuildsPosted();
-    posted.removeAll(QPointer<R4prog>());
-    if (posted.contains(QPointer<R4prog>(this)))
+    // The queued call has the controller as its context: it goes with the controller.
+    if (editorRebuildPosted)
         return;
-    posted.append(this);
+    editorRebuildPosted = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            rebuildsPosted().removeAll(QPointer<R4prog>(this));
+            editorRebuildPosted = false;
             SplitterCreator *sc = Creators::splitters();
             if (QObject *editor = sc && wlayoutManager ? sc->editorObject(wlayoutManager.get()) : nullptr) {
                 EventType rebuild(1011, 0);

@@ -122,6 +122,142 @@ TEST_F(WlayoutTest, WindowsInNestedContainersAreStyledOnce)
         EXPECT_EQ(changes.count.value(w->widget.data()), 1) << w->evnr;
 }
 
+// ---- building again
+
+// Counts the style changes and resizes of the widgets it watches.
+class Moves : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange)
+            ++styled[o];
+        else if (e->type() == QEvent::Resize)
+            ++resized[o];
+        return false;
+    }
+    QHash<QObject *, int> styled;
+    QHash<QObject *, int> resized;
+};
+
+struct RebuildCase {
+    const char *name;
+    QList<kcwlayoutTyp> before;   // windows 11 to 14
+    QList<kcwlayoutTyp> after;
+    const char *tree;
+};
+
+class WlayoutRebuildTest : public WlayoutTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+// A window goes from its container in the old tree straight into its new one: it is
+// styled once per build (it was styled twice, parked without a parent between the
+// trees), and the windows still in the old tree are not resized (and laid out) each
+// time another one leaves it: a window is resized in its new place only (a tab page
+// by its tab widget, then as it is shown).
+TEST_P(WlayoutRebuildTest, EachWindowMovesOnce)
+{
+    const RebuildCase &c = GetParam();
+    mw->setStyleSheet(QStringLiteral("QSplitter { background: #fafafa; }"));
+    QList<R4winClass *> wins{addWindow(11, QStringLiteral("Eins")), addWindow(12, QStringLiteral("Zwei")),
+                             addWindow(13, QStringLiteral("Drei")), addWindow(14, QStringLiteral("Vier"))};
+    build(c.before);
+    Moves moves;
+    for (R4winClass *w : wins)
+        w->widget->installEventFilter(&moves);
+    build(c.after);
+    ASSERT_EQ(tree(top()), QLatin1String(c.tree));
+    for (R4winClass *w : wins) {
+        EXPECT_EQ(moves.styled.value(w->widget.data()), 1) << w->evnr;
+        EXPECT_LE(moves.resized.value(w->widget.data()), 2) << w->evnr;
+    }
+    EXPECT_EQ(mw->findChildren<QSplitter *>().size() + mw->findChildren<QTabWidget *>().size(),
+              QString::fromLatin1(c.tree).count(QLatin1Char('(')));
+}
+
+const QList<kcwlayoutTyp> fourAcross = {begin(),           header(1, 1),      window(1, 11, 0.25),
+                                        window(1, 12, 0.25), window(1, 13, 0.25), window(1, 14, 0.25)};
+const QList<kcwlayoutTyp> tabsBeside = {begin(),           header(1, 2),        header(3, 3),
+                                        window(1, 11, 0.5), nested(1, 3, 0.5), window(3, 12, 1.0),
+                                        window(3, 13, 1.0), window(3, 14, 1.0)};
+const QList<kcwlayoutTyp> nestedBeside = {begin(),           header(1, 1),       header(2, 2),
+                                          window(1, 11, 0.5), nested(1, 2, 0.5), window(2, 12, 0.3),
+                                          window(2, 13, 0.3), window(2, 14, 0.4)};
+
+const RebuildCase rebuildCases[] = {
+    {"sameRecordsAgain", fourAcross, fourAcross, "LH1(WI11,WI12,WI13,WI14)"},
+    {"noRecordsAgain", {}, {}, "LV0(WI11,WI12,WI13,WI14)"},
+    {"recordsThenNone", fourAcross, {}, "LV0(WI11,WI12,WI13,WI14)"},
+    {"splitterToTabs", fourAcross, tabsBeside, "LV1(WI11,TB3[Zwei,Drei,Vier](WI12,WI13,WI14))"},
+    {"tabsToNested", tabsBeside, nestedBeside, "LH1(WI11,LV2(WI12,WI13,WI14))"},
+    {"nestedToNone", nestedBeside, {}, "LV0(WI11,WI12,WI13,WI14)"},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutRebuildTest, ::testing::ValuesIn(rebuildCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// The windows a build puts into splitters are shown once all are in; one that a later
+// record moves into a tab widget is shown as its tab, not over it.
+TEST_F(WlayoutTest, AWindowMovedOnIntoTabsShowsAsItsTab)
+{
+    R4winClass *a = addWindow(11, QStringLiteral("Eins"));
+    R4winClass *b = addWindow(12, QStringLiteral("Zwei"));
+    build({begin(), header(1, 1), header(3, 3), window(1, 11, 0.5), nested(1, 3, 0.5), window(3, 12, 1.0),
+           window(3, 11, 1.0)});
+    ASSERT_EQ(tree(top()), QStringLiteral("LH1(TB3[Zwei,Eins](WI12,WI11))"));
+    EXPECT_TRUE(b->widget->isVisible());
+    EXPECT_FALSE(a->widget->isVisible());
+    find<QTabWidget>(QStringLiteral("TB3"))->setCurrentIndex(1);
+    EXPECT_TRUE(a->widget->isVisible());
+    EXPECT_FALSE(b->widget->isVisible());
+}
+
+// What the user sees: an arrangement built over another one looks as its first build.
+TEST_F(WlayoutTest, ABuildOverAnotherLooksAsTheFirst)
+{
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
+    for (int i = 0; i < 4; ++i) {
+        R4winClass *w = addWindow(11 + i, QStringLiteral("W%1").arg(i));
+        QPalette p = w->widget->palette();
+        p.setColor(QPalette::Window, colours[i]);
+        w->widget->setPalette(p);
+        w->widget->setAutoFillBackground(true);
+    }
+    build(nestedBeside);
+    const QImage firstBuild = mw->grab().toImage();
+    build(tabsBeside);
+    const QImage between = mw->grab().toImage();
+    build(nestedBeside);
+    const QImage again = mw->grab().toImage();
+    EXPECT_FALSE(between == firstBuild);   // the grab shows the arrangement
+    EXPECT_TRUE(again == firstBuild);
+}
+
+// The old tree's handles write their state when they go, after the new tree's handles
+// of the same names have read theirs: they write it before those are made, also what
+// they had not yet written (a handle keeps the fold symbol switched off in memory).
+TEST_F(WlayoutTest, TheNewTreesHandlesReadTheOldOnesState)
+{
+    addWindow(11, QStringLiteral("Eins"));
+    addWindow(12, QStringLiteral("Zwei"));
+    addWindow(13, QStringLiteral("Drei"));
+    addWindow(14, QStringLiteral("Vier"));
+    auto handleBefore = [this](const QString &splitter, const QString &widget) {
+        auto *s = find<QSplitter>(splitter);
+        QWidget *w = s ? s->findChild<QWidget *>(widget, Qt::FindDirectChildrenOnly) : nullptr;
+        return s && w ? qobject_cast<SplitterHandle *>(s->handle(s->indexOf(w))) : nullptr;
+    };
+    build(nestedBeside);
+    for (const auto &[splitter, widget] : {std::pair{"LH1", "LV2"}, std::pair{"LV2", "WI13"}}) {
+        SplitterHandle *h = handleBefore(QLatin1String(splitter), QLatin1String(widget));
+        ASSERT_NE(h, nullptr) << widget;
+        h->setStateFlags(h->getStateFlags() | SplitterHandle::symbolOff);
+    }
+    build(nestedBeside);
+    for (const auto &[splitter, widget] : {std::pair{"LH1", "LV2"}, std::pair{"LV2", "WI13"}}) {
+        SplitterHandle *h = handleBefore(QLatin1String(splitter), QLatin1String(widget));
+        ASSERT_NE(h, nullptr) << widget;
+        EXPECT_TRUE(h->getStateFlags() & SplitterHandle::symbolOff) << widget;
+    }
+}
+
 TEST_F(WlayoutTest, WithoutRecordsTheMainTitleBarComesFirst)
 {
     WindowCreator *wc = Creators::windows();

@@ -72,3 +72,104 @@ TEST(MsgQueueTest, FirstInFirstOut)
     EXPECT_EQ(prog.takeNextMsg()->text, QStringLiteral("b"));
     EXPECT_EQ(prog.msgQueueCount(), 0);
 }
+
+// ---- the limit
+
+namespace {
+
+enum class Wants { Nothing, Answer, Receiver, Choice, Form };
+
+std::unique_ptr<DialogMsg> wanting(Wants w, const QString &text, QObject *receiver)
+{
+    auto m = std::make_unique<DialogMsg>();
+    m->text = text;
+    switch (w) {
+    case Wants::Nothing:
+        break;
+    case Wants::Answer:
+        m->answer = 1;
+        break;
+    case Wants::Receiver:
+        m->receiver = receiver;
+        break;
+    case Wants::Choice:
+        m->ausw = std::make_unique<KcfauswClass>();
+        break;
+    case Wants::Form:
+        m->form = std::make_unique<KcfdialogClass>();
+        break;
+    }
+    return m;
+}
+
+struct LimitCase {
+    const char *name;
+    QList<Wants> front;   // the first waiting descriptions; plain ones fill up to waiting
+    int waiting;          // descriptions waiting when the new one comes
+    int gone;             // the number (text) of the description given up; -1 none
+};
+
+constexpr int limit = R4prog::msgQueueLimit;
+
+const LimitCase limitCases[] = {
+    {"belowTheLimitAllWait", {}, limit - 1, -1},
+    {"atTheLimitTheOldestGoes", {}, limit, 0},
+    {"answerStaysThePlainBehindGoes", {Wants::Answer}, limit, 1},
+    {"receiverStays", {Wants::Receiver, Wants::Receiver}, limit, 2},
+    {"choiceStays", {Wants::Choice}, limit, 1},
+    {"formStays", {Wants::Form, Wants::Answer}, limit, 2},
+};
+
+class MsgQueueLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+} // namespace
+
+// A dialog nobody answers while the connection's messages go on: the queue keeps its
+// limit by giving up its oldest description that wants nothing back, logged; whatever
+// wants something back (an answer for the server, a receiver, a choice, a form) keeps
+// its place.
+TEST_P(MsgQueueLimitTest, TheOldestThatWantsNothingBackMakesRoom)
+{
+    const LimitCase &c = GetParam();
+    ProgLog &log = ProgLog::instance();
+    R4prog prog(1, quarterMillimetre());
+    QObject receiver;
+    for (int i = 0; i < c.waiting; ++i)
+        prog.queueMsg(wanting(c.front.value(i, Wants::Nothing), QString::number(i), &receiver));
+    ASSERT_EQ(prog.msgQueueCount(), c.waiting);
+    const qint64 mark = log.mark();
+    prog.queueMsg(wanting(Wants::Nothing, QStringLiteral("new"), &receiver));
+    const int gone = c.gone >= 0 ? 1 : 0;
+    EXPECT_EQ(log.count(mark, QStringLiteral("messages wait; the oldest without answer is not shown")), gone);
+    ASSERT_EQ(prog.msgQueueCount(), c.waiting + 1 - gone);
+    // the others in their order, the new one last
+    int expected = 0;
+    for (int i = 0; i + 1 < prog.msgQueueCount(); ++i, ++expected) {
+        if (expected == c.gone)
+            ++expected;
+        ASSERT_EQ(prog.queuedMsg(i)->text, QString::number(expected)) << i;
+    }
+    EXPECT_EQ(prog.queuedMsg(prog.msgQueueCount() - 1)->text, QStringLiteral("new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(R4prog, MsgQueueLimitTest, ::testing::ValuesIn(limitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Descriptions that want something back are never given up, beyond the limit too; a
+// plain one behind them still makes room for the next.
+TEST(MsgQueueTest, NothingThatWantsSomethingBackIsGivenUp)
+{
+    ProgLog::instance();
+    R4prog prog(1, quarterMillimetre());
+    const int n = R4prog::msgQueueLimit + 5;
+    for (int i = 0; i < n; ++i)
+        prog.queueMsg(wanting(i % 2 ? Wants::Answer : Wants::Choice, QString::number(i), nullptr));
+    EXPECT_EQ(prog.msgQueueCount(), n);
+    EXPECT_EQ(prog.queuedMsg(0)->text, QStringLiteral("0"));
+    prog.queueMsg(wanting(Wants::Nothing, QStringLiteral("plain"), nullptr));
+    ASSERT_EQ(prog.msgQueueCount(), n + 1);
+    prog.queueMsg(wanting(Wants::Nothing, QStringLiteral("next"), nullptr));
+    ASSERT_EQ(prog.msgQueueCount(), n + 1);
+    EXPECT_EQ(prog.queuedMsg(n - 1)->text, QString::number(n - 1));
+    EXPECT_EQ(prog.queuedMsg(n)->text, QStringLiteral("next"));
+}
