@@ -476,7 +476,8 @@ public:
     // first in, first out; the descriptions are owned by the queue. A queue that holds
     // msgQueueLimit descriptions gives up its oldest one that wants nothing back (no
     // answer, no receiver, no choice or form; logged when it came) for a new one, with
-    // a log line; one that wants something back is never given up.
+    // a log line for the first and every thousandth; one that wants something back is
+    // never given up.
     static constexpr int msgQueueLimit = 1000;
     void queueMsg(std::unique_ptr<DialogMsg> msg);
     int msgQueueCount() const { return int(msgQueue.size()); }
@@ -852,6 +853,7 @@ public:
 private:
     OpaquePtr<WlayoutManager> wlayoutManager;
     bool editorRebuildPosted = false;     // the arrangement editor's rebuild is posted
+    quint64 msgsGivenUp = 0;              // waiting descriptions the full queue gave up
 public:
     bool printing = false;
     bool scrolling = false;

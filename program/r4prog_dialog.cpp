@@ -22,10 +22,14 @@ void R4prog::queueMsg(std::unique_ptr<DialogMsg> msg)
         const auto oldest = std::find_if(msgQueue.begin(), msgQueue.end(),
                                          [](const std::unique_ptr<DialogMsg> &m) { return wantsNothingBack(*m); });
         if (oldest != msgQueue.end()) {
-            DwoPrt::write(QStringLiteral("R4prog: ") + QString::number(msgQueue.size())
-                              + QStringLiteral(" messages wait; the oldest without answer is not shown: ")
-                              + (*oldest)->title + QStringLiteral(": ") + (*oldest)->text.left(120),
-                          'F');
+            // each was logged when it came: the first and every thousandth say so, with the
+            // count, rather than a line for every one of a flood
+            if (++msgsGivenUp % 1000 == 1)
+                DwoPrt::write(QStringLiteral("R4prog: ") + QString::number(msgQueue.size())
+                                  + QStringLiteral(" messages wait; the oldest without answer is not shown (")
+                                  + QString::number(msgsGivenUp) + QStringLiteral(" so far): ") + (*oldest)->title
+                                  + QStringLiteral(": ") + (*oldest)->text.left(120),
+                              'F');
             msgQueue.erase(oldest);
         }
     }

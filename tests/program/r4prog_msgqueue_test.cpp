@@ -155,6 +155,22 @@ TEST_P(MsgQueueLimitTest, TheOldestThatWantsNothingBackMakesRoom)
 INSTANTIATE_TEST_SUITE_P(R4prog, MsgQueueLimitTest, ::testing::ValuesIn(limitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A flood behind one open dialog: each description given up was logged when it came, so
+// the log says so for the first and every thousandth, with the count, not for each one.
+TEST(MsgQueueTest, AFloodGivesUpManyWithFewLogLines)
+{
+    ProgLog &log = ProgLog::instance();
+    R4prog prog(1, quarterMillimetre());
+    const qint64 mark = log.mark();
+    const int flood = R4prog::msgQueueLimit + 2500;
+    for (int i = 0; i < flood; ++i)
+        prog.queueMsg(wanting(Wants::Nothing, QString::number(i), nullptr));
+    EXPECT_EQ(prog.msgQueueCount(), R4prog::msgQueueLimit);
+    EXPECT_EQ(prog.queuedMsg(0)->text, QString::number(2500));
+    EXPECT_EQ(log.count(mark, QStringLiteral("messages wait; the oldest without answer is not shown")), 3);
+    EXPECT_EQ(log.count(mark, QStringLiteral("(2001 so far)")), 1);
+}
+
 // Descriptions that want something back are never given up, beyond the limit too; a
 // plain one behind them still makes room for the next.
 TEST(MsgQueueTest, NothingThatWantsSomethingBackIsGivenUp)
