@@ -129,7 +129,9 @@ static void machen(WyraTokenStrom *s, pANTLR3_COMMON_TOKEN t, ANTLR3_UINT32 n)
 {
     const WyraTokenSatz *r = satzBei(s, n);
     const ANTLR3_MARKER basis = (ANTLR3_MARKER)s->input->data;
-    *t = s->vorlage;
+    /* The slot holds the template's operations since its block was made (nothing changes a
+     * token's operations): only its data is set back. */
+    memcpy(t, &s->vorlage, offsetof(ANTLR3_COMMON_TOKEN, getText));
     t->type = r->typ;
     t->channel = r->kanal;
     t->index = n;
@@ -174,12 +176,16 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
             block = s->frei;
             s->frei = block->naechster;
         } else {
+            ANTLR3_UINT32 k;
             block = (WtsBlock *)malloc(blockBytes(s));
             if (block == NULL) {
                 fehlerMelden(s);
                 return NULL;
             }
             s->bloeckeAngelegt++;
+            /* every slot starts as the template, so that making a token sets its data only */
+            for (k = 0; k < s->proBlock; ++k)
+                block->token[k] = s->vorlage;
         }
         memset(gemacht(s, block), 0, s->proBlock);
         block->naechster = NULL;
