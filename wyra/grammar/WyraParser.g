@@ -35,7 +35,7 @@ options {
     /* This parser's own main-seen flag and the one in use (an include shares its includer's). */
     ANTLR3_INT32 mainGesehen;
     ANTLR3_INT32 *mainGesehenZeiger;
-    /* The rule-call stack that the rules push and pop inline (null: the runtime's stack). */
+    /* The rule-call stack that the rules push and pop directly (null: the runtime's stack). */
     struct WpFolgeStapel *folgeStapel;
     /* The token stream freed with the parser (set by the checker's constructor). */
     pANTLR3_COMMON_TOKEN_STREAM tokenStrom;

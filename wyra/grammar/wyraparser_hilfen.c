@@ -115,6 +115,31 @@ void wp_folge_pop_langsam(pWyraParser ctx)
     }
 }
 
+/* Every rule call pushes the set of tokens that may follow it and pops it on return: the frame
+ * is written or dropped here, the rest is left to the helpers above. */
+void wp_folge_push(pWyraParser ctx, void *folge)
+{
+    WpFolgeStapel *s = ctx->folgeStapel;
+    if (s != NULL && s->anzahl < s->platz && s->anzahl < ctx->maxTiefe && !ctx->abgebrochen) {
+        WpRahmen *r = &s->rahmen[s->anzahl++];
+        r->folge = folge;
+        r->regel = -1;
+        return;
+    }
+    wp_folge_push_langsam(ctx, folge);
+}
+
+void wp_folge_pop(pWyraParser ctx)
+{
+    WpFolgeStapel *s = ctx->folgeStapel;
+    if (s != NULL && s->anzahl > 0 && s->anzahl <= s->platz
+        && (s->rahmen[s->anzahl - 1].regel < 0 || !ctx->pParser->rec->state->failed)) {
+        s->anzahl--;
+        return;
+    }
+    wp_folge_pop_langsam(ctx);
+}
+
 /* The runtime's view of the stack, which its error recovery reads: the follow sets from the
  * outermost call (0) in. A call pushed without room has none. */
 static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))

@@ -45,7 +45,7 @@ typedef struct WpRahmen {
 } WpRahmen;
 
 /* The parser's rule-call stack in place of the runtime's: every rule call pushes and pops it, so
- * the generated code does both inline on a plain array of frames, and the runtime's stack
+ * the rules do both by a direct call on a plain array of frames, and the runtime's stack
  * operations (its recovery reads the follow sets) answer from the same frames. The frames also
  * let a failed speculative rule call be memoized (the generated code returns from a failed rule
  * before its own memo entry, so only successes would be recorded, and every decision above would
@@ -61,7 +61,11 @@ typedef struct WpFolgeStapel {
     ANTLR3_UINT32 platz;
 } WpFolgeStapel;
 
-/* What the inline push and pop leave to the parser's helpers (see wyraparser_schnell.h). */
+/* The push and pop of every rule call (FOLLOWPUSH and FOLLOWPOP of the rules), and what they
+ * leave to the slower helpers: a parse that was ended or goes too deep, a stack without room,
+ * a failed call of a rule that looked into the memo. */
+void wp_folge_push(struct WyraParser_Ctx_struct *ctx, void *folge);
+void wp_folge_pop(struct WyraParser_Ctx_struct *ctx);
 void wp_folge_push_langsam(struct WyraParser_Ctx_struct *ctx, void *folge);
 void wp_folge_pop_langsam(struct WyraParser_Ctx_struct *ctx);
 

@@ -1,6 +1,6 @@
 /* wyraparser_schnell.h: the parser's LA(1), LT(1), LT(-1) and token match answered inline from
- * what the token stream over the token store knows at its position, and its rule-call stack
- * pushed and popped inline.
+ * what the token stream over the token store knows at its position; its rule-call stack pushed
+ * and popped by plain calls of the parser's own stack.
  *
  * Included by WyraParser.g after the generated macros, which it redefines: every decision asks
  * LA(1), every rule asks LT(1) at its start and LT(-1) at its end, and every token it matches
@@ -67,33 +67,6 @@ static inline void *wps_match(pWyraParser ctx, ANTLR3_UINT32 ttype, pANTLR3_BITS
     return rec->match(rec, ttype, follow);
 }
 
-/* Every rule call pushes the set of tokens that may follow it and pops it on return. The frame
- * is written here; the helpers take a call into a parse that was ended or too deep, a stack
- * without room, and a failed call of a rule that looked into the memo (it failed while
- * speculating, which is memoized). */
-static inline void wps_folge_push(pWyraParser ctx, void *folge)
-{
-    WpFolgeStapel *s = ctx->folgeStapel;
-    if (s != NULL && s->anzahl < s->platz && s->anzahl < ctx->maxTiefe && !ctx->abgebrochen) {
-        WpRahmen *r = &s->rahmen[s->anzahl++];
-        r->folge = folge;
-        r->regel = -1;
-        return;
-    }
-    wp_folge_push_langsam(ctx, folge);
-}
-
-static inline void wps_folge_pop(pWyraParser ctx)
-{
-    WpFolgeStapel *s = ctx->folgeStapel;
-    if (s != NULL && s->anzahl > 0 && s->anzahl <= s->platz
-        && (s->rahmen[s->anzahl - 1].regel < 0 || !ctx->pParser->rec->state->failed)) {
-        s->anzahl--;
-        return;
-    }
-    wp_folge_pop_langsam(ctx);
-}
-
 #undef LA
 #undef LT
 #undef MATCHT
@@ -102,7 +75,9 @@ static inline void wps_folge_pop(pWyraParser ctx)
 #define LA(n) wps_LA(ctx, n)
 #define LT(n) wps_LT(ctx, n)
 #define MATCHT(t, fs) wps_match(ctx, t, fs)
-#define FOLLOWPUSH(x) wps_folge_push(ctx, (void *)(&(x)))
-#define FOLLOWPOP() wps_folge_pop(ctx)
+/* A plain call, not inline code: the rules push from some three hundred places, and inline
+ * code there took as many instruction-cache misses as it saved instructions. */
+#define FOLLOWPUSH(x) wp_folge_push(ctx, (void *)(&(x)))
+#define FOLLOWPOP() wp_folge_pop(ctx)
 
 #endif
