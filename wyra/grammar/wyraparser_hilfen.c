@@ -2,7 +2,6 @@
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
 #include "wyraspeicher.h"
-#include "wyrastapel.h"
 #include "wyratokenstrom.h"
 
 #include <stdlib.h>
