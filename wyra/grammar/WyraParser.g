@@ -655,28 +655,36 @@ wp_string_ausdruck
       )?
     ;
 
+// Only the number as a whole keeps its outcome while speculating: each level below is entered
+// again at a position only when the number that holds it is, and that number is then answered
+// from the memo; a level's own entry was never read, only written.
 wp_num_ausdruck
     : wp_bit_und_ausdruck ( ( WL_BIT_ODER^ | WL_BIT_XOR^ ) wp_bit_und_ausdruck )*
     ;
 
 wp_bit_und_ausdruck
+options { memoize = false; }
     : wp_shift_ausdruck ( WL_BIT_UND^ wp_shift_ausdruck )*
     ;
 
 wp_shift_ausdruck
+options { memoize = false; }
     : wp_add_ausdruck ( ( WL_BIT_SHIFT_LINKS^ | WL_BIT_SHIFT_RECHTS^ ) wp_add_ausdruck )*
     ;
 
 wp_add_ausdruck
+options { memoize = false; }
     : wp_mult_ausdruck ( ( WL_PLUS^ | WL_MINUS^ ) wp_mult_ausdruck )*
     ;
 
 wp_mult_ausdruck
+options { memoize = false; }
     : wp_unaer_ausdruck ( ( WL_STERN^ | WL_SCHRAEGER^ | WL_PROZENT^ ) wp_unaer_ausdruck )*
     ;
 
 // At most one prefix operator, over a factor: a sign before a literal belongs to the literal.
 wp_unaer_ausdruck
+options { memoize = false; }
     : WL_PLUS!? wp_faktor
     | WL_BIT_NICHT^ wp_faktor
     | WL_LOG_NICHT^ wp_faktor
@@ -686,6 +694,7 @@ wp_unaer_ausdruck
 
 // The field reference stands last: it is what a name gives when no call parses.
 wp_faktor
+options { memoize = false; }
     : ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
     | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
