@@ -724,6 +724,7 @@ wp_funktion
     ;
 
 wp_aufruf
+options { memoize = false; }
     : wp_feld WL_KLAUF ( wp_ausdruck ( WL_KOMMA wp_ausdruck )* )? WL_KLZU
       -> ^(WLV_AUFRUF wp_feld wp_ausdruck*)
     ;
@@ -731,6 +732,7 @@ wp_aufruf
 // ---- literals, field references and names --------------------------------------------------
 
 wp_literal
+options { memoize = false; }
     : ( wp_zahl_literal )=> wp_zahl_literal
     | wp_string_konstante
     ;
@@ -750,12 +752,14 @@ wp_zahl_literal
     ;
 
 wp_string_konstante
+options { memoize = false; }
     : wp_string_literal
     | WL_KKCC_STRING_LITERAL
     | WL_HEX_STRING_LITERAL
     ;
 
 wp_string_literal
+options { memoize = false; }
 @init { WP_MENGE(WP_MENGE_STRING_LITERAL) }
     : WL_STRING_LITERAL
     | WL_POS_INT_STRING_LITERAL
@@ -769,6 +773,9 @@ wp_literal_or_const
     | wp_bezeichner
     ;
 
+// As the levels of a number, the parts of a field reference, their names, the literals and the
+// call keep no memo entries while speculating: each is entered again at a position only with a
+// memoized rule that holds it, which the memo then answers (their entries were never read).
 wp_feld
     : wp_feld_teil ( WL_PKT wp_feld_teil )* -> ^(WLV_FELD wp_feld_teil+)
     ;
@@ -777,6 +784,7 @@ wp_feld
 // A name whose next token starts a later line ends the part (the decision sees a ";" there):
 // the statement then misses its ";" before that line, which is what the user forgot.
 wp_feld_teil
+options { memoize = false; }
 @init { wp_feld_teil_beginnt(ctx); }
     : wp_satzbezeichner WL_EKLAUF wp_num_ausdruck ( WL_KOMMA wp_num_ausdruck )* WL_EKLZU
       -> ^(WLV_FELDTEIL wp_satzbezeichner wp_num_ausdruck+)
@@ -796,6 +804,7 @@ wp_bezeichner
     ;
 
 wp_satzbezeichner
+options { memoize = false; }
 @init { WP_MENGE(WP_MENGE_SATZBEZEICHNER) }
     : WL_BUCHSTABEN_ZAHLEN_FOLGE
     | WL_EINZELBUCHSTABE
@@ -808,6 +817,7 @@ wp_pos_int_or_const
     ;
 
 wp_feld_teil_noindex
+options { memoize = false; }
     : wp_satzbezeichner -> ^(WLV_FELDTEIL wp_satzbezeichner)
     ;
 
