@@ -737,8 +737,10 @@ options { memoize = false; }
     | wp_string_konstante
     ;
 
-// A sign only before the two plain unsigned literals.
+// A sign only before the two plain unsigned literals. One or two tokens, parsed again sooner
+// than looked up: no memo entries.
 wp_zahl_literal
+options { memoize = false; }
     : WL_KKCC_DEC_LITERAL
     | WL_HEX_INT_LITERAL
     | WL_POS_DEC_LITERAL
