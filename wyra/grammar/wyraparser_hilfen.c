@@ -212,6 +212,9 @@ static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER re
         return folge->laufzeitSchonGeparst(rec, regel);
     if (eintrag == 0)
         return ANTLR3_FALSE;
+    /* Answered from the memo: the call's pop has no outcome to record (the first one stays). */
+    if (folge->anzahl > 0 && folge->anzahl <= folge->platz)
+        folge->rahmen[folge->anzahl - 1].regel = -1;
     if (eintrag == WP_MEMO_FEHLGESCHLAGEN)
         rec->state->failed = ANTLR3_TRUE;
     else
