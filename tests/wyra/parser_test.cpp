@@ -268,4 +268,51 @@ TEST(Parser, DeepCommentsAreRejectedWithoutExhaustingTheStack)
     EXPECT_NE(run.tree().find("main"), std::string::npos);
 }
 
+// A ")" missing before ";": the match of ")" may end its rule, so whether ";" shows a missing
+// token is decided by what may follow each enclosing call (the follow sets on the rule-call
+// stack, which the runtime's recovery reads). Without them the ";" is a syntax error.
+TEST(Parser, MissingTokenIsFoundThroughTheEnclosingCalls)
+{
+    CheckRun run;
+    EXPECT_EQ(run.check("header() { a = (1 + 2; }\nmain() { return; }\n"), 0);
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"1:22 11 (11)Fehlendes Symbol (83)runde Klammer zu"});
+    EXPECT_NE(run.tree().find("(= (WLV_FELD (WLV_FELDTEIL a)) (+ 1 2))"), std::string::npos);
+}
+
+struct StapelCase {
+    const char *name;
+    std::string text;
+};
+
+const StapelCase stapelCases[] = {
+    {"valid", nestedAssignment(50)},
+    {"missingToken", "header() { a = (1 + 2; }\nmain() { return; }\n"},
+    {"unfinishedBlock", "header() {}\nmain() {\n if (x == 1) {\n y = f(1, g(2));\n"},
+    // the guard ends the parse 1000 calls deep; the calls above still return through the stack
+    {"tooDeep", nestedAssignment(5000)},
+    {"speculating", "header() {}\nmain() {\n a = f(b) + c[1];\n s = 'x' /& t /& 'y';\n"
+                    " f(g(h(1)));\n return;\n}\n"},
+};
+
+class RuleCallStackTest : public ::testing::TestWithParam<StapelCase> {};
+
+// Every rule call pushes its frame and pops it on return, also through recovery, failed
+// speculation and a parse that was ended: the stack is empty again when the parse is over,
+// in its own frames and as the runtime reads it.
+TEST_P(RuleCallStackTest, IsEmptyAfterTheParse)
+{
+    CheckRun run;
+    run.check(GetParam().text);
+    ASSERT_NE(run.last, nullptr);
+    const pWyraParser parser = run.last->parser;
+    ASSERT_NE(parser->folgeStapel, nullptr);
+    EXPECT_EQ(parser->folgeStapel->anzahl, 0u);
+    pANTLR3_STACK laufzeit = parser->pParser->rec->state->following;
+    EXPECT_EQ(laufzeit->size(laufzeit), 0u);
+    EXPECT_EQ(laufzeit->peek(laufzeit), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, RuleCallStackTest, ::testing::ValuesIn(stapelCases),
+                         [](const ::testing::TestParamInfo<StapelCase> &i) { return std::string(i.param.name); });
+
 } // namespace

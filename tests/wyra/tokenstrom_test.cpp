@@ -554,8 +554,9 @@ TEST(TokenStromVorn, ForgettingDropsAKeptTokenOfAForgottenBlock)
     wyraTokenStromVergessenBis(s.cts, n);
     ts->get(ts, wyraTokenStromAnzahl(s.cts) - 1);   // a new block, from the forgotten one
     pANTLR3_COMMON_TOKEN behalten = v->davor;        // before the stream is asked again
-    if (behalten)
+    if (behalten) {
         EXPECT_EQ(behalten, ts->_LT(ts, -1));
+    }
     ANTLR3_UINT32 vorher = n - 1;
     while (wyraTokenStromTyp(s.cts, vorher, &kanal), kanal != 0)
         --vorher;

@@ -35,6 +35,8 @@ options {
     /* This parser's own main-seen flag and the one in use (an include shares its includer's). */
     ANTLR3_INT32 mainGesehen;
     ANTLR3_INT32 *mainGesehenZeiger;
+    /* The rule-call stack that the rules push and pop directly (null: the runtime's stack). */
+    struct WpFolgeStapel *folgeStapel;
     /* The token stream freed with the parser (set by the checker's constructor). */
     pANTLR3_COMMON_TOKEN_STREAM tokenStrom;
     /* One token per accepted include statement; the vector frees its tokens. */
@@ -653,28 +655,36 @@ wp_string_ausdruck
       )?
     ;
 
+// Only the number as a whole keeps its outcome while speculating: each level below is entered
+// again at a position only when the number that holds it is, and that number is then answered
+// from the memo; a level's own entry was never read, only written.
 wp_num_ausdruck
     : wp_bit_und_ausdruck ( ( WL_BIT_ODER^ | WL_BIT_XOR^ ) wp_bit_und_ausdruck )*
     ;
 
 wp_bit_und_ausdruck
+options { memoize = false; }
     : wp_shift_ausdruck ( WL_BIT_UND^ wp_shift_ausdruck )*
     ;
 
 wp_shift_ausdruck
+options { memoize = false; }
     : wp_add_ausdruck ( ( WL_BIT_SHIFT_LINKS^ | WL_BIT_SHIFT_RECHTS^ ) wp_add_ausdruck )*
     ;
 
 wp_add_ausdruck
+options { memoize = false; }
     : wp_mult_ausdruck ( ( WL_PLUS^ | WL_MINUS^ ) wp_mult_ausdruck )*
     ;
 
 wp_mult_ausdruck
+options { memoize = false; }
     : wp_unaer_ausdruck ( ( WL_STERN^ | WL_SCHRAEGER^ | WL_PROZENT^ ) wp_unaer_ausdruck )*
     ;
 
 // At most one prefix operator, over a factor: a sign before a literal belongs to the literal.
 wp_unaer_ausdruck
+options { memoize = false; }
     : WL_PLUS!? wp_faktor
     | WL_BIT_NICHT^ wp_faktor
     | WL_LOG_NICHT^ wp_faktor
@@ -684,6 +694,7 @@ wp_unaer_ausdruck
 
 // The field reference stands last: it is what a name gives when no call parses.
 wp_faktor
+options { memoize = false; }
     : ( { wp_aufruf_moeglich(ctx) }? wp_funktion )=> wp_funktion
     | WL_KLAUF! wp_num_ausdruck WL_KLZU!
     | wp_feld
@@ -713,6 +724,7 @@ wp_funktion
     ;
 
 wp_aufruf
+options { memoize = false; }
     : wp_feld WL_KLAUF ( wp_ausdruck ( WL_KOMMA wp_ausdruck )* )? WL_KLZU
       -> ^(WLV_AUFRUF wp_feld wp_ausdruck*)
     ;
@@ -720,12 +732,15 @@ wp_aufruf
 // ---- literals, field references and names --------------------------------------------------
 
 wp_literal
+options { memoize = false; }
     : ( wp_zahl_literal )=> wp_zahl_literal
     | wp_string_konstante
     ;
 
-// A sign only before the two plain unsigned literals.
+// A sign only before the two plain unsigned literals. One or two tokens, parsed again sooner
+// than looked up: no memo entries.
 wp_zahl_literal
+options { memoize = false; }
     : WL_KKCC_DEC_LITERAL
     | WL_HEX_INT_LITERAL
     | WL_POS_DEC_LITERAL
@@ -739,12 +754,14 @@ wp_zahl_literal
     ;
 
 wp_string_konstante
+options { memoize = false; }
     : wp_string_literal
     | WL_KKCC_STRING_LITERAL
     | WL_HEX_STRING_LITERAL
     ;
 
 wp_string_literal
+options { memoize = false; }
 @init { WP_MENGE(WP_MENGE_STRING_LITERAL) }
     : WL_STRING_LITERAL
     | WL_POS_INT_STRING_LITERAL
@@ -758,6 +775,9 @@ wp_literal_or_const
     | wp_bezeichner
     ;
 
+// As the levels of a number, the parts of a field reference, their names, the literals and the
+// call keep no memo entries while speculating: each is entered again at a position only with a
+// memoized rule that holds it, which the memo then answers (their entries were never read).
 wp_feld
     : wp_feld_teil ( WL_PKT wp_feld_teil )* -> ^(WLV_FELD wp_feld_teil+)
     ;
@@ -766,6 +786,7 @@ wp_feld
 // A name whose next token starts a later line ends the part (the decision sees a ";" there):
 // the statement then misses its ";" before that line, which is what the user forgot.
 wp_feld_teil
+options { memoize = false; }
 @init { wp_feld_teil_beginnt(ctx); }
     : wp_satzbezeichner WL_EKLAUF wp_num_ausdruck ( WL_KOMMA wp_num_ausdruck )* WL_EKLZU
       -> ^(WLV_FELDTEIL wp_satzbezeichner wp_num_ausdruck+)
@@ -785,6 +806,7 @@ wp_bezeichner
     ;
 
 wp_satzbezeichner
+options { memoize = false; }
 @init { WP_MENGE(WP_MENGE_SATZBEZEICHNER) }
     : WL_BUCHSTABEN_ZAHLEN_FOLGE
     | WL_EINZELBUCHSTABE
@@ -797,6 +819,7 @@ wp_pos_int_or_const
     ;
 
 wp_feld_teil_noindex
+options { memoize = false; }
     : wp_satzbezeichner -> ^(WLV_FELDTEIL wp_satzbezeichner)
     ;
 

@@ -2,36 +2,10 @@
  * check at the end of a program, include action, nesting guard and the silent display. */
 #include "WyraParser.h"
 #include "wyraspeicher.h"
-#include "wyrastapel.h"
 #include "wyratokenstrom.h"
 
 #include <stdlib.h>
 #include <string.h>
-
-/* One rule call on the stack, as far as a speculation needs it: the called rule and where it
- * started, once the rule has looked into the memo (it does so only while speculating). */
-typedef struct WpRahmen {
-    ANTLR3_MARKER regel;   /* rule index, or -1 before the rule looked into the memo */
-    ANTLR3_MARKER start;
-} WpRahmen;
-
-/* The rule-call stack of a parser with the way back to its context: the runtime's stack has no
- * user field, and the nesting guard needs the context at every push. It also keeps the frames
- * that let a failed speculative rule call be memoized (the generated code returns from a
- * failed rule before its own memo entry, so only successes would be recorded, and every
- * decision above would run the same failing attempt again). */
-typedef struct WpFolgeStapel {
-    ANTLR3_STACK stapel;   /* first: the runtime frees the block through its address */
-    pWyraParser ctx;
-    ANTLR3_BOOLEAN (*laufzeitPush)(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *));
-    void *(*laufzeitPop)(pANTLR3_STACK stack);
-    void (*laufzeitFree)(pANTLR3_STACK stack);
-    ANTLR3_BOOLEAN (*laufzeitSchonGeparst)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel);
-    void (*laufzeitMemoize)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start);
-    WpRahmen *rahmen;
-    ANTLR3_UINT32 rahmenAnzahl;
-    ANTLR3_UINT32 rahmenPlatz;
-} WpFolgeStapel;
 
 static pANTLR3_RECOGNIZER_SHARED_STATE zustand(pWyraParser ctx)
 {
@@ -91,42 +65,112 @@ static void zuTief(pWyraParser ctx)
     auslaufen(ctx);
 }
 
-static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
+/* A rule call that the quick push leaves here: the parse was ended or goes too deep (the call is
+ * still pushed), the frames need more room, or the parser has the runtime's stack. */
+void wp_folge_push_langsam(pWyraParser ctx, void *folge)
 {
-    WpFolgeStapel *folge = (WpFolgeStapel *)stack;
-    if (folge->ctx->abgebrochen)
-        auslaufen(folge->ctx);
-    else if (stack->vector != NULL && stack->vector->count >= folge->ctx->maxTiefe)
-        zuTief(folge->ctx);
-    if (folge->rahmenAnzahl == folge->rahmenPlatz) {
-        ANTLR3_UINT32 platz = folge->rahmenPlatz == 0 ? 64 : folge->rahmenPlatz * 2;
-        WpRahmen *neu = (WpRahmen *)ANTLR3_REALLOC(folge->rahmen, platz * sizeof(WpRahmen));
+    WpFolgeStapel *stapel = ctx->folgeStapel;
+    pANTLR3_STACK laufzeit = ctx->pParser->rec->state->following;
+    if (stapel == NULL) {
+        laufzeit->push(laufzeit, folge, NULL);
+        return;
+    }
+    if (ctx->abgebrochen)
+        auslaufen(ctx);
+    else if (stapel->anzahl >= ctx->maxTiefe)
+        zuTief(ctx);
+    if (stapel->anzahl == stapel->platz) {
+        ANTLR3_UINT32 platz = stapel->platz == 0 ? 64 : stapel->platz * 2;
+        WpRahmen *neu = (WpRahmen *)ANTLR3_REALLOC(stapel->rahmen, platz * sizeof(WpRahmen));
         if (neu != NULL) {
-            folge->rahmen = neu;
-            folge->rahmenPlatz = platz;
+            stapel->rahmen = neu;
+            stapel->platz = platz;
         }
     }
-    if (folge->rahmenAnzahl < folge->rahmenPlatz) {
-        folge->rahmen[folge->rahmenAnzahl].regel = -1;
-        folge->rahmen[folge->rahmenAnzahl].start = 0;
+    if (stapel->anzahl < stapel->platz) {
+        stapel->rahmen[stapel->anzahl].folge = folge;
+        stapel->rahmen[stapel->anzahl].regel = -1;
+        stapel->rahmen[stapel->anzahl].start = 0;
     }
-    folge->rahmenAnzahl++;   /* counted also without room, so pushes and pops stay paired */
-    return wyraStapelPushMit(stack, element, freeptr, folge->laufzeitPush);
+    stapel->anzahl++;   /* counted also without room, so pushes and pops stay paired */
 }
 
-/* After a call: a rule that failed while speculating is memoized as failed at its start. */
+/* After a call that the quick pop leaves here: a rule that failed while speculating is memoized
+ * as failed at its start. */
+void wp_folge_pop_langsam(pWyraParser ctx)
+{
+    WpFolgeStapel *stapel = ctx->folgeStapel;
+    pANTLR3_BASE_RECOGNIZER rec = ctx->pParser->rec;
+    if (stapel == NULL) {
+        rec->state->following->pop(rec->state->following);
+        return;
+    }
+    if (stapel->anzahl > 0) {
+        ANTLR3_UINT32 oben = --stapel->anzahl;
+        if (oben < stapel->platz && stapel->rahmen[oben].regel >= 0
+            && rec->state->backtracking > 0 && rec->state->failed && !ctx->zuTief
+            && !ctx->abgebrochen)
+            rec->memoize(rec, stapel->rahmen[oben].regel, stapel->rahmen[oben].start);
+    }
+}
+
+/* Every rule call pushes the set of tokens that may follow it and pops it on return: the frame
+ * is written or dropped here, the rest is left to the helpers above. */
+void wp_folge_push(pWyraParser ctx, void *folge)
+{
+    WpFolgeStapel *s = ctx->folgeStapel;
+    if (s != NULL && s->anzahl < s->platz && s->anzahl < ctx->maxTiefe && !ctx->abgebrochen) {
+        WpRahmen *r = &s->rahmen[s->anzahl++];
+        r->folge = folge;
+        r->regel = -1;
+        return;
+    }
+    wp_folge_push_langsam(ctx, folge);
+}
+
+void wp_folge_pop(pWyraParser ctx)
+{
+    WpFolgeStapel *s = ctx->folgeStapel;
+    if (s != NULL && s->anzahl > 0 && s->anzahl <= s->platz
+        && (s->rahmen[s->anzahl - 1].regel < 0 || !ctx->pParser->rec->state->failed)) {
+        s->anzahl--;
+        return;
+    }
+    wp_folge_pop_langsam(ctx);
+}
+
+/* The runtime's view of the stack, which its error recovery reads: the follow sets from the
+ * outermost call (0) in. A call pushed without room has none. */
+static ANTLR3_BOOLEAN folgePush(pANTLR3_STACK stack, void *element, void (ANTLR3_CDECL *freeptr)(void *))
+{
+    WpFolgeStapel *stapel = (WpFolgeStapel *)stack;
+    (void)freeptr;
+    wp_folge_push_langsam(stapel->ctx, element);
+    return ANTLR3_TRUE;
+}
+
+static void *folgeBei(pANTLR3_STACK stack, ANTLR3_INTKEY i)
+{
+    WpFolgeStapel *stapel = (WpFolgeStapel *)stack;
+    return i < stapel->anzahl && i < stapel->platz ? stapel->rahmen[i].folge : NULL;
+}
+
+static void *folgeOben(pANTLR3_STACK stack)
+{
+    WpFolgeStapel *stapel = (WpFolgeStapel *)stack;
+    return stapel->anzahl > 0 ? folgeBei(stack, stapel->anzahl - 1) : NULL;
+}
+
 static void *folgePop(pANTLR3_STACK stack)
 {
-    WpFolgeStapel *folge = (WpFolgeStapel *)stack;
-    pANTLR3_BASE_RECOGNIZER rec = folge->ctx->pParser->rec;
-    if (folge->rahmenAnzahl > 0) {
-        ANTLR3_UINT32 oben = --folge->rahmenAnzahl;
-        if (oben < folge->rahmenPlatz && folge->rahmen[oben].regel >= 0
-            && rec->state->backtracking > 0 && rec->state->failed && !folge->ctx->zuTief
-            && !folge->ctx->abgebrochen)
-            rec->memoize(rec, folge->rahmen[oben].regel, folge->rahmen[oben].start);
-    }
-    return wyraStapelPopMit(stack, folge->laufzeitPop);
+    WpFolgeStapel *stapel = (WpFolgeStapel *)stack;
+    wp_folge_pop_langsam(stapel->ctx);
+    return folgeOben(stack);
+}
+
+static ANTLR3_UINT32 folgeGroesse(pANTLR3_STACK stack)
+{
+    return ((WpFolgeStapel *)stack)->anzahl;
 }
 
 /* ---- rule memo ------------------------------------------------------------------------------ */
@@ -157,9 +201,9 @@ static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER re
         return ANTLR3_FALSE;
     is = ctx->pParser->tstream->istream;
     start = is->index(is);
-    if (folge->rahmenAnzahl > 0 && folge->rahmenAnzahl <= folge->rahmenPlatz) {
-        folge->rahmen[folge->rahmenAnzahl - 1].regel = regel;
-        folge->rahmen[folge->rahmenAnzahl - 1].start = start;
+    if (folge->anzahl > 0 && folge->anzahl <= folge->platz) {
+        folge->rahmen[folge->anzahl - 1].regel = regel;
+        folge->rahmen[folge->anzahl - 1].start = start;
     }
     eintrag = regel >= 0 && start >= 0 && start <= 0xFFFFFFFF
                   ? wyraSpeicherMemoLesen(ctx->memo, (ANTLR3_UINT32)regel, (ANTLR3_UINT32)start)
@@ -168,6 +212,9 @@ static ANTLR3_BOOLEAN schonGeparst(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER re
         return folge->laufzeitSchonGeparst(rec, regel);
     if (eintrag == 0)
         return ANTLR3_FALSE;
+    /* Answered from the memo: the call's pop has no outcome to record (the first one stays). */
+    if (folge->anzahl > 0 && folge->anzahl <= folge->platz)
+        folge->rahmen[folge->anzahl - 1].regel = -1;
     if (eintrag == WP_MEMO_FEHLGESCHLAGEN)
         rec->state->failed = ANTLR3_TRUE;
     else
@@ -209,8 +256,8 @@ static void folgeFree(pANTLR3_STACK stack)
     folge->laufzeitFree(stack);
 }
 
-/* Replaces the runtime's rule-call stack by one that knows its parser. 0 when memory is short
- * (the runtime's stack then stays, without the guard). */
+/* Replaces the runtime's rule-call stack by the parser's own (see WpFolgeStapel). 0 when memory
+ * is short (the runtime's stack then stays, without the guard). */
 static int folgeStapelEinrichten(pWyraParser ctx)
 {
     pANTLR3_RECOGNIZER_SHARED_STATE state = zustand(ctx);
@@ -221,12 +268,21 @@ static int folgeStapelEinrichten(pWyraParser ctx)
     folge = (WpFolgeStapel *)ANTLR3_CALLOC(1, sizeof(WpFolgeStapel));
     if (folge == NULL)
         return 0;
+    /* room for the calls up to the nesting guard; a deeper run-out grows it */
+    folge->rahmen = (WpRahmen *)ANTLR3_MALLOC((WP_MAX_TIEFE_STANDARD + 64) * sizeof(WpRahmen));
+    if (folge->rahmen == NULL) {
+        ANTLR3_FREE(folge);
+        return 0;
+    }
+    folge->platz = WP_MAX_TIEFE_STANDARD + 64;
+    /* The runtime's vector stays, empty: its recovery reads the vector's count (never below 0). */
     folge->stapel = *state->following;
     folge->ctx = ctx;
-    folge->laufzeitPush = folge->stapel.push;
     folge->stapel.push = folgePush;
-    folge->laufzeitPop = folge->stapel.pop;
     folge->stapel.pop = folgePop;
+    folge->stapel.get = folgeBei;
+    folge->stapel.peek = folgeOben;
+    folge->stapel.size = folgeGroesse;
     folge->laufzeitFree = folge->stapel.free;
     folge->stapel.free = folgeFree;
     folge->laufzeitSchonGeparst = rec->alreadyParsedRule;
@@ -235,6 +291,7 @@ static int folgeStapelEinrichten(pWyraParser ctx)
     rec->memoize = memoize;
     ANTLR3_FREE(state->following);   /* the shell only; the vector moved into ours */
     state->following = &folge->stapel;
+    ctx->folgeStapel = folge;
     return 1;
 }
 

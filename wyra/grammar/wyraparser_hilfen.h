@@ -35,6 +35,40 @@ struct WyraParser_Ctx_struct;
  * sanitizer builds. */
 #define WP_MAX_TIEFE_STANDARD 1000
 
+/* One rule call on the parser's rule-call stack: the set of tokens that may follow the call (the
+ * runtime's error recovery reads them), and, once the called rule has looked into the memo (it
+ * does so only while speculating), the rule and where it started. */
+typedef struct WpRahmen {
+    void *folge;
+    ANTLR3_MARKER regel;   /* rule index, or -1 before the rule looked into the memo */
+    ANTLR3_MARKER start;
+} WpRahmen;
+
+/* The parser's rule-call stack in place of the runtime's: every rule call pushes and pops it, so
+ * the rules do both by a direct call on a plain array of frames, and the runtime's stack
+ * operations (its recovery reads the follow sets) answer from the same frames. The frames also
+ * let a failed speculative rule call be memoized (the generated code returns from a failed rule
+ * before its own memo entry, so only successes would be recorded, and every decision above would
+ * run the same failing attempt again). */
+typedef struct WpFolgeStapel {
+    ANTLR3_STACK stapel;   /* first: the runtime frees the block through its address */
+    struct WyraParser_Ctx_struct *ctx;
+    void (*laufzeitFree)(pANTLR3_STACK stack);
+    ANTLR3_BOOLEAN (*laufzeitSchonGeparst)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel);
+    void (*laufzeitMemoize)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_MARKER regel, ANTLR3_MARKER start);
+    WpRahmen *rahmen;
+    ANTLR3_UINT32 anzahl;   /* calls on the stack, counted also when a frame found no room */
+    ANTLR3_UINT32 platz;
+} WpFolgeStapel;
+
+/* The push and pop of every rule call (FOLLOWPUSH and FOLLOWPOP of the rules), and what they
+ * leave to the slower helpers: a parse that was ended or goes too deep, a stack without room,
+ * a failed call of a rule that looked into the memo. */
+void wp_folge_push(struct WyraParser_Ctx_struct *ctx, void *folge);
+void wp_folge_pop(struct WyraParser_Ctx_struct *ctx);
+void wp_folge_push_langsam(struct WyraParser_Ctx_struct *ctx, void *folge);
+void wp_folge_pop_langsam(struct WyraParser_Ctx_struct *ctx);
+
 /* Size hint of the runtime parser. */
 #define WP_GROESSE 1025
 

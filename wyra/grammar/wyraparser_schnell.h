@@ -1,5 +1,6 @@
 /* wyraparser_schnell.h: the parser's LA(1), LT(1), LT(-1) and token match answered inline from
- * what the token stream over the token store knows at its position.
+ * what the token stream over the token store knows at its position; its rule-call stack pushed
+ * and popped by plain calls of the parser's own stack.
  *
  * Included by WyraParser.g after the generated macros, which it redefines: every decision asks
  * LA(1), every rule asks LT(1) at its start and LT(-1) at its end, and every token it matches
@@ -69,8 +70,14 @@ static inline void *wps_match(pWyraParser ctx, ANTLR3_UINT32 ttype, pANTLR3_BITS
 #undef LA
 #undef LT
 #undef MATCHT
+#undef FOLLOWPUSH
+#undef FOLLOWPOP
 #define LA(n) wps_LA(ctx, n)
 #define LT(n) wps_LT(ctx, n)
 #define MATCHT(t, fs) wps_match(ctx, t, fs)
+/* A plain call, not inline code: the rules push from some three hundred places, and inline
+ * code there took as many instruction-cache misses as it saved instructions. */
+#define FOLLOWPUSH(x) wp_folge_push(ctx, (void *)(&(x)))
+#define FOLLOWPOP() wp_folge_pop(ctx)
 
 #endif

@@ -129,7 +129,9 @@ static void machen(WyraTokenStrom *s, pANTLR3_COMMON_TOKEN t, ANTLR3_UINT32 n)
 {
     const WyraTokenSatz *r = satzBei(s, n);
     const ANTLR3_MARKER basis = (ANTLR3_MARKER)s->input->data;
-    *t = s->vorlage;
+    /* The slot holds the template's operations since its block was made (nothing changes a
+     * token's operations): only its data is set back. */
+    memcpy(t, &s->vorlage, offsetof(ANTLR3_COMMON_TOKEN, getText));
     t->type = r->typ;
     t->channel = r->kanal;
     t->index = n;
@@ -174,12 +176,16 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
             block = s->frei;
             s->frei = block->naechster;
         } else {
+            ANTLR3_UINT32 k;
             block = (WtsBlock *)malloc(blockBytes(s));
             if (block == NULL) {
                 fehlerMelden(s);
                 return NULL;
             }
             s->bloeckeAngelegt++;
+            /* every slot starts as the template, so that making a token sets its data only */
+            for (k = 0; k < s->proBlock; ++k)
+                block->token[k] = s->vorlage;
         }
         memset(gemacht(s, block), 0, s->proBlock);
         block->naechster = NULL;
@@ -473,6 +479,27 @@ static void stromConsume(pANTLR3_INT_STREAM is)
     if ((ANTLR3_UINT32)alt >= s->anzahl)
         return;
     altToken = s->vorn.p == alt ? s->vorn.token : NULL;
+    /* The usual step: the next record is of the stream's channel and lies, with the one left,
+     * in the block at hand. The same as below, without the general search and update. */
+    if ((ANTLR3_UINT32)alt + 1 < s->anzahl && (ANTLR3_UINT32)alt >= s->satzBasis
+        && (ANTLR3_UINT32)alt - s->satzBasis + 1 < s->satzImBlock) {
+        const ANTLR3_UINT32 n = (ANTLR3_UINT32)alt + 1;
+        const WyraTokenSatz *links = &s->satzBlock[(ANTLR3_UINT32)alt - s->satzBasis];
+        const WyraTokenSatz *r = links + 1;
+        if (r->kanal == s->cts.channel) {
+            s->cts.p = (ANTLR3_INT32)n;
+            s->vorn.p = (ANTLR3_INT32)n;
+            s->vorn.typ = r->typ;
+            s->vorn.token = n == s->letzterIndex ? s->letztesToken : NULL;
+            s->vorn.davor = (ANTLR3_INT32)n == s->davorBei ? s->davorToken : NULL;
+            if (altToken != NULL && links->kanal == s->cts.channel) {
+                s->davorBei = (ANTLR3_INT32)n;
+                s->davorToken = altToken;
+                s->vorn.davor = altToken;
+            }
+            return;
+        }
+    }
     s->cts.p = vorwaerts(s, alt + 1);
     vornSetzen(s);
     /* the token left is LT(-1) at the new position where it is of the stream's channel: the
