@@ -1,7 +1,7 @@
 // speicher_memo_test.cpp: the rule memo the checking thread keeps between parses: outcomes
 // recorded and read back per rule and position, the first outcome staying, nothing seen by the
-// next parse, one holder at a time, the limits where the parser's own memo takes over, growth
-// and the wrap of the parse numbers.
+// next parse, one holder at a time, the limits where the parser's own memo takes over, growth,
+// the wrap of the parse numbers, and an element forgotten when it is done.
 #include "wyraspeicher.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +161,47 @@ TEST(SpeicherMemo, EveryRuleAtOnePlaceAndPlacesAcrossPages)
         for (ANTLR3_UINT32 stelle : {0u, 4095u, 4096u, 8191u, (1u << 25) - 1})
             EXPECT_EQ(wyraSpeicherMemoLesen(m, 5, stelle), 0) << stelle;
         wyraSpeicherMemoLoesen(m);
+    });
+}
+
+// A parse of one element at a time forgets each element when it is done: the memo then holds
+// what the largest element needs, not what the whole source does, and after each forgetting
+// only the outcomes recorded since are found (those of the element before count as none).
+TEST(SpeicherMemo, ForgettingAnElementKeepsTheMemoAtTheSizeOfOneElement)
+{
+    aufEigenemThread([] {
+        WyraSpeicherMemo *m = wyraSpeicherMemoAnschliessen(&halterA);
+        ASSERT_NE(m, nullptr);
+        constexpr ANTLR3_UINT32 kElement = 3000;   // positions an element spans
+        constexpr ANTLR3_UINT32 kElemente = 400;   // 1.2 M positions in all
+        size_t nachDemErsten = 0;
+        for (ANTLR3_UINT32 e = 0; e < kElemente; ++e) {
+            const ANTLR3_UINT32 anfang = e * kElement;
+            for (ANTLR3_UINT32 i = 0; i < kElement; ++i)
+                wyraSpeicherMemoSchreiben(m, i % 17, anfang + i, static_cast<ANTLR3_UINT16>(1 + i % 500));
+            // this element's outcomes are found; the element before's are not
+            ASSERT_EQ(wyraSpeicherMemoLesen(m, 5, anfang + 5), 6) << e;
+            ASSERT_EQ(wyraSpeicherMemoLesen(m, (kElement - 1) % 17, anfang + kElement - 1),
+                      static_cast<int>(1 + (kElement - 1) % 500)) << e;
+            if (e > 0) {
+                ASSERT_EQ(wyraSpeicherMemoLesen(m, 5, anfang - kElement + 5), 0) << e;
+            }
+            wyraSpeicherMemoVergessenBis(m, anfang + kElement);
+            if (e == 0)
+                nachDemErsten = wyraSpeicherGehalten();
+        }
+        // pages and entries are used again: the pointer table of the pages grows with the
+        // positions (8 bytes a page of 4,096), nothing else does
+        EXPECT_LE(wyraSpeicherGehalten(), nachDemErsten + 4 * 4096 * sizeof(void *));
+        // a position ahead of the forgotten one, recorded before, is parsed again: none
+        wyraSpeicherMemoSchreiben(m, 2, kElemente * kElement + 10, 9);
+        wyraSpeicherMemoVergessenBis(m, kElemente * kElement);
+        EXPECT_EQ(wyraSpeicherMemoLesen(m, 2, kElemente * kElement + 10), 0);
+        wyraSpeicherMemoSchreiben(m, 2, kElemente * kElement + 10, 11);
+        EXPECT_EQ(wyraSpeicherMemoLesen(m, 2, kElemente * kElement + 10), 11);
+        wyraSpeicherMemoLoesen(m);
+        wyraSpeicherMemoVergessenBis(m, 0);   // given back: nothing to do
+        wyraSpeicherMemoVergessenBis(nullptr, 5);
     });
 }
 

@@ -1172,7 +1172,10 @@ void wp_teil_fertig(pWyraParser ctx, pANTLR3_BASE_TREE wurzel, pANTLR3_BASE_TREE
     if (zustand(ctx)->backtracking > 0)
         return;
     if (ctx->teilFertig != NULL) {
+        pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
         ctx->teilFertig(ctx->quelldatei, teil);
+        /* An element done is never parsed again: the outcomes recorded inside it are not read. */
+        wyraSpeicherMemoVergessenBis(ctx->memo, (ANTLR3_UINT32)is->index(is));
         return;
     }
     if (wurzel != NULL && teil != NULL)

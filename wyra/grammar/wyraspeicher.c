@@ -55,6 +55,7 @@ typedef struct WsBlockliste {
 
 typedef struct WsMemoSeite {
     ANTLR3_UINT32 lauf;                   /* the parse that wrote into it, 0 for none */
+    struct WsMemoSeite *frei;             /* the next page of the free pile */
     ANTLR3_UINT32 kopf[WS_MEMO_SEITE];    /* first entry of a position's chain plus 1, or 0 */
 } WsMemoSeite;
 
@@ -71,6 +72,8 @@ struct WyraSpeicherMemo {
     WsMemoEintrag **stuecke;
     ANTLR3_UINT32 stueckePlatz;
     ANTLR3_UINT32 stueckeAnzahl;
+    WsMemoSeite *freieSeiten;     /* pages of positions the parse has left behind, for new ones */
+    ANTLR3_UINT32 ersteSeite;   /* no page below it is in use by the running parse */
     ANTLR3_UINT32 anzahl;       /* entries of the running parse */
     ANTLR3_UINT32 lauf;         /* number of the running parse, 1 to 0xFFFFFFFF */
     const void *halter;         /* the parse that uses the memo, or null */
@@ -168,6 +171,11 @@ static void memoLeeren(WsSpeicher *s)
     ANTLR3_UINT32 i;
     for (i = 0; i < m->seitenPlatz; ++i)
         free(m->seiten[i]);
+    while (m->freieSeiten != NULL) {
+        WsMemoSeite *naechste = m->freieSeiten->frei;
+        free(m->freieSeiten);
+        m->freieSeiten = naechste;
+    }
     for (i = 0; i < m->stueckeAnzahl; ++i)
         free(m->stuecke[i]);
     free(m->seiten);
@@ -1381,6 +1389,8 @@ kein_speicher:
 
 /* ---- the rule memo ------------------------------------------------------------------------- */
 
+static void memoNeuerLauf(WsMemo *m);
+
 WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
 {
     WsSpeicher *s;
@@ -1392,6 +1402,14 @@ WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
         return NULL;
     m = &s->memo;
     m->halter = halter;
+    m->ersteSeite = 0;
+    memoNeuerLauf(m);
+    return m;
+}
+
+/* Every outcome recorded so far counts as none, and the entries are used again. */
+static void memoNeuerLauf(WsMemo *m)
+{
     m->anzahl = 0;
     if (++m->lauf == 0) {   /* wrapped: no page may look written by this parse */
         ANTLR3_UINT32 i;
@@ -1401,7 +1419,28 @@ WyraSpeicherMemo *wyraSpeicherMemoAnschliessen(const void *halter)
         }
         m->lauf = 1;
     }
-    return m;
+}
+
+void wyraSpeicherMemoVergessenBis(WyraSpeicherMemo *m, ANTLR3_UINT32 stelle)
+{
+    ANTLR3_UINT32 bis, i;
+    if (m == NULL || m->halter == NULL)
+        return;
+    bis = stelle >> WS_MEMO_SEITE_BITS;
+    if (bis > m->seitenPlatz)
+        bis = m->seitenPlatz;
+    for (i = m->ersteSeite; i < bis; ++i) {
+        WsMemoSeite *seite = m->seiten[i];
+        if (seite != NULL) {
+            m->seiten[i] = NULL;
+            seite->frei = m->freieSeiten;
+            m->freieSeiten = seite;
+        }
+    }
+    if (bis > m->ersteSeite)
+        m->ersteSeite = bis;
+    if (m->anzahl != 0)
+        memoNeuerLauf(m);
 }
 
 static inline int memoDient(const WsMemo *m, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle)
@@ -1452,7 +1491,12 @@ static WsMemoSeite *memoSeite(WsMemo *m, ANTLR3_UINT32 nummer)
         m->seitenPlatz = platz;
     }
     seite = m->seiten[nummer];
-    if (seite == NULL) {
+    if (seite == NULL && m->freieSeiten != NULL) {
+        seite = m->freieSeiten;
+        m->freieSeiten = seite->frei;
+        seite->lauf = 0;
+        m->seiten[nummer] = seite;
+    } else if (seite == NULL) {
         seite = (WsMemoSeite *)malloc(sizeof(WsMemoSeite));
         if (seite == NULL)
             return NULL;

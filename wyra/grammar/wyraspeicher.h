@@ -107,6 +107,11 @@ int wyraSpeicherMemoLesen(const WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANT
 int wyraSpeicherMemoSchreiben(WyraSpeicherMemo *memo, ANTLR3_UINT32 regel, ANTLR3_UINT32 stelle,
                               ANTLR3_UINT16 wert);
 void wyraSpeicherMemoLoesen(WyraSpeicherMemo *memo);
+/* The parse will not ask for positions before `stelle` again: their pages go to a free pile for
+ * the positions ahead, and every outcome recorded so far counts as none (an outcome ahead of it,
+ * recorded while a predicate looked ahead, is parsed again if asked for: the same outcome, found
+ * again). The memory the memo takes stays that of the largest element, not of the source. */
+void wyraSpeicherMemoVergessenBis(WyraSpeicherMemo *memo, ANTLR3_UINT32 stelle);
 
 /* The size of the blocks the thread's factories take their elements from. */
 #define WYRA_SPEICHER_BLOCK ((size_t)2 << 20)
