@@ -103,6 +103,17 @@ int32_t definitionsZeile(Rumpf *r)
     return static_cast<int32_t>(knotenZeile(r->definition));
 }
 
+// A body's own symbol table. The runtime frees string keys itself: the table keeps copies.
+ANTLR3_HASH_TABLE *eigeneSymbole()
+{
+    ANTLR3_HASH_TABLE *t = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+    if (t) {
+        t->doStrdup = ANTLR3_TRUE;
+        t->allowDups = ANTLR3_FALSE;
+    }
+    return t;
+}
+
 void rumpfFreigeben(Rumpf *r)
 {
     if (!r)
@@ -127,11 +138,9 @@ ANTLR3_HASH_TABLE *wyragRumpfSymbole(Rumpf *r)
     if (!r)
         return nullptr;
     if (r->geteilteSymbole) {
-        ANTLR3_HASH_TABLE *eigen = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+        ANTLR3_HASH_TABLE *eigen = eigeneSymbole();
         if (!eigen)
             return nullptr;
-        eigen->doStrdup = ANTLR3_TRUE;
-        eigen->allowDups = ANTLR3_FALSE;
         r->symbole = eigen;
         r->geteilteSymbole = false;
     }
@@ -192,7 +201,7 @@ Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
         r->symbole = leereSymbole;
         r->geteilteSymbole = true;
     } else {
-        r->symbole = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
+        r->symbole = eigeneSymbole();
     }
     if (stapelVon && stapelVon->breakStapel && stapelVon->continueStapel) {
         r->breakStapel = stapelVon->breakStapel;
@@ -206,11 +215,6 @@ Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
         || (node && !r->definition)) {
         rumpfFreigeben(r);
         return nullptr;
-    }
-    // the runtime frees string keys itself: the table keeps copies
-    if (!r->geteilteSymbole) {
-        r->symbole->doStrdup = ANTLR3_TRUE;
-        r->symbole->allowDups = ANTLR3_FALSE;
     }
 
     if (!node) {
