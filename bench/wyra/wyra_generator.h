@@ -91,4 +91,63 @@ inline std::string programm(size_t zeilen)
     return s;
 }
 
+// A program of about `zeilen` lines of bodies of `anweisungen` statements "a = a + 1;" each,
+// one a line, as generated or long-grown sources have them: what a check keeps of a body until
+// it ends weighs here with the size of the body. One body of 90,914 statements:
+// grosseRuempfe(90914, 90914).
+inline std::string grosseRuempfe(size_t zeilen, size_t anweisungen)
+{
+    std::string s;
+    s.reserve(zeilen * 16 + 128);
+    s += "header() {}\n";
+    size_t n = 1;
+    int rumpf = 0;
+    do {
+        s += "f" + std::to_string(rumpf++) + "() {\n    var a (N, 10);\n";
+        for (size_t i = 0; i < anweisungen; ++i)
+            s += "    a = a + 1;\n";
+        s += "    return;\n}\n";
+        n += anweisungen + 4;
+    } while (n < zeilen);
+    s += "main() {\n    f0();\n    return;\n}\n";
+    return s;
+}
+
+// A program of about `zeilen` lines whose bodies each hold `anweisungen` statements of
+// the mixed kinds of a real source, about ten tokens a line: assignments of expressions with
+// calls, fields and quoted literals, conditions and loops, comments.
+inline std::string gemischt(size_t zeilen, size_t anweisungen)
+{
+    std::string s;
+    s.reserve(zeilen * 40 + 256);
+    s += "header() {\n    name = 'mixed';\n}\n";
+    s += "const grenze = 100;\n";
+    s += "var feld (A, 20), zahl (N, 10, 2);\n";
+    size_t n = 5;
+    int rumpf = 0;
+    while (n < zeilen) {
+        const std::string k = std::to_string(rumpf++);
+        s += "/** body " + k + " */\n";
+        s += "r" + k + "(a (N, 10, 2), *b (A, 20)) {\n";
+        s += "    var i (N, 5), x (N, 10, 2), t (A, 40);\n";
+        n += 3;
+        for (size_t i = 0; i < anweisungen && n < zeilen; ++i) {
+            switch (i % 8) {
+            case 0: s += "    x = a * 2 + (x - 1) / 3;\n"; n += 1; break;
+            case 1: s += "    t = 'Wert ' /& x /+ b;   // text\n"; n += 1; break;
+            case 2: s += "    if (x > grenze && a != 0) { x = 0; }\n"; n += 1; break;
+            case 3: s += "    x = sqrt(a) + round(x, 2) - zahl;\n"; n += 1; break;
+            case 4: s += "    for (i, 1, 10) { x = x + i; }\n"; n += 1; break;
+            case 5: s += "    while (x < 10 || a > 1) { x = x + 1; }\n"; n += 1; break;
+            case 6: s += "    feld = t /& h'FF' /- \"ab\";\n"; n += 1; break;
+            default: s += "    x = -a + ~x * 5 % 7 + 1.5;\n"; n += 1; break;
+            }
+        }
+        s += "    return;\n}\n";
+        n += 2;
+    }
+    s += "main() {\n    return;\n}\n";
+    return s;
+}
+
 } // namespace wyragen

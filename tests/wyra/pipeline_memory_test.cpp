@@ -37,15 +37,20 @@ struct LimitCase {
     const char *name;
     const char *step;
     int lines;
+    int body;      // statements of each body, 0: the generator's program of mixed units
     int limitMb;   // address space beyond what the process holds before the check
     int result;
 };
 
 const LimitCase limitCases[] = {
-    // far more than the limit allows: refused before anything is made
-    {"largeSourceRefused", "check", 100000, 250, 44},
-    {"largeSyntaxCheckRefused", "syntax", 100000, 100, 44},
-    {"smallSourceFits", "check", 2000, 250, 0},
+    // One body of 90,914 statements under 500 MB: the parser crashed on a null its runtime
+    // got from the C library, after a bound of bytes per source byte had let it start.
+    {"largeBodyEndsWithTheMessage", "check", 90914, 90914, 500, 44},
+    {"largeSyntaxCheckEndsWithTheMessage", "syntax", 100000, 0, 100, 44},
+    {"largeCheckEndsWithTheMessage", "check", 400000, 0, 250, 44},
+    // 100,000 lines fit in 250 MB: a bound tuned on small bodies refused them up front
+    {"ordinarySourceFits", "check", 100000, 0, 250, 0},
+    {"smallSourceFits", "check", 2000, 0, 250, 0},
 };
 
 class CheckUnderLimit : public ::testing::TestWithParam<LimitCase> {};
@@ -57,9 +62,11 @@ TEST_P(CheckUnderLimit, EndsWithTheMessageAndGoesOn)
 {
     const LimitCase &c = GetParam();
     int exitCode = -1;
-    const auto out = driverRun({QString::fromLatin1(c.step), QString::number(c.lines),
-                                QStringLiteral("--limit"), QString::number(c.limitMb)},
-                               &exitCode);
+    QStringList args = {QString::fromLatin1(c.step), QString::number(c.lines),
+                        QStringLiteral("--limit"), QString::number(c.limitMb)};
+    if (c.body > 0)
+        args << QStringLiteral("--body") << QString::number(c.body);
+    const auto out = driverRun(args, &exitCode);
     ASSERT_EQ(exitCode, 0) << "the child did not end normally";
     ASSERT_TRUE(out.count("result"));
     EXPECT_EQ(std::stoi(out.at("result")), c.result);
@@ -71,6 +78,25 @@ TEST_P(CheckUnderLimit, EndsWithTheMessageAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(PipelineMemory, CheckUnderLimit, ::testing::ValuesIn(limitCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An ordinary source of 100,000 lines checks cleanly under an address-space limit of two and
+// a half times the resident peak that its check takes without a limit.
+TEST(PipelineMemory, AnOrdinarySourceIsCheckedUnderTwoAndAHalfTimesItsPeak)
+{
+    int exitCode = -1;
+    const auto frei = driverRun({QStringLiteral("check"), QStringLiteral("100000")}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_EQ(frei.at("result"), "0");
+    const long spitzeKb = std::stol(frei.at("rss_peak_kb")) - std::stol(frei.at("rss_before_kb"));
+    const long grenzeMb = (spitzeKb * 5 / 2 + 1023) / 1024;
+    const auto knapp = driverRun({QStringLiteral("check"), QStringLiteral("100000"),
+                                  QStringLiteral("--limit"), QString::number(grenzeMb)},
+                                 &exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child did not end normally";
+    EXPECT_EQ(knapp.at("result"), "0") << "limit " << grenzeMb << " MB, " << knapp.at("error_buffer");
+}
+#endif
 
 #if !defined(__SANITIZE_ADDRESS__)
 struct PeakCase {

@@ -455,6 +455,7 @@ const WyraBaumpruefung fakeStage = {
     [](void *w) { return static_cast<FakeWalker *>(w)->errors; },
     [](void *) { ++fake->freed; },
     nullptr,   // walks whole trees only
+    nullptr,   // never runs short of memory
 };
 
 TEST(Pipeline, TheTreeWalkerStageDecidesTheResult)

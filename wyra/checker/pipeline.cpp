@@ -14,9 +14,6 @@
 
 #include <antlr3.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -52,48 +49,6 @@ void includeAngenommen(void *record)
         q->listen->includeArt = q->lexer->quellIndex;
 }
 
-// What a check takes at its peak per byte of its source, with room to spare, measured as the
-// address space a check of realistic programs of about 32 bytes per line needs, lexer, parser
-// and tree walker together. A check that gives each element back needs about 65 to 70 bytes
-// per byte from 100,000 lines on (some 2.2 KB per line) and 110 for 10,000 lines, where the
-// thread's blocks and arrays of fixed size weigh more; a syntax check alone about 15. One that
-// keeps its trees takes about 17 KB per line (some 540 bytes per byte). A source of long
-// comments or literals takes less.
-constexpr uint64_t kSpitzeProByte = 128;
-constexpr uint64_t kSpitzeProByteBehalten = 800;
-
-// The bytes this process may still take: below its address-space and data limits and below
-// the machine's memory. The recogniser runtime does not look at most of its allocations, so a
-// check that runs short of memory would crash the process that hosts it.
-uint64_t speicherFrei()
-{
-    const long seite = sysconf(_SC_PAGESIZE);
-    const long seiten = sysconf(_SC_PHYS_PAGES);
-    uint64_t frei = seite > 0 && seiten > 0 ? uint64_t(seite) * uint64_t(seiten) : UINT64_MAX;
-    unsigned long groesse = 0, resident = 0, geteilt = 0, text = 0, bib = 0, daten = 0;
-    if (FILE *f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%lu %lu %lu %lu %lu %lu", &groesse, &resident, &geteilt, &text, &bib,
-                   &daten) != 6)
-            groesse = daten = 0;
-        fclose(f);
-    }
-    // the blocks the thread keeps count as used, but the check reuses them
-    const uint64_t gehalten = wyraSpeicherGehalten();
-    auto unter = [&](int art, unsigned long benutztSeiten) {
-        rlimit l{};
-        if (getrlimit(art, &l) != 0 || l.rlim_cur == RLIM_INFINITY || seite <= 0)
-            return;
-        uint64_t benutzt = uint64_t(benutztSeiten) * uint64_t(seite);
-        benutzt = benutzt > gehalten ? benutzt - gehalten : 0;
-        const uint64_t rest = l.rlim_cur > benutzt ? uint64_t(l.rlim_cur) - benutzt : 0;
-        if (rest < frei)
-            frei = rest;
-    };
-    unter(RLIMIT_AS, groesse);
-    unter(RLIMIT_DATA, daten);
-    return frei;
-}
-
 // Frees what compile made so far, newest first.
 void stufenFreigeben(Quelldatei *q)
 {
@@ -120,16 +75,24 @@ void stufenFreigeben(Quelldatei *q)
     }
 }
 
-// Lexing into the token store ran short of memory (at the parser's first look, where the
-// stream reads the source): the check ends with the out-of-memory message, the parse runs out.
-void lexenOhneSpeicher(void *record)
+// Memory ran short while the record was checked: lexing into the token store failed (found at
+// the parser's first look, where the stream reads the source), or the check's growth came
+// near the process's limits. The check ends with the out-of-memory message: the parse and the
+// walk run out to their ends, and compile answers 44 (see quelldateiCompile).
+void speicherFehlt(void *record)
 {
     auto *q = static_cast<Quelldatei *>(record);
-    const int32_t r = keinSpeicher(q, __LINE__);
-    if (q->status && *q->status == 0)
-        *q->status = r;
+    if (!q->speicherFehlte) {
+        const int32_t r = keinSpeicher(q, __LINE__);
+        if (q->status && *q->status == 0)
+            *q->status = r;
+    }
+    q->speicherFehlte = 1;
     if (q->parser)
         wp_abbrechen(q->parser);
+    const WyraBaumpruefung *walker = q->verwaltung ? q->verwaltung->baumpruefung : nullptr;
+    if (q->compiler && walker && walker->auslaufen)
+        walker->auslaufen(q->compiler);
 }
 
 // Steps up to the parser; the input stream belongs to the lexer once that exists.
@@ -170,7 +133,7 @@ int32_t recogniserAnlegen(Quelldatei *q)
     if (!tokens)
         return keinSpeicher(q, __LINE__);
     if (speicher)
-        wyraTokenStromFehlerSetzen(tokens, lexenOhneSpeicher, q);
+        wyraTokenStromFehlerSetzen(tokens, speicherFehlt, q);
     else
         // The list of all tokens keeps its array between the checks of this thread.
         wyraSpeicherTokenListeAnschliessen(tokens->tokens);
@@ -477,10 +440,8 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     return ergebnis;
 }
 
-} // namespace
-
-int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
-                          WyragTypenverwaltung *types, WyragListen *lists, void *host)
+int32_t pruefen(Quelldatei *q, WyragKonstantenverwaltung *constants, WyragTypenverwaltung *types,
+                WyragListen *lists, void *host)
 {
     if (!q || !q->inhalt)
         return wyragInternerFehler(q ? q->meldungen : nullptr, "compile: no source text");
@@ -500,9 +461,6 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                                     0xFFFFFFFFu, q->pfad)
                    : 171;
     }
-    // A source too large for the memory left is refused before anything is made.
-    if (q->laenge > speicherFrei() / (q->baeumeBehalten ? kSpitzeProByteBehalten : kSpitzeProByte))
-        return keinSpeicher(q, __LINE__);
     int32_t r = recogniserAnlegen(q);
     if (r != 0) {
         stufenFreigeben(q);
@@ -582,6 +540,27 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
     if (!q->syntaxBaum)
         return keinSpeicher(q, __LINE__);
     return 0;
+}
+
+} // namespace
+
+int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
+                          WyragTypenverwaltung *types, WyragListen *lists, void *host)
+{
+    // No size is refused up front: what a check takes per byte differs by a factor of ten
+    // between sources (long bodies keep more until they end). The check watches its growth
+    // instead and ends with the out-of-memory message while there is still room to end.
+    // An include checked within this check sets its own record and gives this one back.
+    const WyraSpeicherKnapp vorher = wyraSpeicherKnappSetzen({speicherFehlt, q, 0});
+    int32_t r = pruefen(q, constants, types, lists, host);
+    wyraSpeicherKnappSetzen(vorher);
+    if (q && q->speicherFehlte) {
+        const int32_t kein = WYRAG_KEIN_SPEICHER;
+        if (q->status && *q->status == 0)
+            *q->status = kein;
+        r = q->status && *q->status != 0 ? *q->status : kein;
+    }
+    return r;
 }
 
 void quelldateiFreigeben(Quelldatei *q)

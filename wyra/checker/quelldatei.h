@@ -49,6 +49,8 @@ struct WyraBaumpruefung {
     // Walks the one top-level element the node stream was set to; the output tree or null.
     // Null: the walker only walks whole trees, and a check keeps the whole parser's tree.
     ANTLR3_BASE_TREE_struct *(*teilLaufen)(void *walker, int32_t art);
+    // Memory ran short: the walk runs out to its end at once, reporting nothing more.
+    void (*auslaufen)(void *walker);
 };
 
 // One Wyra source of a check. Made and owned by the manager, compiled at most once.
@@ -90,6 +92,8 @@ struct Quelldatei {
     // it is parsed and its nodes are given back; both trees stay empty roots.
     int32_t baeumeBehalten;
     void *teilZustand;                  // the state of such a check while it runs
+    // 1: memory ran short while the record was checked; the check ends with message 44.
+    int32_t speicherFehlte;
 };
 
 // Host hook for string literals, called with a null literal when a record is made.

@@ -136,6 +136,11 @@ ANTLR3_BASE_TREE *stufeTeilLaufen(void *walker, int32_t art)
     return wc_teil_laufen(static_cast<pWyraCompiler>(walker), art);
 }
 
+void stufeAuslaufen(void *walker)
+{
+    wc_auslaufen(static_cast<pWyraCompiler>(walker));
+}
+
 void stufeFreigeben(void *walker)
 {
     auto *ctx = static_cast<pWyraCompiler>(walker);
@@ -145,7 +150,8 @@ void stufeFreigeben(void *walker)
 } // namespace
 
 const WyraBaumpruefung wyraBaumpruefung = {stufeAnlegen,    stufeAnzeigeSetzen, stufeLaufen,
-                                           stufeFehlerZahl, stufeFreigeben,     stufeTeilLaufen};
+                                           stufeFehlerZahl, stufeFreigeben,     stufeTeilLaufen,
+                                           stufeAuslaufen};
 
 pWyraCompiler WyraCompilerNewKk(ANTLR3_COMMON_TREE_NODE_STREAM *nodes, WyragMeldungen *meldungen,
                                 QuelldateienVerwaltung *verwaltung, Quelldatei *record,

@@ -312,6 +312,11 @@ static void zuTief(pWyraCompiler ctx, pANTLR3_BASE_TREE knoten)
     rec->state->error = ANTLR3_FALSE;
 }
 
+void wc_auslaufen(pWyraCompiler ctx)
+{
+    ctx->zuTief = ANTLR3_TRUE;
+}
+
 /* LT(1) of the filled node buffer read directly: every decision of every rule asks for it,
  * and the runtime's way there is three calls deep. Before the buffer is filled the runtime
  * answers (and fills it). */

@@ -79,6 +79,10 @@ void wc_knotenstrom_einrichten(struct WyraCompiler_Ctx_struct *ctx);
 /* Runs the start rule of the source kind; the output tree or null. */
 pANTLR3_BASE_TREE wc_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);
 
+/* Memory ran short: every look-ahead from now on sees the end of input, so every open rule
+ * returns at once, as after the nesting limit, but nothing is reported. */
+void wc_auslaufen(struct WyraCompiler_Ctx_struct *ctx);
+
 /* Walks the element the node stream was set to with the element rule of the source kind
  * (a check that hands the walker one top-level element at a time); the output tree or null. */
 pANTLR3_BASE_TREE wc_teil_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);

@@ -15,9 +15,12 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 /* One block: a huge page where the system offers them, so that a first check faults in
  * 2 MB at a time instead of 4 KB. */
@@ -304,6 +307,65 @@ static char *blockAbbilden(int gross)
     return block;
 }
 
+/* ---- memory short ------------------------------------------------------------------------------ */
+
+static __thread WyraSpeicherKnapp knapp;
+static __thread size_t seitBlick;
+
+size_t wyraSpeicherRest(void)
+{
+    const long seite = sysconf(_SC_PAGESIZE);
+    unsigned long groesse = 0, resident = 0, geteilt = 0, text = 0, bib = 0, daten = 0;
+    size_t rest = SIZE_MAX;
+    struct rlimit l;
+    FILE *f;
+    if (seite <= 0)
+        return rest;
+    f = fopen("/proc/self/statm", "r");
+    if (f == NULL)
+        return rest;
+    if (fscanf(f, "%lu %lu %lu %lu %lu %lu", &groesse, &resident, &geteilt, &text, &bib, &daten) != 6)
+        groesse = daten = 0;
+    fclose(f);
+    if (getrlimit(RLIMIT_AS, &l) == 0 && l.rlim_cur != RLIM_INFINITY) {
+        const size_t benutzt = (size_t)groesse * (size_t)seite;
+        const size_t frei = l.rlim_cur > benutzt ? (size_t)l.rlim_cur - benutzt : 0;
+        if (frei < rest)
+            rest = frei;
+    }
+    if (getrlimit(RLIMIT_DATA, &l) == 0 && l.rlim_cur != RLIM_INFINITY) {
+        const size_t benutzt = (size_t)daten * (size_t)seite;
+        const size_t frei = l.rlim_cur > benutzt ? (size_t)l.rlim_cur - benutzt : 0;
+        if (frei < rest)
+            rest = frei;
+    }
+    return rest;
+}
+
+WyraSpeicherKnapp wyraSpeicherKnappSetzen(WyraSpeicherKnapp neu)
+{
+    const WyraSpeicherKnapp vorher = knapp;
+    knapp = neu;
+    /* the first growth of the new check looks at once */
+    seitBlick = WYRA_SPEICHER_BLICK;
+    return vorher;
+}
+
+int wyraSpeicherZuwachs(size_t bytes)
+{
+    seitBlick += bytes;
+    if (seitBlick < WYRA_SPEICHER_BLICK || knapp.haken == NULL)
+        return 1;
+    seitBlick = 0;
+    if (wyraSpeicherRest() >= WYRA_SPEICHER_RESERVE + bytes)
+        return 1;
+    if (!knapp.gemeldet) {
+        knapp.gemeldet = 1;
+        knapp.haken(knapp.daten);
+    }
+    return 0;
+}
+
 /* ---- blocks made ready ahead ------------------------------------------------------------------ */
 
 /* The first check of a large source spends most of its time in the system, which clears every
@@ -467,6 +529,7 @@ static void *naechstes(WsBlockliste *liste, int *frisch)
             liste->bloecke = mehr;
             liste->kapazitaet = kapazitaet;
         }
+        wyraSpeicherZuwachs(WS_BLOCK);
         neu = blockAnlegen(0);
         if (neu == NULL)
             return NULL;
@@ -1497,6 +1560,7 @@ static WsMemoSeite *memoSeite(WsMemo *m, ANTLR3_UINT32 nummer)
         seite->lauf = 0;
         m->seiten[nummer] = seite;
     } else if (seite == NULL) {
+        wyraSpeicherZuwachs(sizeof(WsMemoSeite));
         seite = (WsMemoSeite *)malloc(sizeof(WsMemoSeite));
         if (seite == NULL)
             return NULL;
@@ -1527,6 +1591,7 @@ static int memoPlatz(WsMemo *m)
         m->stuecke = mehr;
         m->stueckePlatz = platz;
     }
+    wyraSpeicherZuwachs((size_t)WS_MEMO_STUECK * sizeof(WsMemoEintrag));
     m->stuecke[m->stueckeAnzahl] =
         (WsMemoEintrag *)malloc((size_t)WS_MEMO_STUECK * sizeof(WsMemoEintrag));
     if (m->stuecke[m->stueckeAnzahl] == NULL)

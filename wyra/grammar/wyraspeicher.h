@@ -126,6 +126,30 @@ void wyraSpeicherMemoVergessenBis(WyraSpeicherMemo *memo, ANTLR3_UINT32 stelle);
 void *wyraSpeicherBlockNehmen(int vorbereitet);
 void wyraSpeicherBlockGeben(void *block);
 
+/* Memory short in a running check. The runtime allocates its own records (vectors, streams,
+ * strings, exceptions) without looking at the result, so a check that reached the process's
+ * limits would crash inside it. The check's own growth (blocks of tokens, nodes and lists, the
+ * token store and the token stream's blocks, the rule memo) therefore looks at the limits as it
+ * goes: once less than WYRA_SPEICHER_RESERVE would be left below the address-space or data limit,
+ * the hook of the running check is called, once, and the check ends with the out-of-memory
+ * message; what is left carries its rules out to their ends. wyraSpeicherKnappSetzen sets the
+ * thread's hook (null: none) and returns the one before, which the caller sets again when its
+ * check ends (an include is checked within the check that includes it). wyraSpeicherZuwachs is
+ * told of `bytes` new memory of the check; it looks at the limits once per
+ * WYRA_SPEICHER_BLICK bytes and answers 0 when memory is short (the memory is taken all the
+ * same), else 1. */
+#define WYRA_SPEICHER_RESERVE ((size_t)64 << 20)
+#define WYRA_SPEICHER_BLICK ((size_t)1 << 20)
+typedef struct WyraSpeicherKnapp {
+    void (*haken)(void *daten);
+    void *daten;
+    int gemeldet;
+} WyraSpeicherKnapp;
+WyraSpeicherKnapp wyraSpeicherKnappSetzen(WyraSpeicherKnapp neu);
+int wyraSpeicherZuwachs(size_t bytes);
+/* The bytes left below the process's address-space and data limits (SIZE_MAX without limits). */
+size_t wyraSpeicherRest(void);
+
 /* What the thread keeps, in bytes (blocks of tokens, nodes and lists, list arrays, the rule
  * memo). */
 size_t wyraSpeicherGehalten(void);

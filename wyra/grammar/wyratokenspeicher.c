@@ -48,6 +48,8 @@ int wyraTokenSpeicherAnfuegen(WyraTokenSpeicher *speicher, const WyraTokenSatz *
             speicher->kapazitaet = kapazitaet;
         }
         /* not cleared: every record is written before it is read */
+        wyraSpeicherZuwachs(speicher->grosseBloecke ? WYRA_SPEICHER_BLOCK
+                                                    : (size_t)speicher->proBlock * sizeof(WyraTokenSatz));
         neu = speicher->grosseBloecke
                   ? (WyraTokenSatz *)wyraSpeicherBlockNehmen(speicher->grosseBloecke == 2)
                   : (WyraTokenSatz *)malloc((size_t)speicher->proBlock * sizeof(WyraTokenSatz));

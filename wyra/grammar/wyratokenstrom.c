@@ -3,7 +3,7 @@
  * way that stream answers it (positions, channels, the end-of-input token, marks), so the
  * generated parser, the runtime's recogniser and its error recovery take it unchanged. */
 #include "wyratokenstrom.h"
-
+#include "wyraspeicher.h"
 
 #include <stddef.h>
 #include <stdlib.h>
@@ -177,6 +177,7 @@ static pANTLR3_COMMON_TOKEN tokenBei(WyraTokenStrom *s, ANTLR3_UINT32 n)
             s->frei = block->naechster;
         } else {
             ANTLR3_UINT32 k;
+            wyraSpeicherZuwachs(blockBytes(s));
             block = (WtsBlock *)malloc(blockBytes(s));
             if (block == NULL) {
                 fehlerMelden(s);

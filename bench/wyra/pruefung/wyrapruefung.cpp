@@ -6,9 +6,13 @@
 // set again; then every reported message as "message=...".
 //
 //   wyrapruefung lex|syntax|check <lines> [--limit <MB of address space more than now>]
+//                [--body <statements a body>] [--mixed <statements a body>]
 //
 // With --limit the process may take only that much more address space than it holds when the
-// source is made (setrlimit), as a process short of memory.
+// source is made (setrlimit), as a process short of memory. The source is the generator's
+// program of mixed units; with --body bodies of that many statements "a = a + 1;" (one body
+// of 90,914 statements: 90914 --body 90914); with --mixed bodies of that many statements of
+// mixed kinds, about ten tokens a line.
 #include "wyra_generator.h"
 #include "wyra_pruefung.h"
 
@@ -42,20 +46,32 @@ double prozessCpu()
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s lex|syntax|check <lines> [--limit <MB>]\n", argv[0]);
+        fprintf(stderr, "usage: %s lex|syntax|check <lines> [--limit <MB>] [--body <statements>] "
+                        "[--mixed <statements>]\n", argv[0]);
         return 2;
     }
     const std::string art = argv[1];
     const long soll = atol(argv[2]);
     long grenzeMb = 0;
-    for (int i = 3; i + 1 < argc; ++i)
-        if (strcmp(argv[i], "--limit") == 0)
-            grenzeMb = atol(argv[i + 1]);
+    long rumpf = 0;
+    long gemischt = 0;
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
+            grenzeMb = atol(argv[++i]);
+        else if (strcmp(argv[i], "--body") == 0 && i + 1 < argc)
+            rumpf = atol(argv[++i]);
+        else if (strcmp(argv[i], "--mixed") == 0 && i + 1 < argc)
+            gemischt = atol(argv[++i]);
+    }
     if ((art != "lex" && art != "syntax" && art != "check") || soll <= 0) {
         fprintf(stderr, "unknown step or size\n");
         return 2;
     }
-    std::string text = wyragen::programm(static_cast<size_t>(soll));
+    std::string text = rumpf > 0      ? wyragen::grosseRuempfe(static_cast<size_t>(soll),
+                                                               static_cast<size_t>(rumpf))
+                       : gemischt > 0 ? wyragen::gemischt(static_cast<size_t>(soll),
+                                                          static_cast<size_t>(gemischt))
+                                      : wyragen::programm(static_cast<size_t>(soll));
     const long zeilen = zeilenZahl(text);
     std::string klein = "header() {}\n"
                               "f() {\n    var a;\n    a = 1;\n    return a;\n}\n"
