@@ -47,9 +47,14 @@ int wyraTokenSpeicherAnfuegen(WyraTokenSpeicher *speicher, const WyraTokenSatz *
             speicher->bloecke = mehr;
             speicher->kapazitaet = kapazitaet;
         }
+        /* Memory short: the lexing stops here, so that the parse that follows finds no
+         * token and ends at once (a parse told to end while the store fills would begin at
+         * the first token again once it is filled). */
+        if (!wyraSpeicherZuwachs(speicher->grosseBloecke
+                                     ? WYRA_SPEICHER_BLOCK
+                                     : (size_t)speicher->proBlock * sizeof(WyraTokenSatz)))
+            return 0;
         /* not cleared: every record is written before it is read */
-        wyraSpeicherZuwachs(speicher->grosseBloecke ? WYRA_SPEICHER_BLOCK
-                                                    : (size_t)speicher->proBlock * sizeof(WyraTokenSatz));
         neu = speicher->grosseBloecke
                   ? (WyraTokenSatz *)wyraSpeicherBlockNehmen(speicher->grosseBloecke == 2)
                   : (WyraTokenSatz *)malloc((size_t)speicher->proBlock * sizeof(WyraTokenSatz));

@@ -1,0 +1,98 @@
+// wsc_memory_test.cpp: the editor's check short of memory ends with the out-of-memory message
+// and its worker goes on with the next check; a source that fits is checked. The check runs
+// as the editor runs it (Wsc::check on a worker thread of its own) in a child process under
+// an address-space limit (the driver "wscpruefung", setrlimit).
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The driver's "key=value" lines.
+std::map<std::string, std::string> driverRun(const QStringList &args, int *exitCode)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral(WSC_PRUEFUNG_PFAD), args);
+    std::map<std::string, std::string> out;
+    *exitCode = -1;
+    if (!p.waitForFinished(300000))
+        return out;
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            out.emplace(line.left(eq).toStdString(), line.mid(eq + 1).toStdString());
+    }
+    return out;
+}
+
+std::string value(const std::map<std::string, std::string> &out, const char *key)
+{
+    const auto it = out.find(key);
+    return it == out.end() ? std::string("(missing)") : it->second;
+}
+
+struct LimitCase {
+    const char *name;
+    int lines;
+    int body;      // statements of each body, 0: the generator's program of mixed units
+    int limitMb;   // address space beyond what the process holds when its worker is made
+};
+
+const LimitCase shortCases[] = {
+    // One body of 90,914 statements: the client died without a log line under 2.3 to 2.5 GB,
+    // the check alone under 500 MB crashed inside the parser.
+    {"oneLargeBodyUnder500Mb", 90914, 90914, 500},
+    {"ordinaryProgramUnder150Mb", 200000, 0, 150},
+};
+
+class WscShortOfMemory : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(WscShortOfMemory, EndsWithMessage44AndTheWorkerGoesOn)
+{
+    const LimitCase &c = GetParam();
+    QStringList args = {QString::number(c.lines), QStringLiteral("--limit"),
+                        QString::number(c.limitMb)};
+    if (c.body > 0)
+        args << QStringLiteral("--body") << QString::number(c.body);
+    int exitCode = -1;
+    const auto out = driverRun(args, &exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child did not end normally";
+    EXPECT_EQ(value(out, "result"), "44");
+    // the one message the editor shows: the out-of-memory text, from the checker
+    EXPECT_EQ(value(out, "first_message").rfind("44 ", 0), 0u) << value(out, "first_message");
+    // the next check on the same worker runs as usual
+    EXPECT_EQ(value(out, "small_result"), "0");
+    EXPECT_EQ(value(out, "small_messages"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(WscMemory, WscShortOfMemory, ::testing::ValuesIn(shortCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An ordinary program of 100,000 lines is checked under an address-space limit of two and a
+// half times the resident peak its check takes without a limit.
+TEST(WscMemory, AnOrdinaryProgramIsCheckedUnderTwoAndAHalfTimesItsPeak)
+{
+    int exitCode = -1;
+    const auto frei = driverRun({QStringLiteral("100000")}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_EQ(value(frei, "result"), "0");
+    const long spitzeKb = std::stol(frei.at("rss_peak_kb")) - std::stol(frei.at("rss_before_kb"));
+    const long grenzeMb = (spitzeKb * 5 / 2 + 1023) / 1024;
+    const auto knapp = driverRun({QStringLiteral("100000"), QStringLiteral("--limit"),
+                                  QString::number(grenzeMb)},
+                                 &exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child did not end normally";
+    EXPECT_EQ(value(knapp, "result"), "0") << "limit " << grenzeMb << " MB";
+    EXPECT_EQ(value(knapp, "messages"), value(frei, "messages"));
+}
+#endif
+
+} // namespace
