@@ -6,6 +6,8 @@
 #include "wyra/pipeline_support.h"
 #include "wyra/walker_support.h"
 
+#include "../../bench/wyra/wyra_generator.h"
+
 #include "wyra/checker/klasse.h"
 #include "wyra/checker/knoten.h"
 #include "wyra/checker/rumpf.h"
@@ -66,6 +68,19 @@ std::string spaeterGelesen()
     return s + "f0() { return; }\nmain() { var e[c], h[big]; e = c + d; return e; }\n";
 }
 
+// A syntax error, an unknown name and a break outside a loop put before the return of the body
+// in the middle of a generated source: in a large body, between thousands of statements.
+std::string mitFehlern(std::string s)
+{
+    const std::string ende = "    return;\n";
+    std::vector<size_t> stellen;
+    for (size_t p = s.find(ende); p != std::string::npos; p = s.find(ende, p + ende.size()))
+        stellen.push_back(p);
+    if (!stellen.empty())
+        s.insert(stellen[stellen.size() / 2], "    a = ;\n    a = zz + 1;\n    break;\n");
+    return s;
+}
+
 struct TeilFall {
     const char *name;
     int32_t art;
@@ -93,6 +108,8 @@ const TeilFall teilFaelle[] = {
     {"scriptWithSyntaxErrorAfterAClass", QUELLE_SKRIPT,
      "class A { f() { return; } f() { return; } }\nh() { x = ; }\n"},
     {"tablesReadManyElementsLater", QUELLE_PROGRAMM, spaeterGelesen()},
+    {"largeBodiesWithFaults", QUELLE_PROGRAMM, mitFehlern(wyragen::grosseRuempfe(9000, 3000))},
+    {"mixedStatementsWithFaults", QUELLE_PROGRAMM, mitFehlern(wyragen::gemischt(2000, 20))},
     {"includeFileWithClass", QUELLE_INCLUDE,
      "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
     // every kind of statement, with the destination faults that the labels tell
@@ -123,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, TeilTest, ::testing::ValuesIn(teilFaelle),
                          [](const ::testing::TestParamInfo<TeilFall> &i) {
                              return std::string(i.param.name);
                          });
+
+// The generators of the benchmarks make programs that pass cleanly, large bodies and mixed
+// statements too: what they measure is a check without a message.
+TEST(PipelineTeile, GeneratedLargeBodiesAndMixedSourcesPassCleanly)
+{
+    for (const std::string &text : {wyragen::grosseRuempfe(3000, 3000),
+                                    wyragen::grosseRuempfe(3000, 200),
+                                    wyragen::gemischt(3000, 20), wyragen::gemischt(3000, 300)}) {
+        const Ergebnis e = pruefen(QUELLE_PROGRAMM, text, false);
+        EXPECT_EQ(e.result, 0);
+        EXPECT_EQ(e.lines, std::vector<std::string>{}) << text.substr(0, 400);
+    }
+}
 
 TEST(PipelineTeile, TheFixturesHaveLinesToCompare)
 {
