@@ -193,6 +193,10 @@ int Wsc::check(WscRequest &request)
             table.outOfMemory(&table, "wsc", __LINE__);
         const QByteArray line = QByteArray::number(rc) + ' ' + QByteArray(errorText);
         sink->reportError(sink, line.constData(), fileName, 'd', 1, 0);
+        // the check ended early; the client goes on
+        DwoPrt::write(QStringLiteral("Wsc: %1: %2").arg(QString::fromUtf8(fileName),
+                                                       QString::fromUtf8(errorText)),
+                      'F');
     }
     req = nullptr;
     data = nullptr;
