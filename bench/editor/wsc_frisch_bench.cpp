@@ -7,9 +7,10 @@
 // second of the process's CPU time and of the wall time of the check, and the resident peak
 // per source line above what the process held before the check. The same sources through the
 // check tool: frisch_bench.cpp in bench/wyra.
+#include "bench/wyra/treiberlauf.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -17,39 +18,17 @@ namespace {
 
 std::map<std::string, std::string> treiber(long zeilen, const std::string &quelle)
 {
-    std::map<std::string, std::string> werte;
-    const std::string befehl =
-        std::string("QT_QPA_PLATFORM=offscreen \"") + WSC_PRUEFUNG_PFAD + "\" "
-        + std::to_string(zeilen) + quelle;
-    FILE *f = popen(befehl.c_str(), "r");
-    if (!f)
-        return werte;
-    char zeile[1024];
-    while (fgets(zeile, sizeof zeile, f)) {
-        std::string z = zeile;
-        while (!z.empty() && (z.back() == '\n' || z.back() == '\r'))
-            z.pop_back();
-        const size_t gleich = z.find('=');
-        if (gleich != std::string::npos)
-            werte.emplace(z.substr(0, gleich), z.substr(gleich + 1));
-    }
-    pclose(f);
-    return werte;
+    return treiberlauf::lauf(std::string("QT_QPA_PLATFORM=offscreen \"") + WSC_PRUEFUNG_PFAD
+                             + "\" " + std::to_string(zeilen) + quelle);
 }
 
-double zahl(const std::map<std::string, std::string> &w, const char *schluessel)
-{
-    const auto it = w.find(schluessel);
-    return it == w.end() ? -1.0 : std::stod(it->second);
-}
+using treiberlauf::zahl;
 
 // range(0): lines; range(1), when given: statements of each body ("a = a + 1;"), and with
 // `gemischt` of each body of mixed statements.
 void lauf(benchmark::State &state, bool gemischt)
 {
-    std::string quelle;
-    if (state.range(1) > 0)
-        quelle = (gemischt ? " --mixed " : " --body ") + std::to_string(state.range(1));
+    const std::string quelle = treiberlauf::quelle(state.range(1), gemischt);
     std::map<std::string, std::string> w;
     for (auto _ : state)
         w = treiber(state.range(0), quelle);

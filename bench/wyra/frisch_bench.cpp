@@ -7,9 +7,10 @@
 // bodies of 200, 2,000, 20,000 and one of 90,914 statements "a = a + 1;" (what a check keeps
 // of a body until it ends); the ...Gemischt runs a source of bodies of 20 statements of mixed
 // kinds, about ten tokens a line.
+#include "treiberlauf.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -18,39 +19,18 @@ namespace {
 std::map<std::string, std::string> treiber(const std::string &schritt, long zeilen,
                                            const std::string &quelle)
 {
-    std::map<std::string, std::string> werte;
-    const std::string befehl = std::string("\"") + WYRA_PRUEFUNG_PFAD + "\" " + schritt + " "
-                               + std::to_string(zeilen) + quelle;
-    FILE *f = popen(befehl.c_str(), "r");
-    if (!f)
-        return werte;
-    char zeile[1024];
-    while (fgets(zeile, sizeof zeile, f)) {
-        std::string z = zeile;
-        while (!z.empty() && (z.back() == '\n' || z.back() == '\r'))
-            z.pop_back();
-        const size_t gleich = z.find('=');
-        if (gleich != std::string::npos)
-            werte.emplace(z.substr(0, gleich), z.substr(gleich + 1));
-    }
-    pclose(f);
-    return werte;
+    return treiberlauf::lauf(std::string("\"") + WYRA_PRUEFUNG_PFAD + "\" " + schritt + " "
+                             + std::to_string(zeilen) + quelle);
 }
 
-double zahl(const std::map<std::string, std::string> &w, const char *schluessel)
-{
-    const auto it = w.find(schluessel);
-    return it == w.end() ? -1.0 : std::stod(it->second);
-}
+using treiberlauf::zahl;
 
 // range(0): lines; range(1), when given: statements of each body ("a = a + 1;"), and with
 // `gemischt` of each body of mixed statements.
 void lauf(benchmark::State &state, const char *schritt, bool gemischt = false)
 {
     const long soll = state.range(0);
-    std::string quelle;
-    if (state.range(1) > 0)
-        quelle = (gemischt ? " --mixed " : " --body ") + std::to_string(state.range(1));
+    const std::string quelle = treiberlauf::quelle(state.range(1), gemischt);
     std::map<std::string, std::string> w;
     for (auto _ : state)
         w = treiber(schritt, soll, quelle);

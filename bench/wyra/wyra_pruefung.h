@@ -4,6 +4,8 @@
 // thread runs it.
 #pragma once
 
+#include "wyra_generator.h"
+
 #include "wyra/checker/messages.h"
 #include "wyra/checker/quelldatei.h"
 #include "wyra/lexer/wyralexer.h"
@@ -16,6 +18,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace wyrapruefung {
 
@@ -61,6 +65,50 @@ inline void spitzeZuruecksetzen()
         fputs("5", f);
         fclose(f);
     }
+}
+
+// The source and limit options the fresh-process drivers share, read from argv[ab] on:
+// --limit <MB>, --body <statements a body>, --mixed <statements a body>.
+struct Optionen {
+    long grenzeMb = 0;
+    long rumpf = 0;
+    long gemischt = 0;
+};
+
+inline Optionen optionenLesen(int argc, char **argv, int ab)
+{
+    Optionen o;
+    for (int i = ab; i + 1 < argc; ++i) {
+        if (strcmp(argv[i], "--limit") == 0)
+            o.grenzeMb = atol(argv[++i]);
+        else if (strcmp(argv[i], "--body") == 0)
+            o.rumpf = atol(argv[++i]);
+        else if (strcmp(argv[i], "--mixed") == 0)
+            o.gemischt = atol(argv[++i]);
+    }
+    return o;
+}
+
+// The generated source of about `zeilen` lines the options ask for: the program of mixed units,
+// bodies of `rumpf` statements "a = a + 1;", or bodies of `gemischt` mixed statements.
+inline std::string quelleMachen(long zeilen, const Optionen &o)
+{
+    if (o.rumpf > 0)
+        return wyragen::grosseRuempfe(static_cast<size_t>(zeilen), static_cast<size_t>(o.rumpf));
+    if (o.gemischt > 0)
+        return wyragen::gemischt(static_cast<size_t>(zeilen), static_cast<size_t>(o.gemischt));
+    return wyragen::programm(static_cast<size_t>(zeilen));
+}
+
+// From now on the process may take only `mb` more address space than it holds (none: 0).
+inline void grenzeSetzen(long mb)
+{
+    if (mb <= 0)
+        return;
+    rlimit l{};
+    l.rlim_cur = l.rlim_max = static_cast<rlim_t>(statusKb("VmSize:")) * 1024
+                              + (static_cast<rlim_t>(mb) << 20);
+    setrlimit(RLIMIT_AS, &l);
 }
 
 inline long zeilenZahl(const std::string &s)

@@ -13,13 +13,11 @@
 // --limit the process may take only that much more address space than it holds when the
 // worker is made (setrlimit), as a client short of memory.
 #include "editor/wsc.h"
-#include "wyra_generator.h"
+#include "wyra_pruefung.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,32 +27,6 @@
 #include <string>
 
 namespace {
-
-double uhr(clockid_t art)
-{
-    timespec t{};
-    clock_gettime(art, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:", "VmSize:"), -1 when unreadable.
-long statusKb(const char *feld)
-{
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char zeile[256];
-    long wert = -1;
-    const size_t laenge = strlen(feld);
-    while (fgets(zeile, sizeof zeile, f)) {
-        if (strncmp(zeile, feld, laenge) == 0) {
-            wert = atol(zeile + laenge);
-            break;
-        }
-    }
-    fclose(f);
-    return wert;
-}
 
 // The text checked on the worker's thread as an editor of a program (kind 1) asks for it.
 std::unique_ptr<WscData> pruefen(Wsc &worker, const QByteArray &text, int *rc)
@@ -83,24 +55,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const long soll = atol(argv[1]);
-    long grenzeMb = 0;
-    long rumpf = 0;
-    long gemischt = 0;
-    for (int i = 2; i < argc; ++i) {
-        if (strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
-            grenzeMb = atol(argv[++i]);
-        else if (strcmp(argv[i], "--body") == 0 && i + 1 < argc)
-            rumpf = atol(argv[++i]);
-        else if (strcmp(argv[i], "--mixed") == 0 && i + 1 < argc)
-            gemischt = atol(argv[++i]);
-    }
+    const wyrapruefung::Optionen o = wyrapruefung::optionenLesen(argc, argv, 2);
     if (soll <= 0) {
         fprintf(stderr, "unknown size\n");
         return 2;
     }
-    const std::string quelle = rumpf > 0      ? wyragen::grosseRuempfe(size_t(soll), size_t(rumpf))
-                               : gemischt > 0 ? wyragen::gemischt(size_t(soll), size_t(gemischt))
-                                              : wyragen::programm(size_t(soll));
+    const std::string quelle = wyrapruefung::quelleMachen(soll, o);
     const QByteArray text(quelle.data(), int(quelle.size()));
     const long zeilen = text.count('\n');
 
@@ -111,21 +71,16 @@ int main(int argc, char **argv)
     thread.start();
     // the worker's thread has started and made what a thread of its own makes
     QMetaObject::invokeMethod(&worker, [] {}, Qt::BlockingQueuedConnection);
-    if (grenzeMb > 0) {
-        rlimit l{};
-        l.rlim_cur = l.rlim_max = rlim_t(statusKb("VmSize:")) * 1024 + (rlim_t(grenzeMb) << 20);
-        setrlimit(RLIMIT_AS, &l);
-    }
-    const long vorherKb = statusKb("VmRSS:");
-    if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
-        fputs("5", f);   // the peak from here on
-        fclose(f);
-    }
+    wyrapruefung::grenzeSetzen(o.grenzeMb);
+    const long vorherKb = wyrapruefung::statusKb("VmRSS:");
+    wyrapruefung::spitzeZuruecksetzen();
     int rc = 0;
-    const double c0 = uhr(CLOCK_PROCESS_CPUTIME_ID), w0 = uhr(CLOCK_MONOTONIC);
+    const double c0 = wyrapruefung::cpuSekunden(CLOCK_PROCESS_CPUTIME_ID),
+                 w0 = wyrapruefung::wandSekunden();
     std::unique_ptr<WscData> d = pruefen(worker, text, &rc);
-    const double cpu = uhr(CLOCK_PROCESS_CPUTIME_ID) - c0, wand = uhr(CLOCK_MONOTONIC) - w0;
-    const long spitzeKb = statusKb("VmHWM:");
+    const double cpu = wyrapruefung::cpuSekunden(CLOCK_PROCESS_CPUTIME_ID) - c0,
+                 wand = wyrapruefung::wandSekunden() - w0;
+    const long spitzeKb = wyrapruefung::statusKb("VmHWM:");
     const int meldungen = d ? d->meldungen.size() : -1;
     const QString erste = d && !d->meldungen.isEmpty() ? d->meldungen.first()->text : QString();
     const int ruempfe = d ? d->ruempfe.size() : -1;

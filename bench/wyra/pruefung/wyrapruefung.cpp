@@ -13,10 +13,7 @@
 // program of mixed units; with --body bodies of that many statements "a = a + 1;" (one body
 // of 90,914 statements: 90914 --body 90914); with --mixed bodies of that many statements of
 // mixed kinds, about ten tokens a line.
-#include "wyra_generator.h"
 #include "wyra_pruefung.h"
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,37 +49,18 @@ int main(int argc, char **argv)
     }
     const std::string art = argv[1];
     const long soll = atol(argv[2]);
-    long grenzeMb = 0;
-    long rumpf = 0;
-    long gemischt = 0;
-    for (int i = 3; i < argc; ++i) {
-        if (strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
-            grenzeMb = atol(argv[++i]);
-        else if (strcmp(argv[i], "--body") == 0 && i + 1 < argc)
-            rumpf = atol(argv[++i]);
-        else if (strcmp(argv[i], "--mixed") == 0 && i + 1 < argc)
-            gemischt = atol(argv[++i]);
-    }
+    const Optionen o = optionenLesen(argc, argv, 3);
     if ((art != "lex" && art != "syntax" && art != "check") || soll <= 0) {
         fprintf(stderr, "unknown step or size\n");
         return 2;
     }
-    std::string text = rumpf > 0      ? wyragen::grosseRuempfe(static_cast<size_t>(soll),
-                                                               static_cast<size_t>(rumpf))
-                       : gemischt > 0 ? wyragen::gemischt(static_cast<size_t>(soll),
-                                                          static_cast<size_t>(gemischt))
-                                      : wyragen::programm(static_cast<size_t>(soll));
+    std::string text = quelleMachen(soll, o);
     const long zeilen = zeilenZahl(text);
     std::string klein = "header() {}\n"
                               "f() {\n    var a;\n    a = 1;\n    return a;\n}\n"
                               "main() {\n    f();\n    return;\n}\n";
     Pruefung p;
-    if (grenzeMb > 0) {
-        rlimit l{};
-        l.rlim_cur = l.rlim_max = static_cast<rlim_t>(statusKb("VmSize:")) * 1024
-                                  + (static_cast<rlim_t>(grenzeMb) << 20);
-        setrlimit(RLIMIT_AS, &l);
-    }
+    grenzeSetzen(o.grenzeMb);
     const long vorherKb = statusKb("VmRSS:");
     spitzeZuruecksetzen();
     const double c0 = prozessCpu(), w0 = wandSekunden();
