@@ -171,14 +171,22 @@ pANTLR3_BASE_TREE zuTieferKnoten(pANTLR3_BASE_TREE baum, size_t grenze)
 }
 
 // Fills the walker's node stream from `baum` and returns the first node deeper than `grenze`,
-// or null. Where the stream cannot be filled in that pass, the tree is searched on its own.
-pANTLR3_BASE_TREE fuellenOderZuTief(pANTLR3_COMMON_TREE_NODE_STREAM strom, pANTLR3_BASE_TREE baum,
-                                    size_t grenze)
+// or null. Where the stream cannot be filled in that pass, the tree is searched on its own;
+// not when memory ran short, which ends the check.
+pANTLR3_BASE_TREE fuellenOderZuTief(Quelldatei *q, pANTLR3_COMMON_TREE_NODE_STREAM strom,
+                                    pANTLR3_BASE_TREE baum, size_t grenze)
 {
     int gefuellt = 0;
     pANTLR3_BASE_TREE tief =
         wyraSpeicherKnotenStromFuellen(strom, static_cast<ANTLR3_UINT32>(grenze), &gefuellt);
-    return tief || gefuellt ? tief : zuTieferKnoten(baum, grenze);
+    if (tief || gefuellt || q->speicherFehlte)
+        return tief;
+    try {
+        return zuTieferKnoten(baum, grenze);
+    } catch (const std::bad_alloc &) {
+        speicherFehlt(q);
+        return nullptr;
+    }
 }
 
 // The nesting message at the node where the tree passed the walker's limit, ready to report.
@@ -313,7 +321,12 @@ void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
     // The whole source's tree has a nil root above its elements: the same limit here.
     const size_t grenze = teil->isNilNode(teil) == ANTLR3_TRUE ? WC_MAX_BAUMTIEFE
                                                                 : WC_MAX_BAUMTIEFE - 1;
-    pANTLR3_BASE_TREE tief = fuellenOderZuTief(strom, teil, grenze);
+    pANTLR3_BASE_TREE tief = fuellenOderZuTief(q, strom, teil, grenze);
+    if (q->speicherFehlte) {
+        // the fill ran short of memory: the runtime would fill the stream again at the walk
+        stromSetzen(strom, nullptr);
+        return;
+    }
     if (tief) {
         stromSetzen(strom, nullptr);
         z->tief = zuTiefText(q, tief);
@@ -496,7 +509,7 @@ int32_t pruefen(Quelldatei *q, WyragKonstantenverwaltung *constants, WyragTypenv
     // The walk and the copies recurse over the tree: a tree deeper than the walker's limit is
     // not walked. The stream is filled in the same pass that looks for such a node.
     if (walker && !q->parser->abgebrochen) {
-        pANTLR3_BASE_TREE tief = fuellenOderZuTief(q->knotenStrom, baum, WC_MAX_BAUMTIEFE);
+        pANTLR3_BASE_TREE tief = fuellenOderZuTief(q, q->knotenStrom, baum, WC_MAX_BAUMTIEFE);
         if (tief) {
             wyraSpeicherKnotenListeLoesen(q->knotenStrom->nodes);
             q->knotenStrom->free(q->knotenStrom);

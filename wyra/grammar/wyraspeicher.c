@@ -1313,6 +1313,9 @@ static inline int knotenAnfuegen(pANTLR3_VECTOR liste, pANTLR3_BASE_TREE knoten)
         liste->count++;
         return 1;
     }
+    /* the runtime's add does not look whether its array could grow */
+    if (!wyraSpeicherZuwachs((size_t)liste->elementsSize * sizeof(ANTLR3_VECTOR_ELEMENT)))
+        return 0;
     return liste->add(liste, knoten, NULL) != 0;
 }
 
