@@ -13,21 +13,22 @@ inline void einheit(std::string &s, int n)
 {
     const std::string k = std::to_string(n);
     s += "// unit " + k + "\n";
-    s += "#align(4)\n#noalign()\n#warn(12, 14)\n#nowarn()\n";
+    // every directive reports as it works: silent between "#nowarn()" and "#warn()"
+    s += "#nowarn()\n#align(4)\n#noalign()\n#warn(12, 14)\n#warn()\n";
     s += "const max" + k + " = 100, neg" + k + " = -7, dez" + k + " = 1.5, txt" + k + " = 'abc', ;\n";
     s += "def T" + k + " = (\n";
-    s += "    a (A, 10),\n";
-    s += "    b[3] (N, 12, 2) ('Betrag', 'Summe'),\n";
-    s += "    c (N, 10, 2, 9, 5, 1),\n";
-    s += "    d (A,),\n";
+    s += "    a (X, 12),\n";
+    s += "    b[3] (N, 4, 2) ('Betrag', 'Summe'),\n";
+    s += "    c (N, 8, 2, 9, 5, 1),\n";
+    s += "    d (X,),\n";
     s += "    1rec" + k + "[2],\n";
     s += "    e = R" + k + ",\n";
-    s += "    f[max" + k + "] = (g (6, 4), h = S" + k + "),\n";
-    s += "    function(cb" + k + "(x (A, 1), *y = R" + k + ")),\n";
-    s += "    {u (A, 1) | v (N, 5), w (A, 2)}\n";
-    s += "), U" + k + " = (z (A, 1));\n";
+    s += "    f[max" + k + "] = (g (9, 4), h = S" + k + "),\n";
+    s += "    function(cb" + k + "(x (X, 1), *y = R" + k + ")),\n";
+    s += "    {u (X, 4) | v (N, 4), w (X, 2)}\n";
+    s += "), U" + k + " = (z (X, 1));\n";
     s += "var g" + k + " (A, 20), t" + k + "[] = T" + k + ", r" + k + "[2, 3] = R" + k
-         + ", s" + k + " = (p (A, 1)), function(fp" + k + "[2](q (N, 5)));\n";
+         + ", s" + k + " = (p (X, 1)), function(fp" + k + "[2](q (N, 5)));\n";
     s += "union ua" + k + " (A, 10) -> g" + k + ".a, ub" + k + "[2] = R" + k + " -> t" + k + ".b;\n";
     s += "atexit ende" + k + "();\n";
     s += "rechne" + k + "(a (N, 10, 2), *b (A, 20), R" + k + "[], c[] = S" + k

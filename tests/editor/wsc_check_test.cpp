@@ -7,6 +7,8 @@
 #include "core/ptx.h"
 #include "program/r4prog.h"
 
+#include "../../bench/wyra/wyra_generator.h"
+
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,38 @@ TEST(WscCheck, AWarningAndANoteAreMessagesLikeErrors)
     EXPECT_EQ(d->meldungen[0]->line, 1);
     EXPECT_EQ(d->meldungen[1]->line, 1);
 }
+
+struct GeneratedCase {
+    const char *name;
+    std::string text;
+};
+
+const GeneratedCase generatedCases[] = {
+    {"programOfMixedUnits", wyragen::programm(3000)},
+    {"largeBodies", wyragen::grosseRuempfe(3000, 1000)},
+    {"mixedStatements", wyragen::gemischt(3000, 40)},
+};
+
+class WscGenerated : public ::testing::TestWithParam<GeneratedCase> {};
+
+// The benchmarks' clean sources were clean only for a check without the type manager: the
+// editor's check found field descriptions without a picture and the directives' reports,
+// some 15,000 messages in 100,000 lines, and marked nearly every line.
+TEST_P(WscGenerated, AGeneratedSourceHasNoMessagesInTheEditorsCheck)
+{
+    WscRig rig;
+    int rc = -5;
+    const std::string &text = GetParam().text;
+    std::unique_ptr<WscData> d =
+        rig.check(QByteArray(text.data(), int(text.size())), 1, &rc);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(meldungTexte(*d), std::vector<std::string>{});
+    EXPECT_EQ(rc, 0);
+    EXPECT_GT(d->fileRuempfe.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wsc, WscGenerated, ::testing::ValuesIn(generatedCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 TEST(WscCheck, UmlautsBeforeABraceAndAnErrorGiveCharacterColumns)
 {

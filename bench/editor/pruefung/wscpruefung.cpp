@@ -3,8 +3,9 @@
 // runs it (the checker, the positions, classes, bodies, sections and comments of the result,
 // the restart points of the highlighting). It prints, one "key=value" a line: the source's
 // lines and bytes, the check's result, the CPU seconds of the process and the wall seconds of
-// the check, the resident set before and at the peak, the messages of the result and the first
-// of them; then the result of a following check of a 10-line program on the same worker.
+// the check, the resident set before and at the peak, the count of the result's messages and the
+// first of them; then the result of a following check of a 10-line program on the same worker;
+// last every message of the first check as "message=line:column text".
 //
 //   wscpruefung <lines> [--body <statements a body>] [--mixed <statements a body>] [--limit <MB>]
 //
@@ -83,6 +84,11 @@ int main(int argc, char **argv)
     const long spitzeKb = wyrapruefung::statusKb("VmHWM:");
     const int meldungen = d ? d->meldungen.size() : -1;
     const QString erste = d && !d->meldungen.isEmpty() ? d->meldungen.first()->text : QString();
+    QByteArray alle;
+    if (d)
+        for (const WscMeldung *m : d->meldungen)
+            alle += "message=" + QByteArray::number(m->line + 1) + ':'
+                    + QByteArray::number(m->column + 1) + ' ' + m->text.toUtf8() + '\n';
     const int ruempfe = d ? d->ruempfe.size() : -1;
     d.reset();
     int rcKlein = 0;
@@ -102,5 +108,6 @@ int main(int argc, char **argv)
            erste.toUtf8().constData());
     printf("small_result=%d\nsmall_messages=%d\n", rcKlein,
            klein ? klein->meldungen.size() : -1);
+    fputs(alle.constData(), stdout);
     return 0;
 }
