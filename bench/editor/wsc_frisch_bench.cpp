@@ -6,7 +6,9 @@
 // "a = a + 1;", and a source of bodies of 20 statements of mixed kinds. Counters: lines per
 // second of the process's CPU time and of the wall time of the check, and the resident peak
 // per source line above what the process held before the check. The same sources through the
-// check tool: frisch_bench.cpp in bench/wyra.
+// check tool: frisch_bench.cpp in bench/wyra; that tool checks without the type manager, the
+// constants and the project lists, so it lays out no structure, registers no constant and
+// builds no result: its figures are not those of this work.
 #include "bench/wyra/treiberlauf.h"
 
 #include <benchmark/benchmark.h>
@@ -32,10 +34,10 @@ void lauf(benchmark::State &state, bool gemischt)
     std::map<std::string, std::string> w;
     for (auto _ : state)
         w = treiber(state.range(0), quelle);
-    // the generated programs carry warnings and notes (align, warn directives): the editor
-    // keeps them as messages, so only the result of the check is asked for
-    if (w.empty() || zahl(w, "result") != 0) {
-        state.SkipWithError("the driver did not run or the check did not end cleanly");
+    // the generated sources are clean: a message would be a fault of the generator, and its
+    // making and keeping would be measured with the check
+    if (w.empty() || zahl(w, "result") != 0 || zahl(w, "messages") != 0) {
+        state.SkipWithError("the driver did not run or the check did not end without messages");
         return;
     }
     state.counters["lines"] = zahl(w, "lines");
