@@ -1,6 +1,7 @@
 // wyra_generator.h: valid Wyra programs of any size for benchmarks and tests. Every unit mixes
 // the declaration, statement and expression forms of the language; the text depends only on
-// the requested size.
+// the requested size. Every program is clean in the editor's check as well, which lays out the
+// structures: a field description names a letter with a picture and a length it allows.
 #pragma once
 
 #include <string>
