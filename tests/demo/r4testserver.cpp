@@ -8,6 +8,7 @@
 #include "demo/demo_tree.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
+#include "support/testrecords_nest.h"
 #include "support/testrecords_random.h"
 #include "support/testserver.h"
 
@@ -160,6 +161,145 @@ private:
     QTimer watchdog;
 };
 
+// A scenario on one connection: steps of records, each closed by a font measurement
+// that the client answers from its GUI thread; the next step goes when the answer has
+// come. Each step's time runs from sending it to that answer. A checked step must be
+// answered within limitMs, any step within five minutes.
+class ScenarioRun : public QObject {
+public:
+    struct Step {
+        QString name;
+        QList<QByteArray> records;
+        bool checked;
+    };
+
+    ScenarioRun(TestServer &server, QList<Step> steps, int limitMs)
+        : server(server), steps(std::move(steps)), limitMs(limitMs)
+    {
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(anyStepMs);
+        QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
+            out() << "scenario: " << this->steps.at(at).name << " not answered within " << anyStepMs << " ms"
+                  << Qt::endl;
+            failed = true;
+            finish();
+        });
+        QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
+            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5)
+                answered();
+        });
+        QObject::connect(&server, &TestServer::clientDisconnected, this, [this](int c) {
+            if (running && c == client) {
+                out() << "scenario: the client closed the connection" << Qt::endl;
+                failed = true;
+                finish();
+            }
+        });
+    }
+
+    void start(int onClient)
+    {
+        client = onClient;
+        running = true;
+        // the demo window first: a probe behind it, unchecked
+        steps.prepend({QStringLiteral("demo window"), {}, false});
+        sendStep();
+    }
+
+    // The steps of --scenario: deep-close=N (a window of N nested layouts shown, then
+    // closed), many-windows=WxN (W windows of N nested layouts, each shown by its own
+    // block end), repeated; empty and a message in error when the text is no scenario.
+    static QList<Step> parse(const QString &text, int repeat, QString *error)
+    {
+        QList<Step> out;
+        qint32 win = firstWindow;
+        const QString name = text.section(QLatin1Char('='), 0, 0);
+        const QString args = text.section(QLatin1Char('='), 1);
+        bool ok1 = false, ok2 = true;
+        if (name == QLatin1String("deep-close")) {
+            const int depth = args.toInt(&ok1);
+            if (ok1 && depth > 0 && depth <= 100000) {
+                for (int r = 0; r < repeat; ++r, ++win) {
+                    out.append({QStringLiteral("show %1 nested").arg(depth), TestRec::nestedWindow(win, depth), false});
+                    out.append({QStringLiteral("close %1 nested").arg(depth), {TestRec::closeWindow(win)}, true});
+                }
+                return out;
+            }
+        } else if (name == QLatin1String("many-windows")) {
+            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
+            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
+            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000) {
+                for (int r = 0; r < repeat; ++r) {
+                    QList<qint32> made;
+                    for (int i = 1; i <= windows; ++i, ++win) {
+                        out.append({QStringLiteral("window %1 of %2, %3 nested").arg(i).arg(windows).arg(depth),
+                                    TestRec::nestedWindow(win, depth), true});
+                        made.append(win);
+                    }
+                    // the next round begins without them (unchecked)
+                    if (r + 1 < repeat) {
+                        QList<QByteArray> close;
+                        for (qint32 w : qAsConst(made))
+                            close.append(TestRec::closeWindow(w));
+                        out.append({QStringLiteral("close all"), close, false});
+                    }
+                }
+                return out;
+            }
+        }
+        *error = QStringLiteral("unknown scenario or bad numbers: ") + text;
+        return {};
+    }
+
+private:
+    static constexpr int anyStepMs = 300000;
+    static constexpr qint32 firstWindow = 600;
+
+    void sendStep()
+    {
+        if (at >= steps.size()) {
+            finish();
+            return;
+        }
+        QList<QByteArray> batch = steps.at(at).records;
+        batch.append(TestRec::kcbfsize(0, 0, 4));
+        clock.start();
+        watchdog.start();
+        server.sendReply(batch, client);
+    }
+
+    void answered()
+    {
+        watchdog.stop();
+        const qint64 ms = clock.elapsed();
+        const Step &s = steps.at(at);
+        const bool late = s.checked && ms > limitMs;
+        out() << "scenario: " << s.name << " answered in " << ms << " ms" << (late ? " (too late)" : "") << Qt::endl;
+        failed = failed || late;
+        ++at;
+        QTimer::singleShot(0, this, [this] { sendStep(); });
+    }
+
+    void finish()
+    {
+        if (!running)
+            return;
+        running = false;
+        watchdog.stop();
+        out() << (failed ? "scenario: FAILED" : "scenario: PASSED") << Qt::endl;
+        QCoreApplication::exit(failed ? 1 : 0);
+    }
+
+    TestServer &server;
+    QList<Step> steps;
+    int limitMs;
+    int client = -1;
+    int at = 0;
+    bool running = false, failed = false;
+    QElapsedTimer clock;
+    QTimer watchdog;
+};
+
 } // namespace
 
 extern "C" const char *__lsan_default_suppressions()
@@ -196,7 +336,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption leaveOpt(QStringLiteral("leave-out"),
                                       QStringLiteral("Kinds the random stream leaves out, comma-separated: arrange-editor, "
-                                                     "hwinfo, models, window-close."),
+                                                     "hwinfo, models, window-close, deep-windows."),
                                       QStringLiteral("KINDS"));
     parser.addOption(leaveOpt);
     const QCommandLineOption editorOpt(QStringLiteral("editor"),
@@ -210,6 +350,21 @@ int main(int argc, char **argv)
                                                     "a title bar)."),
                                      QStringLiteral("KINDS"));
     parser.addOption(showOpt);
+    const QCommandLineOption scenarioOpt(
+        QStringLiteral("scenario"),
+        QStringLiteral("After the demo window, a scenario: deep-close=N (a window of N nested layouts shown, then "
+                       "closed) or many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
+                       "its own). Each step ends with a font measurement; ends with status 0 when the client "
+                       "answered every close and every window within --answer-ms."),
+        QStringLiteral("SCENARIO"));
+    const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Rounds of the scenario."),
+                                       QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption answerOpt(QStringLiteral("answer-ms"),
+                                       QStringLiteral("The longest answer a scenario's checked step may take."),
+                                       QStringLiteral("MS"), QStringLiteral("1000"));
+    parser.addOption(scenarioOpt);
+    parser.addOption(repeatOpt);
+    parser.addOption(answerOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -281,12 +436,30 @@ int main(int argc, char **argv)
                 left |= TestRec::RandomStream::Models;
             else if (k == QLatin1String("window-close"))
                 left |= TestRec::RandomStream::WindowClose;
+            else if (k == QLatin1String("deep-windows"))
+                left |= TestRec::RandomStream::DeepWindows;
             else {
                 QTextStream(stderr) << "r4testserver: unknown kind for --leave-out: " << k << Qt::endl;
                 return 2;
             }
         }
         streamRun = std::make_unique<StreamRun>(server, seed, records, seconds, demoScript, left);
+    }
+    std::unique_ptr<ScenarioRun> scenarioRun;
+    if (parser.isSet(scenarioOpt)) {
+        bool repeatOk = false, answerOk = false;
+        const int repeat = parser.value(repeatOpt).toInt(&repeatOk);
+        const int answerMs = parser.value(answerOpt).toInt(&answerOk);
+        QString error;
+        const QList<ScenarioRun::Step> steps =
+            repeatOk && repeat > 0 && repeat <= 1000 ? ScenarioRun::parse(parser.value(scenarioOpt), repeat, &error)
+                                                     : QList<ScenarioRun::Step>();
+        if (steps.isEmpty() || !answerOk || answerMs <= 0 || streamRun) {
+            QTextStream(stderr) << "r4testserver: bad --scenario, --repeat or --answer-ms (not with --random) "
+                                << error << Qt::endl;
+            return 2;
+        }
+        scenarioRun = std::make_unique<ScenarioRun>(server, steps, answerMs);
     }
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
@@ -301,12 +474,12 @@ int main(int argc, char **argv)
         out() << "client " << server.clientCount() - 1 << ": connected" << Qt::endl;
     });
     QObject::connect(&server, &TestServer::recordReceived, &app,
-                     [&server, &streamRun](const QByteArray &rec) {
-                         if (!streamRun)   // a stream's answers would be most of the output
+                     [&server, &streamRun, &scenarioRun](const QByteArray &rec) {
+                         if (!streamRun && !scenarioRun)   // their answers would be most of the output
                              printRecord(server, rec);
                      });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun, &scenarioRun](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -319,6 +492,8 @@ int main(int argc, char **argv)
             server.sendReply(demoScript, ps.client);
             if (streamRun)
                 streamRun->start(ps.client);
+            if (scenarioRun)
+                scenarioRun->start(ps.client);
         }
     }, Qt::QueuedConnection);
     // the tool bar's "Ansicht" asks for the view menu
