@@ -70,42 +70,83 @@ void printDescription()
         colour("rectangle", r.colour < 0 ? Demo::modelColour(-r.colour - 1) : Demo::programColour(r.colour));
 }
 
-// The random record stream on one connection: batches of random records, each closed
-// by a font measurement, which the client answers from its GUI thread; the next batch
-// goes when the answer has come. An answer that takes longer than stallMs is a stall.
-class StreamRun : public QObject {
-public:
-    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
-              unsigned leaveOut)
-        : server(server), stream(seed, templates), maxRecords(records), seconds(seconds)
+// Batches of records on one connection, each closed by a font measurement, which the
+// client answers from its GUI thread; the next batch goes when the answer has come. A
+// run says what it sends and what an answer, a missing one and a lost connection mean.
+class ProbedRun : public QObject {
+protected:
+    ProbedRun(TestServer &server, const char *runName) : server(server), name(runName)
     {
-        stream.leaveOut(leaveOut);
         watchdog.setSingleShot(true);
-        watchdog.setInterval(stallMs);
-        QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
-            stalled = true;
-            out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent
-                  << " records" << Qt::endl;
-            finish();
-        });
+        QObject::connect(&watchdog, &QTimer::timeout, this, [this] { noAnswer(); });
         QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
-            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5)
-                answered();
+            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5) {
+                watchdog.stop();
+                answered(clock.elapsed());
+            }
         });
         QObject::connect(&server, &TestServer::clientDisconnected, this, [this](int c) {
             if (running && c == client) {
-                lost = true;
-                out() << "stream: the client closed the connection after " << sent << " records" << Qt::endl;
-                finish();
+                out() << name << ": the client closed the connection" << Qt::endl;
+                lost();
             }
         });
+    }
+    void begin(int onClient)
+    {
+        client = onClient;
+        running = true;
+    }
+    // batch and the measurement behind it; no answer within ms calls noAnswer
+    void sendProbed(QList<QByteArray> batch, int ms)
+    {
+        batch.append(TestRec::kcbfsize(0, 0, 4));
+        clock.start();
+        watchdog.start(ms);
+        server.sendReply(batch, client);
+    }
+    // the next batch, once the answer has been taken in
+    template <class F>
+    void later(F next)
+    {
+        QTimer::singleShot(0, this, next);
+    }
+    void end(bool ok)
+    {
+        if (!running)
+            return;
+        running = false;
+        watchdog.stop();
+        out() << name << (ok ? ": PASSED" : ": FAILED") << Qt::endl;
+        QCoreApplication::exit(ok ? 0 : 1);
+    }
+    virtual void answered(qint64 ms) = 0;
+    virtual void noAnswer() = 0;
+    virtual void lost() = 0;
+
+    TestServer &server;
+    const char *name;
+    int client = -1;
+    bool running = false;
+    QElapsedTimer clock;   // since the last batch went
+    QTimer watchdog;
+};
+
+// The random record stream: batches of random records; an answer that takes longer
+// than stallMs is a stall.
+class StreamRun : public ProbedRun {
+public:
+    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
+              unsigned leaveOut)
+        : ProbedRun(server, "stream"), stream(seed, templates), maxRecords(records), seconds(seconds)
+    {
+        stream.leaveOut(leaveOut);
     }
 
     void start(int onClient)
     {
-        client = onClient;
-        running = true;
-        clock.start();
+        begin(onClient);
+        total.start();
         out() << "stream: seed " << stream.seed() << Qt::endl;
         sendBatch();
     }
@@ -115,57 +156,53 @@ private:
 
     void sendBatch()
     {
-        if (sent >= maxRecords || clock.elapsed() >= qint64(seconds) * 1000) {
-            finish();
+        if (sent >= maxRecords || total.elapsed() >= qint64(seconds) * 1000) {
+            finish(true);
             return;
         }
         const int n = int(std::min<qint64>(1 + QRandomGenerator::global()->bounded(40), maxRecords - sent));
-        QList<QByteArray> batch = stream.next(n);
+        const QList<QByteArray> batch = stream.next(n);
         sent += batch.size();
-        batch.append(TestRec::kcbfsize(0, 0, 4));
-        askedAt = clock.elapsed();
-        watchdog.start();
-        server.sendReply(batch, client);
+        sendProbed(batch, stallMs);
     }
 
-    void answered()
+    void answered(qint64 ms) override
     {
-        watchdog.stop();
         ++probes;
-        longest = std::max(longest, clock.elapsed() - askedAt);
-        QTimer::singleShot(0, this, [this] { sendBatch(); });
+        longest = std::max(longest, ms);
+        later([this] { sendBatch(); });
     }
-
-    void finish()
+    void noAnswer() override
+    {
+        out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent << " records"
+              << Qt::endl;
+        finish(false);
+    }
+    void lost() override
+    {
+        out() << "stream: lost after " << sent << " records" << Qt::endl;
+        finish(false);
+    }
+    void finish(bool ok)
     {
         if (!running)
             return;
-        running = false;
-        watchdog.stop();
         out() << "stream: seed " << stream.seed() << ", " << sent << " records sent in " << probes
-              << " answered batches, " << clock.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
+              << " answered batches, " << total.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
               << Qt::endl;
-        const bool ok = !stalled && !lost;
-        out() << (ok ? "stream: PASSED" : "stream: FAILED") << Qt::endl;
-        QCoreApplication::exit(ok ? 0 : 1);
+        end(ok);
     }
 
-    TestServer &server;
     TestRec::RandomStream stream;
     qint64 maxRecords;
     int seconds;
-    int client = -1;
-    bool running = false, stalled = false, lost = false;
-    qint64 sent = 0, probes = 0, longest = 0, askedAt = 0;
-    QElapsedTimer clock;
-    QTimer watchdog;
+    qint64 sent = 0, probes = 0, longest = 0;
+    QElapsedTimer total;
 };
 
-// A scenario on one connection: steps of records, each closed by a font measurement
-// that the client answers from its GUI thread; the next step goes when the answer has
-// come. Each step's time runs from sending it to that answer. A checked step must be
-// answered within limitMs, any step within five minutes.
-class ScenarioRun : public QObject {
+// A scenario: steps of records, each timed from sending it to the answer. A checked
+// step must be answered within limitMs, any step within five minutes.
+class ScenarioRun : public ProbedRun {
 public:
     struct Step {
         QString name;
@@ -174,34 +211,14 @@ public:
     };
 
     ScenarioRun(TestServer &server, QList<Step> steps, int limitMs)
-        : server(server), steps(std::move(steps)), limitMs(limitMs)
+        : ProbedRun(server, "scenario"), steps(std::move(steps)), limitMs(limitMs)
     {
-        watchdog.setSingleShot(true);
-        watchdog.setInterval(anyStepMs);
-        QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
-            out() << "scenario: " << this->steps.at(at).name << " not answered within " << anyStepMs << " ms"
-                  << Qt::endl;
-            failed = true;
-            finish();
-        });
-        QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
-            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5)
-                answered();
-        });
-        QObject::connect(&server, &TestServer::clientDisconnected, this, [this](int c) {
-            if (running && c == client) {
-                out() << "scenario: the client closed the connection" << Qt::endl;
-                failed = true;
-                finish();
-            }
-        });
     }
 
     void start(int onClient)
     {
-        client = onClient;
-        running = true;
-        // the demo window first: a probe behind it, unchecked
+        begin(onClient);
+        // the demo window first: a measurement behind it, unchecked
         steps.prepend({QStringLiteral("demo window"), {}, false});
         sendStep();
     }
@@ -257,47 +274,32 @@ private:
 
     void sendStep()
     {
-        if (at >= steps.size()) {
-            finish();
-            return;
-        }
-        QList<QByteArray> batch = steps.at(at).records;
-        batch.append(TestRec::kcbfsize(0, 0, 4));
-        clock.start();
-        watchdog.start();
-        server.sendReply(batch, client);
+        if (at >= steps.size())
+            end(!failed);
+        else
+            sendProbed(steps.at(at).records, anyStepMs);
     }
 
-    void answered()
+    void answered(qint64 ms) override
     {
-        watchdog.stop();
-        const qint64 ms = clock.elapsed();
         const Step &s = steps.at(at);
         const bool late = s.checked && ms > limitMs;
         out() << "scenario: " << s.name << " answered in " << ms << " ms" << (late ? " (too late)" : "") << Qt::endl;
         failed = failed || late;
         ++at;
-        QTimer::singleShot(0, this, [this] { sendStep(); });
+        later([this] { sendStep(); });
     }
-
-    void finish()
+    void noAnswer() override
     {
-        if (!running)
-            return;
-        running = false;
-        watchdog.stop();
-        out() << (failed ? "scenario: FAILED" : "scenario: PASSED") << Qt::endl;
-        QCoreApplication::exit(failed ? 1 : 0);
+        out() << "scenario: " << steps.at(at).name << " not answered within " << anyStepMs << " ms" << Qt::endl;
+        end(false);
     }
+    void lost() override { end(false); }
 
-    TestServer &server;
     QList<Step> steps;
     int limitMs;
-    int client = -1;
     int at = 0;
-    bool running = false, failed = false;
-    QElapsedTimer clock;
-    QTimer watchdog;
+    bool failed = false;
 };
 
 } // namespace
