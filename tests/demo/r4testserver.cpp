@@ -208,6 +208,7 @@ public:
         QString name;
         QList<QByteArray> records;
         bool checked;
+        bool settle = false;   // repeated until the client answers at once: it has done its work
     };
 
     ScenarioRun(TestServer &server, QList<Step> steps, int limitMs)
@@ -238,6 +239,8 @@ public:
             if (ok1 && depth > 0 && depth <= 100000) {
                 for (int r = 0; r < repeat; ++r, ++win) {
                     out.append({QStringLiteral("show %1 nested").arg(depth), TestRec::nestedWindow(win, depth), false});
+                    // the window painted and the client idle, as when a user closes it
+                    out.append({QStringLiteral("settle"), {}, false, true});
                     out.append({QStringLiteral("close %1 nested").arg(depth), {TestRec::closeWindow(win)}, true});
                 }
                 return out;
@@ -270,6 +273,7 @@ public:
 
 private:
     static constexpr int anyStepMs = 300000;
+    static constexpr int settledMs = 100;
     static constexpr qint32 firstWindow = 600;
 
     void sendStep()
@@ -283,6 +287,11 @@ private:
     void answered(qint64 ms) override
     {
         const Step &s = steps.at(at);
+        if (s.settle && ms > settledMs && ++settles < 1000) {
+            later([this] { sendStep(); });
+            return;
+        }
+        settles = 0;
         const bool late = s.checked && ms > limitMs;
         out() << "scenario: " << s.name << " answered in " << ms << " ms" << (late ? " (too late)" : "") << Qt::endl;
         failed = failed || late;
@@ -299,6 +308,7 @@ private:
     QList<Step> steps;
     int limitMs;
     int at = 0;
+    int settles = 0;
     bool failed = false;
 };
 
