@@ -237,17 +237,17 @@ void Glayout::deleteNested(QList<Glayout *> *layouts)
         Glayout *holder;
         Gobj *object;    // the holder's entry for it
         Glayout *layout;
-        int top;         // the entry of the outermost layout of its nest (one this layout holds)
+        int holderAt;    // the holder's entry, -1 for this layout
     };
     QVector<Nest> order;
     QSet<const Glayout *> seen{this};
-    auto collect = [&](Glayout *l, int top) {
+    auto collect = [&](Glayout *l, int at) {
         QMutexLocker lock(&l->mutex);
         auto take = [&](Gobj *o) {
             Glayout *sub = layoutOf(o);
             if (sub && !seen.contains(sub)) {
                 seen.insert(sub);
-                order.append({l, o, sub, top < 0 ? order.size() : top});
+                order.append({l, o, sub, at});
             }
         };
         for (Gobj *o : qAsConst(l->objects))
@@ -258,7 +258,7 @@ void Glayout::deleteNested(QList<Glayout *> *layouts)
     };
     collect(this, -1);
     for (int i = 0; i < order.size(); ++i)
-        collect(order[i].layout, order[i].top);
+        collect(order[i].layout, i);
     if (order.isEmpty())
         return;
     QSet<Glayout *> gone;
@@ -275,84 +275,64 @@ void Glayout::deleteNested(QList<Glayout *> *layouts)
                    list.end());
     }
 
-    // Qt walks from a widget that goes, or that changes its parent, up to its window, and
-    // takes the focus, the dirty regions and the hidden state down through all it holds.
-    // In a deep nest either walk would cost as much as the nest for each layout. So:
+    // The nest goes from its deepest layouts up, each with no nested layout left below
+    // it, and none changes its parent on the way: under the application's style sheet a
+    // widget that changes its parent is styled anew with everything it holds, which made
+    // the teardown of a deep nest cost the square of its depth (minutes at 3,000).
     // - the focus leaves the nest first (one walk);
-    // - each layout this one holds directly is hidden (one walk down) and stands for
-    //   its window while its nest goes, so no walk up passes it;
-    // - top down, before a layout goes, the layouts it holds move up to that top
-    //   layout; they are out of sight already and marked so, or Qt would hide each
-    //   of them and all below it once more as it moves.
-    // Each layout then goes with no nested layout below it and at most one above.
-    if (QWidget *focus = QApplication::focusWidget()) {
-        QWidget *w = focus;
-        while (w && w->parentWidget() && w->parentWidget() != this)
-            w = w->parentWidget();
-        if (w && w->parentWidget() == this && gone.contains(qobject_cast<Glayout *>(w)))
-            focus->clearFocus();
-    }
-    struct TopState {
-        Qt::WindowFlags flags;
-        bool styled;
+    // - each layout this one holds directly is hidden (one walk down), so nothing below
+    //   is shown any more and no layout that goes repaints or hides anything.
+    //   Every widget above the nest that names a widget in it as the child with its
+    //   focus (the window does, active or not) lets go of it, as a widget that goes
+    //   does it itself when it still has its ancestors.
+    auto inNest = [&](const QWidget *w) {
+        for (const QWidget *p = w; p && p != this; p = p->parentWidget())
+            if (gone.contains(qobject_cast<Glayout *>(const_cast<QWidget *>(p))))
+                return true;
+        return false;
     };
-    QHash<Glayout *, TopState> tops;
-    for (const Nest &n : qAsConst(order)) {
-        if (n.holder != this)
+    if (QWidget *focus = QApplication::focusWidget(); focus && inNest(focus))
+        focus->clearFocus();
+    for (QWidget *above = this; above; above = above->parentWidget())
+        if (QWidget *child = above->focusWidget(); child && inNest(child))
+            child->clearFocus();
+    for (const Nest &n : qAsConst(order))
+        if (n.holder == this)
+            n.layout->hide();
+    // Guarded: a layout whose widget stands in another of the nest than its holder may
+    // have gone with that one's own child widgets.
+    QVector<QPointer<Glayout>> alive;
+    alive.reserve(order.size());
+    for (const Nest &n : qAsConst(order))
+        alive.append(n.layout);
+    // a holder comes before what it holds: from the end, what a layout holds has gone
+    for (int i = order.size() - 1; i >= 0; --i) {
+        const Nest &n = order.at(i);
+        // the holder's entry stands for no layout any more (a holder that has gone took
+        // its entries with it)
+        const bool holderAlive = n.holderAt < 0 || alive.at(n.holderAt);
+        if (holderAlive)
+            n.object->element = nullptr;
+        Glayout *sub = alive.at(i).data();
+        if (!sub)
             continue;
-        Glayout *top = n.layout;
-        top->hide();
-        tops.insert(top, {top->windowFlags(), top->testAttribute(Qt::WA_StyleSheet)});
-        top->overrideWindowFlags(top->windowFlags() | Qt::Window);
-        // a layout that moves into a styled widget keeps its font and palette as they
-        // are, instead of taking them anew down through all it holds
-        top->setAttribute(Qt::WA_StyleSheet);
-    }
-    QHash<Glayout *, int> firstHeld;   // a holder's first entry: its entries follow each other
-    for (int i = order.size() - 1; i >= 0; --i)
-        firstHeld.insert(order.at(i).holder, i);
-    auto release = [&](Glayout *sub) {
-        // what sub holds moves up to its top layout, and no entry of sub stands for it
-        const int first = firstHeld.value(sub, -1);
-        for (int j = first; j >= 0 && j < order.size() && order.at(j).holder == sub; ++j) {
-            const Nest &c = order.at(j);
-            c.object->element = nullptr;
-            sub->removeEventFilter(c.layout);
-            Glayout *top = order.at(c.top).layout;
-            if (c.layout->parentWidget() != top) {
-                if (c.layout->scrollArea)
-                    c.layout->dropScrollArea();   // the area goes with sub
-                c.layout->setAttribute(Qt::WA_WState_Hidden);
-                c.layout->setParent(top);
-            }
-        }
-    };
-    auto drop = [&](Glayout *sub) {
+        if (holderAlive)
+            n.holder->removeEventFilter(sub);
         sub->needsLayout = 1;
         sub->needsInit = 1;
         sub->tabs.clear();
         sub->deleteOwnObjects(layouts);   // none of them stands for a layout any more
         sub->disconnect();
+        // A widget that goes walks up to its window several times (focus, window,
+        // effects, opaque regions): at the bottom of a deep nest each walk passes the
+        // whole nest. Hidden, unpainted and without focus, it needs nothing of them any
+        // more: it leaves its holder as an object only (the widget-level re-parenting
+        // would style it anew) and goes on its own. Its scroll area goes first, the
+        // usual way: it is a widget of the holder.
+        if (sub->scrollArea)
+            sub->dropScrollArea();
+        static_cast<QObject *>(sub)->setParent(nullptr);
         delete sub;
-    };
-    for (const Nest &n : qAsConst(order))
-        if (n.holder == this)
-            release(n.layout);   // what it holds lies in it already
-    for (const Nest &n : qAsConst(order)) {
-        if (n.holder == this)
-            continue;   // a top layout goes when its nest is gone
-        release(n.layout);
-        drop(n.layout);
-    }
-    for (const Nest &n : qAsConst(order)) {
-        if (n.holder != this)
-            continue;
-        const TopState was = tops.value(n.layout);
-        n.layout->overrideWindowFlags(was.flags);
-        n.layout->setAttribute(Qt::WA_StyleSheet, was.styled);
-        removeEventFilter(n.layout);
-        drop(n.layout);
-        n.object->element = nullptr;
     }
     if (layouts) {
         layouts->erase(std::remove_if(layouts->begin(), layouts->end(),

@@ -14,7 +14,10 @@
 #include "program/focuslink.h"
 #include "program/r4prog.h"
 
+#include <QGraphicsProxyWidget>
+#include <QHash>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -24,14 +27,66 @@ Glayout *glayoutOf(GlayoutData *layout) { return static_cast<Glayout *>(layout);
 
 QPoint globalOrigin(const QWidget *w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoint(); }
 
+// The global origins of the widgets of one layout tree, each found from its parent's:
+// mapToGlobal walks every ancestor, so asking it for each layout of a deep nest cost
+// the square of the depth at every show-all.
+class Origins {
+public:
+    QPoint of(const QWidget *w)
+    {
+        if (!w)
+            return QPoint();
+        // up to a widget whose origin is known, or the window, which asks the screen
+        QVarLengthArray<const QWidget *, 64> chain;
+        const QWidget *at = w;
+        QPoint base;
+        for (;;) {
+            const auto known = seen.constFind(at);
+            if (known != seen.constEnd()) {
+                base = known.value();
+                break;
+            }
+            const QWidget *parent = at->parentWidget();
+            if (at->isWindow() || !parent || at->graphicsProxyWidget()) {
+                base = at->mapToGlobal(QPoint(0, 0));
+                seen.insert(at, base);
+                break;
+            }
+            chain.append(at);
+            at = parent;
+        }
+        for (int i = chain.size() - 1; i >= 0; --i) {
+            base += chain[i]->pos();
+            seen.insert(chain[i], base);
+        }
+        return base;
+    }
+
+private:
+    QHash<const QWidget *, QPoint> seen;
+};
+
 class GlayoutFocusLink : public FocusLink {
 public:
     void appendLayoutEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out) override
     {
+        Origins origins;
+        appendEntries(layout, layoutIndex, out, origins);
+    }
+
+    void appendWindowEntries(const QList<GlayoutData *> &layouts, std::vector<R4feld> &out) override
+    {
+        Origins origins;   // one walk for the window's layout trees
+        for (int i = 0; i < layouts.size(); ++i)
+            appendEntries(layouts.at(i), i, out, origins);
+    }
+
+    static void appendEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out, Origins &origins)
+    {
         Glayout *lay = glayoutOf(layout);
         if (!lay)
             return;
-        const QPoint origin = globalOrigin(lay);
+        const QPoint origin = origins.of(lay);
         if (lay->layoutType() == Laytyp::TBH) {
             for (int t = 0; t < lay->tabs.size(); ++t) {
                 R4feld e;
@@ -55,7 +110,7 @@ public:
             cells = lay->cells;
         }
         for (int i = 0; i < objects.size(); ++i)
-            appendObject(lay, layoutIndex, objects.at(i), i, origin, out);
+            appendObject(lay, layoutIndex, objects.at(i), i, origin, out, origins);
         // a grid's objects stand in its cells, each in the cell's own coordinates
         for (const GlayoutCell *cell : qAsConst(cells)) {
             if (!cell)
@@ -67,7 +122,7 @@ public:
             }
             const QPoint cellOrigin = origin + QPoint(int(cell->x), int(cell->y));
             for (Gobj *obj : qAsConst(inCell))
-                appendObject(lay, layoutIndex, obj, -1, cellOrigin, out);
+                appendObject(lay, layoutIndex, obj, -1, cellOrigin, out, origins);
         }
     }
 
@@ -75,7 +130,7 @@ public:
     // entry finds it by its identity) as a tab-order entry; origin is the global position
     // of the coordinates the object stands in.
     static void appendObject(Glayout *lay, int layoutIndex, Gobj *obj, int index, QPoint origin,
-                             std::vector<R4feld> &out)
+                             std::vector<R4feld> &out, Origins &origins)
     {
         if (!obj || !obj->gpos)
             return;
@@ -107,7 +162,7 @@ public:
                 return;
             e.kind = R4feld::Knopf;
             e.widget = button;
-            const QPoint at = globalOrigin(button);
+            const QPoint at = origins.of(button);
             e.x = at.x();
             e.y = at.y();
             out.push_back(e);

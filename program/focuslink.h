@@ -5,6 +5,7 @@
 
 #include "program/r4feld.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <vector>
@@ -27,6 +28,13 @@ public:
     // a TBH, then one per field that is not output only (a field with a button look as
     // its info button, kind 2) and one per button; global screen positions.
     virtual void appendLayoutEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out) = 0;
+    // The same for each of a window's layouts in turn, at their positions in layouts; an
+    // implementation finds the screen positions in one walk of the layout trees.
+    virtual void appendWindowEntries(const QList<GlayoutData *> &layouts, std::vector<R4feld> &out)
+    {
+        for (int i = 0; i < layouts.size(); ++i)
+            appendLayoutEntries(layouts.at(i), i, out);
+    }
     // Appends one entry per button of the title bar titel.
     virtual void appendTitelEntries(QWidget *titel, std::vector<R4feld> &out) = 0;
     // The layout's widget is shown and neither the user nor the server hid it.

@@ -626,6 +626,10 @@ public:
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").
     void splitterCreate();
+    // For show-all: puts the windows that wait for the arrangement into it; only adds
+    // them to the last build's tree when the records are the same and that tree stands
+    // as built, else builds anew (splitterCreate).
+    void arrangeNewWindows();
     // Cleans the tree and sends it to the server (begin, the records, end); clears
     // layoutChanged.
     void splitterSave();
@@ -813,6 +817,11 @@ public:
     Splitter *topSplitter = nullptr;     // read through getTopSplitter
     QPointer<QWidget> topSplitterWidget;  //   the same object: gone with the main widget
     bool layoutChanged = false;           // the splitter arrangement is to be saved
+    // What the last full build of the arrangement was made from and where it put the
+    // windows no record places, so that a build with the same records only adds the
+    // new windows (r4prog_wlayout.cpp); null before the first. Under winMutex.
+    struct ArrangementBuilt;
+    std::shared_ptr<ArrangementBuilt> arrangementBuilt;
     quint8 containerCounter = 0;          // numbers the containers the arrangement editor makes
     bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:

@@ -77,8 +77,7 @@ void R4prog::setFocusElemente(R4winClass *win)
         }
     }
     if (FocusLink *link = FocusLinks::focusLink()) {
-        for (int i = 0; i < win->layouts.size(); ++i)
-            link->appendLayoutEntries(win->layouts.at(i), i, win->tabOrder);
+        link->appendWindowEntries(win->layouts, win->tabOrder);
         if (win->titelWidget)
             link->appendTitelEntries(win->titelWidget.data(), win->tabOrder);
     }

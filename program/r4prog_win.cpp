@@ -607,9 +607,15 @@ void R4prog::doShowAll(int mode)
             if (l && l->needsLayout)
                 needs = true;
         if (!needs) {
-            for (GlayoutData *l : qAsConst(win->layouts))
-                if (QWidget *w = lc ? lc->widgetOf(l) : nullptr)
+            // A layout repaints with the layout that holds it: one request for each
+            // outermost one. A request for every layout of a deep nest walked up to
+            // the window from each, at every show-all, for every window.
+            for (GlayoutData *l : qAsConst(win->layouts)) {
+                QWidget *w = lc ? lc->widgetOf(l) : nullptr;
+                const QWidget *holder = w ? w->parentWidget() : nullptr;
+                if (w && !(holder && holder->objectName().startsWith(QLatin1String("GLAYOUT_"))))
                     w->update();
+            }
         } else if (win->topLayout && lc && wc) {
             if (wc->passState(win->topLayout) <= 0)
                 wc->layBase(win->topLayout, win);
@@ -664,7 +670,7 @@ void R4prog::doShowAll(int mode)
             needsArranging = true;
     }
     if (mode != 1 && needsArranging && !printing)
-        splitterCreate();
+        arrangeNewWindows();
     if (!laidOut) {
         paintingOnNow();
     } else {

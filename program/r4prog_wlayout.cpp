@@ -121,6 +121,32 @@ QString tipOf(const R4winClass *win) { return win->record ? win->record->part.ti
 
 } // namespace
 
+// What a full build made, for the builds that only add windows.
+struct R4prog::ArrangementBuilt {
+    QList<kcwlayoutTyp> records;           // as received, before the build read them
+    QPointer<QWidget> tree;                // the top splitter it made
+    QPointer<QSplitter> targetSplit;       // the container of the windows no record places
+    QPointer<QTabWidget> targetTabs;       //   (one of the two)
+    QList<int> targetSizes;                // the sizes it gave the target, new windows' appended
+    int extent = 0;                        // the size each window put into the target asks for
+    QSize area;                            // the main widget's contents then
+    QList<QPair<QPointer<QSplitter>, QList<int>>> splitSizes;   // each container's sizes
+};
+
+namespace {
+
+bool sameRecords(const QList<kcwlayoutTyp> &a, const QList<kcwlayoutTyp> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a.at(i), &b.at(i), sizeof(kcwlayoutTyp)) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 // ---- building
 
 Splitter *R4prog::getTopSplitter()
@@ -341,6 +367,70 @@ struct Build {
 
 } // namespace
 
+void R4prog::arrangeNewWindows()
+{
+    // A build takes every window out of the old tree and puts it into a new one, and a
+    // widget that changes its parent is styled anew with all it holds (the application's
+    // style sheet), hidden and shown again: a program that opens its windows one block
+    // at a time paid for all the windows it had at each new one. When the records are
+    // those of the last build and its tree stands as it made it, the build would put
+    // the same windows in the same places and the new ones, which no record names,
+    // behind them into its last container: that is done here, and nothing else moves.
+    SplitterCreator *sc = Creators::splitters();
+    QWidget *mw = getMainWidget();
+    if (sc && mw) {
+        QMutexLocker lock(&winMutex);
+        ArrangementBuilt *was = arrangementBuilt.get();
+        const bool standing = was && was->tree && was->tree == topSplitterWidget && getTopSplitter()
+                              && (was->targetSplit || was->targetTabs) && !wlayoutManager
+                              && mw->contentsRect().size() == was->area && sameRecords(was->records, kwlayoutList);
+        QList<R4winClass *> fresh;
+        bool named = false;
+        if (standing) {
+            for (R4winClass *win : qAsConst(winList)) {
+                QWidget *w = win->widget.data();
+                if (win->arranged || !w || w == mw)
+                    continue;
+                for (const kcwlayoutTyp &r : qAsConst(kwlayoutList))
+                    if (r.winfkt == partWindow && r.kind != layBegin && r.kind != layEnd
+                        && qint32(r.winevnr) == win->evnr)
+                        named = true;   // its record places it: a build of its own
+                fresh.append(win);
+            }
+        }
+        if (standing && !named) {
+            Build b{this, sc, mw, winList, {}, 0, 0, 0, sc->foldOption(), {}, {}};
+            for (R4winClass *win : qAsConst(fresh)) {
+                b.prepare(win);
+                QWidget *w = win->widget.data();
+                if (was->targetSplit) {
+                    was->targetSplit->addWidget(w);
+                    was->targetSizes.append(was->extent);
+                } else {
+                    const int index = was->targetTabs->addTab(w, titleOf(win));
+                    was->targetTabs->setTabToolTip(index, tipOf(win));
+                    win->tabWidget = was->targetTabs;
+                }
+                win->arranged = true;
+            }
+            for (R4winClass *win : qAsConst(fresh))
+                if (QWidget *w = win->widget.data(); w && qobject_cast<QSplitter *>(w->parentWidget()))
+                    w->show();
+            // the sizes as the build gives them: the target's with the new windows, then
+            // every container's in order
+            if (!fresh.isEmpty() && was->targetSplit)
+                was->targetSplit->setSizes(was->targetSizes);
+            for (const auto &c : qAsConst(was->splitSizes))
+                if (c.first)
+                    c.first->setSizes(c.first == was->targetSplit ? was->targetSizes : c.second);
+            topSplitterWidget->setGeometry(mw->contentsRect());
+            topSplitterWidget->show();
+            return;
+        }
+    }
+    splitterCreate();
+}
+
 void R4prog::splitterCreate()
 {
     SplitterCreator *sc = Creators::splitters();
@@ -352,6 +442,9 @@ void R4prog::splitterCreate()
     // for the connection while it holds it
     QMutexLocker lock(&winMutex);
     QList<kcwlayoutTyp> records = kwlayoutList;
+    auto built = std::make_shared<ArrangementBuilt>();
+    built->records = kwlayoutList;
+    arrangementBuilt.reset();
 
     Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}, {}};
     for (R4winClass *win : qAsConst(b.wins))
@@ -544,6 +637,16 @@ void R4prog::splitterCreate()
         top->setGeometry(mw->contentsRect());
         top->show();
     }
+    built->tree = topSplitterWidget;
+    built->targetSplit = target->split;
+    built->targetTabs = target->tabs;
+    built->targetSizes = target->sizes;
+    built->extent = b.H;
+    built->area = mw->contentsRect().size();
+    for (const Container &c : qAsConst(b.containers))
+        if (c.split)
+            built->splitSizes.append({c.split, c.sizes});
+    arrangementBuilt = std::move(built);
 }
 
 // ---- saving

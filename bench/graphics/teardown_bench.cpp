@@ -1,68 +1,139 @@
 // teardown_bench.cpp: closing a window whose layouts the server nested N deep (each
-// layout the child of the one before, HOR and VER by turns), built from records through
-// the real connection and shown; the time is the controller's teardown of the window.
-#include "bench/benchslot.h"
-#include "graphics/layoutcreator.h"
-#include "program/r4prog.h"
-#include "program/r4win.h"
-#include "support/testrecords.h"
+// layout the only child of the one before, HOR and VER by turns, margins of 1 mm,
+// filling both ways, a rectangle in the innermost), measured on the running client:
+// the real r4dwo with its own start-up (application style sheet, palette, windows,
+// connection thread) on the X display it is given, driven by the demo server through
+// its scenario deep-close=N. The time of one close is the server's, from sending
+// kcwwin function 2 to the client's answer to the font measurement behind it, which
+// the GUI thread gives only once the window is gone: what a user waits for. Each
+// benchmark iteration is one client process closing `rounds` such windows; the
+// counters give min, median and max of all closes at that depth and the growth of the
+// median from the depth before (linear: 10 from 100 to 1,000, 3 from 1,000 to 3,000).
+// Figures (release build, Xvfb, machine shared with other builds at a load of about
+// 18, 4 closes per depth, min / median / max ms): 100: 13 / 21 / 35; 1,000: 47 / 121 /
+// 243; 3,000: 247 / 595 / 2,388 (growth of the median 5.8 and 4.9). The code before
+// this benchmark measured the running client took more than 60 s for 1,000.
+// The client under test is the build's own, or another build's (the state before a
+// change) named by R4DWO_BENCH_CLIENT.
+// Needs an X display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_graphics
+//   --benchmark_filter=CloseDeep
+#include "support/childprocess.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QWidget>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
-void prepare()
+constexpr int rounds = 2;           // closes per client process
+constexpr int generous = 600000;    // ms for one client's whole scenario
+
+QString binaryDir() { return QStringLiteral(R4_BINARY_DIR); }
+
+QString clientBinary()
 {
-    static const bool registered = [] {
-        registerLayoutCreator();
-        return true;
-    }();
-    (void)registered;
+    const QString other = qEnvironmentVariable("R4DWO_BENCH_CLIENT");
+    return other.isEmpty() ? binaryDir() + QStringLiteral("/r4dwo") : other;
 }
 
-// Layout 1 is the window's top layout; layout i + 1 lies in layout i.
-QList<QByteArray> nestedRecords(qint32 win, int depth)
+// The close times (ms) of one client through deep-close=depth, rounds times; empty
+// with why in error when the run did not come through.
+std::vector<double> closeTimes(int depth, QString *error)
 {
-    using namespace TestRec;
-    QList<QByteArray> recs;
-    recs.append(kcglayoutIn(3, 1, win, 0, 0x02, QStringLiteral("top")));
-    for (int i = 2; i <= depth; ++i)
-        recs.append(kcglayoutIn(i % 2 ? 3 : 1, quint32(i), win, i - 1, 0x02, QStringLiteral("n%1").arg(i)));
-    return recs;
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    QDir().mkpath(tmp.path() + QStringLiteral("/run"));
+    ChildProcess server;
+    if (!server.start(binaryDir() + QStringLiteral("/tests/r4testserver"),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
+                       QStringLiteral("demo"), QStringLiteral("--scenario"),
+                       QStringLiteral("deep-close=%1").arg(depth), QStringLiteral("--repeat"),
+                       QString::number(rounds), QStringLiteral("--answer-ms"), QString::number(generous)},
+                      tmp.path() + QStringLiteral("/server.txt"))) {
+        *error = QStringLiteral("the demo server did not start");
+        return {};
+    }
+    const quint16 port = waitForListening(server, 60000);
+    if (port == 0) {
+        *error = QStringLiteral("the demo server does not listen");
+        return {};
+    }
+    ChildProcess client;
+    // the bench's own widgets are offscreen; the client goes to the X display
+    const QString platform = QStringLiteral("xcb");
+    if (!client.start(clientBinary(),
+                      {QStringLiteral("-l"), QStringLiteral("-b"), QStringLiteral("demo/demo/demo"), QStringLiteral("-r"),
+                       QStringLiteral("127.0.0.1"), QStringLiteral("-v"), QString::number(port)},
+                      tmp.path() + QStringLiteral("/client.txt"),
+                      {QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+                       QStringLiteral("XDG_RUNTIME_DIR=") + tmp.path() + QStringLiteral("/run"),
+                       QStringLiteral("QT_QPA_PLATFORM=") + platform, QStringLiteral("KW"), QStringLiteral("KWK"),
+                       QStringLiteral("KK")})) {
+        *error = QStringLiteral("the client did not start");
+        return {};
+    }
+    const QString end = server.waitForOutput(QRegularExpression(QStringLiteral("scenario: (PASSED|FAILED)")), generous);
+    std::vector<double> out;
+    static const QRegularExpression closeLine(QStringLiteral("scenario: close \\d+ nested answered in (\\d+) ms"));
+    auto it = closeLine.globalMatch(server.output());
+    while (it.hasNext())
+        out.push_back(it.next().captured(1).toDouble());
+    if (end != QLatin1String("PASSED") || out.size() != size_t(rounds)) {
+        *error = QStringLiteral("the scenario did not come through: ") + server.output().right(400);
+        out.clear();
+    }
+    client.stop();
+    server.stop();
+    return out;
 }
+
+std::map<int, double> medianAt;   // depth -> median close (ms), for the growth
 
 void BM_CloseDeepLayouts(benchmark::State &state)
 {
     const int depth = int(state.range(0));
-    BenchSlot slot(prepare);
-    qint32 number = 100;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto *win = new R4winClass;   // the controller owns it
-        win->evnr = ++number;
-        win->widget = new QWidget;
-        win->widget->resize(800, 600);
-        slot.prog->winList.append(win);
-        slot.server.sendInPackets(nestedRecords(win->evnr, depth));
-        QElapsedTimer wait;
-        wait.start();
-        while (win->layouts.size() < depth && wait.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (win->layouts.size() < depth) {
-            state.SkipWithError("the layouts did not arrive");
-            break;
-        }
-        win->widget->show();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        slot.prog->deleteR4win(win, true, false);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run -a");
+        return;
     }
+    std::vector<double> all;
+    for (auto _ : state) {
+        QString error;
+        const std::vector<double> times = closeTimes(depth, &error);
+        if (times.empty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        double sum = 0;
+        for (double t : times)
+            sum += t;
+        state.SetIterationTime(sum / double(times.size()) / 1000.0);
+        all.insert(all.end(), times.begin(), times.end());
+    }
+    std::sort(all.begin(), all.end());
+    const double median = all.at(all.size() / 2);
     state.counters["layouts"] = depth;
+    state.counters["close_min_ms"] = all.front();
+    state.counters["close_median_ms"] = median;
+    state.counters["close_max_ms"] = all.back();
+    const auto before = medianAt.empty() ? medianAt.end() : std::prev(medianAt.end());
+    if (before != medianAt.end() && before->first < depth && before->second > 0)
+        state.counters["growth_from_" + std::to_string(before->first)] = median / before->second;
+    medianAt[depth] = median;
 }
-BENCHMARK(BM_CloseDeepLayouts)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseDeepLayouts)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

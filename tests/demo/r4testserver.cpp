@@ -8,6 +8,7 @@
 #include "demo/demo_tree.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
+#include "support/testrecords_nest.h"
 #include "support/testrecords_random.h"
 #include "support/testserver.h"
 
@@ -69,42 +70,83 @@ void printDescription()
         colour("rectangle", r.colour < 0 ? Demo::modelColour(-r.colour - 1) : Demo::programColour(r.colour));
 }
 
-// The random record stream on one connection: batches of random records, each closed
-// by a font measurement, which the client answers from its GUI thread; the next batch
-// goes when the answer has come. An answer that takes longer than stallMs is a stall.
-class StreamRun : public QObject {
-public:
-    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
-              unsigned leaveOut)
-        : server(server), stream(seed, templates), maxRecords(records), seconds(seconds)
+// Batches of records on one connection, each closed by a font measurement, which the
+// client answers from its GUI thread; the next batch goes when the answer has come. A
+// run says what it sends and what an answer, a missing one and a lost connection mean.
+class ProbedRun : public QObject {
+protected:
+    ProbedRun(TestServer &server, const char *runName) : server(server), name(runName)
     {
-        stream.leaveOut(leaveOut);
         watchdog.setSingleShot(true);
-        watchdog.setInterval(stallMs);
-        QObject::connect(&watchdog, &QTimer::timeout, this, [this] {
-            stalled = true;
-            out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent
-                  << " records" << Qt::endl;
-            finish();
-        });
+        QObject::connect(&watchdog, &QTimer::timeout, this, [this] { noAnswer(); });
         QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
-            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5)
-                answered();
+            if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5) {
+                watchdog.stop();
+                answered(clock.elapsed());
+            }
         });
         QObject::connect(&server, &TestServer::clientDisconnected, this, [this](int c) {
             if (running && c == client) {
-                lost = true;
-                out() << "stream: the client closed the connection after " << sent << " records" << Qt::endl;
-                finish();
+                out() << name << ": the client closed the connection" << Qt::endl;
+                lost();
             }
         });
+    }
+    void begin(int onClient)
+    {
+        client = onClient;
+        running = true;
+    }
+    // batch and the measurement behind it; no answer within ms calls noAnswer
+    void sendProbed(QList<QByteArray> batch, int ms)
+    {
+        batch.append(TestRec::kcbfsize(0, 0, 4));
+        clock.start();
+        watchdog.start(ms);
+        server.sendReply(batch, client);
+    }
+    // the next batch, once the answer has been taken in
+    template <class F>
+    void later(F next)
+    {
+        QTimer::singleShot(0, this, next);
+    }
+    void end(bool ok)
+    {
+        if (!running)
+            return;
+        running = false;
+        watchdog.stop();
+        out() << name << (ok ? ": PASSED" : ": FAILED") << Qt::endl;
+        QCoreApplication::exit(ok ? 0 : 1);
+    }
+    virtual void answered(qint64 ms) = 0;
+    virtual void noAnswer() = 0;
+    virtual void lost() = 0;
+
+    TestServer &server;
+    const char *name;
+    int client = -1;
+    bool running = false;
+    QElapsedTimer clock;   // since the last batch went
+    QTimer watchdog;
+};
+
+// The random record stream: batches of random records; an answer that takes longer
+// than stallMs is a stall.
+class StreamRun : public ProbedRun {
+public:
+    StreamRun(TestServer &server, quint32 seed, qint64 records, int seconds, const QList<QByteArray> &templates,
+              unsigned leaveOut)
+        : ProbedRun(server, "stream"), stream(seed, templates), maxRecords(records), seconds(seconds)
+    {
+        stream.leaveOut(leaveOut);
     }
 
     void start(int onClient)
     {
-        client = onClient;
-        running = true;
-        clock.start();
+        begin(onClient);
+        total.start();
         out() << "stream: seed " << stream.seed() << Qt::endl;
         sendBatch();
     }
@@ -114,50 +156,160 @@ private:
 
     void sendBatch()
     {
-        if (sent >= maxRecords || clock.elapsed() >= qint64(seconds) * 1000) {
-            finish();
+        if (sent >= maxRecords || total.elapsed() >= qint64(seconds) * 1000) {
+            finish(true);
             return;
         }
         const int n = int(std::min<qint64>(1 + QRandomGenerator::global()->bounded(40), maxRecords - sent));
-        QList<QByteArray> batch = stream.next(n);
+        const QList<QByteArray> batch = stream.next(n);
         sent += batch.size();
-        batch.append(TestRec::kcbfsize(0, 0, 4));
-        askedAt = clock.elapsed();
-        watchdog.start();
-        server.sendReply(batch, client);
+        sendProbed(batch, stallMs);
     }
 
-    void answered()
+    void answered(qint64 ms) override
     {
-        watchdog.stop();
         ++probes;
-        longest = std::max(longest, clock.elapsed() - askedAt);
-        QTimer::singleShot(0, this, [this] { sendBatch(); });
+        longest = std::max(longest, ms);
+        later([this] { sendBatch(); });
     }
-
-    void finish()
+    void noAnswer() override
+    {
+        out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent << " records"
+              << Qt::endl;
+        finish(false);
+    }
+    void lost() override
+    {
+        out() << "stream: lost after " << sent << " records" << Qt::endl;
+        finish(false);
+    }
+    void finish(bool ok)
     {
         if (!running)
             return;
-        running = false;
-        watchdog.stop();
         out() << "stream: seed " << stream.seed() << ", " << sent << " records sent in " << probes
-              << " answered batches, " << clock.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
+              << " answered batches, " << total.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
               << Qt::endl;
-        const bool ok = !stalled && !lost;
-        out() << (ok ? "stream: PASSED" : "stream: FAILED") << Qt::endl;
-        QCoreApplication::exit(ok ? 0 : 1);
+        end(ok);
     }
 
-    TestServer &server;
     TestRec::RandomStream stream;
     qint64 maxRecords;
     int seconds;
-    int client = -1;
-    bool running = false, stalled = false, lost = false;
-    qint64 sent = 0, probes = 0, longest = 0, askedAt = 0;
-    QElapsedTimer clock;
-    QTimer watchdog;
+    qint64 sent = 0, probes = 0, longest = 0;
+    QElapsedTimer total;
+};
+
+// A scenario: steps of records, each timed from sending it to the answer. A checked
+// step must be answered within limitMs, any step within five minutes.
+class ScenarioRun : public ProbedRun {
+public:
+    struct Step {
+        QString name;
+        QList<QByteArray> records;
+        bool checked;
+        bool settle = false;   // repeated until the client answers at once: it has done its work
+    };
+
+    ScenarioRun(TestServer &server, QList<Step> steps, int limitMs)
+        : ProbedRun(server, "scenario"), steps(std::move(steps)), limitMs(limitMs)
+    {
+    }
+
+    void start(int onClient)
+    {
+        begin(onClient);
+        // the demo window first: a measurement behind it, unchecked
+        steps.prepend({QStringLiteral("demo window"), {}, false});
+        sendStep();
+    }
+
+    // The steps of --scenario: deep-close=N (a window of N nested layouts shown, then
+    // closed), many-windows=WxN (W windows of N nested layouts, each shown by its own
+    // block end), repeated; empty and a message in error when the text is no scenario.
+    static QList<Step> parse(const QString &text, int repeat, QString *error)
+    {
+        QList<Step> out;
+        qint32 win = firstWindow;
+        const QString name = text.section(QLatin1Char('='), 0, 0);
+        const QString args = text.section(QLatin1Char('='), 1);
+        bool ok1 = false, ok2 = true;
+        if (name == QLatin1String("deep-close")) {
+            const int depth = args.toInt(&ok1);
+            if (ok1 && depth > 0 && depth <= 100000) {
+                for (int r = 0; r < repeat; ++r, ++win) {
+                    out.append({QStringLiteral("show %1 nested").arg(depth), TestRec::nestedWindow(win, depth), false});
+                    // the window painted and the client idle, as when a user closes it
+                    out.append({QStringLiteral("settle"), {}, false, true});
+                    out.append({QStringLiteral("close %1 nested").arg(depth), {TestRec::closeWindow(win)}, true});
+                }
+                return out;
+            }
+        } else if (name == QLatin1String("many-windows")) {
+            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
+            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
+            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000) {
+                for (int r = 0; r < repeat; ++r) {
+                    QList<qint32> made;
+                    for (int i = 1; i <= windows; ++i, ++win) {
+                        out.append({QStringLiteral("window %1 of %2, %3 nested").arg(i).arg(windows).arg(depth),
+                                    TestRec::nestedWindow(win, depth), true});
+                        made.append(win);
+                    }
+                    // the next round begins without them (unchecked)
+                    if (r + 1 < repeat) {
+                        QList<QByteArray> close;
+                        for (qint32 w : qAsConst(made))
+                            close.append(TestRec::closeWindow(w));
+                        out.append({QStringLiteral("close all"), close, false});
+                    }
+                }
+                return out;
+            }
+        }
+        *error = QStringLiteral("unknown scenario or bad numbers: ") + text;
+        return {};
+    }
+
+private:
+    static constexpr int anyStepMs = 300000;
+    static constexpr int settledMs = 100;
+    static constexpr qint32 firstWindow = 600;
+
+    void sendStep()
+    {
+        if (at >= steps.size())
+            end(!failed);
+        else
+            sendProbed(steps.at(at).records, anyStepMs);
+    }
+
+    void answered(qint64 ms) override
+    {
+        const Step &s = steps.at(at);
+        if (s.settle && ms > settledMs && ++settles < 1000) {
+            later([this] { sendStep(); });
+            return;
+        }
+        settles = 0;
+        const bool late = s.checked && ms > limitMs;
+        out() << "scenario: " << s.name << " answered in " << ms << " ms" << (late ? " (too late)" : "") << Qt::endl;
+        failed = failed || late;
+        ++at;
+        later([this] { sendStep(); });
+    }
+    void noAnswer() override
+    {
+        out() << "scenario: " << steps.at(at).name << " not answered within " << anyStepMs << " ms" << Qt::endl;
+        end(false);
+    }
+    void lost() override { end(false); }
+
+    QList<Step> steps;
+    int limitMs;
+    int at = 0;
+    int settles = 0;
+    bool failed = false;
 };
 
 } // namespace
@@ -196,7 +348,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption leaveOpt(QStringLiteral("leave-out"),
                                       QStringLiteral("Kinds the random stream leaves out, comma-separated: arrange-editor, "
-                                                     "hwinfo, models, window-close."),
+                                                     "hwinfo, models, window-close, deep-windows."),
                                       QStringLiteral("KINDS"));
     parser.addOption(leaveOpt);
     const QCommandLineOption editorOpt(QStringLiteral("editor"),
@@ -210,6 +362,21 @@ int main(int argc, char **argv)
                                                     "a title bar)."),
                                      QStringLiteral("KINDS"));
     parser.addOption(showOpt);
+    const QCommandLineOption scenarioOpt(
+        QStringLiteral("scenario"),
+        QStringLiteral("After the demo window, a scenario: deep-close=N (a window of N nested layouts shown, then "
+                       "closed) or many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
+                       "its own). Each step ends with a font measurement; ends with status 0 when the client "
+                       "answered every close and every window within --answer-ms."),
+        QStringLiteral("SCENARIO"));
+    const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Rounds of the scenario."),
+                                       QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption answerOpt(QStringLiteral("answer-ms"),
+                                       QStringLiteral("The longest answer a scenario's checked step may take."),
+                                       QStringLiteral("MS"), QStringLiteral("1000"));
+    parser.addOption(scenarioOpt);
+    parser.addOption(repeatOpt);
+    parser.addOption(answerOpt);
     parser.addOption(randomOpt);
     parser.addOption(recordsOpt);
     parser.addOption(secondsOpt);
@@ -281,12 +448,30 @@ int main(int argc, char **argv)
                 left |= TestRec::RandomStream::Models;
             else if (k == QLatin1String("window-close"))
                 left |= TestRec::RandomStream::WindowClose;
+            else if (k == QLatin1String("deep-windows"))
+                left |= TestRec::RandomStream::DeepWindows;
             else {
                 QTextStream(stderr) << "r4testserver: unknown kind for --leave-out: " << k << Qt::endl;
                 return 2;
             }
         }
         streamRun = std::make_unique<StreamRun>(server, seed, records, seconds, demoScript, left);
+    }
+    std::unique_ptr<ScenarioRun> scenarioRun;
+    if (parser.isSet(scenarioOpt)) {
+        bool repeatOk = false, answerOk = false;
+        const int repeat = parser.value(repeatOpt).toInt(&repeatOk);
+        const int answerMs = parser.value(answerOpt).toInt(&answerOk);
+        QString error;
+        const QList<ScenarioRun::Step> steps =
+            repeatOk && repeat > 0 && repeat <= 1000 ? ScenarioRun::parse(parser.value(scenarioOpt), repeat, &error)
+                                                     : QList<ScenarioRun::Step>();
+        if (steps.isEmpty() || !answerOk || answerMs <= 0 || streamRun) {
+            QTextStream(stderr) << "r4testserver: bad --scenario, --repeat or --answer-ms (not with --random) "
+                                << error << Qt::endl;
+            return 2;
+        }
+        scenarioRun = std::make_unique<ScenarioRun>(server, steps, answerMs);
     }
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
@@ -301,12 +486,12 @@ int main(int argc, char **argv)
         out() << "client " << server.clientCount() - 1 << ": connected" << Qt::endl;
     });
     QObject::connect(&server, &TestServer::recordReceived, &app,
-                     [&server, &streamRun](const QByteArray &rec) {
-                         if (!streamRun)   // a stream's answers would be most of the output
+                     [&server, &streamRun, &scenarioRun](const QByteArray &rec) {
+                         if (!streamRun && !scenarioRun)   // their answers would be most of the output
                              printRecord(server, rec);
                      });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun, &scenarioRun](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -319,6 +504,8 @@ int main(int argc, char **argv)
             server.sendReply(demoScript, ps.client);
             if (streamRun)
                 streamRun->start(ps.client);
+            if (scenarioRun)
+                scenarioRun->start(ps.client);
         }
     }, Qt::QueuedConnection);
     // the tool bar's "Ansicht" asks for the view menu

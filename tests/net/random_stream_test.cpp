@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <algorithm>
+
 namespace {
 
 using namespace TestRec;
@@ -53,6 +56,42 @@ TEST(RandomStream, RecordsFramedWithClosedAndUnknownWindows)
     EXPECT_TRUE(unknownWindow);
     EXPECT_TRUE(shortened);
     EXPECT_TRUE(lengthened);
+}
+
+// Among the random records: windows of deeply nested layouts, many open at once (each
+// block end shows them all), and some of them closed again.
+TEST(RandomStream, OpensAndClosesManyWindowsOfNestedLayouts)
+{
+    RandomStream s(11, templates());
+    const QList<QByteArray> recs = s.next(200000);
+    QMap<quint32, int> depth;   // open window -> its deepest layout
+    int mostOpen = 0, closed = 0, deepest = 0;
+    for (const QByteArray &r : recs) {
+        if (grp(r) == 'w' && cmd(r) == 1 && r.size() >= 54 && getU32(r, 48) >= 800 && getU32(r, 48) < 848) {
+            const quint32 win = getU32(r, 48);
+            if (getU8(r, 53) == 1)
+                depth.insert(win, 0);
+            else if (getU8(r, 53) == 2 && depth.remove(win) > 0)
+                ++closed;
+            mostOpen = std::max(mostOpen, int(depth.size()));
+        }
+        // a layout of such a window lies in the one made before it
+        if (grp(r) == 'g' && cmd(r) == 9 && r.size() == 288 && depth.contains(getU32(r, 40 + 12))) {
+            int &d = depth[getU32(r, 40 + 12)];
+            if (getU32(r, 32) == quint32(d + 1) && getU32(r, 40 + 16) == quint32(d))
+                d = int(getU32(r, 32));
+            deepest = std::max(deepest, d);
+        }
+    }
+    EXPECT_GE(mostOpen, 20);
+    EXPECT_GE(closed, 5);
+    EXPECT_GE(deepest, 1000);
+    // and none when they are left out
+    RandomStream without(11, templates());
+    without.leaveOut(RandomStream::DeepWindows);
+    for (const QByteArray &r : without.next(20000))
+        if (grp(r) == 'w' && cmd(r) == 1 && r.size() >= 54)
+            ASSERT_FALSE(getU32(r, 48) >= 800 && getU32(r, 48) < 848);
 }
 
 } // namespace

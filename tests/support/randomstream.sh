@@ -28,48 +28,11 @@ here=${BASH_SOURCE[0]%/*}
 top=$(cd "$here/../.." && pwd)
 build=${R4DWO_BUILD_DIR:-$top/build}
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-client_dir=${R4DWO_CLIENT_DIR:-$build}
-[ -x "$client_dir/r4dwo" ] || fail "$client_dir/r4dwo is not built"
-[ -x "$build/tests/r4testserver" ] || fail "$build/tests/r4testserver is not built"
+keep=R4DWO_KEEP_STREAM_LOGS
+. "$here/clientrun.sh"
 
-work=$(mktemp -d) || fail "no temporary folder"
-pids=()
-# end PID: SIGTERM, at most 30 s to end, then SIGKILL; status 0 when it ended by itself
-end() {
-    local pid=$1 n
-    kill -TERM "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    for ((n = 0; n < 300; n++)); do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 1
-}
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        end "${pids[$i]}"
-    done
-    [ -n "${R4DWO_KEEP_STREAM_LOGS:-}" ] && { echo "logs kept in $work"; return; }
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-"$build/tests/r4testserver" --port 0 --password demo --random "$seed" --seconds "$seconds" \
-    --records "$records" ${R4DWO_STREAM_LEAVE_OUT:+--leave-out "$R4DWO_STREAM_LEAVE_OUT"} >"$work/server.txt" 2>&1 &
-server=$!
-pids+=($server)
-port=
-for ((n = 0; n < 600; n++)); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9][0-9]*\).*/\1/p' "$work/server.txt")
-    [ -n "$port" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the demo server did not start: $(cat "$work/server.txt")"
+start_server --random "$seed" --seconds "$seconds" \
+    --records "$records" ${R4DWO_STREAM_LEAVE_OUT:+--leave-out "$R4DWO_STREAM_LEAVE_OUT"}
 
 home="$work/home"
 mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"

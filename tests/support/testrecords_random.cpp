@@ -2,6 +2,7 @@
 #include "support/testrecords_random.h"
 
 #include "support/testrecords.h"
+#include "support/testrecords_nest.h"
 
 namespace TestRec {
 
@@ -11,6 +12,9 @@ constexpr int winFktAt = 53;     //   function (1 open, 7 close and remove, 8 cl
 constexpr int layEvnrAt = 32;    // kcglayout: own number
 constexpr int parevnrIn = 12;    // position block: window
 constexpr int parlayIn = 16;     //   layout
+constexpr qint32 firstDeepWindow = 800;   // windows of nested layouts: 800 ..
+constexpr int deepWindowNrs = 48;          //   .. 847
+constexpr int mostOpenDeep = 40;           // open at once: many windows on every show-all
 } // namespace
 
 int gposOffset(quint8 cmd)
@@ -55,8 +59,15 @@ QList<QByteArray> RandomStream::next(int count)
     QList<QByteArray> out;
     out.reserve(count);
     while (out.size() < count) {
+        // what a window of nested layouts still has to send comes first
+        if (!pending.isEmpty()) {
+            out.append(pending.takeFirst());
+            continue;
+        }
         // a run of the same record now and then: counts as a server sends them in bursts
         const QByteArray rec = one();
+        if (rec.isEmpty())
+            continue;   // a window of nested layouts began: its records are pending
         const int repeat = rng.bounded(20) == 0 ? 1 + rng.bounded(30) : 1;
         for (int i = 0; i < repeat && out.size() < count; ++i)
             out.append(rec);
@@ -91,10 +102,34 @@ QByteArray RandomStream::windowRecord()
     return rec;
 }
 
+void RandomStream::deepWindow()
+{
+    // Mostly a new window (up to 40 open: each block end shows them all), now and then
+    // one of them closed; the nesting from a few layouts to a thousand.
+    if (!deepOpen.isEmpty() && (deepOpen.size() >= mostOpenDeep || rng.bounded(4) == 0)) {
+        const qint32 win = deepOpen.takeAt(int(rng.bounded(deepOpen.size())));
+        pending.append(closeWindow(win));
+        pending.append(kcfcmd(1));
+        return;
+    }
+    qint32 win = firstDeepWindow + qint32(rng.bounded(deepWindowNrs));
+    for (int i = 0; i < deepWindowNrs && deepOpen.contains(win); ++i)
+        win = firstDeepWindow + (win - firstDeepWindow + 1) % deepWindowNrs;
+    if (deepOpen.contains(win))
+        return;
+    static const int depths[] = {3, 20, 60, 200, 200, 400, 1000};
+    deepOpen.append(win);
+    pending.append(nestedWindow(win, depths[rng.bounded(int(sizeof depths / sizeof depths[0]))]));
+}
+
 QByteArray RandomStream::one()
 {
     QByteArray rec;
     const int kind = int(rng.bounded(100));
+    if (kind == 99 && rng.bounded(20) == 0 && !(left & DeepWindows)) {
+        deepWindow();
+        return QByteArray();
+    }
     if (kind < 4) {
         rec = windowRecord();
     } else if (kind < 10) {

@@ -22,6 +22,7 @@ public:
         Hwinfo = 0x02,          // kcbhwinfo
         Models = 0x04,          // group s records (model and program records) after the start
         WindowClose = 0x08,     // kcwwin functions 7 and 8
+        DeepWindows = 0x10,     // windows of deeply nested layouts, opened and closed
     };
     void leaveOut(unsigned kinds) { left = kinds; }
 
@@ -32,6 +33,7 @@ public:
 private:
     QByteArray one();
     QByteArray windowRecord();
+    void deepWindow();
     void mutateReferences(QByteArray &rec);
     void mutateSize(QByteArray &rec);
     qint32 anyWindow();
@@ -45,6 +47,8 @@ private:
     QList<QByteArray> windows;    // kcwwin
     QVector<qint32> windowNrs;    // the templates' windows
     QVector<qint32> layoutNrs;    // the templates' layouts
+    QList<QByteArray> pending;    // the rest of a window of nested layouts, sent first
+    QVector<qint32> deepOpen;     // its windows that are open
 };
 
 // Where the 56-byte position block of a group g record starts, -1 for none.
