@@ -32,7 +32,7 @@ public:
         list.evnr = 5;
         list.def = methodListDefinition();
     }
-    QString documentText() override { return lines.join(QLatin1Char('\n')); }
+    QByteArray documentUtf8() override { return lines.join(QLatin1Char('\n')).toUtf8(); }
     QString lineText(int line) override { return lines.value(line); }
     WscMarkStore &marks() override { return store; }
     void createEditBlocks() override {}
