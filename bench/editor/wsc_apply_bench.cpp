@@ -17,13 +17,6 @@
 
 namespace {
 
-class NoTimer : public WscTimer {
-public:
-    void start() override {}
-    void stop() override {}
-    bool isActive() const override { return false; }
-};
-
 class BenchEditor : public WscEditorSide {
 public:
     explicit BenchEditor(const QByteArray &text)
