@@ -114,6 +114,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--lines", type=int, default=50000)
     parser.add_argument("--shot", help="a screenshot of the screen after the first check, then end")
+    parser.add_argument("--end-shot", help="a screenshot of the screen at the end")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     for tool in ("Xvfb", "xdotool"):
@@ -205,6 +206,8 @@ def main():
             sample(client.pid, 30, stop_idle=2.5)   # the check after the burst
         print("typing 20 keys, 150 ms apart: longest stretch per burst ms min/median/max: %.1f/%.1f/%.1f"
               % (min(typing), statistics.median(typing), max(typing)))
+        if args.end_shot:
+            subprocess.run(["import", "-window", "root", args.end_shot], env=xenv, check=True)
     finally:
         for pr in reversed(procs):
             pr.send_signal(signal.SIGTERM)
