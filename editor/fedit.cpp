@@ -8,6 +8,7 @@
 #include "core/localfile.h"
 #include "editor/feditbase.h"
 #include "editor/feditcheckside.h"
+#include "editor/fedittextmirror.h"
 #include "editor/wscmethoden.h"
 #include "editor/feditdiff.h"
 #include "editor/tooltip.h"
@@ -542,8 +543,10 @@ void Fedit::noteErrorLine(int line, qint32 flags)
 {
     if (flags & LineData::Error)
         errLines.insert(line);
-    else
-        errLines.erase(line);
+    else if (errLines.erase(line) == 0)
+        return;
+    if (base)
+        base->noteStripChanged();
 }
 
 void Fedit::setMark(int line, int bits, bool on)

@@ -44,6 +44,7 @@ class R4winClass;
 class TitelWidget;
 class ToolTip;
 class FeditCheckSide;
+class FeditTextMirror;
 class QKeyEvent;
 class Wsc;
 class WscCheck;
@@ -313,6 +314,7 @@ private:
     // The lines with an error mark as the overview strip reads them.
     void noteCheckErrors();
     std::unique_ptr<FeditCheckSide> checkSide;
+    std::unique_ptr<FeditTextMirror> textMirror;   // the text the check reads
     std::unique_ptr<WscCheck> check;
     std::unique_ptr<Wsc> wscHighlighter;
 

@@ -4,6 +4,7 @@
 #include "editor/feditcheckside.h"
 
 #include "editor/feditbase.h"
+#include "editor/fedittextmirror.h"
 #include "editor/wsc.h"
 #include "editor/wsckomment.h"
 #include "editor/wscmethoden.h"
@@ -17,7 +18,10 @@
 
 // ---- what the check reads and marks
 
-QString FeditCheckSide::documentText() { return editor->toPlainText(); }
+QByteArray FeditCheckSide::documentUtf8()
+{
+    return editor->textMirror ? editor->textMirror->text() : editor->toPlainText().toUtf8();
+}
 
 QTextBlock FeditCheckSide::block(int line) const { return editor->document()->findBlockByNumber(line); }
 
@@ -78,6 +82,8 @@ void Fedit::startCheck()
     const QString name = rec ? rec->path : QString();
     const QString upload = rec ? rec->upPath : QString();
     checkSide = std::make_unique<FeditCheckSide>(this);
+    // the text each check reads, kept line by line as the document changes
+    textMirror = std::make_unique<FeditTextMirror>(document());
     // the program's worker and its thread come with the first checking editor
     check = std::make_unique<WscCheck>(prog, checkSide.get(), evnr, kind(), name, upload);
     wscHighlighter = std::make_unique<Wsc>(prog);
@@ -93,6 +99,7 @@ void Fedit::endCheck()
     }
     check.reset();
     checkSide.reset();
+    textMirror.reset();
     wscHighlighter.reset();
 }
 
@@ -109,6 +116,8 @@ void Fedit::noteCheckErrors()
             if (m && (lineFlags(m->line) & LineData::Error))
                 lines.insert(m->line);
     errLines.swap(lines);
+    if (base)
+        base->noteStripChanged();
 }
 
 void Fedit::clearAllMarks(int bits)

@@ -176,6 +176,8 @@ bool Fedit::loadFile(const QString &path)
     setPlainText(text);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     errLines.clear();
+    if (base)
+        base->noteStripChanged();
     // 5
     connect(document(), &QTextDocument::modificationChanged, this, &Fedit::onModificationChanged,
             Qt::UniqueConnection);

@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QSpacerItem>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -133,6 +134,8 @@ FeditBase::FeditBase(Fedit *e, QWidget *parent) : QWidget(parent), prog(e->prog)
         if (QIcon *icon = prog ? prog->getIcon(&parms) : nullptr)
             icons[i] = *icon;
     }
+    // lines added or removed move the strip's marks
+    connect(e->document(), &QTextDocument::blockCountChanged, this, [this] { stripValid = false; });
     init();
 }
 
@@ -231,6 +234,7 @@ void FeditBase::resizeEvent(QResizeEvent *)
     const double h = height();
     // 1
     textHeight = h - barH;
+    stripValid = false;
     visLines = int(std::ceil(textHeight / lineH));
     textWidth = int(w - W - strip);
     visCols = charW > 0 ? int(std::ceil(textWidth / charW)) : 0;
@@ -353,14 +357,31 @@ void FeditBase::paintEvent(QPaintEvent *e)
         block = block.next();
         top = bottom;
     }
-    // 4: the overview strip, from the list of error lines
+    // 4: the overview strip, from the heights of the error lines
     p.setClipping(false);
+    if (r.right() < int(overviewX))
+        return;
+    for (int y : stripMarks())
+        if (y <= r.bottom() && y + int(f) >= r.top())
+            icons[Error].paint(&p, QRect(int(overviewX), y, int(f), int(f)), Qt::AlignLeft | Qt::AlignVCenter,
+                               QIcon::Normal, QIcon::Off);
+}
+
+const QVector<int> &FeditBase::stripMarks() const
+{
+    if (stripValid)
+        return stripYs;
+    stripYs.clear();
+    // the lines come in order, so their heights do: one mark per height
     for (int line : editor->errorLines()) {
         if ((editor->lineFlags(line) & LineData::Error) == 0)
             continue;
-        icons[Error].paint(&p, QRect(int(overviewX), int(stripY(line)), int(f), int(f)),
-                           Qt::AlignLeft | Qt::AlignVCenter, QIcon::Normal, QIcon::Off);
+        const int y = int(stripY(line));
+        if (stripYs.isEmpty() || stripYs.constLast() != y)
+            stripYs.append(y);
     }
+    stripValid = true;
+    return stripYs;
 }
 
 // ---- mouse and tool tips

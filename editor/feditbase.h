@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
+#include <QVector>
 #include <QWidget>
 
 class Conv;
@@ -47,6 +48,11 @@ public:
     // The block the overview strip shows at height y, and the height of a block.
     int stripBlock(double y) const;
     double stripY(int block) const;
+    // The heights at which the overview strip draws its marks, one per pixel row that has
+    // any, made from the editor's error lines when first asked after a change.
+    const QVector<int> &stripMarks() const;
+    // The error lines or the document's lines changed: the strip's heights are made anew.
+    void noteStripChanged() { stripValid = false; }
     // The tool tip's text at a point (empty: none).
     QString toolTipAt(double x, double y) const;
 
@@ -99,4 +105,8 @@ private:
     QLineEdit *lineEdit = nullptr;
     QLineEdit *suchEdit = nullptr;
     QLineEdit *tauschEdit = nullptr;
+    // The strip's heights: a blink of the cursor repaints the frame, and a look-up of
+    // every error line's block on each paint cost more than the paint.
+    mutable QVector<int> stripYs;
+    mutable bool stripValid = false;
 };

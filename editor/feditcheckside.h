@@ -13,7 +13,7 @@ public:
     explicit FeditCheckSide(Fedit *editor) : editor(editor) {}
 
     // WscEditorSide
-    QString documentText() override;
+    QByteArray documentUtf8() override;
     QString lineText(int line) override;
     WscMarkStore &marks() override { return *this; }
     void createEditBlocks() override;

@@ -89,7 +89,7 @@ void WscCheck::onWscTimer()
     request->serverPath = edited.serverPath;
     request->shared = shared;
     request->data = std::make_unique<WscData>();
-    request->data->text = side ? side->documentText().toUtf8() : QByteArray();
+    request->data->text = side ? side->documentUtf8() : QByteArray();
     lastChecked = request->data->text;
     running = true;
     if (send)

@@ -47,7 +47,9 @@ private:
 class WscEditorSide {
 public:
     virtual ~WscEditorSide() = default;
-    virtual QString documentText() = 0;          // the document's whole plain text
+    // The document's whole plain text in UTF-8, as the check reads it. Called at each
+    // check's start: kept at hand, not made from the document then.
+    virtual QByteArray documentUtf8() = 0;
     virtual QString lineText(int line) = 0;      // the document's line (from 0)
     virtual WscMarkStore &marks() = 0;           // the marks of its lines
     virtual void createEditBlocks() = 0;         // blocks from the new result

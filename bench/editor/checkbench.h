@@ -1,9 +1,10 @@
-// checkbench.h: what the check benchmarks share: a generated program with errors, the
+// checkbench.h: what the check benchmarks share: a generated program (with errors or clean), the
 // record of a method list (line, name, description, file), and a check made as the
 // client makes it, on the worker's own thread.
 #pragma once
 
 #include "editor/wsc.h"
+#include "editor/wsccheck.h"
 #include "net/records/kcflist.h"
 #include "net/wire/kcflist.h"
 
@@ -16,8 +17,8 @@
 #include <vector>
 
 // Ten lines per body: a documentation block, a trailing comment, a local section, a
-// bracket block and a blank line; every 50th body holds an error.
-inline QByteArray checkedProgram(int lines)
+// bracket block and a blank line; every 50th body holds an error, unless clean.
+inline QByteArray checkedProgram(int lines, bool clean = false)
 {
     QByteArray t = "header() {}\n";
     int n = 1;
@@ -26,7 +27,7 @@ inline QByteArray checkedProgram(int lines)
         t += "/**\n * @brief f" + b + " counts\n */\n";
         t += "f" + b + "(x (N, 4)) { // body " + b + "\n";
         t += "    var a (N, 4);\n";
-        t += body % 50 == 7 ? "    a = ;\n" : "    a = x + 1;\n";
+        t += !clean && body % 50 == 7 ? "    a = ;\n" : "    a = x + 1;\n";
         t += "    if (a > 2) { a = 0; }\n";
         t += "    return;\n}\n\n";
     }
@@ -45,6 +46,14 @@ inline KcflistClass *methodListDefinition()
     memcpy(rec.data() + offsetof(kcflistTyp, colLen), widths, sizeof widths);
     return new KcflistClass(rec.data(), len);
 }
+
+// A check timer that never runs out: a benchmark starts the checks itself.
+class NoTimer : public WscTimer {
+public:
+    void start() override {}
+    void stop() override {}
+    bool isActive() const override { return false; }
+};
 
 // The request an editor of a program (kind 1) makes to check text.
 inline WscRequest checkRequest(qint32 evnr, const QString &fileName, const QString &serverPath, const QByteArray &text)

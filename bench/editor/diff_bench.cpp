@@ -15,13 +15,15 @@
 namespace {
 
 // Times the line-mode diff of text1 against text2; counts the runs it finds and the
-// characters of the first text.
+// characters of the first text. A budget of 0 keeps the default (one second).
 void diffLines(benchmark::State &state, const QString &text1, const QString &text2,
-               bool lineMode = true)
+               bool lineMode = true, float budget = 0)
 {
     size_t runs = 0;
     for (auto _ : state) {
         diff_match_patch dmp;
+        if (budget > 0)
+            dmp.diffTimeout = budget;
         const DmpResult<QList<Diff>> r = dmp.diff_main(text1, text2, lineMode);
         runs = size_t(r.value.size());
         benchmark::DoNotOptimize(runs);
@@ -55,7 +57,8 @@ QString readUtf8(const QString &path)
 }
 
 // The pairs that diff_reference.py wrote into the folder named by R4DWO_DIFF_INPUTS: a file
-// "cases" with one "name lineMode" per line, and the texts in "name.1" and "name.2".
+// "cases" with one "name lineMode budget" per line (the budget in seconds, as the reference
+// has it), and the texts in "name.1" and "name.2".
 bool registerFileCases()
 {
     const char *folder = std::getenv("R4DWO_DIFF_INPUTS");
@@ -66,14 +69,15 @@ bool registerFileCases()
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : cases) {
         const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() != 2)
+        if (fields.size() != 3)
             continue;
         const QString text1 = readUtf8(dir.filePath(fields[0] + QStringLiteral(".1")));
         const QString text2 = readUtf8(dir.filePath(fields[0] + QStringLiteral(".2")));
         const bool lineMode = fields[1] == QLatin1String("1");
+        const float budget = fields[2].toFloat();
         benchmark::RegisterBenchmark(("DiffFile/" + fields[0]).toStdString().c_str(),
                                      [=](benchmark::State &state) {
-                                         diffLines(state, text1, text2, lineMode);
+                                         diffLines(state, text1, text2, lineMode, budget);
                                      })
             ->Unit(benchmark::kMillisecond);
     }

@@ -1,13 +1,18 @@
-// fedit_handover_bench.cpp: the GUI thread's share of taking a check result of a generated
-// program of 50,000 lines into a shown source editor that is the program's current editor,
-// with its method list shown in a window of its own: the line records, error marks and
-// their messages, comments, the method list, the overview strip's lines and the colours of
-// the visible lines. The checks run untimed on the worker's thread before each hand-over.
-// The figure that matters is the longest stretch the GUI thread works without coming back
-// to its event loop ("longest ms", and its own CPU time in it, "longest cpu ms"); the
-// time is the GUI thread's sum over the hand-over.
-// What the event loop does after the last stretch (the paint of the editor and the list)
-// is counted apart ("paint ms").
+// fedit_handover_bench.cpp: all the GUI thread's work for one check of a generated program
+// of 50,000 (and 100,000) lines in a shown source editor that is the program's current
+// editor, with its method list shown in a window of its own, as the client does it:
+// - the check's start: the quiet second has passed, the editor's text is taken for the
+//   request (`WscCheck::onWscTimer`);
+// - the check itself runs on the worker's thread, untimed (the GUI thread is free then);
+// - the result's hand-over in its stretches: the marks and their messages, comments, the
+//   method list, the colours of the visible lines;
+// - the paint that follows (editor, frame with gutter and overview strip, the list).
+// Each of these is a stretch in which the GUI thread does not come back to its event loop.
+// The time is the sum of all stretches of one check; "longest ms" is the longest stretch,
+// "longest cpu ms" the GUI thread's own CPU time in its longest one (the machine may be
+// busy), "start ms" the longest check start, "paint ms" the longest paint (and its CPU
+// time, "paint cpu ms"). The program is
+// clean (second argument 0) or has an error in every 50th body (1).
 // Then one character typed into the middle of the same checked program: the GUI thread's
 // time until the editor is repainted (its update requests with their highlighting and the
 // paint).
@@ -42,14 +47,15 @@ double threadCpuMs()
 }
 
 struct HandOver : EditorBench {
-    explicit HandOver(int n)
+    explicit HandOver(int n, bool clean = false)
     {
         listWindow.resize(600, 400);
         list = new Flist(methodListDefinition(), prog.get(), &listWindow);
         list->evnr = methodNr;
         list->checkKcflist();
         prog->addFlist(list);
-        openEditor(1, QStringLiteral("bench.wyr"), QStringLiteral("prog/bench.wyr"), checkedProgram(n), methodNr);
+        openEditor(1, QStringLiteral("bench.wyr"), QStringLiteral("prog/bench.wyr"), checkedProgram(n, clean),
+                   methodNr);
         loaded = editor->loadFile(data->localPath);
         prog->aktFedit = editor;
         window.show();
@@ -57,8 +63,13 @@ struct HandOver : EditorBench {
         QCoreApplication::processEvents();
         worker.moveToThread(&thread);
         thread.start();
-        if (WscCheck *c = editor->wscCheck())
+        if (WscCheck *c = editor->wscCheck()) {
+            // no check of the editor's own timer: each is started here, as the timer would
+            c->setTimer(std::make_unique<NoTimer>());
             c->later = [this](std::function<void()> step) { steps.push_back(std::move(step)); };
+            // the request as the editor makes it; checked here on the worker's thread
+            c->send = [this](std::unique_ptr<WscRequest> r) { request = std::move(r); };
+        }
     }
     ~HandOver()
     {
@@ -69,10 +80,15 @@ struct HandOver : EditorBench {
         delete list;
         prog.reset();
     }
+    // The editor's last request, checked on the worker's thread.
     std::unique_ptr<WscData> checked()
     {
-        return checkedOn(worker, checkRequest(7, QStringLiteral("prog/bench.wyr"), QStringLiteral("prog/bench.wyr"),
-                                              editor->toPlainText().toUtf8()));
+        if (!request)
+            return nullptr;
+        QMetaObject::invokeMethod(&worker, [this] { worker.check(*request); }, Qt::BlockingQueuedConnection);
+        std::unique_ptr<WscData> data = std::move(request->data);
+        request.reset();
+        return data;
     }
 
     QWidget listWindow;
@@ -80,13 +96,30 @@ struct HandOver : EditorBench {
     bool loaded = false;
     Wsc worker{nullptr};
     QThread thread;
+    std::unique_ptr<WscRequest> request;
     // the hand-over's next stretches, run here one by one as the event loop would
     std::deque<std::function<void()>> steps;
 };
 
+// One stretch of the GUI thread: its wall time and its own CPU time, in ms.
+struct Stretch {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+template <class Work>
+Stretch timed(Work &&work)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpu = threadCpuMs();
+    work();
+    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
+}
+
 void BM_FeditHandOverCheckResult(benchmark::State &state)
 {
-    HandOver b(int(state.range(0)));
+    HandOver b(int(state.range(0)), state.range(1) == 0);
     WscCheck *check = b.editor->wscCheck();
     if (!b.loaded || !check) {
         state.SkipWithError("no checking editor");
@@ -94,54 +127,53 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     }
     double longest = 0;
     double longestCpu = 0;
-    double firstCpu = 0;   // the stretch of the arrival: the marks
-    double lastCpu = 0;    // the last stretch: the repaint
+    double start = 0;
     double paint = 0;
+    double paintCpu = 0;
     qint64 stretches = 0;
-    for (auto _ : state) {
-        std::unique_ptr<WscData> result = b.checked();
-        QElapsedTimer t;
-        t.start();
-        double cpu = threadCpuMs();
-        check->resultArrived(std::move(result));
-        double total = double(t.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, total);
-        longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
-        firstCpu = std::max(firstCpu, threadCpuMs() - cpu);
+    auto note = [&](const Stretch &s, double &total) {
+        total += s.ms;
+        longest = std::max(longest, s.ms);
+        longestCpu = std::max(longestCpu, s.cpuMs);
         ++stretches;
-        double last = 0;
+    };
+    for (auto _ : state) {
+        double total = 0;
+        // the quiet second has passed: the check starts
+        const Stretch begun = timed([&] { check->onWscTimer(); });
+        note(begun, total);
+        start = std::max(start, begun.ms);
+        std::unique_ptr<WscData> result = b.checked();
+        if (!result) {
+            state.SkipWithError("no request");
+            return;
+        }
+        note(timed([&] { check->resultArrived(std::move(result)); }), total);
         while (!b.steps.empty()) {
             std::function<void()> step = std::move(b.steps.front());
             b.steps.pop_front();
-            t.restart();
-            cpu = threadCpuMs();
-            step();
-            const double ms = double(t.nsecsElapsed()) / 1e6;
-            total += ms;
-            longest = std::max(longest, ms);
-            last = threadCpuMs() - cpu;
-            longestCpu = std::max(longestCpu, last);
-            ++stretches;
+            note(timed(step), total);
         }
-        lastCpu = std::max(lastCpu, last);
+        const Stretch painted = timed([] { QCoreApplication::processEvents(); });
+        note(painted, total);
+        paint = std::max(paint, painted.ms);
+        paintCpu = std::max(paintCpu, painted.cpuMs);
         state.SetIterationTime(total / 1e3);
-        t.restart();
-        QCoreApplication::processEvents();
-        paint = std::max(paint, double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["lines"] = double(b.editor->document()->blockCount());
     state.counters["messages"] = double(check->current()->meldungen.size());
     state.counters["rows"] = double(b.list->rows.size());
     state.counters["longest ms"] = longest;
     state.counters["longest cpu ms"] = longestCpu;
-    state.counters["first cpu ms"] = firstCpu;
-    state.counters["last cpu ms"] = lastCpu;
-    state.counters["stretches"] = double(stretches) / double(state.iterations());
+    state.counters["start ms"] = start;
     state.counters["paint ms"] = paint;
+    state.counters["paint cpu ms"] = paintCpu;
+    state.counters["stretches"] = double(stretches) / double(state.iterations());
 }
 BENCHMARK(BM_FeditHandOverCheckResult)
-    ->Arg(50000)
-    ->Arg(100000)
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Args({100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
@@ -155,6 +187,7 @@ void BM_FeditKeystrokeInCheckedProgram(benchmark::State &state)
         return;
     }
     // the program checked and handed over, the cursor in the middle of a body, shown
+    check->onWscTimer();
     check->resultArrived(b.checked());
     while (!b.steps.empty()) {
         std::function<void()> step = std::move(b.steps.front());

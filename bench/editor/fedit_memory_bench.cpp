@@ -1,10 +1,12 @@
 // fedit_memory_bench.cpp: resident memory of the process around a shown source editor of a
 // generated program of 50,000 lines: the window alone, the file loaded, after its first
-// and its second check (each checked on the worker's thread and handed over), and after
-// the editor is closed; and the highest resident size while a check ran ("check peak MB":
-// the checker's own memory during the check, given back at its end). Run it alone
-// (--benchmark_filter=BM_FeditMemory) in a fresh
-// process: what other benchmarks left in the heap would count too.
+// and its second check (each started by the editor as the client starts it, checked on the
+// worker's thread and handed over), and after the editor is closed; and the highest
+// resident size while a check ran ("check peak MB": the checker's own memory during the
+// check). Each reading is the resident set as the process has it at that moment: what the
+// heap keeps of freed memory for later counts, as it does in the client. Run it alone
+// (--benchmark_filter=BM_FeditMemory) in a fresh process: what other benchmarks left in
+// the heap would count too.
 #include "bench/editor/checkbench.h"
 #include "bench/editor/editorbench.h"
 
@@ -16,15 +18,13 @@
 
 #include <algorithm>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
-// The resident size of this process in MB, after the heap gave back what it can.
+// The resident size of this process in MB.
 double residentMb()
 {
-    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -53,14 +53,6 @@ void resetPeak()
         f.write("5");
 }
 
-// A check timer that never runs out: the benchmark starts the checks itself.
-class NoTimer : public WscTimer {
-public:
-    void start() override {}
-    void stop() override {}
-    bool isActive() const override { return false; }
-};
-
 void BM_FeditMemory(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -85,12 +77,18 @@ void BM_FeditMemory(benchmark::State &state)
         worker.moveToThread(&thread);
         thread.start();
         check->release = [&worker](std::unique_ptr<WscData> old) { Wsc::release(&worker, std::move(old)); };
+        // the editor's own request, checked on the worker's thread
+        std::unique_ptr<WscRequest> request;
+        check->send = [&request](std::unique_ptr<WscRequest> r) { request = std::move(r); };
         double checkPeak = 0;
         auto checkOnce = [&] {
             resetPeak();
-            check->resultArrived(checkedOn(worker, checkRequest(7, QStringLiteral("prog/bench.wyr"),
-                                                                QStringLiteral("prog/bench.wyr"),
-                                                                b.editor->toPlainText().toUtf8())));
+            check->onWscTimer();
+            if (!request)
+                return -1.0;
+            QMetaObject::invokeMethod(&worker, [&] { worker.check(*request); }, Qt::BlockingQueuedConnection);
+            check->resultArrived(std::move(request->data));
+            request.reset();
             while (check->isApplying())
                 QCoreApplication::processEvents();
             QCoreApplication::processEvents();

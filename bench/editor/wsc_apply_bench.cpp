@@ -17,13 +17,6 @@
 
 namespace {
 
-class NoTimer : public WscTimer {
-public:
-    void start() override {}
-    void stop() override {}
-    bool isActive() const override { return false; }
-};
-
 class BenchEditor : public WscEditorSide {
 public:
     explicit BenchEditor(const QByteArray &text)
@@ -32,7 +25,7 @@ public:
         list.evnr = 5;
         list.def = methodListDefinition();
     }
-    QString documentText() override { return lines.join(QLatin1Char('\n')); }
+    QByteArray documentUtf8() override { return lines.join(QLatin1Char('\n')).toUtf8(); }
     QString lineText(int line) override { return lines.value(line); }
     WscMarkStore &marks() override { return store; }
     void createEditBlocks() override {}

@@ -363,18 +363,32 @@ void diff_match_patch::diff_cleanupSemanticLossless(QList<Diff> &diffs)
             }
 
             if (bestPlace != equality1.length()) {
-                const QString bestEquality1 = joined.part(0, bestPlace);
-                const QString bestEdit = joined.part(bestPlace, bestPlace + editLength);
-                const QString bestEquality2 = joined.part(bestPlace + editLength, joined.size());
-                if (!bestEquality1.isEmpty()) {
-                    diffs[pointer - 1].text = bestEquality1;
+                // The equalities are long and the slide short: each keeps its text and loses
+                // or gains only the slid part at the edge next to the edit, rather than
+                // being copied whole. What is gained is copied before anything changes.
+                const int length1 = equality1.length();
+                const int start2 = length1 + editLength;            // equality2's start now
+                const int bestStart2 = bestPlace + editLength;
+                const QString bestEdit = joined.part(bestPlace, bestStart2);
+                const QString gained1 = bestPlace > length1 ? joined.part(length1, bestPlace) : QString();
+                const QString gained2 = bestStart2 < start2 ? joined.part(bestStart2, start2) : QString();
+                if (bestPlace > 0) {
+                    QString &e1 = diffs[pointer - 1].text;
+                    if (bestPlace < length1)
+                        e1.truncate(bestPlace);
+                    else
+                        e1.append(gained1);
                 } else {
                     diffs.removeAt(pointer - 1);
                     --pointer;
                 }
                 diffs[pointer].text = bestEdit;
-                if (!bestEquality2.isEmpty()) {
-                    diffs[pointer + 1].text = bestEquality2;
+                if (bestStart2 < joined.size()) {
+                    QString &e2 = diffs[pointer + 1].text;
+                    if (bestStart2 > start2)
+                        e2.remove(0, bestStart2 - start2);
+                    else
+                        e2.prepend(gained2);
                 } else {
                     diffs.removeAt(pointer + 1);
                     --pointer;  // the same edit again, with the run that now follows it

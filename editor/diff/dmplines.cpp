@@ -56,8 +56,11 @@ static uint hashLine(const QChar *line, int length)
         mix(word);
     }
     if (left > 0) {
+        // 2, 4 or 6 bytes: put together here, as a copy of unknown length would be a call
+        // into the C library for most lines
         quint64 word = 0;
-        std::memcpy(&word, bytes, left);
+        for (size_t i = 0; i < left; ++i)
+            word |= quint64(uchar(bytes[i])) << (8 * i);
         mix(word);
     }
     return uint(h ^ (h >> 29));

@@ -11,16 +11,42 @@ using namespace TestRec;
 
 namespace Demo {
 
-QList<QByteArray> editorOpen(bool titleBar)
+namespace {
+
+// About `lines` lines: a header, then bodies of ten lines (documentation block, a
+// trailing comment, a local declaration, a bracket block, a blank line).
+QByteArray bodies(int lines)
+{
+    QByteArray t = "header() {}\n";
+    for (int body = 0, n = 1; n + 10 <= lines; ++body, n += 10) {
+        const QByteArray b = QByteArray::number(body);
+        t += "/**\n * @brief f" + b + " counts\n */\n";
+        t += "f" + b + "(x (N, 4)) { // body " + b + "\n";
+        t += "    var a (N, 4);\n";
+        t += "    a = x + 1;\n";
+        t += "    if (a > 2) { a = 0; }\n";
+        t += "    return;\n}\n\n";
+    }
+    return t + "main() { return; }\n";
+}
+
+} // namespace
+
+QList<QByteArray> editorOpen(bool titleBar, int lines)
 {
     QByteArray rec = kcfedit({editorNr, 1, 0, QStringLiteral("kunde.wrs")}, QStringLiteral("kunde.wrs"),
                              QStringLiteral("KK/src/kunde.wrs"));
     putU8(rec, 8, 1);            // a source of the language
     putU8(rec, 952 + 7, titleBar ? 1 : 0);   // the window's title-bar flag
-    QByteArray text = "/**\n * Kunde: Demo-Quelle\n */\nheader() {\n";
-    for (int i = 5; i < editorLines; ++i)
-        text += "  kunde.zeile" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
-    text += "}\n";
+    QByteArray text;
+    if (lines > 0) {
+        text = bodies(lines);
+    } else {
+        text = "/**\n * Kunde: Demo-Quelle\n */\nheader() {\n";
+        for (int i = 5; i < editorLines; ++i)
+            text += "  kunde.zeile" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+        text += "}\n";
+    }
     QList<QByteArray> out{rec, kcfcmd(0x01)};   // the block's end shows the window
     constexpr int block = 4000;
     for (int off = 0; off < text.size(); off += block) {

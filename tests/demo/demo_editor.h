@@ -14,8 +14,10 @@ constexpr int editorLines = 400;   // lines of its source
 
 // The editor's record (a window of its own, titled with the file's name) and its source
 // in blocks, as the server sends a file it opens.
-// Without a title bar, the editor is the window's whole content.
-QList<QByteArray> editorOpen(bool titleBar = true);
+// Without a title bar, the editor is the window's whole content. With lines > 0 the source
+// is a program of about that many lines in bodies of ten, each with its documentation
+// block, that checks without a message.
+QList<QByteArray> editorOpen(bool titleBar = true, int lines = 0);
 // The server answers the editor's requests for the template files of both kinds (and
 // the client's request for its start sound: a silent one).
 void serveTemplates(TestServer &server);

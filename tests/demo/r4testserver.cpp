@@ -355,6 +355,11 @@ int main(int argc, char **argv)
                                        QStringLiteral("After the demo window, a source editor with a long source; the "
                                                       "server answers its requests for the template files."));
     parser.addOption(editorOpt);
+    const QCommandLineOption editorLinesOpt(QStringLiteral("editor-lines"),
+                                            QStringLiteral("The editor's source: a program of about N lines that "
+                                                           "checks without a message (0: the demo's short source)."),
+                                            QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(editorLinesOpt);
     const QCommandLineOption showOpt(QStringLiteral("show"),
                                      QStringLiteral("After the demo window, further windows, comma-separated: list, "
                                                     "form, grid (a grid of fields), icon, tree-dialog (a tree shown as a dialog), bare-editor (a source "
@@ -404,7 +409,7 @@ int main(int argc, char **argv)
     // client, so that a start waits only for the packing of its reply.
     QList<QByteArray> demoScript = Demo::script();
     if (parser.isSet(editorOpt)) {
-        demoScript.append(Demo::editorOpen());
+        demoScript.append(Demo::editorOpen(true, parser.value(editorLinesOpt).toInt()));
         Demo::serveTemplates(server);
     }
     for (const QString &k : parser.value(showOpt).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -256,6 +256,44 @@ TEST_F(FeditCheckTest, ASyntaxErrorIsMarkedOneSecondAfterTheLastKey)
     EXPECT_EQ(near(f->grab().toImage(), mark, errorRed), 0);
 }
 
+// A generated program of bodies as the benchmarks and the test server make them: its one
+// error marks one line; once it is mended (and lines were added above it) no line of the
+// whole document keeps a mark, and the overview strip has nothing to draw.
+TEST_F(FeditCheckTest, AMendedGeneratedProgramLeavesNoLineMarked)
+{
+    CheckedEditor &e = make();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QByteArray text = "header() {}\n";
+    for (int body = 0; body < 200; ++body) {
+        const QByteArray b = QByteArray::number(body);
+        text += "/**\n * @brief f" + b + " counts\n */\nf" + b + "(x (N, 4)) { // body " + b + "\n";
+        text += "    var a (N, 4);\n";
+        text += body == 7 ? "    a = ;\n" : "    a = x + 1;\n";
+        text += "    if (a > 2) { a = 0; }\n    return;\n}\n\n";
+    }
+    text += "main() { return; }\n";
+    e.load(text);
+    ASSERT_TRUE(e.checkNow());
+    const int wrong = 1 + 7 * 10 + 5;   // the line of "a = ;" (from 0)
+    ASSERT_EQ(e.editor->document()->findBlockByNumber(wrong).text(), QStringLiteral("    a = ;"));
+    EXPECT_EQ(e.editor->errorLines(), std::set<int>{wrong}) << meldungen(e.editor->checkResult());
+    // mended, and three lines more at the top
+    QTextCursor c(e.editor->document()->findBlockByNumber(wrong));
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(QStringLiteral("    a = 1;"));
+    QTextCursor(e.editor->document()->findBlockByNumber(1)).insertText(QStringLiteral("\n\n\n"));
+    ASSERT_TRUE(e.checkNow());
+    EXPECT_TRUE(e.editor->checkResult()->meldungen.isEmpty()) << meldungen(e.editor->checkResult());
+    int marked = 0;
+    for (QTextBlock b = e.editor->document()->begin(); b.isValid(); b = b.next())
+        if (const auto *d = static_cast<const LineData *>(b.userData()); d && d->flags != 0)
+            ++marked;
+    EXPECT_EQ(marked, 0);
+    EXPECT_TRUE(e.editor->errorLines().empty());
+    EXPECT_TRUE(e.editor->frame()->stripMarks().isEmpty());
+}
+
 // A file whose last line is a comment: loading cuts the line end after it, so the check
 // gets a text that ends inside the comment, exactly the document's text. A line comment needs
 // its line end, so the comment's line is marked, and only that line.

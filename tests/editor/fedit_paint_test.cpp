@@ -126,6 +126,49 @@ TEST_F(FeditPaintTest, Line600Of1000IsMarkedAtSixtyPercent)
     EXPECT_EQ(f->toolTipAt(f->width() - 2, y + 1), QStringLiteral("a&lt;b fehlt. Zeile:600<br>"));
 }
 
+// The strip paints from heights it keeps: they follow a mark set or cleared, and lines
+// removed below a mark move it down the strip.
+TEST_F(FeditPaintTest, StripMarksFollowTheMarksAndTheLineCount)
+{
+    load(lines(1000));
+    editor->setMark(599, LineData::Error, true);
+    editor->setCursor(0, 0, false, false);
+    FeditBase *f = editor->frame();
+    const QColor errorRed(0xC8, 0x1E, 0x1E);
+    const auto markAt = [&](const QImage &img, double y) {
+        return near(img, QRect(int(f->markX()), int(y), int(f->iconSize()), int(f->iconSize())), errorRed);
+    };
+    const double at600 = f->stripY(599);
+    EXPECT_GT(markAt(grab(), at600), 0) << "no mark at 60 %";
+    editor->setMark(599, LineData::Error, false);
+    editor->setMark(99, LineData::Error, true);
+    QImage img = grab();
+    EXPECT_EQ(markAt(img, at600), 0) << "the cleared mark is still drawn";
+    EXPECT_GT(markAt(img, f->stripY(99)), 0) << "no mark at 10 %";
+    // the last 500 lines go: line 100 of 500 lies at a fifth of the strip
+    QTextCursor c(editor->document()->findBlockByNumber(500));
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    ASSERT_EQ(editor->document()->blockCount(), 501);
+    EXPECT_GT(markAt(grab(), f->stripY(99)), 0) << "the mark did not move with the line count";
+    EXPECT_EQ(f->stripMarks(), QVector<int>{int(f->stripY(99))});
+}
+
+// With an error on every line the strip draws one mark per height, not one per line.
+TEST_F(FeditPaintTest, StripDrawsOneMarkPerHeight)
+{
+    load(lines(5000));
+    for (int l = 0; l < 5000; ++l)
+        editor->setMark(l, LineData::Error, true);
+    FeditBase *f = editor->frame();
+    const QVector<int> ys = f->stripMarks();
+    EXPECT_LE(ys.size(), int(f->textAreaHeight()) + 1);
+    EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end()));
+    EXPECT_EQ(std::adjacent_find(ys.begin(), ys.end()), ys.end()) << "a height drawn twice";
+    EXPECT_EQ(ys.value(0), 0);
+    EXPECT_EQ(ys.last(), int(f->stripY(4999)));
+}
+
 TEST_F(FeditPaintTest, GutterClickBelowTheTextAreaAndLineFieldJumps)
 {
     load(lines(50));

@@ -21,7 +21,7 @@ namespace {
 // The editor widget as far as the check goes: a text, marks and what was called.
 class FakeEditor : public WscEditorSide {
 public:
-    QString documentText() override { return text; }
+    QByteArray documentUtf8() override { return text.toUtf8(); }
     QString lineText(int line) override { return text.split(QLatin1Char('\n')).value(line); }
     WscMarkStore &marks() override
     {
