@@ -4,14 +4,13 @@
 // print server, which has nobody to ask.
 #include "offlineprog.h"
 
-#include "core/contrast.h"
 #include "core/localprogramgate.h"
 #include "net/records/kcfclasses.h"
+#include "support/greypalette.h"
 #include "support/programasker.h"
 #include "support/testrecords.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -227,27 +226,6 @@ TEST_F(LocalProgramTest, OtherProgramsAreOfferedAlways)
     EXPECT_EQ(user.offeredAlways, QList<bool>{true});
 }
 
-// The contrast of a grabbed text: its most frequent colour is the background, the
-// pixel that stands out most from it is the ink.
-double textContrast(const QImage &img)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            ++counts[img.pixel(x, y) | 0xff000000u];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = qMax(best, Contrast::ratio(QColor(it.key()), QColor(background)));
-    return best;
-}
-
 // A server's colour model of all grey: every role of the application palette the
 // same colour. The question about a program start must stay readable.
 TEST_F(LocalProgramTest, QuestionIsReadableUnderAnAllGreyColourModel)
@@ -255,11 +233,7 @@ TEST_F(LocalProgramTest, QuestionIsReadableUnderAnAllGreyColourModel)
     const QPalette before = QApplication::palette();
     const QPalette startPalette = baseData.palette;
     baseData.palette = before;   // as start-up keeps the system's palette
-    QPalette grey;
-    for (int g = 0; g < QPalette::NColorGroups; ++g)
-        for (int r = 0; r < QPalette::NColorRoles; ++r)
-            grey.setBrush(QPalette::ColorGroup(g), QPalette::ColorRole(r), QColor(128, 128, 128));
-    QApplication::setPalette(grey);
+    QApplication::setPalette(allGreyPalette());
     LocalProgramDialog dialog;
     LocalProgramGate::setAsker(&dialog);
     double textRatio = 0, buttonRatio = 0;
@@ -273,8 +247,8 @@ TEST_F(LocalProgramTest, QuestionIsReadableUnderAnAllGreyColourModel)
         auto *refuse = box->findChild<QPushButton *>(QStringLiteral("refuse"));
         if (label && refuse) {
             shown = label->text();
-            textRatio = textContrast(label->grab().toImage());
-            buttonRatio = textContrast(refuse->grab().toImage());
+            textRatio = inkContrast(label->grab().toImage());
+            buttonRatio = inkContrast(refuse->grab().toImage());
         }
         if (refuse)
             QTest::mouseClick(refuse, Qt::LeftButton);
