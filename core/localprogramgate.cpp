@@ -127,22 +127,13 @@ bool LocalProgramGate::isInterpreter(const QString &program)
 {
     // shells, script interpreters, and launchers that start the program their
     // arguments name; a version after the name counts as the name (python3.11)
-    static const QStringList names = {
-        QStringLiteral("sh"),      QStringLiteral("ash"),     QStringLiteral("bash"),    QStringLiteral("dash"),
-        QStringLiteral("zsh"),     QStringLiteral("ksh"),     QStringLiteral("mksh"),    QStringLiteral("pdksh"),
-        QStringLiteral("csh"),     QStringLiteral("tcsh"),    QStringLiteral("fish"),    QStringLiteral("rbash"),
-        QStringLiteral("busybox"), QStringLiteral("python"),  QStringLiteral("pypy"),    QStringLiteral("ipython"),
-        QStringLiteral("perl"),    QStringLiteral("ruby"),    QStringLiteral("irb"),     QStringLiteral("node"),
-        QStringLiteral("nodejs"),  QStringLiteral("deno"),    QStringLiteral("php"),     QStringLiteral("lua"),
-        QStringLiteral("luajit"),  QStringLiteral("tclsh"),   QStringLiteral("wish"),    QStringLiteral("expect"),
-        QStringLiteral("guile"),   QStringLiteral("rscript"), QStringLiteral("r"),       QStringLiteral("pwsh"),
-        QStringLiteral("awk"),     QStringLiteral("gawk"),    QStringLiteral("mawk"),    QStringLiteral("nawk"),
-        QStringLiteral("java"),    QStringLiteral("jshell"),  QStringLiteral("osascript"), QStringLiteral("env"),
-        QStringLiteral("xargs"),   QStringLiteral("nohup"),   QStringLiteral("nice"),    QStringLiteral("timeout"),
-        QStringLiteral("setsid"),  QStringLiteral("stdbuf"),  QStringLiteral("flock"),   QStringLiteral("chroot"),
-        QStringLiteral("sudo"),    QStringLiteral("su"),      QStringLiteral("doas"),    QStringLiteral("pkexec"),
-        QStringLiteral("xterm"),   QStringLiteral("x-terminal-emulator"),
-    };
+    static const QStringList names =
+        QStringLiteral("sh ash bash dash zsh ksh mksh pdksh csh tcsh fish rbash busybox "
+                       "python pypy ipython perl ruby irb node nodejs deno php lua luajit tclsh wish expect guile "
+                       "rscript r pwsh awk gawk mawk nawk java jshell osascript "
+                       "env xargs nohup nice timeout setsid stdbuf flock chroot sudo su doas pkexec "
+                       "xterm x-terminal-emulator")
+            .split(QLatin1Char(' '));
     const auto matches = [](const QString &path) {
         QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();
         int end = name.size();
