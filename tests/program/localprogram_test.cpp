@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 using namespace TestRec;
 
@@ -54,6 +56,16 @@ protected:
         OfflineProgTest::TearDown();
     }
 
+    // The question is modal: act answers it from inside its loop once it is open.
+    static void whenAsked(std::function<void(QMessageBox *)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                act(box);
+        });
+    }
+
     // The server's request: function 5, started attached, and its end awaited.
     void request(const QString &args)
     {
@@ -86,12 +98,8 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
     QString shownText;
     QStringList buttons;
     bool painted = false;
-    // the dialog is modal: the test answers it from inside its loop, with the mouse
-    QTimer::singleShot(0, [&] {
-        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    // answered with the mouse
+    whenAsked([&](QMessageBox *box) {
         shownText = box->text();
         for (QAbstractButton *b : box->buttons())
             buttons.append(b->text());
@@ -177,11 +185,7 @@ TEST_F(InterpreterTest, QuestionOffersNoAlwaysAndSaysWhy)
     LocalProgramGate::setAsker(&dialog);
     QString shownText;
     QStringList buttons;
-    QTimer::singleShot(0, [&] {
-        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    whenAsked([&](QMessageBox *box) {
         shownText = box->text();
         for (QAbstractButton *b : box->buttons())
             buttons.append(b->text());
@@ -238,11 +242,7 @@ TEST_F(LocalProgramTest, QuestionIsReadableUnderAnAllGreyColourModel)
     LocalProgramGate::setAsker(&dialog);
     double textRatio = 0, buttonRatio = 0;
     QString shown;
-    QTimer::singleShot(0, [&] {
-        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    whenAsked([&](QMessageBox *box) {
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         auto *refuse = box->findChild<QPushButton *>(QStringLiteral("refuse"));
         if (label && refuse) {
