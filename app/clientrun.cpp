@@ -83,7 +83,7 @@ public:
         if (MediaModule *media = mediaModule())
             media->deletePlayer(player);
     }
-    void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override { prog->showMsg(id, text, kind); }
+    void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override { prog->showGuardMsg(id, text, kind); }
     QString arrivedFilePath(EventFile *file) override
     {
         return Conv::getKkString(reinterpret_cast<const uchar *>(file->record.localPath),

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+enum class UpdateCheck;
+
 class QScreen;
 class EventFile;
 class Gknopf;
@@ -162,6 +164,14 @@ protected:
     // Every file move of the self-update goes through here: a rename, copying across
     // file systems; on failure false with the reason in *error.
     virtual bool moveUpdateFile(const QString &from, const QString &to, QString *error);
+    // The signature check of the self-update, on the client's private copy of the
+    // arrived file (see updateFolderRoot).
+    virtual UpdateCheck checkUpdateFile(const QString &file);
+    // The folder under which each update gets a private folder of its own (mode 0700,
+    // a new name) for the copy that is checked and then used: the arrived file lies
+    // where the server writes and could be replaced between check and start. The
+    // default is the user's cache folder, a hidden folder that a server may not name.
+    virtual QString updateFolderRoot();
 
     basedataTyp *bd;
     KKContacts *contacts = nullptr;

@@ -40,8 +40,9 @@ public:
     // platform owns the window from then on.
     virtual QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) = 0;
 
-    // The controller's message dialog: numbered text id of the client table with the
-    // detail text, kind 2 for the plain long text, else with its number in front.
+    // The controller's message: numbered text id of the client table with the detail
+    // text, kind 2 for the plain long text, else with its number in front; in the
+    // system's colours, since it tells the user about an update the server offered.
     virtual void showProgMsg(R4prog *prog, int id, const QString &text, int kind) = 0;
     // The local path of an arrived file, as its transfer record names it.
     virtual QString arrivedFilePath(EventFile *file) = 0;

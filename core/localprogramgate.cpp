@@ -7,6 +7,7 @@
 #include "core/kkplatform.h"
 #include "core/langtexts.h"
 #include "core/localpathguard.h"
+#include "core/systemcolours.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -24,7 +25,7 @@ QString LocalProgramDialog::titleText(int sprache)
     return LangTexts{"Lokales Programm starten?", "Start a local program?", "¿Iniciar un programa local?"}.pick(sprache);
 }
 
-QString LocalProgramDialog::questionText(int sprache, const QString &program, const QStringList &args)
+QString LocalProgramDialog::questionText(int sprache, const QString &program, const QStringList &args, bool offerAlways)
 {
     const QString intro = LangTexts{"Das Serverprogramm möchte auf diesem Rechner ein Programm starten:",
                                 "The server program wants to start a program on this computer:",
@@ -35,8 +36,19 @@ QString LocalProgramDialog::questionText(int sprache, const QString &program, co
     QStringList shown;
     for (const QString &a : args)
         shown.append(a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    const QString always =
+        offerAlways ? LangTexts{"„Dieses Programm immer erlauben“ startet es künftig ohne Frage, mit allen Argumenten, "
+                                "die der Server sendet.",
+                                "\"Always allow this program\" starts it from now on without asking, with any arguments "
+                                "the server sends.",
+                                "«Permitir siempre este programa» lo inicia en adelante sin preguntar, con cualquier "
+                                "argumento que envíe el servidor."}.pick(sprache)
+                    : LangTexts{"Dieses Programm führt aus, was seine Argumente sagen: Es kann nur einmal erlaubt werden.",
+                                "This program runs whatever its arguments say: it can only be allowed once.",
+                                "Este programa ejecuta lo que digan sus argumentos: solo se puede permitir una vez."}
+                          .pick(sprache);
     return intro + QStringLiteral("\n\n") + program + QStringLiteral("\n\n") + argsLabel + QLatin1Char(' ')
-           + shown.join(QLatin1Char(' ')) + QStringLiteral("\n\n") + hint;
+           + shown.join(QLatin1Char(' ')) + QStringLiteral("\n\n") + hint + QLatin1Char(' ') + always;
 }
 
 QString LocalProgramDialog::allowOnceText(int sprache)
@@ -54,19 +66,23 @@ QString LocalProgramDialog::refuseText(int sprache)
     return LangTexts{"Ablehnen", "Refuse", "Rechazar"}.pick(sprache);
 }
 
-LocalProgramAsker::Answer LocalProgramDialog::ask(const QString &program, const QStringList &args)
+LocalProgramAsker::Answer LocalProgramDialog::ask(const QString &program, const QStringList &args, bool offerAlways)
 {
     const int sprache = baseData.login.sprache;
     QMessageBox box;   // modal, without parent: the question comes whatever window is in front
     box.setObjectName(QStringLiteral("LocalProgramQuestion"));
+    useSystemColours(&box);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(titleText(sprache));
-    box.setText(questionText(sprache, program, args));
+    box.setText(questionText(sprache, program, args, offerAlways));
     QPushButton *once = box.addButton(allowOnceText(sprache), QMessageBox::AcceptRole);
-    QPushButton *always = box.addButton(allowAlwaysText(sprache), QMessageBox::AcceptRole);
+    QPushButton *always = nullptr;
+    if (offerAlways) {
+        always = box.addButton(allowAlwaysText(sprache), QMessageBox::AcceptRole);
+        always->setObjectName(QStringLiteral("allowAlways"));
+    }
     QPushButton *refuse = box.addButton(refuseText(sprache), QMessageBox::RejectRole);
     once->setObjectName(QStringLiteral("allowOnce"));
-    always->setObjectName(QStringLiteral("allowAlways"));
     refuse->setObjectName(QStringLiteral("refuse"));
     // a stray Enter or Escape refuses
     box.setDefaultButton(refuse);
@@ -74,7 +90,7 @@ LocalProgramAsker::Answer LocalProgramDialog::ask(const QString &program, const 
     box.exec();
     if (box.clickedButton() == once)
         return Answer::AllowOnce;
-    if (box.clickedButton() == always)
+    if (always && box.clickedButton() == always)
         return Answer::AllowAlways;
     return Answer::Refuse;
 }
@@ -107,6 +123,30 @@ QString LocalProgramGate::programKey(const QString &program)
     return found.isEmpty() ? program : LocalPathGuard::canonical(found);
 }
 
+bool LocalProgramGate::isInterpreter(const QString &program)
+{
+    // shells, script interpreters, and launchers that start the program their
+    // arguments name; a version after the name counts as the name (python3.11)
+    static const QStringList names =
+        QStringLiteral("sh ash bash dash zsh ksh mksh pdksh csh tcsh fish rbash busybox "
+                       "python pypy ipython perl ruby irb node nodejs deno php lua luajit tclsh wish expect guile "
+                       "rscript r pwsh awk gawk mawk nawk java jshell osascript "
+                       "env xargs nohup nice timeout setsid stdbuf flock chroot sudo su doas pkexec "
+                       "xterm x-terminal-emulator")
+            .split(QLatin1Char(' '));
+    const auto matches = [](const QString &path) {
+        QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();
+        int end = name.size();
+        while (end > 0 && (name.at(end - 1).isDigit() || name.at(end - 1) == QLatin1Char('.')
+                           || name.at(end - 1) == QLatin1Char('-')))
+            --end;
+        name.truncate(end);
+        return !name.isEmpty() && names.contains(name);
+    };
+    // both: "sh" may be a link to dash, and "python3" to python3.11
+    return matches(program) || matches(programKey(program));
+}
+
 bool LocalProgramGate::allow(basedataTyp *bd, const QString &program, const QStringList &args)
 {
     if (!bd)
@@ -117,13 +157,17 @@ bool LocalProgramGate::allow(basedataTyp *bd, const QString &program, const QStr
         return false;
     }
     const QString key = programKey(program);
-    if (allowedList.contains(key))
+    // an interpreter on the list (an older client offered it) is asked about all the same
+    const bool interpreter = isInterpreter(program);
+    if (allowedList.contains(key) && !interpreter)
         return true;
     const QFileInfo file(key);
     if (!file.isFile() || !file.isExecutable())
         return true;   // nothing would start: the start's own error reports it
     LocalProgramAsker *a = currentAsker;
-    const LocalProgramAsker::Answer answer = a ? a->ask(key, args) : LocalProgramAsker::Answer::Refuse;
+    LocalProgramAsker::Answer answer = a ? a->ask(key, args, !interpreter) : LocalProgramAsker::Answer::Refuse;
+    if (interpreter && answer == LocalProgramAsker::Answer::AllowAlways)
+        answer = LocalProgramAsker::Answer::AllowOnce;   // not offered: at most this start
     switch (answer) {
     case LocalProgramAsker::Answer::AllowOnce:
         DwoPrt::write(QStringLiteral("Lokales Programm einmal erlaubt: ") + what, 'I');

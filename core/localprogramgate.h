@@ -16,17 +16,21 @@ class LocalProgramAsker {
 public:
     enum class Answer { Refuse, AllowOnce, AllowAlways };
     virtual ~LocalProgramAsker() = default;
-    virtual Answer ask(const QString &program, const QStringList &args) = 0;
+    // offerAlways false: the program runs whatever its arguments say (a shell, an
+    // interpreter); "always" is not offered, and answering it counts as once.
+    virtual Answer ask(const QString &program, const QStringList &args, bool offerAlways) = 0;
 };
 
-// The modal question with "Allow once", "Always allow this program" and "Refuse"
-// in the client's language (1 German, 4 English, 5 Spanish).
+// The modal question with "Allow once", "Always allow this program" (where offered)
+// and "Refuse" in the client's language (1 German, 4 English, 5 Spanish), in the
+// system's colours: the server's colour model could make it unreadable.
 class LocalProgramDialog : public LocalProgramAsker {
 public:
-    Answer ask(const QString &program, const QStringList &args) override;
-    // The question's texts, for the dialog and its tests.
+    Answer ask(const QString &program, const QStringList &args, bool offerAlways) override;
+    // The question's texts, for the dialog and its tests. The question says what
+    // "always" allows, or why it is not offered.
     static QString titleText(int sprache);
-    static QString questionText(int sprache, const QString &program, const QStringList &args);
+    static QString questionText(int sprache, const QString &program, const QStringList &args, bool offerAlways);
     static QString allowOnceText(int sprache);
     static QString allowAlwaysText(int sprache);
     static QString refuseText(int sprache);
@@ -47,9 +51,15 @@ void setAllowed(const QStringList &programs);
 // name as the search path finds it (as it stands when it is not found).
 QString programKey(const QString &program);
 
+// Whether program (as named, or as its key) runs whatever its arguments say: a shell,
+// a script interpreter, or a launcher of the program its arguments name. Allowing one
+// of these for good would allow any command.
+bool isInterpreter(const QString &program);
+
 // Whether program may start with args now. Print-server mode (no user) refuses; a
-// program on the settings' list starts; otherwise the user is asked, and "always"
-// puts it on the list and writes the settings. A refusal is logged. A program that
+// program on the settings' list starts, unless it is an interpreter, which is always
+// asked about; otherwise the user is asked, and "always" puts it on the list and
+// writes the settings. A refusal is logged. A program that
 // does not exist is not asked about: its start fails as it would. GUI thread.
 bool allow(basedataTyp *bd, const QString &program, const QStringList &args);
 } // namespace LocalProgramGate

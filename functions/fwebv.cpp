@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/systemcolours.h"
 #include "core/webviewmodule.h"
 #include "functions/windowfit.h"
 #include "net/progmsg.h"
@@ -30,6 +31,8 @@ QLabel *messageLabel(QWidget *parent, const QString &text)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setMargin(12);
+    // the client's own word to the user: readable whatever colours the server set
+    useSystemColours(label);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "net/events/events.h"
 #include "net/netlog.h"
+#include "net/peeruid.h"
 #include "net/sercom.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,22 @@
 #include <QThread>
 #include <cstring>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// The peer's address for the log, read from the descriptor before any socket object
+// exists for it.
+QString peerOf(int fd)
+{
+    sockaddr_in a;
+    socklen_t len = sizeof a;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0 || a.sin_family != AF_INET)
+        return QStringLiteral("?");
+    return QHostAddress(ntohl(a.sin_addr.s_addr)).toString() + QLatin1Char(':') + QString::number(ntohs(a.sin_port));
+}
 
 QString peerText(const QTcpSocket *sock)
 {
@@ -101,8 +115,30 @@ kcrbhwinfoTyp PrintServer::printHwinfo()
     return hw;
 }
 
+bool PrintServer::peerIsOwner(qintptr descriptor)
+{
+    uid_t uid = 0;
+    if (!localPeerUid(int(descriptor), &uid)) {
+        netLog('F', QStringLiteral("Print Server: Verbindung abgelehnt, Besitzer des Gegenuebers unbekannt: ")
+                        + peerOf(int(descriptor)));
+        return false;
+    }
+    if (uid != ::geteuid()) {
+        netLog('F', QStringLiteral("Print Server: Verbindung abgelehnt, anderer Benutzer (uid ") + QString::number(uid)
+                        + QStringLiteral("): ") + peerOf(int(descriptor)));
+        return false;
+    }
+    return true;
+}
+
 void PrintServer::incomingConnection(qintptr descriptor)
 {
+    // every program of this machine may connect to 127.0.0.1: only the user's own are
+    // served, since a slot prints and writes files with this user's rights
+    if (!peerIsOwner(descriptor)) {
+        ::close(int(descriptor));
+        return;
+    }
     if (!host) {
         ::close(int(descriptor));
         return;

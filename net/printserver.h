@@ -40,6 +40,10 @@ public:
     // says 96 dots per inch, which keeps every millimetre conversion finite.
     static kcrbhwinfoTyp printHwinfo();
 
+    // Whether the peer of an accepted connection runs as the user this server runs
+    // as (the owner of the peer's socket in the kernel's table); refusals are logged.
+    static bool peerIsOwner(qintptr descriptor);
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 

@@ -420,6 +420,11 @@ public:
     // logged and answered at once with a kcrfmelde without button number.
     void showMsg(int id, const QString &text, int kind = 0, int buttons = 0, int answer = 0,
                  const QString &title = QString());
+    // A message the client gives to protect the user (an update refused or started):
+    // the texts of showMsg, logged the same way, but in a message box of the system's
+    // colours beside the program's dialogs, so that the server's colour model cannot
+    // make it unreadable. Print-server mode: as showMsg.
+    void showGuardMsg(int id, const QString &text, int kind);
     // A choice dialog of rec (copied); the answer goes to receiver as event 1074 with
     // eventNumber in the record's window number, or, without a receiver, to the server.
     void showFausw(KcfauswClass *rec, QObject *receiver, int eventNumber);
@@ -750,6 +755,9 @@ public:
     bool showAllRunning = false;
     Login *login = nullptr;               // slot 0's login window, set by the start-up code
 private:
+    // The title and text of a numbered message (see showMsg), logged; answer is set
+    // when nobody but the user can answer.
+    void fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer);
     std::atomic<bool> ending{false};
     std::atomic<bool> paintingOn{false};
 public:

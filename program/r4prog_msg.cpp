@@ -6,12 +6,14 @@
 #include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "core/ptx.h"
+#include "core/systemcolours.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/kcgpos.h"
 #include "net/wire/kcr.h"
 #include "program/creators.h"
 #include "program/r4win.h"
 
+#include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
 
@@ -123,33 +125,54 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
         sendCmd(&rec->hdr, true, true);
         return;
     }
-    if (id >= 1)
-        DwoPrt::write(id, text, 'F');
-    else
-        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
-    paintingOnNow();
-
     auto msg = std::make_unique<DialogMsg>();
-    const Ptx *ptx = base->ptxDwo;
-    if (id < 1) {
-        if (hasProgram()) {
-            msg->title = programName();
-        } else {
-            // without a program the server may still wait for the user
-            msg->title = QStringLiteral("r4dwo");
-            answer = 1;
-        }
-        msg->text = text;
-    } else {
-        msg->title = ptx ? ptx->getTx(id) : num(id);
-        msg->text = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
-    }
-    if (!title.isEmpty())
-        msg->title = title;
+    fillMsgTexts(*msg, id, text, kind, title, &answer);
+    paintingOnNow();
     msg->kind = kind;
     msg->answer = answer;
     msg->buttons = buttons;
     openOrQueue(std::move(msg));
+}
+
+void R4prog::fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer)
+{
+    if (id >= 1)
+        DwoPrt::write(id, text, 'F');
+    else
+        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
+    const Ptx *ptx = base->ptxDwo;
+    if (id < 1) {
+        if (hasProgram()) {
+            msg.title = programName();
+        } else {
+            // without a program the server may still wait for the user
+            msg.title = QStringLiteral("r4dwo");
+            *answer = 1;
+        }
+        msg.text = text;
+    } else {
+        msg.title = ptx ? ptx->getTx(id) : num(id);
+        msg.text = (ptx ? ptx->getLtx(id, kind == 2 ? 1 : 0) : QString()) + text;
+    }
+    if (!title.isEmpty())
+        msg.title = title;
+}
+
+void R4prog::showGuardMsg(int id, const QString &text, int kind)
+{
+    if (base->psPort != 0) {
+        showMsg(id, text, kind);
+        return;
+    }
+    DialogMsg msg;
+    int answer = 0;   // nobody waits for this one's answer
+    fillMsgTexts(msg, id, text, kind, QString(), &answer);
+    auto *box = new QMessageBox(kind == 2 ? QMessageBox::Information : QMessageBox::Warning, msg.title, msg.text,
+                                QMessageBox::Ok, getMainWidget());
+    box->setObjectName(QStringLiteral("GuardMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    useSystemColours(box);
+    box->open();   // not blocking: the controller goes on while it is read
 }
 
 void R4prog::showFausw(KcfauswClass *rec, QObject *receiver, int eventNumber)

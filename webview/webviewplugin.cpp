@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -32,6 +34,105 @@ public:
     }
 };
 
+// Takes from a local page (file:, and the blank, data: or blob: frames a local page
+// makes) what opens a connection without an URL request that the interceptor could
+// block: WebSocket, WebRTC and workers. It runs before any script of the page, in
+// every frame that loads a document. A policy that the page cannot lift forbids
+// connections and workers in the page and in the frames it makes; WebRTC, which no
+// policy covers, is taken from the page's window and from each frame's own window
+// (a new frame's first, empty document gets no injected script) before the page can
+// reach it: when the frame is asked for, and after every call that inserts elements.
+const char localPageGuardJs[] = R"JS((function () {
+    var p = location.protocol, local = p === 'file:';
+    if (!local && p !== 'http:' && p !== 'https:') {
+        try { local = window.top.location.protocol === 'file:'; } catch (e) { local = true; }
+    }
+    if (!local)
+        return;
+    try {
+        var meta = document.createElement('meta');
+        meta.httpEquiv = 'Content-Security-Policy';
+        meta.content = "connect-src 'none'; worker-src 'none'";
+        if (document.head) {
+            document.head.appendChild(meta);
+        } else if (!document.documentElement) {
+            // the policy holds once its element was in a head; the parser builds the real one
+            var html = document.createElement('html'), head = document.createElement('head');
+            head.appendChild(meta);
+            html.appendChild(head);
+            document.appendChild(html);
+            document.removeChild(html);
+        }
+    } catch (e) {}
+    var names = ['WebSocket', 'RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
+                 'RTCSessionDescription', 'RTCIceCandidate', 'Worker', 'SharedWorker'];
+    var strip = function (w) {
+        if (!w)
+            return;
+        names.forEach(function (n) {
+            try { Object.defineProperty(w, n, {value: undefined, writable: false, configurable: false}); } catch (e) {}
+        });
+        try {
+            for (var i = 0; i < w.length; ++i)
+                strip(w[i]);
+        } catch (e) {}
+    };
+    strip(window);
+    var guardGetter = function (proto, prop, toWindow) {
+        var d = proto && Object.getOwnPropertyDescriptor(proto, prop);
+        if (!d || !d.get)
+            return;
+        Object.defineProperty(proto, prop, {configurable: false, enumerable: d.enumerable, get: function () {
+            var v = d.get.call(this);
+            try { strip(toWindow(v)); } catch (e) {}
+            return v;
+        }});
+    };
+    ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'].forEach(function (t) {
+        var proto = window[t] && window[t].prototype;
+        guardGetter(proto, 'contentWindow', function (v) { return v; });
+        guardGetter(proto, 'contentDocument', function (v) { return v && v.defaultView; });
+    });
+    var after = function (proto, name) {
+        var f = proto && proto[name];
+        if (typeof f !== 'function')
+            return;
+        Object.defineProperty(proto, name, {configurable: false, writable: false, value: function () {
+            try { return f.apply(this, arguments); } finally { strip(window); }
+        }});
+    };
+    var afterSet = function (proto, prop) {
+        var d = proto && Object.getOwnPropertyDescriptor(proto, prop);
+        if (!d || !d.set)
+            return;
+        Object.defineProperty(proto, prop, {configurable: false, enumerable: d.enumerable, get: d.get, set: function (v) {
+            try { d.set.call(this, v); } finally { strip(window); }
+        }});
+    };
+    ['appendChild', 'insertBefore', 'replaceChild'].forEach(function (n) { after(Node.prototype, n); });
+    ['append', 'prepend', 'before', 'after', 'replaceWith', 'insertAdjacentElement', 'insertAdjacentHTML']
+        .forEach(function (n) { after(Element.prototype, n); });
+    ['append', 'prepend', 'write', 'writeln'].forEach(function (n) { after(Document.prototype, n); });
+    ['append', 'prepend'].forEach(function (n) { after(DocumentFragment.prototype, n); });
+    ['insertNode', 'surroundContents'].forEach(function (n) { after(Range.prototype, n); });
+    afterSet(Element.prototype, 'innerHTML');
+    afterSet(Element.prototype, 'outerHTML');
+    // frames the parser makes from the page's text: the observer runs before the
+    // parser runs the page's next script
+    new MutationObserver(function () { strip(window); }).observe(document, {childList: true, subtree: true});
+})();)JS";
+
+QWebEngineScript localPageGuard()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("r4dwo-local-page-guard"));
+    script.setSourceCode(QString::fromLatin1(localPageGuardJs));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
 // The page of a view: a file: page does not navigate away to a remote address by
 // itself (a link, a script, a form); the client's own load still may.
 class GuardedPage : public QWebEnginePage {
@@ -42,6 +143,9 @@ public:
         QWebEngineSettings *s = settings();
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // a page that still reaches WebRTC offers no address of this machine's networks
+        s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        scripts().insert(localPageGuard());
     }
 
 protected:
@@ -62,6 +166,7 @@ QWidget *WebviewPlugin::newView(QWidget *parent, const Hooks &hooks)
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     QWebEngineProfile::defaultProfile()->setUseForGlobalCertificateVerification();
 
     auto *view = new QWebEngineView(parent);

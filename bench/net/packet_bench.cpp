@@ -1,6 +1,7 @@
 // packet_bench.cpp: the connection's send and receive paths (records -> deflate ->
 // Twofish -> socket and back) against the same steps alone on the same data, with
-// libdeflate (what the connection uses) beside zlib's compress2/uncompress (the reference).
+// libdeflate (what the connection uses) beside zlib (the reference: a reused stream
+// for the send speed-up, compress2/uncompress elsewhere).
 #include "bench/benchapp.h"
 #include "core/basedata.h"
 #include "net/sercom.h"
@@ -111,6 +112,28 @@ struct ZlibCodec {
     {
         uLongf ol = 0x20000;
         return uncompress(out, &ol, in, uLong(n)) == Z_OK && ol == plainLen ? size_t(ol) : 0;
+    }
+};
+
+// zlib as a connection would use it well: one stream for the connection's life, reset
+// for each packet (deflateReset), so its state of about 270 KB is allocated once, as
+// libdeflate's compressor is. compress2 makes and frees that state for every packet,
+// and the C library hands a block that large back to the system each time: the page
+// faults that follow are the allocator's cost, not zlib's.
+struct ZlibStreamCodec {
+    static size_t compress(const uchar *in, size_t n, uchar *out)
+    {
+        static z_stream *z = [] {   // lives as long as the process
+            auto *s = new z_stream{};
+            return deflateInit(s, 6) == Z_OK ? s : nullptr;
+        }();
+        if (!z || deflateReset(z) != Z_OK)
+            return 0;
+        z->next_in = const_cast<uchar *>(in);
+        z->avail_in = uInt(n);
+        z->next_out = out;
+        z->avail_out = 0x20000;
+        return deflate(z, Z_FINISH) == Z_STREAM_END ? size_t(z->total_out) : 0;
     }
 };
 
@@ -304,8 +327,11 @@ QList<QByteArray> recordsOf(Shape shape)
     return sendRecords();
 }
 
-// Both libraries in turns on the same records, so the machine's load moves them alike:
-// speedup is zlib's time over libdeflate's for the whole send (receive) path.
+// The send path of one packet (records into the buffer, level-6 deflate, Twofish) with
+// zlib used well (one stream reset per packet) against libdeflate (one compressor for
+// the process), both allocating nothing per packet, in turns on the same records so the
+// machine's load moves them alike. speedup is zlib's time over libdeflate's; the sizes
+// say what each packet costs on the wire.
 void BM_SendPathSpeedup(benchmark::State &state, Shape shape)
 {
     ensureApp();
@@ -318,7 +344,7 @@ void BM_SendPathSpeedup(benchmark::State &state, Shape shape)
     double deflateTime = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        compressAndEncipher<ZlibCodec>(recs, sbuf, zbuf, cbuf);
+        compressAndEncipher<ZlibStreamCodec>(recs, sbuf, zbuf, cbuf);
         const auto t1 = std::chrono::steady_clock::now();
         compressAndEncipher<DeflateCodec>(recs, sbuf, zbuf, cbuf);
         const auto t2 = std::chrono::steady_clock::now();
@@ -326,7 +352,7 @@ void BM_SendPathSpeedup(benchmark::State &state, Shape shape)
         deflateTime += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["speedup"] = deflateTime > 0 ? zlibTime / deflateTime : 0.0;
-    const size_t zl = ZlibCodec::compress(sbuf.data(), plain, zbuf.data());
+    const size_t zl = ZlibStreamCodec::compress(sbuf.data(), plain, zbuf.data());
     const size_t dl = DeflateCodec::compress(sbuf.data(), plain, cbuf.data());
     state.counters["size_pct_of_zlib"] = zl > 0 ? 100.0 * double(dl) / double(zl) : 0.0;
     state.counters["zlib_pct_of_plain"] = 100.0 * double(zl) / double(plain);
@@ -514,6 +540,7 @@ BENCHMARK(BM_ReceivePathSpeedup);
 BENCHMARK(BM_SendOverhead);
 BENCHMARK(BM_ReceiveOverhead);
 BENCHMARK_TEMPLATE(BM_SendPathAlone, ZlibCodec);
+BENCHMARK_TEMPLATE(BM_SendPathAlone, ZlibStreamCodec);
 BENCHMARK_TEMPLATE(BM_SendPathAlone, DeflateCodec);
 BENCHMARK(BM_SendThroughSercom);
 BENCHMARK_TEMPLATE(BM_ReceivePathAlone, ZlibCodec);

@@ -1,5 +1,6 @@
 // platform_update_test.cpp: self-update in a temporary folder with a stand-in
-// executable: signature check, replacement with backup, failed moves, installer start.
+// executable: signature check, replacement with backup, failed moves, installer start,
+// and a file swapped after its check.
 #include "core/kkplatform.h"
 #include "core/updatesignature.h"
 #include "logcapture.h"
@@ -9,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <openssl/evp.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -108,21 +111,36 @@ std::ostream &operator<<(std::ostream &os, const FileState &s)
 }
 
 // The file moves are the platform's seam for the test: a chosen move fails as a full
-// disk or a taken path would make it fail.
+// disk or a taken path would make it fail. The private folder lies in the test's own
+// folder, and the signature check can run a step of the test right after it.
 class UpdatePlatform : public KKPlatform {
 public:
     using KKPlatform::KKPlatform;
     bool moveUpdateFile(const QString &from, const QString &to, QString *error) override
     {
         moves << from + QStringLiteral(" -> ") + to;
-        if (failFrom.contains(from)) {
+        if (failFrom.contains(from) || (failPrivate && from.startsWith(privateRoot + QLatin1Char('/')))) {
             *error = QStringLiteral("test: no space left");
             return false;
         }
         return KKPlatform::moveUpdateFile(from, to, error);
     }
+    UpdateCheck checkUpdateFile(const QString &file) override
+    {
+        checked << file;
+        const UpdateCheck result = KKPlatform::checkUpdateFile(file);
+        if (afterCheck)
+            afterCheck();
+        return result;
+    }
+    QString updateFolderRoot() override { return privateRoot; }
+
     QStringList moves;
     QStringList failFrom;
+    bool failPrivate = false;   // the move of the private copy fails
+    QStringList checked;
+    std::function<void()> afterCheck;
+    QString privateRoot;
 };
 
 class Update : public LoggedTest {
@@ -142,6 +160,8 @@ protected:
         bd.login.updateKey = keys.publicBase64();
         ASSERT_FALSE(bd.login.updateKey.isEmpty());
         platform = std::make_unique<UpdatePlatform>(&bd);
+        privateRoot = root + QStringLiteral("/private");
+        platform->privateRoot = privateRoot;
         auto l = std::make_unique<TestLink>();
         link = l.get();
         platform->setLink(std::move(l));
@@ -184,7 +204,14 @@ protected:
     }
 
     KeyPair keys;
-    QString root, exe, backup, arrived;
+    // The one private folder an update left, empty when there is none.
+    QString privateFolder() const
+    {
+        const QStringList d = QDir(privateRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return d.size() == 1 ? privateRoot + QLatin1Char('/') + d.first() : QString();
+    }
+
+    QString root, exe, backup, arrived, privateRoot;
     Recorder prog0;
     std::unique_ptr<UpdatePlatform> platform;
     TestLink *link = nullptr;
@@ -362,7 +389,7 @@ TEST_F(Update, FailedFinalMovePutsTheOldExecutableBack)
     const FileState exeBefore = stateOf(exe);
     arriveSigned("#!/bin/sh\n# client 2.0\n");
     const FileState arrivedBefore = stateOf(arrived);
-    platform->failFrom << arrived;
+    platform->failPrivate = true;
 
     update();
 
@@ -374,16 +401,20 @@ TEST_F(Update, FailedFinalMovePutsTheOldExecutableBack)
     EXPECT_EQ(stateOf(exe), exeBefore);
     EXPECT_EQ(stateOf(arrived), arrivedBefore);
     EXPECT_FALSE(QFile::exists(backup));
-    EXPECT_EQ(platform->moves, QStringList({exe + QStringLiteral(" -> ") + backup,
-                                            arrived + QStringLiteral(" -> ") + exe,
+    ASSERT_EQ(platform->checked.size(), 1);
+    const QString copy = platform->checked.first();
+    EXPECT_EQ(platform->moves, QStringList({exe + QStringLiteral(" -> ") + backup, copy + QStringLiteral(" -> ") + exe,
                                             backup + QStringLiteral(" -> ") + exe}));
+    // the private copy does not stay behind
+    EXPECT_TRUE(privateFolder().isEmpty());
 }
 
 TEST_F(Update, FailedMoveBackNamesBothPaths)
 {
     const FileState exeBefore = stateOf(exe);
     arriveSigned("#!/bin/sh\n# client 2.0\n");
-    platform->failFrom << arrived << backup;
+    platform->failPrivate = true;
+    platform->failFrom << backup;
 
     update();
 
@@ -416,8 +447,15 @@ TEST_F(Update, SignedInstallerGetsTheExecutablesModeAndIsStarted)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->id, 283);
     EXPECT_EQ(m->kind, 2);
-    EXPECT_EQ(m->text, arrived);
-    EXPECT_EQ(stateOf(arrived).perms, mode0555);
+    // what runs is the checked copy in a new owner-only folder, not the arrived file
+    const QString folder = privateFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(m->text, folder + QStringLiteral("/r4dwo_update"));
+    EXPECT_EQ(platform->checked, QStringList{m->text});
+    EXPECT_EQ(QFile::permissions(folder) & ~userFlags, Perm::ReadOwner | Perm::WriteOwner | Perm::ExeOwner);
+    EXPECT_EQ(stateOf(m->text).perms, mode0555);
+    EXPECT_EQ(stateOf(m->text).bytes, script);
+    EXPECT_EQ(stateOf(arrived).perms, mode0600);
     EXPECT_EQ(stateOf(exe), exeBefore);
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_TRUE(platform->moves.isEmpty());
@@ -459,8 +497,51 @@ TEST_F(Update, InstallerThatCannotStartIsNotReportedAsStarted)
     const TestLink::ShownMsg *m = onlyMsg();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->id, 0);
-    EXPECT_TRUE(m->text.startsWith(arrived + QStringLiteral(": "))) << m->text.toStdString();
-    EXPECT_EQ(stateOf(arrived).perms, mode0644);
+    ASSERT_EQ(platform->checked.size(), 1);
+    EXPECT_TRUE(m->text.startsWith(platform->checked.first() + QStringLiteral(": "))) << m->text.toStdString();
+    EXPECT_EQ(stateOf(arrived).perms, mode0600);
+    EXPECT_TRUE(privateFolder().isEmpty());
 }
+
+// The server writes the arrived path: a file it puts there after the check (the
+// attack took 10-30 ms) must never run nor take the executable's place.
+class Swap : public Update, public ::testing::WithParamInterface<int> {
+};
+
+TEST_P(Swap, FileSwappedAfterItsCheckNeverRuns)
+{
+    link->installer = GetParam();
+    const QString signedMarker = root + QStringLiteral("/signed.ran");
+    const QString swappedMarker = root + QStringLiteral("/swapped.ran");
+    const QByteArray good = "#!/bin/sh\ntouch '" + signedMarker.toUtf8() + "'\n";
+    const QByteArray evil = "#!/bin/sh\ntouch '" + swappedMarker.toUtf8() + "'\n";
+    arriveSigned(good, mode0600);
+    platform->afterCheck = [&] {
+        ASSERT_TRUE(QFile::remove(arrived));
+        writeFile(arrived, evil, mode0755);
+    };
+
+    update();
+
+    ASSERT_EQ(platform->checked.size(), 1);
+    EXPECT_NE(platform->checked.first(), arrived);
+    EXPECT_TRUE(platform->checked.first().startsWith(privateRoot + QLatin1Char('/')));
+    const TestLink::ShownMsg *m = onlyMsg();
+    ASSERT_NE(m, nullptr);
+    if (GetParam() != 0) {
+        EXPECT_EQ(m->id, 283);
+        // the signed installer ran to its end; the swapped file never ran
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(signedMarker), 20000);
+    } else {
+        EXPECT_EQ(m->id, 149);
+        EXPECT_EQ(stateOf(exe).bytes, good);
+        ASSERT_TRUE(QProcess::execute(exe, {}) == 0);
+        EXPECT_TRUE(QFile::exists(signedMarker));
+    }
+    EXPECT_FALSE(QFile::exists(swappedMarker));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, Swap, ::testing::Values(0, 3),
+                         [](const auto &info) { return std::string(info.param ? "installer" : "replacement"); });
 
 } // namespace

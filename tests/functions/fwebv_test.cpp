@@ -4,8 +4,11 @@
 // is tested under Xvfb (tests/xvfb_webview).
 #include "webvfixture.h"
 
+#include "core/basedata.h"
 #include "graphics/titelwidget.h"
+#include "support/greypalette.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -31,6 +34,27 @@ TEST_F(FwebvTest, CreateOpensAWindowWithAnEmptyView)
     win->widget->show();
     win->widget->resize(300, 200);
     EXPECT_EQ(v->geometry(), QRect(0, 0, 300, 200));
+}
+
+// The client's word in the view's place stays readable whatever colours the server set.
+TEST_F(FwebvTest, MessageIsReadableUnderAnAllGreyColourModel)
+{
+    const QPalette before = QApplication::palette();
+    const QPalette startPalette = baseData.palette;
+    baseData.palette = before;   // as start-up keeps the system's palette
+    QApplication::setPalette(allGreyPalette());
+    prog->doFwebv(webvRecord(84, 1, QString()));
+    ASSERT_EQ(prog->fwebvList.size(), 1);
+    auto *label = view()->findChild<QLabel *>(QStringLiteral("FwebvMessage"));
+    ASSERT_NE(label, nullptr);
+    QWidget *w = view()->getWindow()->widget.data();
+    w->resize(400, 200);
+    w->show();
+    const double ratio = inkContrast(label->grab().toImage());
+    QApplication::setPalette(before);
+    baseData.palette = startPalette;
+    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_GE(ratio, Contrast::readable);
 }
 
 TEST_F(FwebvTest, UpdateTakesTheRecordAndTitlesTheBar)

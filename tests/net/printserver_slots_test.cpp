@@ -1,9 +1,10 @@
-// printserver_slots_test.cpp: the print server's listener: loopback only, one slot
-// per client (first free one), thread names, the adopted socket, plain packets, and
-// the slot's end when the client goes.
+// printserver_slots_test.cpp: the print server's listener: loopback only, the user's
+// own programs only, one slot per client (first free one), thread names, the adopted
+// socket, plain packets, and the slot's end when the client goes.
 #include "netfixture.h"
 
 #include "core/conv.h"
+#include "net/peeruid.h"
 #include "net/printserver.h"
 
 #include <QHostAddress>
@@ -14,7 +15,69 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr uid_t nobodyUid = 65534;
+
+// Another user on this machine: a forked child that becomes "nobody", connects to
+// 127.0.0.1:port and waits for the other side to close (at most 20 s). Between fork
+// and exit it makes system calls only, as a child of a threaded process must.
+// Exit code: 0 closed by the server, 1 could not become nobody, 2 no connection,
+// 3 the server sent bytes or kept it open.
+class StrangerPeer {
+public:
+    explicit StrangerPeer(quint16 port)
+    {
+        pid = ::fork();
+        if (pid != 0)
+            return;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyUid) != 0 || ::setuid(nobodyUid) != 0)
+            ::_exit(1);
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a;
+        std::memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (s < 0 || ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+            ::_exit(2);
+        timeval limit{20, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        char c;
+        ::_exit(::read(s, &c, 1) == 0 ? 0 : 3);
+    }
+    ~StrangerPeer()
+    {
+        if (pid > 0 && exitCode < 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Runs the event loop (the server accepts in it) until the child has ended.
+    bool waitEnded()
+    {
+        return QTest::qWaitFor([&] {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) != pid)
+                return false;
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+            return true;
+        }, 40000);
+    }
+
+    pid_t pid = -1;
+    int exitCode = -1;
+};
 
 // A stand-in controller per slot; the print server only stores the pointer it is
 // given, so the test hands it its own objects under the controller's name.
@@ -210,6 +273,87 @@ TEST_F(PrintServerTest, AdoptedSocketTakesPlainPacketsAndItsEndEndsTheSlot)
     EXPECT_EQ(mainCatcher.ended, QList<int>{0});
     EXPECT_TRUE(logged(QStringLiteral("Client getrennt: 127.0.0.1:")));
 }
+
+TEST_F(PrintServerTest, OwnersProgramIsServed)
+{
+    connectPeer();
+    ASSERT_TRUE(waitSlots(1));
+    EXPECT_EQ(LogTap::instance().count(mark, QStringLiteral("abgelehnt")), 0);
+}
+
+// Another account on the machine reaches 127.0.0.1 too; served, it would print and
+// write files with the owner's rights.
+TEST_F(PrintServerTest, OtherUsersProgramIsRefusedAndLogged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a program as another user";
+    StrangerPeer stranger(server->serverPort());
+    ASSERT_GT(stranger.pid, 0);
+    ASSERT_TRUE(stranger.waitEnded());
+    EXPECT_EQ(stranger.exitCode, 0);   // the server closed its connection at once
+    EXPECT_TRUE(logged(QStringLiteral("Print Server: Verbindung abgelehnt, anderer Benutzer (uid 65534): 127.0.0.1:")));
+    EXPECT_TRUE(host->made.empty());
+    EXPECT_TRUE(bd->progList.isEmpty());
+    // the owner is still served, in the first slot
+    connectPeer();
+    ASSERT_TRUE(waitSlots(1));
+    EXPECT_EQ(host->made[0].slot, 0);
+}
+
+// Both ways to the socket table name the owner of the peer's socket.
+enum class Lookup { Netlink, Proc, Either };
+
+struct LookupCase {
+    const char *name;
+    Lookup lookup;
+    bool stranger;   // the peer runs as nobody (needs root)
+};
+
+const LookupCase lookupCases[] = {
+    {"netlinkOwn", Lookup::Netlink, false}, {"procOwn", Lookup::Proc, false},
+    {"eitherOwn", Lookup::Either, false},   {"netlinkNobody", Lookup::Netlink, true},
+    {"procNobody", Lookup::Proc, true},     {"eitherNobody", Lookup::Either, true},
+};
+
+class PeerUidTest : public ::testing::TestWithParam<LookupCase> {
+};
+
+TEST_P(PeerUidTest, NamesTheOwnerOfThePeersSocket)
+{
+    const LookupCase &c = GetParam();
+    if (c.stranger && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a program as another user";
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<StrangerPeer> stranger;
+    QTcpSocket own;
+    if (c.stranger)
+        stranger = std::make_unique<StrangerPeer>(listener.serverPort());
+    else
+        own.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    ASSERT_TRUE(listener.waitForNewConnection(30000));
+    QTcpSocket *accepted = listener.nextPendingConnection();
+    ASSERT_NE(accepted, nullptr);
+    const int fd = int(accepted->socketDescriptor());
+    uid_t uid = 4242;
+    bool found = false;
+    switch (c.lookup) {
+    case Lookup::Netlink: found = localPeerUidByNetlink(fd, &uid); break;
+    case Lookup::Proc: found = localPeerUidByProc(fd, &uid); break;
+    case Lookup::Either: found = localPeerUid(fd, &uid); break;
+    }
+    if (!found && c.lookup == Lookup::Netlink)
+        GTEST_SKIP() << "no sock_diag on this kernel";
+    ASSERT_TRUE(found);
+    EXPECT_EQ(uid, c.stranger ? nobodyUid : ::geteuid());
+    accepted->abort();
+    if (stranger) {
+        EXPECT_TRUE(stranger->waitEnded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PeerUidTest, ::testing::ValuesIn(lookupCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrintServerTest, WithoutHostConnectionsAreClosed)
 {

@@ -6,15 +6,19 @@
 
 #include "core/localprogramgate.h"
 #include "net/records/kcfclasses.h"
+#include "support/greypalette.h"
 #include "support/programasker.h"
 #include "support/testrecords.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 using namespace TestRec;
@@ -52,6 +56,16 @@ protected:
         OfflineProgTest::TearDown();
     }
 
+    // The question is modal: act answers it from inside its loop once it is open.
+    static void whenAsked(std::function<void(QMessageBox *)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                act(box);
+        });
+    }
+
     // The server's request: function 5, started attached, and its end awaited.
     void request(const QString &args)
     {
@@ -84,12 +98,8 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
     QString shownText;
     QStringList buttons;
     bool painted = false;
-    // the dialog is modal: the test answers it from inside its loop, with the mouse
-    QTimer::singleShot(0, [&] {
-        static_cast<void>(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    // answered with the mouse
+    whenAsked([&](QMessageBox *box) {
         shownText = box->text();
         for (QAbstractButton *b : box->buttons())
             buttons.append(b->text());
@@ -107,6 +117,9 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
     const int de = 1;
     EXPECT_EQ(buttons, (QStringList{LocalProgramDialog::allowOnceText(de), LocalProgramDialog::allowAlwaysText(de),
                                     LocalProgramDialog::refuseText(de)}));
+    // the question says what "always" would allow
+    EXPECT_TRUE(shownText.contains(QStringLiteral("mit allen Argumenten, die der Server sendet")))
+        << shownText.toStdString();
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(logged(QStringLiteral("Lokales Programm abgelehnt: ") + program), 1);
     // the start failed as a program that cannot start: message 907
@@ -152,6 +165,143 @@ TEST_F(LocalProgramTest, AlwaysAllowStoresThePathAndTheNextStartAsksNot)
     request(QStringLiteral("zwei"));
     EXPECT_EQ(user.programs.size(), 1);
     EXPECT_EQ(runs(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+}
+
+// The server chose the arguments: "always" for a shell would allow any command.
+class InterpreterTest : public LocalProgramTest {
+protected:
+    void SetUp() override
+    {
+        LocalProgramTest::SetUp();
+        const QString python = dir.filePath(QStringLiteral("python3"));
+        ASSERT_TRUE(QFile::copy(program, python));
+        program = python;
+    }
+};
+
+TEST_F(InterpreterTest, QuestionOffersNoAlwaysAndSaysWhy)
+{
+    LocalProgramDialog dialog;
+    LocalProgramGate::setAsker(&dialog);
+    QString shownText;
+    QStringList buttons;
+    whenAsked([&](QMessageBox *box) {
+        shownText = box->text();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        if (auto *once = box->findChild<QPushButton *>(QStringLiteral("allowOnce")))
+            QTest::mouseClick(once, Qt::LeftButton);
+    });
+    request(QStringLiteral("-c id"));
+    LocalProgramGate::setAsker(nullptr);
+    const int de = 1;
+    EXPECT_EQ(buttons, (QStringList{LocalProgramDialog::allowOnceText(de), LocalProgramDialog::refuseText(de)}));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Es kann nur einmal erlaubt werden."))) << shownText.toStdString();
+    EXPECT_EQ(runs(), QStringList{QStringLiteral("-c id")});
+    EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
+}
+
+TEST_F(InterpreterTest, AlwaysCountsAsOnceAndTheNextStartAsksAgain)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowAlways);
+    request(QStringLiteral("eins"));
+    request(QStringLiteral("zwei"));
+    EXPECT_EQ(user.offeredAlways, (QList<bool>{false, false}));
+    EXPECT_EQ(runs(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
+    EXPECT_EQ(platform.writes, 0);
+    EXPECT_EQ(logged(QStringLiteral("Lokales Programm einmal erlaubt: ") + program), 2);
+}
+
+TEST_F(InterpreterTest, OneOnTheListIsAskedAllTheSame)
+{
+    // a settings file written by an older client, or by whoever wrote to it
+    LocalProgramGate::setAllowed({LocalProgramGate::programKey(program)});
+    ScriptedAsker user(LocalProgramAsker::Answer::Refuse);
+    request(QStringLiteral("-c id"));
+    EXPECT_EQ(user.programs.size(), 1);
+    EXPECT_TRUE(runs().isEmpty());
+}
+
+TEST_F(LocalProgramTest, OtherProgramsAreOfferedAlways)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowOnce);
+    request(QStringLiteral("eins"));
+    EXPECT_EQ(user.offeredAlways, QList<bool>{true});
+}
+
+// A server's colour model of all grey: every role of the application palette the
+// same colour. The question about a program start must stay readable.
+TEST_F(LocalProgramTest, QuestionIsReadableUnderAnAllGreyColourModel)
+{
+    const QPalette before = QApplication::palette();
+    const QPalette startPalette = baseData.palette;
+    baseData.palette = before;   // as start-up keeps the system's palette
+    QApplication::setPalette(allGreyPalette());
+    LocalProgramDialog dialog;
+    LocalProgramGate::setAsker(&dialog);
+    double textRatio = 0, buttonRatio = 0;
+    QString shown;
+    whenAsked([&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *refuse = box->findChild<QPushButton *>(QStringLiteral("refuse"));
+        if (label && refuse) {
+            shown = label->text();
+            textRatio = inkContrast(label->grab().toImage());
+            buttonRatio = inkContrast(refuse->grab().toImage());
+        }
+        if (refuse)
+            QTest::mouseClick(refuse, Qt::LeftButton);
+    });
+    request(QStringLiteral("add net 10.0.0.0"));
+    LocalProgramGate::setAsker(nullptr);
+    QApplication::setPalette(before);
+    baseData.palette = startPalette;
+    EXPECT_TRUE(shown.contains(LocalProgramGate::programKey(program))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("add net 10.0.0.0"))) << shown.toStdString();
+    EXPECT_GE(textRatio, Contrast::readable);
+    EXPECT_GE(buttonRatio, Contrast::readable);
+    EXPECT_TRUE(runs().isEmpty());
+}
+
+struct InterpreterCase {
+    const char *name;
+    const char *program;
+    bool interpreter;
+};
+
+const InterpreterCase interpreterCases[] = {
+    {"shByPath", "/bin/sh", true},         {"bashByName", "bash", true},
+    {"dash", "/usr/bin/dash", true},        {"zsh", "zsh", true},
+    {"python3", "python3", true},           {"pythonVersioned", "/usr/bin/python3.11", true},
+    {"perl", "perl", true},                 {"perlVersioned", "/usr/bin/perl5.36.0", true},
+    {"ruby", "ruby", true},                 {"node", "node", true},
+    {"env", "/usr/bin/env", true},          {"xargs", "xargs", true},
+    {"upperCase", "/opt/x/BASH", true},     {"ls", "/bin/ls", false},
+    {"ip", "ip", false},                    {"shred", "shred", false},
+    {"bashful", "/opt/bashful", false},     {"pythonista", "/opt/pythonista", false},
+    {"scriptOfOwn", "/opt/route.sh", false},
+};
+
+class InterpreterNames : public ::testing::TestWithParam<InterpreterCase> {
+};
+
+TEST_P(InterpreterNames, KnownByNameOrVersionedName)
+{
+    const InterpreterCase &c = GetParam();
+    EXPECT_EQ(LocalProgramGate::isInterpreter(QString::fromUtf8(c.program)), c.interpreter) << c.program;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterNames, ::testing::ValuesIn(interpreterCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(InterpreterLink, ShellUnderAnotherNameIsKnownByItsTarget)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString link = d.filePath(QStringLiteral("harmless-tool"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/bash"), link));
+    EXPECT_TRUE(LocalProgramGate::isInterpreter(link));
 }
 
 TEST_F(LocalProgramTest, PrintServerRefusesWithoutAsking)

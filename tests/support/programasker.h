@@ -11,16 +11,18 @@ public:
     ScriptedAsker(const ScriptedAsker &) = delete;
     ScriptedAsker &operator=(const ScriptedAsker &) = delete;
 
-    Answer ask(const QString &program, const QStringList &args) override
+    Answer ask(const QString &program, const QStringList &args, bool offerAlways) override
     {
         programs.append(program);
         arguments.append(args);
+        offeredAlways.append(offerAlways);
         return answer;
     }
 
     Answer answer;
     QStringList programs;            // each question's program
     QList<QStringList> arguments;    // and its arguments
+    QList<bool> offeredAlways;       // and whether "always" was offered
 
 private:
     LocalProgramAsker *before;

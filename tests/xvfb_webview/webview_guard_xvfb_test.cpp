@@ -1,6 +1,7 @@
 // webview_guard_xvfb_test.cpp: what a page may reach, with the real browser module: a
-// page from a file: URL reads no other file and sends nothing to another host (a
-// loopback listener hears nothing), while an http page still loads and runs script;
+// page from a file: URL reads no other file and sends nothing to another host, nor
+// by WebSocket, WebRTC or a worker (loopback listeners hear nothing), while an http
+// page still loads, runs script and opens its WebSocket;
 // and, run as root, a web view shows why it cannot start while the client goes on.
 #include "functions/webvfixture.h"
 #include "support/childprocess.h"
@@ -10,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
 #include <QUrl>
 #include <unistd.h>
 
@@ -61,14 +63,14 @@ protected:
         w->show();
         return QTest::qWaitForWindowExposed(w, 20000) ? v : nullptr;
     }
-    QUrl writePage(const QString &name, const QString &script)
+    QUrl writePage(const QString &name, const QString &script, const QString &before = QString())
     {
         const QString path = pages.filePath(name);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return QUrl();
-        f.write(QStringLiteral("<html><head><title>start</title></head><body><script>%1</script></body></html>")
-                    .arg(script)
+        f.write(QStringLiteral("<html><head><title>start</title></head><body>%2<script>%1</script></body></html>")
+                    .arg(script, before)
                     .toUtf8());
         return QUrl::fromLocalFile(path);
     }
@@ -132,6 +134,90 @@ TEST_F(WebviewGuardXvfbTest, FilePageSendsNothingToAnotherHost)
     EXPECT_EQ(listener.connections, 0);
     EXPECT_TRUE(listener.received.isEmpty()) << listener.received.constData();
     EXPECT_TRUE(v->browser()->property("url").toUrl().isLocalFile());
+}
+
+// Every way a page has to open a connection without an URL request: a WebSocket (also
+// through a fresh frame's constructor and from a worker) and WebRTC towards a STUN and
+// a TURN server, each carrying text the page chose.
+QString socketsScript(quint16 tcpPort, quint16 udpPort)
+{
+    return QStringLiteral(
+               "var r = [], ws = 'ws://127.0.0.1:%1/websocket?data=geheim';"
+               "try { new WebSocket(ws + '&via=page'); r.push('ws'); } catch (e) { r.push('no-ws'); }"
+               "try { var f = document.createElement('iframe'); document.body.appendChild(f);"
+               "  new f.contentWindow.WebSocket(ws + '&via=frame'); r.push('frame-ws'); } catch (e) { r.push('no-frame-ws'); }"
+               "try { new Worker(URL.createObjectURL(new Blob([\"new WebSocket('\" + ws + \"&via=worker')\"])));"
+               "  r.push('worker'); } catch (e) { r.push('no-worker'); }"
+               "var rtc = function (w, name) {"
+               "  try { var pc = new w.RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:%2'},"
+               "    {urls: 'turn:127.0.0.1:%2?transport=udp', username: 'geheim', credential: 'geheim'}]});"
+               "    pc.createDataChannel('d');"
+               "    pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });"
+               "    r.push(name); } catch (e) { r.push('no-' + name); } };"
+               "rtc(window, 'rtc');"
+               "document.body.appendChild(document.createElement('iframe'));"
+               "rtc(frames[frames.length - 1], 'frame-rtc');"
+               "rtc(frames[0], 'parsed-frame-rtc');"
+               "document.title = 'tried ' + r.join(' ');")
+        .arg(tcpPort)
+        .arg(udpPort);
+}
+
+TEST_F(WebviewGuardXvfbTest, FilePageReachesNothingByWebSocketOrWebRtc)
+{
+    Listener listener;
+    ASSERT_TRUE(listener.server.isListening());
+    QUdpSocket udp;
+    ASSERT_TRUE(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QByteArray datagrams;
+    QObject::connect(&udp, &QUdpSocket::readyRead, &udp, [&] {
+        while (udp.hasPendingDatagrams()) {
+            QByteArray d(int(udp.pendingDatagramSize()), '\0');
+            udp.readDatagram(d.data(), d.size());
+            datagrams += d;
+        }
+    });
+    Fwebv *v = openView(94);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    // a frame from the page's own text comes first: the script reaches its window too
+    const QUrl url = writePage(QStringLiteral("sockets.html"), socketsScript(listener.server.serverPort(), udp.localPort()),
+                               QStringLiteral("<iframe></iframe>"));
+    QSignalSpy connected(&listener.server, &QTcpServer::newConnection);
+    QSignalSpy udpHeard(&udp, &QUdpSocket::readyRead);
+    prog->doFwebv(webvRecord(94, 5, url.toString()));
+    const QString title = waitForTitle(v, QStringLiteral("tried no-ws no-frame-ws no-worker no-rtc no-frame-rtc no-parsed-frame-rtc"));
+    EXPECT_EQ(title, QStringLiteral("tried no-ws no-frame-ws no-worker no-rtc no-frame-rtc no-parsed-frame-rtc"));
+    // nothing may arrive: the listeners are given time to hear anything at all
+    EXPECT_FALSE(connected.wait(3000));
+    EXPECT_TRUE(udpHeard.isEmpty());
+    EXPECT_EQ(listener.connections, 0);
+    EXPECT_TRUE(listener.received.isEmpty()) << listener.received.constData();
+    EXPECT_TRUE(datagrams.isEmpty()) << datagrams.toHex().constData();
+}
+
+// The same page from a web server keeps what the web gives it: its WebSocket and its
+// WebRTC reach the listeners, so the silence above is the guard's doing.
+TEST_F(WebviewGuardXvfbTest, HttpPageStillOpensItsWebSocketAndWebRtc)
+{
+    Listener listener;
+    ASSERT_TRUE(listener.server.isListening());
+    QUdpSocket udp;
+    ASSERT_TRUE(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QSignalSpy udpHeard(&udp, &QUdpSocket::readyRead);
+    listener.body = QStringLiteral("<html><head><title>start</title></head><body><iframe></iframe>"
+                                   "<script>%1</script></body></html>")
+                        .arg(socketsScript(listener.server.serverPort(), udp.localPort()))
+                        .toUtf8();
+    Fwebv *v = openView(95);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    prog->doFwebv(webvRecord(95, 5, listener.base() + QStringLiteral("/seite")));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("tried ws frame-ws worker rtc frame-rtc parsed-frame-rtc")), QStringLiteral("tried ws frame-ws worker rtc frame-rtc parsed-frame-rtc"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listener.received.contains("GET /websocket?data=geheim&via=page"); }, 30000))
+        << listener.received.constData();
+    // and its WebRTC reaches the STUN listener
+    EXPECT_TRUE(!udpHeard.isEmpty() || udpHeard.wait(30000));
 }
 
 TEST_F(WebviewGuardXvfbTest, HttpPageStillLoadsAndRunsScript)
