@@ -24,6 +24,11 @@ bool isUnder(const QString &path, const QString &dir)
     return path == dir || path.startsWith(dir + QLatin1Char('/'));
 }
 
+// path as named, relative ones taken from the working folder
+QString absoluteOf(const QString &path)
+{
+    return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+}
 } // namespace
 
 LocalPathGuard::Places LocalPathGuard::placesOf(const basedataTyp *bd)
@@ -61,6 +66,17 @@ QString LocalPathGuard::canonical(const QString &path)
     return resolve(path, &out) ? out : QString();
 }
 
+QString LocalPathGuard::inResolvedFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString abs = absoluteOf(path);
+    const QString folder = canonical(CheckedOpen::folderOf(abs));
+    if (folder.isEmpty())
+        return QString();
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + CheckedOpen::nameOf(abs);
+}
+
 bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
 {
     const auto fail = [&](const char *reason) {
@@ -71,7 +87,7 @@ bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
     };
     if (path.isEmpty() || path.contains(QChar(0)))
         return fail("refused: the path is empty or holds a NUL");
-    const QString abs = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString abs = absoluteOf(path);
     QStringList todo = abs.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString done;          // the canonical part so far; empty stands for "/"
     bool existing = true;  // done exists on disk: links below it are still looked at

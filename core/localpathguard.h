@@ -48,6 +48,10 @@ public:
     static bool resolve(const QString &path, QString *out, QString *why = nullptr);
     // resolve() for a caller that needs no reason: empty when refused.
     static QString canonical(const QString &path);
+    // A path of the client's own (in its work folder) with its folder resolved and its
+    // last component kept as named, for CheckedOpen: the work folder may lie behind a
+    // link, the file in it is opened without following one. Empty when path is.
+    static QString inResolvedFolder(const QString &path);
 
     // A listing that a server program starts sends at most this many entries.
     static constexpr int listingBound = 10000;

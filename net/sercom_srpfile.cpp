@@ -80,8 +80,7 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
         netLog('F', QStringLiteral("kcsicon: icon name refused: ") + rec.name);
         return;
     }
-    // the work folder may lie behind a link; the name in it is opened without following one
-    const QString local = LocalPathGuard::canonical(base->basePfad + QStringLiteral("/ico")) + QLatin1Char('/') + rec.name;
+    const QString local = LocalPathGuard::inResolvedFolder(base->basePfad + QStringLiteral("/ico/") + rec.name);
     const QString server = QStringLiteral("KW/mod/ico/") + icoSet + QStringLiteral(".dir/256/") + rec.name;
     kccfileTyp req = downloadRequest(101, server, local);
     req.evsub = 0xffffffffu;
@@ -153,9 +152,7 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
         }
         path = v.path;
     } else {
-        // the client's own paths lie in its work folder, which may lie behind a link:
-        // opened by its resolved form, no link followed on the way
-        path = LocalPathGuard::canonical(path);
+        path = LocalPathGuard::inResolvedFolder(path);
     }
 
     if (ans.answer == 0) {

@@ -311,8 +311,7 @@ int R4prog::pdfTarget(QString *path, QString *failure)
             *failure = folder;
             return 215;
         }
-        // the work folder may lie behind a link; the file in it is opened without following one
-        target = LocalPathGuard::canonical(folder) + QLatin1Char('/') + printTitle;
+        target = LocalPathGuard::inResolvedFolder(folder + QLatin1Char('/') + printTitle);
     }
     // the writer writes into this file, opened as checked: no link followed
     auto file = std::make_unique<QFile>();

@@ -158,4 +158,22 @@ TEST_F(CheckedOpenTest, ListingLeavesLinksOut)
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("sub/")}));
 }
 
+TEST_F(CheckedOpenTest, ClientPathKeepsItsNameAndResolvesItsFolder)
+{
+    // the work folder behind a link is the user's set-up; a link in place of a file in
+    // it is not followed but replaced
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents/r4dwo/ico")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Documents/r4dwo"), home + QStringLiteral("/work")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../../.bashrc"), home + QStringLiteral("/Documents/r4dwo/ico/a.png")));
+    const QString path = LocalPathGuard::inResolvedFolder(home + QStringLiteral("/work/ico/a.png"));
+    EXPECT_EQ(path, home + QStringLiteral("/Documents/r4dwo/ico/a.png"));
+    FileList fl = download();
+    ASSERT_TRUE(fl.openDownload(path)) << fl.openError.toStdString();
+    fl.file->write("icon");
+    ASSERT_TRUE(fl.completeDownload());
+    EXPECT_EQ(read(path), QByteArray("icon"));
+    EXPECT_EQ(read(home + QStringLiteral("/.bashrc")), QByteArray("original bashrc"));
+    EXPECT_TRUE(LocalPathGuard::inResolvedFolder(QString()).isEmpty());
+}
+
 } // namespace
