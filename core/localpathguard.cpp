@@ -3,6 +3,7 @@
 #include "core/localpathguard.h"
 
 #include "core/basedata.h"
+#include "core/checkedopen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,10 +24,10 @@ bool isUnder(const QString &path, const QString &dir)
     return path == dir || path.startsWith(dir + QLatin1Char('/'));
 }
 
-QString parentOf(const QString &path)
+// path as named, relative ones taken from the working folder
+QString absoluteOf(const QString &path)
 {
-    const int p = path.lastIndexOf(QLatin1Char('/'));
-    return p <= 0 ? QStringLiteral("/") : path.left(p);
+    return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
 }
 } // namespace
 
@@ -52,7 +53,7 @@ LocalPathGuard::LocalPathGuard(Places p)
 {
     home = canonical(p.home);
     settingsFile = canonical(p.settingsFile);
-    settingsDir = settingsFile.isEmpty() ? QString() : parentOf(settingsFile);
+    settingsDir = settingsFile.isEmpty() ? QString() : CheckedOpen::folderOf(settingsFile);
     exeFile = p.exeFile.isEmpty() ? QString() : canonical(p.exeFile);
     for (const QString &d : qAsConst(p.exeDirs))
         if (!d.isEmpty())
@@ -61,9 +62,32 @@ LocalPathGuard::LocalPathGuard(Places p)
 
 QString LocalPathGuard::canonical(const QString &path)
 {
+    QString out;
+    return resolve(path, &out) ? out : QString();
+}
+
+QString LocalPathGuard::inResolvedFolder(const QString &path)
+{
     if (path.isEmpty())
         return QString();
-    const QString abs = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString abs = absoluteOf(path);
+    const QString folder = canonical(CheckedOpen::folderOf(abs));
+    if (folder.isEmpty())
+        return QString();
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + CheckedOpen::nameOf(abs);
+}
+
+bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
+{
+    const auto fail = [&](const char *reason) {
+        if (why)
+            *why = QLatin1String(reason);
+        out->clear();
+        return false;
+    };
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return fail("refused: the path is empty or holds a NUL");
+    const QString abs = absoluteOf(path);
     QStringList todo = abs.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString done;          // the canonical part so far; empty stands for "/"
     bool existing = true;  // done exists on disk: links below it are still looked at
@@ -73,6 +97,11 @@ QString LocalPathGuard::canonical(const QString &path)
         if (c == QLatin1String("."))
             continue;
         if (c == QLatin1String("..")) {
+            // Below a missing component the text is all there is: its parent by text
+            // need not be the parent the kernel finds once the missing part exists, and
+            // what follows could pass through links nobody looked at.
+            if (!existing)
+                return fail("refused: the path climbs (\"..\") out of a folder that does not exist");
             // done holds no link, so its parent is the textual one
             done = done.left(qMax(0, done.lastIndexOf(QLatin1Char('/'))));
             continue;
@@ -85,11 +114,11 @@ QString LocalPathGuard::canonical(const QString &path)
                 existing = false;
             } else if (S_ISLNK(st.st_mode)) {
                 if (++links > maxLinks)
-                    return QString();
+                    return fail("refused: the path cannot be resolved (a loop of links)");
                 QByteArray target(PATH_MAX, '\0');
                 const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
                 if (n <= 0 || n >= target.size())
-                    return QString();
+                    return fail("refused: a link on the path cannot be read");
                 target.truncate(int(n));
                 const QString t = QFile::decodeName(target);
                 // the link's own components come before the rest of the path
@@ -101,24 +130,30 @@ QString LocalPathGuard::canonical(const QString &path)
         }
         done = next;
     }
-    return done.isEmpty() ? QStringLiteral("/") : done;
+    *out = done.isEmpty() ? QStringLiteral("/") : done;
+    return true;
 }
 
 LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
 {
     Verdict v;
-    v.path = canonical(path);
-    if (v.path.isEmpty()) {
-        v.reason = QStringLiteral("refused: the path cannot be resolved (empty or a loop of links)");
+    if (!resolve(path, &v.path, &v.reason))
         return v;
-    }
+    // the kernel's own files: their names lead elsewhere (a process's folders and
+    // files) or read out secrets (a process's environment), and devices are no files
+    for (const char *kernel : {"/proc", "/sys", "/dev"})
+        if (isUnder(v.path, QLatin1String(kernel))) {
+            v.reason = QStringLiteral("refused: a file of the system's kernel or a device (") + QLatin1String(kernel)
+                       + QLatin1Char(')');
+            return v;
+        }
     const QString name = v.path.mid(v.path.lastIndexOf(QLatin1Char('/')) + 1);
     if (!settingsFile.isEmpty() && v.path == settingsFile) {
         v.reason = QStringLiteral("refused: the client's settings file");
         return v;
     }
     if (!settingsDir.isEmpty()
-        && (v.path == settingsDir || parentOf(v.path) == settingsDir
+        && (v.path == settingsDir || CheckedOpen::folderOf(v.path) == settingsDir
             || isUnder(v.path, settingsDir + QStringLiteral("/prt")))) {
         v.reason = QStringLiteral("refused: a file of the client's own in its settings folder");
         return v;

@@ -34,13 +34,24 @@ public:
         QString reason;   // why it was refused, for the log and the error text
     };
     // The verdict on path (absolute, or relative to the working folder; a leading
-    // "~" has been expanded by the caller).
+    // "~" has been expanded by the caller). An allowed path is the resolved one
+    // (resolve()) and the one to open, and only by CheckedOpen: that follows no link,
+    // so what is opened is exactly what was checked.
     Verdict check(const QString &path) const;
 
     // The path made absolute, "." and ".." resolved and every symbolic link of its
     // existing part resolved (a dangling link too: opening it would create its
-    // target); the part that does not exist is appended as named.
+    // target); the part that does not exist is appended as named. Refused (false,
+    // *why says why, *out empty) when it cannot be resolved (a loop of links) or when
+    // it climbs ("..") below a component that does not exist: there the text is not
+    // what the kernel would find.
+    static bool resolve(const QString &path, QString *out, QString *why = nullptr);
+    // resolve() for a caller that needs no reason: empty when refused.
     static QString canonical(const QString &path);
+    // A path of the client's own (in its work folder) with its folder resolved and its
+    // last component kept as named, for CheckedOpen: the work folder may lie behind a
+    // link, the file in it is opened without following one. Empty when path is.
+    static QString inResolvedFolder(const QString &path);
 
     // A listing that a server program starts sends at most this many entries.
     static constexpr int listingBound = 10000;

@@ -1,6 +1,7 @@
 // filelist.cpp: one file transfer of a connection.
 #include "net/filelist.h"
 
+#include "core/checkedopen.h"
 #include "core/conv.h"
 #include "net/events/events.h"
 #include "net/wire/kch.h"
@@ -12,18 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 const char *const downloadTempSuffix = ".r4part";
 
 namespace {
-// Replaces target by source in one step, an existing target included.
-bool replaceFile(const QString &source, const QString &target)
-{
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-}
-
 // The process number a temporary download name carries, 0 when it carries none.
 qint64 tempOwner(const QString &fileName)
 {
@@ -50,20 +46,48 @@ FileList::~FileList()
 {
     // only a file this transfer opened and did not finish: one that failed to open
     // may be somebody else's
-    if (!file || !file->isOpen())
-        return;
-    file->close();
-    // a download cut short never reaches its final name
-    if (isDownload() && !complete)
-        file->remove();
+    if (file && file->isOpen()) {
+        file->close();
+        // a download cut short never reaches its final name
+        if (isDownload() && !complete && dirFd >= 0)
+            ::unlinkat(dirFd, QFile::encodeName(tempName).constData(), 0);
+    }
+    if (dirFd >= 0)
+        ::close(dirFd);
 }
 
 bool FileList::openDownload(const QString &path)
 {
     finalPath = path;
-    file = std::make_unique<QFile>(downloadTempName(path));
+    openedPath.clear();
+    file = std::make_unique<QFile>();
+    if (dirFd >= 0)
+        ::close(dirFd);
+    dirFd = CheckedOpen::openFolder(CheckedOpen::folderOf(path), false);
+    tempName = downloadTempName(CheckedOpen::nameOf(path));
     // a leftover of the same name can only be a dead process's that had this number
-    return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const int fd = dirFd < 0 ? -1 : CheckedOpen::openIn(dirFd, tempName, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) {
+        openError = CheckedOpen::errorText(errno);
+        return false;
+    }
+    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        openError = file->errorString();
+        ::close(fd);
+        ::unlinkat(dirFd, QFile::encodeName(tempName).constData(), 0);
+        return false;
+    }
+    openedPath = CheckedOpen::folderOf(path) + QLatin1Char('/') + tempName;
+    return true;
+}
+
+bool FileList::openUpload(const QString &path)
+{
+    file = std::make_unique<QFile>();
+    if (!CheckedOpen::openFile(*file, path, O_RDONLY, QIODevice::ReadOnly, &openError))
+        return false;
+    openedPath = path;
+    return true;
 }
 
 bool FileList::completeDownload(QString *errorText)
@@ -79,15 +103,20 @@ bool FileList::completeDownload(QString *errorText)
     const bool flushed = file->flush();
     file->close();
     const bool written = flushed && file->error() == QFileDevice::NoError;
-    if (written && replaceFile(file->fileName(), finalPath)) {
-        file->setFileName(finalPath);
+    // in the folder opened at the start: the name is replaced in one step, an
+    // existing file (or a link) of that name included, never followed
+    const QByteArray temp = QFile::encodeName(tempName);
+    if (written
+        && ::renameat(dirFd, temp.constData(), dirFd, QFile::encodeName(CheckedOpen::nameOf(finalPath)).constData())
+               == 0) {
+        openedPath = finalPath;
         complete = true;
         return true;
     }
     const int err = errno;
     if (errorText)
-        *errorText = written ? QString::fromLocal8Bit(std::strerror(err)) : file->errorString();
-    file->remove();
+        *errorText = written ? CheckedOpen::errorText(err) : file->errorString();
+    ::unlinkat(dirFd, temp.constData(), 0);
     return false;
 }
 
@@ -95,7 +124,7 @@ QString FileList::localName() const
 {
     if (!finalPath.isEmpty())
         return finalPath;
-    return file ? file->fileName() : requestPath();
+    return !openedPath.isEmpty() ? openedPath : requestPath();
 }
 
 QString downloadTempName(const QString &finalPath)

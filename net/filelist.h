@@ -34,9 +34,15 @@ struct FileList {
     // the request and the answer. Any thread.
     void postArrival() const;
     // A download is written under a temporary name beside finalPath (see
-    // downloadTempName); false when that file cannot be made (the reason in
-    // file->errorString()).
+    // downloadTempName), in the folder opened once by CheckedOpen: neither the
+    // folder's path nor the file's names are followed when they are links, and the
+    // temporary file takes its final name in that same folder. finalPath must be
+    // absolute and free of links (a path LocalPathGuard handed back, or one the client
+    // made canonical). False when that file cannot be made (the reason in openError).
     bool openDownload(const QString &finalPath);
+    // A file to send, opened by CheckedOpen from path (absolute, free of links);
+    // false with the reason in openError.
+    bool openUpload(const QString &path);
     // The download has all its bytes: flushed, closed and renamed over its final name.
     // False when that failed (the reason in errorText); the temporary file is gone then.
     bool completeDownload(QString *errorText = nullptr);
@@ -50,10 +56,14 @@ struct FileList {
     QObject *receiver;
     bool fromClient = false;       // a request of the GUI, not of the server
     QElapsedTimer timer;           // invalid until the data begins
+    QString openError;             // why the last open failed
 
 private:
     bool complete = false;
     QString finalPath;             // a download's own name; its bytes go to file until complete
+    QString openedPath;            // the path file was opened from (file itself has no name)
+    QString tempName;              // a download's temporary name in its folder
+    int dirFd = -1;                // a download's folder, open until the transfer ends
 };
 
 // The temporary name a download of this process writes before it is whole: the final

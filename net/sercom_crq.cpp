@@ -3,6 +3,7 @@
 #include "net/sercom.h"
 
 #include "core/basedata.h"
+#include "core/checkedopen.h"
 #include "core/conv.h"
 #include "core/ptx.h"
 #include "net/filelist.h"
@@ -10,7 +11,8 @@
 #include "net/recordio.h"
 #include "net/serverpaths.h"
 
-#include <QDir>
+#include <cerrno>
+#include <unistd.h>
 
 void Sercom::processCrq(kchcmdTyp *hcmd)
 {
@@ -25,7 +27,10 @@ void Sercom::processCrq(kchcmdTyp *hcmd)
         const QString path = expandHome(
             Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath)));
         const LocalPathGuard::Verdict v = checkServerPath(base, path, "kccfile mkdir");
-        if (!path.isEmpty() && v.allowed && QDir().mkpath(v.path)) {
+        // made folder by folder under the checked one, no link followed
+        const int fd = !path.isEmpty() && v.allowed ? CheckedOpen::openFolder(v.path, true) : -1;
+        if (fd >= 0) {
+            ::close(fd);
             sendOwnEevent(rec.evtyp, rec.evfkt, rec.evnr, qint32(rec.evsub));
         } else {
             sendError(0, numberedText(base ? base->ptxDwo : nullptr, 263) + path

@@ -152,7 +152,7 @@ void Sercom::speedLine(int n, qint64 bytes, const FileList &fl)
     const double speed = secs > 0 ? double(bytes) / secs / 1024.0 / 1024.0 : 0.0;
     const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
                                              sizeof(fl.record.serverPath));
-    const QString local = fl.file ? fl.file->fileName() : fl.requestPath();
+    const QString local = fl.localName();
     netLog(n,
            QStringLiteral(" Bytes:") + byteText(bytes) + QStringLiteral(" sec:") + QString::number(secs, 'g', 6)
                + QStringLiteral(" speed:") + QString::number(speed, 'g', 6) + QStringLiteral("MB/s lokal:") + local

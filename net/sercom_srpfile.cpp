@@ -4,6 +4,7 @@
 
 #include "base/kkzeit.h"
 #include "core/basedata.h"
+#include "core/checkedopen.h"
 #include "core/conv.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstring>
+#include <fcntl.h>
 
 namespace {
 QString numbered(const basedataTyp *base, int n) { return numberedText(base ? base->ptxDwo : nullptr, n); }
@@ -78,7 +80,7 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
         netLog('F', QStringLiteral("kcsicon: icon name refused: ") + rec.name);
         return;
     }
-    const QString local = base->basePfad + QStringLiteral("/ico/") + rec.name;
+    const QString local = LocalPathGuard::inResolvedFolder(base->basePfad + QStringLiteral("/ico/") + rec.name);
     const QString server = QStringLiteral("KW/mod/ico/") + icoSet + QStringLiteral(".dir/256/") + rec.name;
     kccfileTyp req = downloadRequest(101, server, local);
     req.evsub = 0xffffffffu;
@@ -86,7 +88,7 @@ void Sercom::srpIcon(kchcmdTyp *hcmd)
     icoDownload.reset();
     auto fl = std::make_unique<FileList>(req, r4prog ? r4prog->linkObject() : nullptr);
     if (!fl->openDownload(local)) {
-        showMsg(281, local + QLatin1Char(' ') + fl->file->errorString());
+        showMsg(281, local + QLatin1Char(' ') + fl->openError);
         return;
     }
     fl->timer.start();
@@ -149,6 +151,8 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
             return;
         }
         path = v.path;
+    } else {
+        path = LocalPathGuard::inResolvedFolder(path);
     }
 
     if (ans.answer == 0) {
@@ -158,7 +162,7 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
             fl->setReplyI64(ReplyArea::ClientSize, 0);
             // written beside its final name, which it takes only once whole
             if (!fl->openDownload(path)) {
-                sendError(8, numbered(base, 102) + path + QLatin1Char(' ') + fl->file->errorString());
+                sendError(8, numbered(base, 102) + path + QLatin1Char(' ') + fl->openError);
                 finishTransfer();
                 return;
             }
@@ -167,10 +171,8 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
             watchTransfer();
             return;   // the data follows in kcdfile records
         }
-        fl->file = std::make_unique<QFile>(path);
-        if (!fl->file->open(QIODevice::ReadOnly)) {
-            const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ')
-                                 + fl->file->errorString();
+        if (!fl->openUpload(path)) {
+            const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ') + fl->openError;
             netLog('F', text);
             sendUploadError(ans, text);
             finishTransfer();
@@ -183,11 +185,12 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
     }
     if (ans.answer == 2) {
         // created when missing, its contents untouched
-        QFile f(path);
-        if (f.open(QIODevice::Append))
+        QFile f;
+        QString why;
+        if (CheckedOpen::openFile(f, path, O_WRONLY | O_CREAT | O_APPEND, QIODevice::Append, &why))
             f.close();
         else
-            netLog('F', QStringLiteral("kcsfile: cannot create ") + path + QLatin1Char(' ') + f.errorString());
+            netLog('F', QStringLiteral("kcsfile: cannot create ") + path + QLatin1Char(' ') + why);
         finishTransfer();
         return;
     }

@@ -2,6 +2,7 @@
 // of one entry row to a tree's item model, and the listing of a local directory.
 #include "net/sercom.h"
 
+#include "core/checkedopen.h"
 #include "core/conv.h"
 #include "net/events/events.h"
 #include "net/netlog.h"
@@ -19,6 +20,7 @@
 #include <QStandardItemModel>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 // Event types of the controller.
@@ -231,31 +233,34 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
         std::memset(end.path, ' ', sizeof end.path);
         sendCmd(&end.hdr, true, false);
     };
-    // the listing names what lies there; a link is not followed
-    const QFileInfo info(path);
+    // the listing names what lies there: the folder is opened as named, no link
+    // followed on the way, and links in it are left out
     const ServerListing *listing = currentServerListing();
     const bool refused = listing && listing->guard && !listing->guard->check(path).allowed;
-    if (info.isDir() && !info.isSymLink() && !refused) {
+    const int dirFd = refused ? -1 : CheckedOpen::openFolder(path, false);
+    if (dirFd >= 0) {
+        const QVector<CheckedOpen::Entry> entries = CheckedOpen::listFolder(dirFd);
+        ::close(dirFd);
         if (!takeListingRecord())
             return;
         rec.isDir = 1;
         sendCmd(&rec.hdr, false, false);
-        const QFileInfoList entries = QDir(path).entryInfoList(
-            QDir::Dirs | QDir::Files | QDir::Drives | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        for (const QFileInfo &e : entries) {
+        const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        for (const CheckedOpen::Entry &e : entries) {
             if (listing && listing->left == 0)
                 break;
-            if (listingRefuses(e.filePath()))
+            const QString entryPath = prefix + e.name;
+            if (listingRefuses(entryPath))
                 continue;
-            if (e.isDir()) {
-                sendStrees(e.filePath(), treeNumber, false);
+            if (e.isDir) {
+                sendStrees(entryPath, treeNumber, false);
                 continue;
             }
             if (!takeListingRecord())
                 break;
             kcstreeTyp file = rec;
             file.isDir = 0;
-            Conv::cpyKKString(e.filePath(), reinterpret_cast<uchar *>(file.path), int(sizeof file.path));
+            Conv::cpyKKString(entryPath, reinterpret_cast<uchar *>(file.path), int(sizeof file.path));
             sendCmd(&file.hdr, false, false);
         }
         if (last)

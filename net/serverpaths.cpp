@@ -39,7 +39,8 @@ void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path
     state.guard = &guard;
     state.left = LocalPathGuard::listingBound;
     listing = &state;
-    com.sendStrees(path, treeNumber, true);
+    // an allowed path is listed as resolved: the folder that is walked is the one checked
+    com.sendStrees(v.allowed ? v.path : path, treeNumber, true);
     listing = nullptr;
     if (state.left == 0)
         netLog('W', QStringLiteral("kcstree: listing of ") + path + QStringLiteral(" stopped after ")

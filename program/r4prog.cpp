@@ -152,6 +152,7 @@ R4prog::~R4prog()
     printer.reset();
     painter.reset();
     pdfWriter.reset();
+    pdfFile.reset();
 
     // the windows that showed the cached icons are gone with their controllers
     forgetIconWaiters();

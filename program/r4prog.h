@@ -90,6 +90,7 @@ struct kcwlayoutTyp;
 class LineEdit;
 class Login;
 class Progress;
+class QFile;
 class QFileSystemWatcher;
 class QFont;
 class QPainter;
@@ -878,6 +879,7 @@ public:
 private:
     std::unique_ptr<PrinterDevice> printer;   // from the printer factory
     std::unique_ptr<QPainter> painter;
+    std::unique_ptr<QFile> pdfFile;       // what pdfWriter writes into; outlives it
     std::unique_ptr<QPdfWriter> pdfWriter;
 public:
     QString printTitle;                   // PDF: the file name (the window's title text)
@@ -1028,7 +1030,8 @@ private:
     void outputPage(R4winClass *win, bool withBackground);
     void sendPrintEnd();
     void uploadPdf(R4winClass *win);
-    // The file a PDF goes to: 0, else 215 or 220 with *failure the text to show.
+    // Opens the file a PDF goes to into pdfFile: 0, else 215 or 220 with *failure the
+    // text to show.
     int pdfTarget(QString *path, QString *failure);
     // the icon cache (under its lock, r4prog_icon.cpp)
     IcoCacheEntry *iconEntry(const R4IconParms &req);

@@ -5,8 +5,10 @@
 
 #include "base/plainname.h"
 #include "core/basedata.h"
+#include "core/checkedopen.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/localpathguard.h"
 #include "core/printmodule.h"
 #include "core/r4check.h"
 #include "net/events/events.h"
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 namespace {
 
@@ -289,30 +292,36 @@ int R4prog::printerCreate(R4winClass *win)
 
 int R4prog::pdfTarget(QString *path, QString *failure)
 {
+    QString target;
     if (base->psPort != 0) {
-        // the listener serves any local process: only a plain absolute path into an
-        // existing folder is written
-        const QString clean = QDir::cleanPath(printName);
-        const QFileInfo info(clean);
-        if (!QDir::isAbsolutePath(clean) || clean.split(QLatin1Char('/')).contains(QStringLiteral(".."))
-            || printName.endsWith(QLatin1Char('/')) || !QFileInfo(info.absolutePath()).isDir() || info.isDir()) {
-            *failure = printName;
+        // the listener serves local programs: the path they name is checked as any
+        // path a server program names, and only a plain absolute path is taken
+        const LocalPathGuard::Verdict v = LocalPathGuard(base).check(printName);
+        if (!QDir::isAbsolutePath(printName) || printName.endsWith(QLatin1Char('/'))
+            || printName.split(QLatin1Char('/')).contains(QStringLiteral("..")) || !v.allowed) {
+            *failure = printName + (v.allowed ? QString() : QLatin1Char(' ') + v.reason);
+            if (!v.allowed)
+                DwoPrt::write(QStringLiteral("PDF: local path ") + printName + QLatin1Char(' ') + v.reason, 'F');
             return 220;
         }
-        *path = clean;
-        return 0;
+        target = v.path;
+    } else {
+        const QString folder = base->basePfad + QStringLiteral("/pdf");
+        if (!QDir().mkpath(folder)) {
+            *failure = folder;
+            return 215;
+        }
+        target = LocalPathGuard::inResolvedFolder(folder + QLatin1Char('/') + printTitle);
     }
-    const QString folder = base->basePfad + QStringLiteral("/pdf");
-    if (!QDir().mkpath(folder)) {
-        *failure = folder;
-        return 215;
-    }
-    *path = QDir(folder).absolutePath() + QLatin1Char('/') + printTitle;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        *failure = file.errorString();
+    // the writer writes into this file, opened as checked: no link followed
+    auto file = std::make_unique<QFile>();
+    QString why;
+    if (!CheckedOpen::openFile(*file, target, O_RDWR | O_CREAT | O_TRUNC, QIODevice::ReadWrite, &why)) {
+        *failure = target + QLatin1Char(' ') + why;
         return 220;
     }
+    pdfFile = std::move(file);
+    *path = target;
     return 0;
 }
 
@@ -344,7 +353,7 @@ int R4prog::pdfCreate(R4winClass *win)
     }
     printPath = target;
 
-    pdfWriter = std::make_unique<QPdfWriter>(target);
+    pdfWriter = std::make_unique<QPdfWriter>(pdfFile.get());
     QString pageFailure;
     setUpPrintPage(pdfWriter.get(), rec, &pageFailure);
     if (rec.x != 0) {
@@ -421,6 +430,7 @@ void R4prog::printJobFailed(R4winClass *win, int code)
     endPrintMeasures();
     painter.reset();
     pdfWriter.reset();
+    pdfFile.reset();
     printer.reset();
     // Only the job's page goes (the main widget clears itself when that was it). A job
     // that failed before its page was made has none: the main widget is then still the
@@ -489,7 +499,12 @@ void R4prog::pdfPage(const kcgcmdTyp &cmd, R4winClass *win)
     if (cmd.flags & KCG_CMD_DOCEND) {
         // the pages are done: what the program draws from now on is for the screen
         endPrintMeasures();
-        if (!painter->end()) {
+        const bool ended = painter->end();
+        // the writer's last bytes are in the file before anyone reads or uploads it
+        const bool closed = pdfFile && pdfFile->flush();
+        if (pdfFile)
+            pdfFile->close();
+        if (!ended || !closed) {
             // not passed off as a finished document: reported, not uploaded
             showMsg(220, printPath);
             progEndeCmd();

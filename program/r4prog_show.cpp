@@ -6,6 +6,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/localpathguard.h"
 #include "core/kkplatform.h"
 #include "net/events/events.h"
 #include "net/filelist.h"
@@ -117,8 +118,16 @@ void R4prog::doFshow(KcfshowClass *rec)
     }
     auto show = std::make_unique<Fshow>(rec);
     if (show->isLocal()) {
-        // a path on this machine that the program names is the feature: taken as it is
-        show->localPath = rec->path;
+        // a path on this machine that the program names is the feature, checked as any
+        // such path: the file opened and watched is the one that was checked
+        const LocalPathGuard::Verdict v = LocalPathGuard(base).check(rec->path);
+        if (!v.allowed) {
+            DwoPrt::write(QStringLiteral("fshow: lokale Datei nicht gezeigt, Evnr:") + QString::number(show->evnr)
+                              + QStringLiteral(" Path:") + rec->path + QLatin1Char(' ') + v.reason,
+                          'F');
+            return;
+        }
+        show->localPath = v.path;
         fshowList.append(show.release());
         showFile(fshowList.size() - 1);
         return;

@@ -188,6 +188,168 @@ TEST_F(ServerPathTest, UpdateKeyCannotBeReplacedByTheServer)
     EXPECT_EQ(s.value(QStringLiteral("USER/updateKey")).toString(), QStringLiteral("mine"));
 }
 
+// The forms a server used to pass the check and then write elsewhere: a missing
+// component followed by "..", /proc/self/cwd and /proc/self/root, links in the middle
+// and at the end. The working folder is the home folder, as when the client is started
+// from a shell there.
+class PathFormTest : public ServerPathTest {
+protected:
+    void SetUp() override
+    {
+        ServerPathTest::SetUp();
+        ASSERT_TRUE(QFile::link(QStringLiteral("../.ssh"), home.filePath(QStringLiteral("Documents/link"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../.bashrc"), home.filePath(QStringLiteral("Documents/lastlink"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../.config"), home.filePath(QStringLiteral("Documents/cfg"))));
+        savedCwd = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(home.path()));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(savedCwd);
+        ServerPathTest::TearDown();
+    }
+    QString named(QString p) const
+    {
+        p.replace(QStringLiteral("$HOME"), home.path());
+        p.replace(QStringLiteral("$WORK"), work.path());
+        return p;
+    }
+    QString savedCwd;
+};
+
+struct FormCase {
+    const char *name;
+    QString local;      // as the server names it ($HOME, $WORK)
+    QString reached;    // the protected file it would reach ($HOME, $WORK); empty: a kernel file
+};
+
+const FormCase formCases[] = {
+    // a download of this form overwrote ~/.bashrc
+    {"missingThenUpIntoProcSelfCwd", QStringLiteral("/r4missing/../proc/self/cwd/.bashrc"),
+     QStringLiteral("$HOME/.bashrc")},
+    // this one created ~/.ssh/authorized_keys through Documents/link -> ../.ssh
+    {"missingThenUpIntoALink", QStringLiteral("~/Documents/missing/../link/authorized_keys"),
+     QStringLiteral("$HOME/.ssh/authorized_keys")},
+    {"procSelfCwd", QStringLiteral("/proc/self/cwd/.ssh/authorized_keys"), QStringLiteral("$HOME/.ssh/authorized_keys")},
+    {"procSelfRoot", QStringLiteral("/proc/self/root$HOME/.bashrc"), QStringLiteral("$HOME/.bashrc")},
+    {"linkInTheMiddle", QStringLiteral("~/Documents/link/authorized_keys"), QStringLiteral("$HOME/.ssh/authorized_keys")},
+    {"linkAsLastComponent", QStringLiteral("~/Documents/lastlink"), QStringLiteral("$HOME/.bashrc")},
+    {"relativeThroughALink", QStringLiteral("Documents/link/authorized_keys"), QStringLiteral("$HOME/.ssh/authorized_keys")},
+    // r4dwo.ini was replaced with the server's update key and allowed programs
+    {"settingsThroughAMissingFolder", QStringLiteral("$WORK/fehlt/../r4dwo.ini"), QStringLiteral("$WORK/r4dwo.ini")},
+    {"settingsThroughProcSelfRoot", QStringLiteral("/proc/self/root$WORK/r4dwo.ini"), QStringLiteral("$WORK/r4dwo.ini")},
+    // an upload of it sent the client's environment
+    {"procSelfEnviron", QStringLiteral("/proc/self/environ"), {}},
+    {"missingThenUpIntoProc", QStringLiteral("/r4missing/../proc/self/environ"), {}},
+    {"sysFile", QStringLiteral("/sys/kernel/hostname"), {}},
+    {"device", QStringLiteral("/dev/zero"), {}},
+};
+
+class PathFormTransferTest : public PathFormTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(PathFormTransferTest, DownloadIsRefusedAndTheProtectedFileStays)
+{
+    const FormCase &c = GetParam();
+    const QString reached = named(c.reached);
+    const QByteArray before = reached.isEmpty() ? QByteArray() : readAll(reached);
+    const QByteArray err = serverDownload(named(c.local), "planted by the server");
+    ASSERT_FALSE(err.isEmpty());
+    const QString text = getText(err, 16, 512).trimmed();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(102)L102:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("refused"))) << text.toStdString();
+    if (!reached.isEmpty()) {
+        EXPECT_EQ(readAll(reached), before);
+        EXPECT_TRUE(partsOf(reached).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/r4missing")));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Documents/missing"))));
+}
+
+TEST_P(PathFormTransferTest, UploadSendsOnlyTheErrorChunk)
+{
+    const FormCase &c = GetParam();
+    server.sendRecords({kccfile(serverRequest(1))}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    server.sendRecords({kcsfile(acceptedFor(0, named(c.local)))}, 3);
+    ASSERT_TRUE(waitReceived('d', 2, 1));
+    settle();
+    const QList<QByteArray> sent = received('d', 2);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(getU8(sent.first(), 22), 2);   // an error text, no file data
+    const QString text = getText(sent.first(), 24, getU16(sent.first(), 20));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(223)L223: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("refused"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("original")));
+    EXPECT_FALSE(text.contains(QStringLiteral("HOME=")));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerPaths, PathFormTransferTest, ::testing::ValuesIn(formCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+struct FolderCase {
+    const char *name;
+    QString local;      // the folder as the server names it ($HOME)
+};
+
+const FolderCase folderCases[] = {
+    // a folder was made here, where the user's session starts services from
+    {"missingThenUp", QStringLiteral("~/Documents/missing/../../.config/systemd/user")},
+    {"missingThenUpIntoProcSelfCwd", QStringLiteral("/r4missing/../proc/self/cwd/.config/systemd/user")},
+    {"linkInTheMiddle", QStringLiteral("~/Documents/cfg/systemd/user")},
+    {"procSelfRoot", QStringLiteral("/proc/self/root$HOME/.config/systemd/user")},
+    {"procSelfCwd", QStringLiteral("/proc/self/cwd/.config/systemd/user")},
+};
+
+class PathFormFolderTest : public PathFormTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(PathFormFolderTest, IsNotMade)
+{
+    FileReq r = serverRequest(2, named(GetParam().local));
+    r.options = 4;
+    server.sendRecords({kccfile(r)}, 3);
+    ASSERT_TRUE(waitReceived('e', 1, 1));
+    const QString text = getText(received('e', 1).first(), 16, 512).trimmed();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(263)L263:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("refused"))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".config/systemd"))));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Documents/missing"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/r4missing")));
+    EXPECT_TRUE(received('e', 2).isEmpty());   // no success report
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerPaths, PathFormFolderTest, ::testing::ValuesIn(folderCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(PathFormTest, FolderMadeThroughAnOrdinaryLinkIsMadeWhereTheLinkLeads)
+{
+    // a link the user made is the user's: the folder is made in its target
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Archiv")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Archiv"), home.filePath(QStringLiteral("Documents/archiv"))));
+    FileReq r = serverRequest(2, QStringLiteral("~/Documents/archiv/2026/juni"));
+    r.options = 4;
+    server.sendRecords({kccfile(r)}, 3);
+    ASSERT_TRUE(waitReceived('e', 2, 1));
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("Archiv/2026/juni"))).isDir());
+    EXPECT_TRUE(received('e', 1).isEmpty());
+}
+
+TEST_F(PathFormTest, DownloadAndUploadThroughAnOrdinaryLinkStillWork)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Archiv")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Archiv"), home.filePath(QStringLiteral("Documents/archiv"))));
+    const QByteArray data = pattern(20000, 5);
+    EXPECT_TRUE(serverDownload(QStringLiteral("~/Documents/archiv/export.bin"), data).isEmpty());
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("Archiv/export.bin"))), data);
+    server.sendRecords({kccfile(serverRequest(1))}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 2));
+    server.sendRecords({kcsfile(acceptedFor(0, QStringLiteral("~/Documents/archiv/export.bin")))}, 3);
+    ASSERT_TRUE(waitReceived('d', 2, 2));
+    QByteArray sent;
+    for (const QByteArray &chunk : received('d', 2))
+        sent += chunk.mid(24, getU16(chunk, 20));
+    EXPECT_EQ(sent, data);
+}
+
 // The canonical form on its own: links of the existing part resolved, the rest kept.
 TEST(LocalPathGuard, CanonicalFollowsLinksOfTheExistingPart)
 {
@@ -202,6 +364,15 @@ TEST(LocalPathGuard, CanonicalFollowsLinksOfTheExistingPart)
               real + QStringLiteral("/real/y"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
     EXPECT_TRUE(LocalPathGuard::canonical(dir.filePath(QStringLiteral("loop/x"))).isEmpty());
+    // below a missing component the text is not what the kernel would find
+    QString out;
+    QString why;
+    EXPECT_FALSE(LocalPathGuard::resolve(dir.filePath(QStringLiteral("real/fehlt/../inner")), &out, &why));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(why.contains(QStringLiteral("does not exist"))) << why.toStdString();
+    // ".." of existing folders stays fine
+    EXPECT_EQ(LocalPathGuard::canonical(dir.filePath(QStringLiteral("real/inner/../inner/neu"))),
+              real + QStringLiteral("/real/inner/neu"));
 }
 
 } // namespace

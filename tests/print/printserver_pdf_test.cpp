@@ -1,7 +1,8 @@
 // printserver_pdf_test.cpp: the real executable as a print server (r4dwo -s PORT): a
 // local client on the plain protocol has a PDF written to the absolute path it names,
 // which is not uploaded and is followed by the end request; a path that is relative,
-// climbs with "..", or lies in no existing folder gets 220 and nothing is written.
+// climbs with "..", or lies in no existing folder gets 220 and nothing is written; nor
+// does a path that is, or leads to, a protected place of the user's.
 #include "mainwin/startup_process.h"
 #include "printfixture.h"
 
@@ -183,6 +184,48 @@ TEST_P(PrintServerPdfPath, RefusedWith220AndNothingWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintServer, PrintServerPdfPath, ::testing::ValuesIn(pathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ProtectedCase {
+    const char *name;
+    QString path;       // "%1" becomes the home folder
+    QString kept;       // the file in the home folder that must keep its contents
+};
+
+const ProtectedCase protectedCases[] = {
+    // a local peer had the print server truncate the user's shell start-up file
+    {"bashrc", QStringLiteral("%1/.bashrc"), QStringLiteral(".bashrc")},
+    {"throughALinkInTheMiddle", QStringLiteral("%1/Dokumente/conf/r4dwo.ini"), QStringLiteral(".config/r4dwo.ini")},
+    {"linkAsLastComponent", QStringLiteral("%1/Dokumente/profil.pdf"), QStringLiteral(".profile")},
+    {"throughProcSelfRoot", QStringLiteral("/proc/self/root%1/.bashrc"), QStringLiteral(".bashrc")},
+};
+
+class PrintServerPdfProtected : public PrintServerPdf, public ::testing::WithParamInterface<ProtectedCase> {};
+
+TEST_P(PrintServerPdfProtected, RefusedWith220AndTheFileKeepsItsContents)
+{
+    const ProtectedCase &c = GetParam();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Dokumente")));
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral(".config")));
+    for (const QString &name : {QStringLiteral(".bashrc"), QStringLiteral(".config/r4dwo.ini"), QStringLiteral(".profile")}) {
+        QFile f(home + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.config"), home + QStringLiteral("/Dokumente/conf")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.profile"), home + QStringLiteral("/Dokumente/profil.pdf")));
+    ASSERT_NO_FATAL_FAILURE(serve());
+    send({TestRec::kcbprog(1, QStringLiteral("druck"), 5), pdfWindow(c.path.arg(home))});
+    ASSERT_TRUE(waitFor(hwinfoCode)) << proc.readAll().toStdString();
+    EXPECT_EQ(hwinfoOf(withCode(hwinfoCode).last()).reserved9[2], 220);
+    EXPECT_TRUE(waitLog(log, QStringLiteral("refused: a hidden file or folder in the home folder")));
+    QFile kept(home + QLatin1Char('/') + c.kept);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own"));
+    stop(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintServer, PrintServerPdfProtected, ::testing::ValuesIn(protectedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

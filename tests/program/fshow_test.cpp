@@ -3,6 +3,7 @@
 // watch and its change report, the messages, refused server paths, and a file fetched
 // from the scripted server and opened.
 #include "core/kkplatform.h"
+#include "core/localpathguard.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
 #include "net/records/kcfwin.h"
@@ -124,7 +125,9 @@ protected:
 
 TEST_F(ShowTest, LocalPathOpensAtOnceAndFetchesNothing)
 {
-    const QString local = work.path() + QStringLiteral("/eigen.txt");
+    // beside the settings file lie the client's own files: a folder below it is the user's
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("docs")));
+    const QString local = LocalPathGuard::canonical(work.path()) + QStringLiteral("/docs/eigen.txt");
     ASSERT_TRUE(writeFile(local, "hallo"));
     show(12, 1, KcfshowClass::localFile, 3, local);
     EXPECT_TRUE(catcher.requests.isEmpty());
@@ -133,6 +136,37 @@ TEST_F(ShowTest, LocalPathOpensAtOnceAndFetchesNothing)
     ASSERT_EQ(prog->fshowList.size(), 1);   // stays until the server closes it
     EXPECT_EQ(prog->fshowList.first()->localPath, local);
     EXPECT_TRUE(watched().isEmpty());
+}
+
+// A local file is checked as any path a server program names; the one opened and
+// watched is the one checked.
+TEST_F(ShowTest, LocalPathOfAProtectedPlaceIsNotOpened)
+{
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("docs")));
+    ASSERT_TRUE(writeFile(work.path() + QStringLiteral("/r4dwo.ini"), "[USER]\n"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../r4dwo.ini"), work.path() + QStringLiteral("/docs/settings.txt")));
+    const qint64 mark = ProgLog::instance().mark();
+    int evnr = 20;
+    for (const QString &path : {QStringLiteral("/proc/self/environ"), work.path() + QStringLiteral("/r4dwo.ini"),
+                                work.path() + QStringLiteral("/docs/fehlt/../settings.txt"),
+                                work.path() + QStringLiteral("/docs/settings.txt")})
+        show(evnr++, 1, KcfshowClass::localFile, 4, path);
+    EXPECT_TRUE(platform.opened.isEmpty());
+    EXPECT_TRUE(prog->fshowList.isEmpty());
+    EXPECT_TRUE(watched().isEmpty());
+    EXPECT_EQ(ProgLog::instance().count(mark, QStringLiteral("fshow: lokale Datei nicht gezeigt")), 4);
+}
+
+TEST_F(ShowTest, LocalPathThroughALinkIsOpenedAndWatchedWhereItLeads)
+{
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("docs/real")));
+    const QString real = LocalPathGuard::canonical(work.path()) + QStringLiteral("/docs/real/brief.txt");
+    ASSERT_TRUE(writeFile(real, "hallo"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real"), work.path() + QStringLiteral("/docs/via")));
+    show(30, 1, KcfshowClass::localFile, 4, work.path() + QStringLiteral("/docs/via/brief.txt"));
+    ASSERT_EQ(platform.opened.size(), 1);
+    EXPECT_EQ(platform.opened.first(), QUrl::fromLocalFile(real));
+    EXPECT_EQ(watched(), QStringList{real});
 }
 
 TEST_F(ShowTest, RequestBytesAndTheFileFolder)

@@ -394,6 +394,36 @@ TEST_F(StreeNetTest, ListingLeavesHiddenPlacesOfTheHomeFolderOut)
     EXPECT_EQ(getU8(recs.at(1), 12), 2);
 }
 
+TEST_F(StreeNetTest, ListingThroughALinkOrProcIntoAHiddenFolderListsNothing)
+{
+    ASSERT_TRUE(openTree(74));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    HomeSet homeSet(home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".ssh")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Dokumente")));
+    QFile key(home.filePath(QStringLiteral(".ssh/id_ed25519")));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.ssh"), home.filePath(QStringLiteral("Dokumente/keys"))));
+    const QString root = LocalPathGuard::canonical(home.path());
+    const auto ended = [&](int before) {
+        const QList<QByteArray> recs = received(0x0773).mid(before);
+        return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
+    };
+    for (const QString &path : {root + QStringLiteral("/Dokumente/keys"),
+                                root + QStringLiteral("/Dokumente/fehlt/../keys"),
+                                QStringLiteral("/proc/self/root") + root + QStringLiteral("/.ssh")}) {
+        const int before = received(0x0773).size();
+        sendAndSettle({kcstree(74, 0x10, 0, path, {}, {}, 0)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(before); }, 30000));
+        const QList<QByteArray> recs = received(0x0773).mid(before);
+        ASSERT_EQ(recs.size(), 2) << path.toStdString();
+        EXPECT_EQ(getU8(recs.at(0), 15), 0);   // as one that cannot be read
+        EXPECT_EQ(getU8(recs.at(1), 12), 2);
+    }
+}
+
 // While entries arrive the GUI thread walks the model on a timer; every change of
 // the model happens in the GUI thread, so reader and writer never meet.
 TEST_F(StreeNetTest, GuiReaderNeverMeetsAWriter)

@@ -1,0 +1,179 @@
+// checkedopen_test.cpp: what the transfer code opens is exactly the path the check
+// handed back: a link put in its way after the check (in the middle or as its last
+// component) makes the open fail or is replaced, never followed.
+#include "core/checkedopen.h"
+#include "core/localpathguard.h"
+#include "net/filelist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// A home folder with a secret, an ordinary folder and the guard that protects them.
+class CheckedOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = LocalPathGuard::canonical(dir.path());
+        ASSERT_TRUE(QDir(home).mkpath(QStringLiteral(".ssh")));
+        ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents")));
+        ASSERT_TRUE(write(home + QStringLiteral("/.ssh/authorized_keys"), "original keys"));
+        ASSERT_TRUE(write(home + QStringLiteral("/.bashrc"), "original bashrc"));
+    }
+
+    LocalPathGuard guard() const
+    {
+        LocalPathGuard::Places p;
+        p.home = home;
+        return LocalPathGuard(p);
+    }
+    // The verdict on path, which must be allowed.
+    QString checked(const QString &path) const
+    {
+        const LocalPathGuard::Verdict v = guard().check(path);
+        EXPECT_TRUE(v.allowed) << v.reason.toStdString();
+        return v.path;
+    }
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Puts a link to target in place of the folder or file at path.
+    static void swapForLink(const QString &path, const QString &target)
+    {
+        ASSERT_TRUE(QDir().rename(path, path + QStringLiteral(".before")) || !QFileInfo::exists(path));
+        ASSERT_TRUE(QFile::link(target, path));
+    }
+
+    static FileList download() { return FileList(downloadRequest(0, QStringLiteral("/srv/x"), QString())); }
+
+    QTemporaryDir dir;
+    QString home;
+};
+
+TEST_F(CheckedOpenTest, DownloadWritesIntoExactlyTheCheckedFolder)
+{
+    const QString path = checked(home + QStringLiteral("/Documents/out.txt"));
+    FileList fl = download();
+    ASSERT_TRUE(fl.openDownload(path)) << fl.openError.toStdString();
+    // what the kernel holds open is the temporary file beside the checked name
+    char held[4096] = {};
+    const QByteArray fdLink = "/proc/self/fd/" + QByteArray::number(fl.file->handle());
+    const ssize_t n = ::readlink(fdLink.constData(), held, sizeof held - 1);
+    ASSERT_GT(n, 0);
+    const QString opened = QFile::decodeName(QByteArray(held, int(n)));
+    EXPECT_TRUE(opened.startsWith(home + QStringLiteral("/Documents/out.txt."))) << opened.toStdString();
+    EXPECT_TRUE(opened.endsWith(QLatin1String(downloadTempSuffix))) << opened.toStdString();
+    fl.file->write("data");
+    ASSERT_TRUE(fl.completeDownload());
+    EXPECT_EQ(read(path), QByteArray("data"));
+}
+
+TEST_F(CheckedOpenTest, DownloadFailsWhenItsFolderBecameALinkAfterTheCheck)
+{
+    const QString path = checked(home + QStringLiteral("/Documents/authorized_keys"));
+    swapForLink(home + QStringLiteral("/Documents"), QStringLiteral(".ssh"));
+    FileList fl = download();
+    EXPECT_FALSE(fl.openDownload(path));
+    EXPECT_FALSE(fl.openError.isEmpty());
+    EXPECT_EQ(QDir(home + QStringLiteral("/.ssh")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("authorized_keys")});
+    EXPECT_EQ(read(home + QStringLiteral("/.ssh/authorized_keys")), QByteArray("original keys"));
+}
+
+TEST_F(CheckedOpenTest, DownloadReplacesALinkAsLastComponentInsteadOfWritingItsTarget)
+{
+    const QString path = checked(home + QStringLiteral("/Documents/notes.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.bashrc"), path));
+    FileList fl = download();
+    ASSERT_TRUE(fl.openDownload(path)) << fl.openError.toStdString();
+    fl.file->write("server text");
+    ASSERT_TRUE(fl.completeDownload());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(read(path), QByteArray("server text"));
+    EXPECT_EQ(read(home + QStringLiteral("/.bashrc")), QByteArray("original bashrc"));
+}
+
+TEST_F(CheckedOpenTest, UploadDoesNotFollowALinkPutAsLastComponentAfterTheCheck)
+{
+    const QString path = home + QStringLiteral("/Documents/in.txt");
+    ASSERT_TRUE(write(path, "the user's text"));
+    const QString c = checked(path);
+    swapForLink(path, QStringLiteral("../.ssh/authorized_keys"));
+    FileList fl(downloadRequest(0, QStringLiteral("/srv/x"), QString()));
+    EXPECT_FALSE(fl.openUpload(c));
+    EXPECT_FALSE(fl.openError.isEmpty());
+}
+
+TEST_F(CheckedOpenTest, UploadReadsTheCheckedFile)
+{
+    const QString path = home + QStringLiteral("/Documents/in.txt");
+    ASSERT_TRUE(write(path, "the user's text"));
+    FileList fl(downloadRequest(0, QStringLiteral("/srv/x"), QString()));
+    ASSERT_TRUE(fl.openUpload(checked(path))) << fl.openError.toStdString();
+    EXPECT_EQ(fl.file->size(), 15);
+    EXPECT_EQ(fl.file->readAll(), QByteArray("the user's text"));
+    EXPECT_EQ(fl.localName(), path);
+}
+
+TEST_F(CheckedOpenTest, FoldersAreMadeOneByOneAndNotThroughALink)
+{
+    const QString path = checked(home + QStringLiteral("/Documents/a/b/c"));
+    // a link appears where the check found nothing
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.ssh"), home + QStringLiteral("/Documents/a")));
+    EXPECT_LT(CheckedOpen::openFolder(path, true), 0);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.ssh/b")));
+    QFile::remove(home + QStringLiteral("/Documents/a"));
+    const int fd = CheckedOpen::openFolder(path, true);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/Documents/a/b/c")).isDir());
+}
+
+TEST_F(CheckedOpenTest, ListingLeavesLinksOut)
+{
+    ASSERT_TRUE(write(home + QStringLiteral("/Documents/B.txt"), "b"));
+    ASSERT_TRUE(write(home + QStringLiteral("/Documents/a.txt"), "a"));
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents/sub")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.ssh"), home + QStringLiteral("/Documents/keys")));
+    const int fd = CheckedOpen::openFolder(home + QStringLiteral("/Documents"), false);
+    ASSERT_GE(fd, 0);
+    const QVector<CheckedOpen::Entry> entries = CheckedOpen::listFolder(fd);
+    ::close(fd);
+    QStringList names;
+    for (const CheckedOpen::Entry &e : entries)
+        names << e.name + (e.isDir ? QStringLiteral("/") : QString());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("sub/")}));
+}
+
+TEST_F(CheckedOpenTest, ClientPathKeepsItsNameAndResolvesItsFolder)
+{
+    // the work folder behind a link is the user's set-up; a link in place of a file in
+    // it is not followed but replaced
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents/r4dwo/ico")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Documents/r4dwo"), home + QStringLiteral("/work")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../../.bashrc"), home + QStringLiteral("/Documents/r4dwo/ico/a.png")));
+    const QString path = LocalPathGuard::inResolvedFolder(home + QStringLiteral("/work/ico/a.png"));
+    EXPECT_EQ(path, home + QStringLiteral("/Documents/r4dwo/ico/a.png"));
+    FileList fl = download();
+    ASSERT_TRUE(fl.openDownload(path)) << fl.openError.toStdString();
+    fl.file->write("icon");
+    ASSERT_TRUE(fl.completeDownload());
+    EXPECT_EQ(read(path), QByteArray("icon"));
+    EXPECT_EQ(read(home + QStringLiteral("/.bashrc")), QByteArray("original bashrc"));
+    EXPECT_TRUE(LocalPathGuard::inResolvedFolder(QString()).isEmpty());
+}
+
+} // namespace

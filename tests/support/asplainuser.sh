@@ -1,0 +1,25 @@
+#!/bin/sh
+# asplainuser.sh: runs a test executable as a plain user, as attacks from a server meet
+# a client that a user (not root) runs.
+#
+#   tests/support/asplainuser.sh EXECUTABLE [ARGUMENTS...]
+#
+# As a plain user it runs the executable as it is. As root it runs it as "nobody"
+# (uid and gid 65534) in a temporary folder of its own that is also its HOME; when that
+# user cannot run the executable (a build folder only root may enter) it reports itself
+# skipped (77). Exit codes: the executable's own, or 77.
+set -u
+
+if [ "$(id -u)" != 0 ]; then
+    exec "$@"
+fi
+command -v setpriv >/dev/null 2>&1 || exit 77
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+as_nobody test -x "$1" || { echo "nobody cannot run $1: skipped" >&2; exit 77; }
+dir=$(mktemp -d) || exit 1
+chown 65534:65534 "$dir"
+cd "$dir" || exit 1
+HOME="$dir" XDG_RUNTIME_DIR="$dir" as_nobody "$@"
+rc=$?
+cd / && rm -rf "$dir"
+exit $rc
