@@ -315,14 +315,29 @@ ClientRun::~ClientRun()
     langSettings.reset();
 }
 
+void installClientQuitSignals(QObject *app)
+{
+    // the head-less print server has no window to close: SIGTERM and SIGINT end it; a
+    // session that ends the client ends it whatever the GUI thread is doing
+    installQuitSignals(
+        app,
+        [] {
+            DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
+            QCoreApplication::quit();
+        },
+        quitGraceMs,
+        [] {
+            // the GUI thread may hold the log: a short wait, then the end without the line
+            DwoPrt::writeWithin(QStringLiteral("r4dwo: ends at once: the orderly end did not finish within ")
+                                    + QString::number(quitGraceMs) + QStringLiteral(" ms of the signal"),
+                                'F', 500);
+        });
+}
+
 int ClientRun::exec()
 {
     auto *platform = static_cast<KKApple *>(baseData.platform);
-    // the head-less print server has no window to close: SIGTERM and SIGINT end it
-    installQuitSignals(app.get(), [] {
-        DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
-        QCoreApplication::quit();
-    });
+    installClientQuitSignals(app.get());
     platform->check_read_storage_permission();
     platform->check_write_storage_permission();
 
