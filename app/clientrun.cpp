@@ -32,6 +32,7 @@
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
+#include "graphics/splitterstates.h"
 #include "graphics/textcreators.h"
 #include "mainwin/login.h"
 #include "mainwin/loginkeeper.h"
@@ -425,6 +426,8 @@ int ClientRun::exec()
         }
     }
 
+    // the windows are gone: the last states of their splitter handles reach their files
+    SplitterStates::flush();
     DwoPrt::write(QStringLiteral("r4dwo Eventschleife beendet mit Returncode: %1").arg(result), 'I');
     DwoPrt::close();
     return result;
