@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,9 +30,9 @@ namespace {
 
 constexpr int prefixSize = 22;   // letter, blank, 18-character stamp, blank, NUL
 
-// Lines of one kind (one numbered message, or one line again and again) within a window
-// of time: the first ones are written, then every thousandth with the count, and the
-// number left out is said when the window ends, so a flood costs a few lines.
+// One line (the same type, number and text) again and again within a window of time:
+// the first ones are written, then every thousandth with the count, and the number
+// left out is said when the line comes after the window, so a flood costs a few lines.
 struct Flood {
     qint64 start = -1;     // ms of the steady clock when the window began
     quint64 count = 0;     // lines in the window
@@ -47,9 +47,7 @@ struct LogState {
     int savedStderr = -1;           // the process's own standard error while it points at the log
     qint64 written = 0;             // bytes of lines this start wrote
     bool full = false;              // the bound line is written: nothing more this start
-    std::unordered_map<int, Flood> numbers;   // per numbered message
-    QByteArray lastLine;            // the last unnumbered line, with its type first
-    Flood same;                     // that line and its repeats in a row
+    QHash<QByteArray, Flood> lines;  // per line (type, number and text) of the window
 };
 
 LogState &state()
@@ -106,6 +104,8 @@ void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
     emitRaw(s, part1, part2);
 }
 
+constexpr int floodLines = 4096;   // lines the flood count keeps apart
+
 qint64 steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -139,9 +139,7 @@ void resetBound(LogState &s)
 {
     s.written = 0;
     s.full = false;
-    s.numbers.clear();
-    s.lastLine.clear();
-    s.same = Flood();
+    s.lines.clear();
 }
 
 // Control characters of a message are shown escaped, so no text from outside (a
@@ -187,29 +185,16 @@ void writeLine(int n, const QByteArray &msg, char type)
     std::lock_guard<std::timed_mutex> lock(s.mutex);
     QByteArray note;
     const qint64 now = steadyMs();
-    const auto left = [&s](char letter, const QByteArray &what) {
-        return [&s, letter, what](quint64 hidden) {
-            stampPrefix(s, letter);
-            emitLine(s, QByteArray("(") + QByteArray::number(hidden) + QByteArray(" more lines ") + what
-                            + QByteArray(" were not written)"),
-                     QByteArray());
-        };
+    const auto ended = [&s, type](quint64 hidden) {
+        stampPrefix(s, type);
+        emitLine(s, QByteArray("(") + QByteArray::number(hidden) + QByteArray(" more lines like the next one were not written)"),
+                 QByteArray());
     };
-    if (n > 0) {
-        if (!admit(s.numbers[n], now, note, left(type, QByteArray("of message ") + QByteArray::number(n))))
-            return;
-    } else {
-        // the same line again and again
-        QByteArray line = type + msg;
-        if (line != s.lastLine) {
-            if (s.same.hidden > 0)
-                left(s.lastLine.at(0), QByteArray("like the one before"))(s.same.hidden);
-            s.same = Flood();
-            s.lastLine = std::move(line);
-        }
-        if (!admit(s.same, now, note, left(type, QByteArray("like this one"))))
-            return;
-    }
+    // a bounded table: lines of a window long gone are forgotten with it
+    if (s.lines.size() >= floodLines)
+        s.lines.clear();
+    if (!admit(s.lines[type + numbered + msg], now, note, ended))
+        return;
     stampPrefix(s, type);
     s.lastType = type;
     emitLine(s, numbered, note.isEmpty() ? msg : msg + note);

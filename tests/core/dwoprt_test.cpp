@@ -149,56 +149,55 @@ TEST_F(DwoPrtTest, NumberedLinesCarryTheLongText)
 }
 
 // A hostile stream made the client log one numbered message millions of times: the
-// first lines of a number within the window are written, then every thousandth with
-// the count.
-TEST_F(DwoPrtTest, AFloodOfOneNumberedMessageIsCountedNotWrittenEachTime)
+// first lines of one line within the window are written, then every thousandth with
+// the count; other lines, of the same number too, are written as they come.
+TEST_F(DwoPrtTest, AFloodOfOneMessageIsCountedNotWrittenEachTime)
 {
     openLog();
     const int flood = 3500;
     for (int i = 0; i < flood; ++i) {
-        DwoPrt::write(273, QStringLiteral(" evnr:") + QString::number(i), 'F');
-        if (i == 10)
+        DwoPrt::write(273, QStringLiteral(" evnr:5 ico:1 titel Liste"), 'F');
+        if (i == 10) {
             DwoPrt::write(274, QStringLiteral(" other"), 'F');
+            DwoPrt::write(273, QStringLiteral(" evnr:6 ico:1 titel Liste"), 'F');
+        }
     }
     DwoPrt::write(QStringLiteral("plain"), 'I');
     const QStringList msgs = messages();
     const int written = int(DwoPrt::repeatsWritten);
     ASSERT_EQ(written, 1000);
-    EXPECT_EQ(msgs.filter(QStringLiteral(" evnr:")).size(), written + 2);
+    EXPECT_EQ(msgs.filter(QStringLiteral(" evnr:5 ")).size(), written + 2);
+    EXPECT_EQ(msgs.filter(QStringLiteral(" evnr:6 ")).size(), 1);
     EXPECT_EQ(msgs.filter(QStringLiteral(" other")).size(), 1);
     const QStringList counted = msgs.filter(QStringLiteral(" times within "));
     ASSERT_EQ(counted.size(), 2);
-    EXPECT_TRUE(counted[0].contains(QStringLiteral("evnr:1999 (2000 times within 10 s"))) << qPrintable(counted[0]);
-    EXPECT_TRUE(counted[1].contains(QStringLiteral("evnr:2999 (3000 times"))) << qPrintable(counted[1]);
+    EXPECT_TRUE(counted[0].endsWith(QStringLiteral(
+        " evnr:5 ico:1 titel Liste (2000 times within 10 s; after the first 1000 only every thousandth is written)")))
+        << qPrintable(counted[0]);
+    EXPECT_TRUE(counted[1].contains(QStringLiteral(" (3000 times"))) << qPrintable(counted[1]);
     EXPECT_EQ(msgs.last(), QStringLiteral("plain"));
     // a new start counts anew
     closeLog();
     openLog();
-    DwoPrt::write(273, QStringLiteral(" again"), 'F');
-    EXPECT_EQ(messages().filter(QStringLiteral("again")).size(), 1);
+    DwoPrt::write(273, QStringLiteral(" evnr:5 ico:1 titel Liste"), 'F');
+    EXPECT_EQ(messages().filter(QStringLiteral(" evnr:5 ")).size(), 1);
 }
 
-// The same unnumbered line over and over (a record refused again and again): the first
-// ones written, then every thousandth with the count, and how many were left out said
-// when another line comes.
+// The same unnumbered line over and over (a record refused again and again) is counted
+// the same way; a line of another type is another line.
 TEST_F(DwoPrtTest, TheSameLineAgainAndAgainIsCounted)
 {
     openLog();
     const QString refused = QStringLiteral("kcsdata: list 5: rows of 99999 bytes refused");
     for (int i = 0; i < 2500; ++i)
         DwoPrt::write(refused, 'F');
-    DwoPrt::write(QStringLiteral("another line"), 'I');
-    DwoPrt::write(QStringLiteral("another line"), 'F');   // another type: another line
+    DwoPrt::write(refused, 'I');
     const QStringList msgs = messages();
     const int written = int(DwoPrt::repeatsWritten);
-    ASSERT_EQ(written, 1000);
-    ASSERT_EQ(msgs.size(), 1 + written + 1 + 1 + 2);
-    EXPECT_EQ(msgs.filter(refused).size(), written + 1);
-    EXPECT_EQ(msgs[written + 1],
-              refused + QStringLiteral(" (2000 times within 10 s; after the first 1000 only every thousandth is written)"));
-    EXPECT_EQ(msgs[written + 2], QStringLiteral("(%1 more lines like the one before were not written)").arg(2500 - written - 1));
-    EXPECT_EQ(msgs[written + 3], QStringLiteral("another line"));
-    EXPECT_EQ(msgs[written + 4], QStringLiteral("another line"));
+    ASSERT_EQ(msgs.size(), 1 + written + 1 + 1);
+    EXPECT_EQ(msgs.filter(refused).size(), written + 2);
+    EXPECT_TRUE(msgs[written + 1].startsWith(refused + QStringLiteral(" (2000 times within 10 s")));
+    EXPECT_EQ(msgs[written + 2], refused);
 }
 
 // A log that reaches its bound ends with a line saying so; what comes later, the stop
