@@ -39,9 +39,9 @@ public:
     static bool writeWithin(const QString &msg, char type, int ms);
 
     // One start's log ends at sizeBound bytes with a line saying so; lines after it
-    // are dropped. Of one numbered message, and of one line repeated in a row, the
-    // first repeatsWritten lines within floodWindowMs are written, then every
-    // thousandth with the count; the number left out is said when the window ends.
+    // are dropped. Of one line (the same type, number and text) the first
+    // repeatsWritten within floodWindowMs are written, then every thousandth with the
+    // count; the number left out is said when the line comes again after the window.
     static constexpr qint64 sizeBound = 64 * 1024 * 1024;
     static constexpr qint64 lastLineRoom = 256;
     static constexpr quint64 repeatsWritten = 1000;
