@@ -32,6 +32,7 @@
 #include "graphics/graf/grafcreator.h"
 #include "graphics/layoutcreator.h"
 #include "graphics/shapes/shapecreators.h"
+#include "graphics/splitterstates.h"
 #include "graphics/textcreators.h"
 #include "mainwin/login.h"
 #include "mainwin/loginkeeper.h"
@@ -315,14 +316,29 @@ ClientRun::~ClientRun()
     langSettings.reset();
 }
 
+void installClientQuitSignals(QObject *app)
+{
+    // the head-less print server has no window to close: SIGTERM and SIGINT end it; a
+    // session that ends the client ends it whatever the GUI thread is doing
+    installQuitSignals(
+        app,
+        [] {
+            DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
+            QCoreApplication::quit();
+        },
+        quitGraceMs,
+        [] {
+            // the GUI thread may hold the log: a short wait, then the end without the line
+            DwoPrt::writeWithin(QStringLiteral("r4dwo: ends at once: the orderly end did not finish within ")
+                                    + QString::number(quitGraceMs) + QStringLiteral(" ms of the signal"),
+                                'F', 500);
+        });
+}
+
 int ClientRun::exec()
 {
     auto *platform = static_cast<KKApple *>(baseData.platform);
-    // the head-less print server has no window to close: SIGTERM and SIGINT end it
-    installQuitSignals(app.get(), [] {
-        DwoPrt::write(QStringLiteral("r4dwo: Signal zum Beenden erhalten"), 'I');
-        QCoreApplication::quit();
-    });
+    installClientQuitSignals(app.get());
     platform->check_read_storage_permission();
     platform->check_write_storage_permission();
 
@@ -410,6 +426,8 @@ int ClientRun::exec()
         }
     }
 
+    // the windows are gone: the last states of their splitter handles reach their files
+    SplitterStates::flush();
     DwoPrt::write(QStringLiteral("r4dwo Eventschleife beendet mit Returncode: %1").arg(result), 'I');
     DwoPrt::close();
     return result;

@@ -6,7 +6,15 @@
 #include <thread>
 
 class QApplication;
+class QObject;
 class QSettings;
+
+// SIGTERM and SIGINT end the client: the event loop quits and the end runs as after
+// the last window. When the process still runs quitGraceMs after the signal (its GUI
+// thread stalled in long work, or the end stuck), the log gets a last line and the
+// process ends at once. Called once, by exec.
+constexpr int quitGraceMs = 3000;
+void installClientQuitSignals(QObject *app);
 
 class ClientRun {
 public:

@@ -13,24 +13,42 @@ class AdvanceTable {
 public:
     explicit AdvanceTable(const QFont &font);
 
-    // The width of text as QFontMetricsF(font).horizontalAdvance(text) gives it. Texts of
-    // characters from U+0020 to U+00FF are summed from the table (shaping them moves a
-    // glyph only by the pair it stands in: kerning, or a two-letter ligature); any other
-    // text is shaped whole.
+    // The width of text as QFontMetricsF(font).horizontalAdvance(text) gives it. A text
+    // whose characters need no shaping beyond pairs (Latin, Greek and Cyrillic letters,
+    // digits, signs and punctuation, one of those scripts in a text) is summed from
+    // the table, which takes each character the first time it is met (shaping such a
+    // text moves a glyph only by the pair it stands in: kerning, or a two-letter
+    // ligature); any other text is shaped whole: combining marks, invisible format
+    // characters, scripts that join or reorder, two scripts in one text, more
+    // characters than the table holds.
     double width(const QString &text);
     const QFont &font() const { return fnt; }
     // How many texts were shaped whole rather than summed (for tests).
     quint64 shapedWhole() const { return whole; }
+    // How many characters the table holds (for tests).
+    int characters() const { return used; }
+    // The most characters the table takes; a text with others is shaped whole.
+    static constexpr int maxCharacters = 1024;
 
 private:
-    static constexpr int first = 0x20;
-    static constexpr int count = 0x100 - first;
-    double advance(int c);
+    // What a character is to the sum.
+    enum : quint16 { unseen = 0, shaped = 0xffff };
+    static constexpr int firstCap = 256;
+    // The character's slot, taken when it is first met; -1 when texts with it are
+    // shaped whole. script gets the character's script when it is one of its own
+    // (Latin, Greek, Cyrillic), else stays as it was.
+    int slotOf(ushort u, int &script);
     double pair(int a, int b);
+    void growPairs();
 
     QFont fnt;
     QFontMetricsF fm;
-    std::vector<double> advances;   // NaN: not yet measured; empty until the first sum
-    std::vector<float> pairs;       // count x count, NaN: not yet measured
+    std::vector<quint16> slotOfChar;   // per UTF-16 code unit: unseen, shaped, or slot + 1
+    std::vector<quint8> scriptOfSlot;  // 0 common to all scripts, else the QChar::Script
+    std::vector<double> advances;      // per slot
+    std::vector<ushort> charOfSlot;
+    std::vector<float> pairs;          // cap x cap by slots, NaN: not yet measured
+    int cap = 0;
+    int used = 0;
     quint64 whole = 0;
 };

@@ -11,12 +11,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include <fcntl.h>
@@ -27,12 +30,24 @@ namespace {
 
 constexpr int prefixSize = 22;   // letter, blank, 18-character stamp, blank, NUL
 
+// One line (the same type, number and text) again and again within a window of time:
+// the first ones are written, then every thousandth with the count, and the number
+// left out is said when the line comes after the window, so a flood costs a few lines.
+struct Flood {
+    qint64 start = -1;     // ms of the steady clock when the window began
+    quint64 count = 0;     // lines in the window
+    quint64 hidden = 0;    // of them not written
+};
+
 struct LogState {
-    std::mutex mutex;               // guards prefix, lineBuf, lastType and the output
+    std::timed_mutex mutex;         // guards everything here and the output
     char prefix[prefixSize] = {'I', ' '};
     QByteArray lineBuf;             // message part of the line being written
     char lastType = 'I';
     int savedStderr = -1;           // the process's own standard error while it points at the log
+    qint64 written = 0;             // bytes of lines this start wrote
+    bool full = false;              // the bound line is written: nothing more this start
+    QHash<QByteArray, Flood> lines;  // per line (type, number and text) of the window
 };
 
 LogState &state()
@@ -56,7 +71,7 @@ void stampPrefix(LogState &s, char type)
 }
 
 // Caller holds the mutex; the prefix is stamped.
-void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
+void emitRaw(LogState &s, const QByteArray &part1, const QByteArray &part2)
 {
     s.lineBuf.clear();
     s.lineBuf.append(part1);
@@ -68,6 +83,63 @@ void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
     std::fputc('\n', stderr);
     std::fflush(stderr);
     funlockfile(stderr);
+    s.written += prefixSize + s.lineBuf.size();
+}
+
+// Caller holds the mutex; the prefix is stamped. A log that would pass its bound gets
+// one last line saying so, then nothing more this start: a server sending a flood of
+// what the client logs cannot fill the disk.
+void emitLine(LogState &s, const QByteArray &part1, const QByteArray &part2)
+{
+    if (s.full)
+        return;
+    if (s.written + prefixSize + part1.size() + part2.size() > DwoPrt::sizeBound - DwoPrt::lastLineRoom) {
+        s.full = true;
+        s.prefix[0] = 'F';
+        emitRaw(s, QByteArray("r4dwo: the log reaches its bound of ") + QByteArray::number(DwoPrt::sizeBound)
+                       + QByteArray(" bytes; no further lines are written until the next start"),
+                QByteArray());
+        return;
+    }
+    emitRaw(s, part1, part2);
+}
+
+constexpr int floodLines = 4096;   // lines the flood count keeps apart
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Caller holds the mutex. Whether the next line of flood f is written; note gets what
+// the line adds. A window that has ended first says what it left out (through ended,
+// with its count) and starts anew.
+bool admit(Flood &f, qint64 now, QByteArray &note, const std::function<void(quint64)> &ended)
+{
+    if (f.start < 0 || now - f.start >= DwoPrt::floodWindowMs) {
+        if (f.hidden > 0)
+            ended(f.hidden);
+        f = Flood{now, 0, 0};
+    }
+    const quint64 k = ++f.count;
+    if (k <= DwoPrt::repeatsWritten)
+        return true;
+    if (k % 1000 != 0) {
+        ++f.hidden;
+        return false;
+    }
+    note = QByteArray(" (") + QByteArray::number(k) + QByteArray(" times within ")
+           + QByteArray::number(DwoPrt::floodWindowMs / 1000) + QByteArray(" s; after the first ")
+           + QByteArray::number(DwoPrt::repeatsWritten) + QByteArray(" only every thousandth is written)");
+    return true;
+}
+
+void resetBound(LogState &s)
+{
+    s.written = 0;
+    s.full = false;
+    s.lines.clear();
 }
 
 // Control characters of a message are shown escaped, so no text from outside (a
@@ -110,10 +182,22 @@ void writeLine(int n, const QByteArray &msg, char type)
                        .toUtf8();
     }
     LogState &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<std::timed_mutex> lock(s.mutex);
+    QByteArray note;
+    const qint64 now = steadyMs();
+    const auto ended = [&s, type](quint64 hidden) {
+        stampPrefix(s, type);
+        emitLine(s, QByteArray("(") + QByteArray::number(hidden) + QByteArray(" more lines like the next one were not written)"),
+                 QByteArray());
+    };
+    // a bounded table: lines of a window long gone are forgotten with it
+    if (s.lines.size() >= floodLines)
+        s.lines.clear();
+    if (!admit(s.lines[type + numbered + msg], now, note, ended))
+        return;
     stampPrefix(s, type);
     s.lastType = type;
-    emitLine(s, numbered, msg);
+    emitLine(s, numbered, note.isEmpty() ? msg : msg + note);
 }
 
 void kkprtToLog(const char *msg)
@@ -209,12 +293,13 @@ void DwoPrt::open(basedataTyp *bd, const QString &workDir, bool service)
     }
 
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<std::timed_mutex> lock(s.mutex);
+        resetBound(s);
         stampPrefix(s, 'I');
         s.lastType = 'I';
-        std::fprintf(stderr, "%sStart r4dwo V%.15s Git:%.63s\n", s.prefix, BuildConst::version,
-                     BuildConst::gitDate);
-        std::fflush(stderr);
+        emitRaw(s, QByteArray("Start r4dwo V") + QByteArray(BuildConst::version).left(15) + QByteArray(" Git:")
+                       + QByteArray(BuildConst::gitDate).left(63),
+                QByteArray());
     }
     kkprtSetSink(kkprtToLog);
 }
@@ -231,6 +316,19 @@ void DwoPrt::write(int n, const QString &msg, char type)
     writeLine(n, escapeControls(msg).toUtf8(), type);
 }
 
+bool DwoPrt::writeWithin(const QString &msg, char type, int ms)
+{
+    const QByteArray line = escapeControls(msg).toUtf8();
+    LogState &s = state();
+    std::unique_lock<std::timed_mutex> lock(s.mutex, std::chrono::milliseconds(ms));
+    if (!lock.owns_lock())
+        return false;
+    stampPrefix(s, type);
+    s.lastType = type;
+    emitLine(s, line, QByteArray());
+    return true;
+}
+
 void DwoPrt::setPrtTyp(char type)
 {
     logTyp.store(type == 'D' ? 'D' : 'F');
@@ -245,11 +343,10 @@ void DwoPrt::close()
 {
     LogState &s = state();
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<std::timed_mutex> lock(s.mutex);
         stampPrefix(s, 'I');
         s.lastType = 'I';
-        std::fprintf(stderr, "%s%s\n", s.prefix, "Stop r4dwo.");
-        std::fflush(stderr);
+        emitLine(s, QByteArray("Stop r4dwo."), QByteArray());
         if (s.savedStderr >= 0) {
             // the log file is closed; stray output goes where it went before the log
             ::dup2(s.savedStderr, STDERR_FILENO);
@@ -275,7 +372,7 @@ bool DwoPrt::reopen(const QString &name)
     const int fd = openLogFile(newPath);
     if (fd < 0) {
         const int err = errno;
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<std::timed_mutex> lock(s.mutex);
         stampPrefix(s, s.lastType);
         std::fprintf(stderr, "%s Error reopening %s from old prt:%s :%s\n", s.prefix,
                      QFile::encodeName(newPath).constData(), QFile::encodeName(oldPath).constData(),
@@ -284,8 +381,9 @@ bool DwoPrt::reopen(const QString &name)
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<std::timed_mutex> lock(s.mutex);
         redirectStderr(s, fd);
+        resetBound(s);   // a new file
     }
     bd->prtPfad = newPath;
     write(QStringLiteral("r4dwo printserver new _prtFile:") + name + QStringLiteral(" moved from old:")

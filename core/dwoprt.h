@@ -33,6 +33,20 @@ public:
     // client text table. Any thread.
     static void write(int n, const QString &msg, char type);
 
+    // The same line as write, given up when another thread has held the log for ms
+    // (a thread stalled inside a write): whether it was written. For the last words
+    // of a process ending without its GUI thread.
+    static bool writeWithin(const QString &msg, char type, int ms);
+
+    // One start's log ends at sizeBound bytes with a line saying so; lines after it
+    // are dropped. Of one line (the same type, number and text) the first
+    // repeatsWritten within floodWindowMs are written, then every thousandth with the
+    // count; the number left out is said when the line comes again after the window.
+    static constexpr qint64 sizeBound = 64 * 1024 * 1024;
+    static constexpr qint64 lastLineRoom = 256;
+    static constexpr quint64 repeatsWritten = 1000;
+    static constexpr qint64 floodWindowMs = 10000;
+
     // 'D' switches debug lines on; any other letter off.
     static void setPrtTyp(char type);
     static char getPrtTyp();

@@ -304,30 +304,25 @@ void Flist::measureRows(int first, int count)
     if (first < 0)
         first = 0;
     syncVisible();
-    // replaced rows the walk has passed already are measured again
-    if (replacedMany) {
-        for (int k = 0; k < visMeasured; ++k) {
-            ListRow *r = rows.at(visRows.at(k));
-            if (!r->measured)
-                measureRow(*r);
-        }
-    } else {
+    // replaced rows are measured again at once, a bounded number of them; after more,
+    // each is measured when it next comes into view, as every row is
+    if (!replacedMany) {
         for (const qint32 p : qAsConst(replacedRows)) {
-            const int k = visibleIndexOf(p);
-            if (k >= 0 && k < visMeasured && !rows.at(p)->measured)
+            if (p >= 0 && p < rows.size() && !rows.at(p)->measured && visibleIndexOf(p) >= 0)
                 measureRow(*rows.at(p));
         }
     }
     replacedRows.clear();
     replacedMany = false;
+    // only the band asked for: the rows above it are measured when they come into view,
+    // so a list of any length costs what a page of it costs
     const int end = int(std::min<qint64>(visRows.size(), qint64(first) + std::max(count, 0)));
-    for (int k = visMeasured; k < end; ++k) {
+    for (int k = first; k < end; ++k) {
         ListRow *r = rows.at(visRows.at(k));
         r->y = rowTop + k * rowStep;
         if (!r->measured)
             measureRow(*r);
     }
-    visMeasured = std::max(visMeasured, end);
 }
 
 int Flist::makeVisible(int row, bool repaint, int step)
@@ -344,8 +339,6 @@ int Flist::makeVisible(int row, bool repaint, int step)
     const int k = visibleIndexOf(row);
     if (k < 0)
         return -1;
-    if (k >= visMeasured || !rows.at(row)->measured)
-        measureRows(0, k + 60);
     const double y = rowTop + k * rowStep;
     const double r = y - vScroll;
     if (r < titleHeight)
@@ -395,8 +388,14 @@ void Flist::initShow(bool measure)
             curRow = p;
         }
         setRowGeometry(titleHeight, rowHeight);
-        if (measure)
-            measureRows(0, std::max(curRow, std::min(100, rows.size())));
+        if (measure) {
+            // the top rows and the cursor's page, the rows a user sees first: a list
+            // announced with millions of rows costs no more to lay out than a short one
+            measureRows(0, std::min(100, rows.size()));
+            const int k = curRow >= 0 && curRow < rows.size() ? visibleIndexOf(curRow) : -1;
+            if (k >= 0)
+                measureRows(k - rowsToMeasure, 2 * rowsToMeasure);
+        }
         totalWidth = lineW;
         for (int c = 0; c < n; ++c) {
             if (def->colType[c] < '0')

@@ -49,8 +49,8 @@ public:
     // Lays the list out (folding, preselection, measuring, column widths, size) and
     // brings the cursor row into view. Takes rowMutex itself.
     void initShow(bool measure);
-    // Gives every visible row up to the first + count-th its y and measures the ones
-    // not measured yet. The caller holds rowMutex.
+    // Gives the visible rows first .. first + count - 1 their y and measures the ones
+    // not measured yet, and the rows replaced since the last call. The caller holds rowMutex.
     void measureRows(int first, int count);
     // The first visible row from row on in direction step, scrolled into view; -1
     // when there is none. The caller holds rowMutex.

@@ -20,6 +20,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -231,7 +232,7 @@ void Glayout::layoutEnd()
     // the widget at a size this pass has given up
     if (passState >= 2)
         applyMinimumSize();
-    setGeometry(int(geoX), int(geoY), int(geoW), int(geoH));
+    setGeometry(widgetPx(geoX), widgetPx(geoY), widgetPx(geoW), widgetPx(geoH));
 }
 
 void Glayout::endHor(bool dialog)
@@ -776,10 +777,20 @@ void Glayout::applyMinimumSize()
             holder->setMinimumSize(0, 0);
         return;
     }
-    setMinimumSize(int(minWidth), int(minHeight));
-    if (holder)
-        holder->setMinimumSize(std::max(holder->minimumWidth(), int(minWidth)),
-                               std::max(holder->minimumHeight(), int(minHeight)));
+    setMinimumSize(widgetPx(minWidth), widgetPx(minHeight));
+    if (holder) {
+        QSize least(std::max(holder->minimumWidth(), widgetPx(minWidth)),
+                    std::max(holder->minimumHeight(), widgetPx(minHeight)));
+        // a window no larger than its screen: a window's whole area is painted into an
+        // image of its size, gigabytes for a layout of a billion millimetres; what does
+        // not fit is scrolled or cut, as on any window larger than the screen
+        if (holder->isWindow()) {
+            const QScreen *screen = holder->screen();
+            if (screen)
+                least = least.boundedTo(screen->availableVirtualSize());
+        }
+        holder->setMinimumSize(least);
+    }
 }
 
 bool Glayout::hasStretchSpacers() const

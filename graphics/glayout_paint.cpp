@@ -91,6 +91,18 @@ QPainterPath tabOutline(bool active, double x, double w, double i, double lw, do
     return path;
 }
 
+// What the painter's device shows, in the painter's coordinates.
+QRectF shownPart(const QPainter &p)
+{
+    const QPaintDevice *dev = p.device();
+    if (!dev)
+        return QRectF();
+    bool invertible = false;
+    const QTransform back = p.deviceTransform().inverted(&invertible);
+    const QRectF all(0, 0, dev->width(), dev->height());
+    return invertible ? back.mapRect(all) : all;
+}
+
 } // namespace
 
 void Glayout::paintEvent(QPaintEvent *e)
@@ -124,8 +136,10 @@ void Glayout::paint(QPainter &p, QPaintEvent *e, QRect *r)
     p.setRenderHint(QPainter::Antialiasing, true);
 
     if (extentWidth > 0) {
+        // only what is painted now: the region asked for, or what the device shows;
+        // a layout may be far larger than any window
         if (record->flags11 & filledFlag)
-            p.fillRect(area, backgroundBrush);
+            p.fillRect(r ? QRectF(region) : area.intersected(shownPart(p)), backgroundBrush);
         if (titleBar || tabContainer)
             p.fillRect(titleRect, titleBrush);
     }

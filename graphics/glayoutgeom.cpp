@@ -12,6 +12,14 @@ double ceilPx(double v)
     return std::ceil(v - 1e-7);
 }
 
+int widgetPx(double v)
+{
+    constexpr double most = 16777215;   // QWIDGETSIZE_MAX
+    if (!(v == v))
+        return 0;
+    return int(std::max(-most, std::min(most, v)));
+}
+
 QPointF gposOffset(const Kc_gposClass &g, double refW, double refH, const GposUnits &u)
 {
     switch (g.pos) {

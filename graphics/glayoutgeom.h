@@ -13,6 +13,10 @@ class Kc_gposClass;
 // the whole number it means; that hair must not cost a pixel.
 double ceilPx(double v);
 
+// A length or place in pixels as a widget takes it: cut to the largest size a widget can
+// have (a server may give a layout a billion millimetres; the cast alone would overflow).
+int widgetPx(double v);
+
 // The layout's measures that turn characters and symbol units into pixels.
 struct GposUnits {
     const Conv *conv = nullptr;

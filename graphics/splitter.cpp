@@ -8,6 +8,7 @@
 #include "core/dwoprt.h"
 #include "core/modelrecords.h"
 #include "graphics/splittersel.h"
+#include "graphics/splitterstates.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
@@ -16,12 +17,6 @@
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QCoreApplication>
-#include <QHash>
-#include <QPointer>
-#include <QSettings>
-#include <QThread>
-#include <memory>
 
 namespace {
 // Window-design model measures (millimetres) by wire offset, with the built-in
@@ -32,30 +27,12 @@ constexpr double builtInHandleWidth = 1.0;
 // bit 0 of the design byte at 610: the handles show their fold symbol
 constexpr int foldSymbolByte = 610 - 608;
 
-const QString stateGroup = QStringLiteral("SplitterHandle");
-
 int mmToPix(R4prog *program, double mm)
 {
     const Conv *conv = program ? program->getConv() : nullptr;
     return conv ? int(conv->mm2pixH(mm)) : 0;
 }
 
-// The state file of path as one settings object that lives as long as the application:
-// what the handles store goes into it at once (every settings object of the file reads
-// it), and it writes the file itself when the event loop next runs, so a burst of
-// changes (a window with many splitters closed) is one write, not one write and one
-// flush to disk per handle. Null outside the application's thread or without one.
-QSettings *keptStateFile(const QString &path)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    static QHash<QString, QPointer<QSettings>> kept;
-    QPointer<QSettings> &settings = kept[path];
-    if (!settings)
-        settings = new QSettings(path, QSettings::IniFormat, app);   // written when the application goes
-    return settings.data();
-}
 } // namespace
 
 double splitterModelMm(int offset, double builtIn)
@@ -232,51 +209,21 @@ void SplitterHandle::splitterSave()
     const QString path = stateFile();
     if (path.isEmpty())
         return;
-    QSettings *kept = keptStateFile(path);
-    std::unique_ptr<QSettings> own;
-    if (!kept)
-        own = std::make_unique<QSettings>(path, QSettings::IniFormat);   // written when it goes
-    QSettings &settings = kept ? *kept : *own;
-    settings.beginGroup(stateGroup);
-    // Every handle stores its state when it goes, and a program that rebuilds its
-    // arrangement again and again would have the file written (and flushed to disk, in
-    // the GUI thread) each time with the same values: a state the file already holds
-    // is not written again.
-    const QString prefix = objectName() + QLatin1Char('/');
-    const QVariant fak = settings.value(prefix + QStringLiteral("fak"));
-    const QVariant folddi = settings.value(prefix + QStringLiteral("folddi"));
-    const QVariant stflag = settings.value(prefix + QStringLiteral("stflag"));
-    if (fak.isValid() && folddi.isValid() && stflag.isValid() && fak.toDouble() == sizeFactor
-        && folddi.toUInt() == uint(foldDirection) && stflag.toUInt() == uint(stateFlags)) {
-        settings.endGroup();
-        return;
-    }
-    // an array without index: the keys are the handle's name, "/" and the key
-    settings.beginWriteArray(objectName());
-    settings.setValue(QStringLiteral("fak"), sizeFactor);
-    settings.setValue(QStringLiteral("folddi"), uint(foldDirection));
-    settings.setValue(QStringLiteral("stflag"), uint(stateFlags));
-    settings.endArray();
-    settings.endGroup();
+    SplitterStates::State st;
+    st.fak = sizeFactor;
+    st.folddi = foldDirection;
+    st.stflag = stateFlags;
+    SplitterStates::write(path, objectName(), st);
 }
 
 void SplitterHandle::splitterRestore()
 {
     const QString path = stateFile();
     if (!path.isEmpty()) {
-        // read through the kept object: another one would write its pending changes first
-        QSettings *kept = keptStateFile(path);
-        std::unique_ptr<QSettings> own;
-        if (!kept)
-            own = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        QSettings &settings = kept ? *kept : *own;
-        settings.beginGroup(stateGroup);
-        settings.beginReadArray(objectName());
-        sizeFactor = settings.value(QStringLiteral("fak"), 0.0).toDouble();
-        foldDirection = quint8(settings.value(QStringLiteral("folddi"), 0u).toUInt());
-        stateFlags = quint8(settings.value(QStringLiteral("stflag"), 0u).toUInt());
-        settings.endArray();
-        settings.endGroup();
+        const SplitterStates::State st = SplitterStates::read(path, objectName());
+        sizeFactor = st.fak;
+        foldDirection = st.folddi;
+        stateFlags = st.stflag;
     }
     checkFoldDirection();
 }

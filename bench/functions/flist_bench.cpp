@@ -6,6 +6,11 @@
 // 1,000,000 rows with the cursor on the last row. And one keystroke in the
 // search field of a filtered list of 10,000 and 100,000 rows (the text-changed event,
 // the search pass over every row, the layout).
+//
+// The rows hold texts as users' lists have them, in UTF-8: names of Latin-1, Polish,
+// Czech, Greek and Cyrillic letters, amounts in euros ("€" lies beyond Latin-1), a
+// number; the list lies in a shown window of the client's own look (its style sheet
+// and application font), as the running client has it.
 #include "bench/benchscreen.h"
 
 #include "core/basedata.h"
@@ -19,16 +24,61 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 
 namespace {
+
+// The client's application set-up as far as a list sees it: its style sheet, as the
+// platform object loads it at start, and an application font of whole pixels.
+void clientLook()
+{
+    ensureBenchApplication();
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFile qss(QStringLiteral(":/qss/default.qss"));
+    if (qss.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromLatin1(qss.readAll()));
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+}
+
+// Cell texts of mixed European names and amounts, each in one script as a cell has it.
+const char *const names[] = {
+    "Müller, Jürgen",      "Größe & Söhne GmbH", "François Lefèvre",   "Søren Kierkegaard",
+    "Ñandú Peña",          "Łukasz Wądołowski",  "Żaneta Kościelna",   "Dvořák, Antonín",
+    "Παπαδόπουλος Γιώργος", "Ελληνική Εταιρεία",  "Иванов Сергей",      "ООО «Ромашка»",
+    "Smith & Partners",    "Ørsted A/S",         "Ågren, Åsa",         "Wojciechowski S.A.",
+};
+const char *const amounts[] = {"12,50 €", "1.234,00 €", "€ 99,99", "0,75 €", "45.000,00 €", "7,00 €"};
+
+constexpr int nameLen = 48, valueLen = 8, amountLen = 16;
+constexpr int rowLen = nameLen + valueLen + amountLen;
+
+// The n-th row's cells: the name with a running number, a number, an amount.
+QByteArray rowCells(int i)
+{
+    QByteArray cells(rowLen, ' ');
+    const QByteArray name = QByteArray(names[i % 16]) + ' ' + QByteArray::number(i);
+    const QByteArray value = QByteArray::number(i % 9973).rightJustified(valueLen, '0');
+    const QByteArray amount = amounts[i % 6];
+    std::memcpy(cells.data(), name.constData(), size_t(std::min<int>(name.size(), nameLen)));
+    std::memcpy(cells.data() + nameLen, value.constData(), valueLen);
+    std::memcpy(cells.data() + nameLen + valueLen, amount.constData(), size_t(std::min<int>(amount.size(), amountLen)));
+    return cells;
+}
 
 QByteArray definition()
 {
@@ -37,12 +87,12 @@ QByteArray definition()
     rec[4] = 'f';
     rec[5] = 8;
     rec[6] = 1;
-    rec[13] = 2;         // two columns
+    rec[13] = 3;         // three columns
     rec[15] = char(-1);  // not sorted
-    const quint16 lens[] = {12, 8};
-    const char types[] = {'X', 'F'};
-    const char *titles[] = {"Name", "Wert"};
-    for (int c = 0; c < 2; ++c) {
+    const quint16 lens[] = {nameLen, valueLen, amountLen};
+    const char types[] = {'X', 'F', 'X'};
+    const char *titles[] = {"Name", "Wert", "Betrag"};
+    for (int c = 0; c < 3; ++c) {
         qToLittleEndian<quint16>(lens[c], rec.data() + 2192 + 2 * c);
         rec[2288 + c] = types[c];
         std::memcpy(rec.data() + 2480 + 32 * c, titles[c], std::strlen(titles[c]));
@@ -58,6 +108,7 @@ QByteArray definition()
 struct ListScene {
     explicit ListScene(int n, bool show = true) : prog(1, benchScreen())
     {
+        clientLook();
         des.mass[28] = 0.25;
         des.mass[21] = 4;
         baseData.moddes = &des;
@@ -75,21 +126,19 @@ struct ListScene {
 
     void fill(int n)
     {
-        QByteArray rec(28 + 20, ' ');
+        QByteArray rec(28 + rowLen, ' ');
         std::memset(rec.data(), 0, 28);
         qToLittleEndian<quint32>(quint32(rec.size()), rec.data());
         rec[4] = 'f';
         rec[5] = 9;
-        rec[6] = 1;
+        rec[6] = 1;   // UTF-8
         rec[13] = 1;
         for (int i = 0; i < n; ++i) {
             qToLittleEndian<qint32>(i, rec.data() + 16);
-            // the same number of glyphs in every row, so that both lists draw the same text
-            const QByteArray cells = QByteArray("Zeile ") + QByteArray::number(i).rightJustified(6, '0') +
-                                     QByteArray::number(i % 9973).rightJustified(8, '0');
-            std::memcpy(rec.data() + 28, cells.constData(), 20);
+            const QByteArray cells = rowCells(i);
+            std::memcpy(rec.data() + 28, cells.constData(), rowLen);
             auto hdr = FlistData::headerCopy(reinterpret_cast<const uchar *>(rec.constData()));
-            list->rowFkt(hdr, reinterpret_cast<const uchar *>(rec.constData()) + 28, 20);
+            list->rowFkt(hdr, reinterpret_cast<const uchar *>(rec.constData()) + 28, rowLen);
         }
     }
 
@@ -100,6 +149,7 @@ struct ListScene {
         list->curRow = row;
         list->initShow(true);
         host.resize(int(list->totalWidth), int(list->titleHeight + 5 * list->rowHeight));
+        host.show();
         img = QImage(host.size(), QImage::Format_ARGB32_Premultiplied);
         {
             QMutexLocker lock(&list->rowMutex);
@@ -156,7 +206,9 @@ void BM_FlistPaint(benchmark::State &state)
 BENCHMARK(BM_FlistPaint)->Arg(10)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // A list the server has just filled, shown for the first time with the cursor on its
-// last row: every row above it is measured for the column widths.
+// last row: the layout (sorting none, the visible rows, the measuring, the column
+// widths, the geometry) and the first paint of the cursor's page, in a shown window.
+// Measured: the time from the list filled to its first page painted.
 void BM_FlistFirstShowCursorOnLastRow(benchmark::State &state)
 {
     ensureBenchApplication();
@@ -173,6 +225,30 @@ void BM_FlistFirstShowCursorOnLastRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FlistFirstShowCursorOnLastRow)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Every row of a list the server has just filled measured in one pass, as a layout did
+// for the rows above the cursor and as scrolling through the whole list does: the cells'
+// texts read and their widths summed (or shaped) for the column widths. Measured: the
+// pass over 1,000,000 fresh rows of mixed European texts.
+void BM_FlistMeasureRows(benchmark::State &state)
+{
+    ensureBenchApplication();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<ListScene>(n, false);
+        QMutexLocker lock(&s->list->rowMutex);
+        s->list->setRowGeometry(s->list->titleHeight, s->list->rowHeight);
+        state.ResumeTiming();
+        s->list->measureRows(0, n);
+        state.PauseTiming();
+        state.counters["width"] = s->list->contentW.value(0);
+        lock.unlock();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FlistMeasureRows)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The cursor sits in the middle of 1,000 or 1,000,000 rows, far from both ends, so a
 // page step moves it by a whole page in either list: the steps compared are equal

@@ -340,7 +340,6 @@ void FlistData::rebuildVisible()
             visRows.append(p);
     visCovered = rows.size();
     visDirty = false;
-    visMeasured = 0;
     replacedRows.clear();
     replacedMany = false;
 }

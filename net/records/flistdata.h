@@ -160,9 +160,8 @@ struct FlistData {
     // The visible rows in display order (ascending positions in rows); row k of it
     // lies at rowTop + k x rowStep. Guarded by rowMutex like the rows.
     QVector<qint32> visRows;
-    int visMeasured = 0;              // visible rows [0, visMeasured) have their y and were measured
     QVector<qint32> replacedRows;     // positions replaced since the last measuring (to measure again)
-    bool replacedMany = false;        // more than replacedMax of them: walk the laid-out rows again
+    bool replacedMany = false;        // more than replacedMax of them: measured when they come into view
     static constexpr int replacedMax = 1024;
     double rowTop = 0;                // y of the first visible row, pixels
     double rowStep = 0;               // row height, pixels

@@ -148,6 +148,88 @@ TEST_F(DwoPrtTest, NumberedLinesCarryTheLongText)
     bd.ptxDwo = nullptr;
 }
 
+// A hostile stream made the client log one numbered message millions of times: the
+// first lines of one line within the window are written, then every thousandth with
+// the count; other lines, of the same number too, are written as they come.
+TEST_F(DwoPrtTest, AFloodOfOneMessageIsCountedNotWrittenEachTime)
+{
+    openLog();
+    const int flood = 3500;
+    for (int i = 0; i < flood; ++i) {
+        DwoPrt::write(273, QStringLiteral(" evnr:5 ico:1 titel Liste"), 'F');
+        if (i == 10) {
+            DwoPrt::write(274, QStringLiteral(" other"), 'F');
+            DwoPrt::write(273, QStringLiteral(" evnr:6 ico:1 titel Liste"), 'F');
+        }
+    }
+    DwoPrt::write(QStringLiteral("plain"), 'I');
+    const QStringList msgs = messages();
+    const int written = int(DwoPrt::repeatsWritten);
+    ASSERT_EQ(written, 1000);
+    EXPECT_EQ(msgs.filter(QStringLiteral(" evnr:5 ")).size(), written + 2);
+    EXPECT_EQ(msgs.filter(QStringLiteral(" evnr:6 ")).size(), 1);
+    EXPECT_EQ(msgs.filter(QStringLiteral(" other")).size(), 1);
+    const QStringList counted = msgs.filter(QStringLiteral(" times within "));
+    ASSERT_EQ(counted.size(), 2);
+    EXPECT_TRUE(counted[0].endsWith(QStringLiteral(
+        " evnr:5 ico:1 titel Liste (2000 times within 10 s; after the first 1000 only every thousandth is written)")))
+        << qPrintable(counted[0]);
+    EXPECT_TRUE(counted[1].contains(QStringLiteral(" (3000 times"))) << qPrintable(counted[1]);
+    EXPECT_EQ(msgs.last(), QStringLiteral("plain"));
+    // a new start counts anew
+    closeLog();
+    openLog();
+    DwoPrt::write(273, QStringLiteral(" evnr:5 ico:1 titel Liste"), 'F');
+    EXPECT_EQ(messages().filter(QStringLiteral(" evnr:5 ")).size(), 1);
+}
+
+// The same unnumbered line over and over (a record refused again and again) is counted
+// the same way; a line of another type is another line.
+TEST_F(DwoPrtTest, TheSameLineAgainAndAgainIsCounted)
+{
+    openLog();
+    const QString refused = QStringLiteral("kcsdata: list 5: rows of 99999 bytes refused");
+    for (int i = 0; i < 2500; ++i)
+        DwoPrt::write(refused, 'F');
+    DwoPrt::write(refused, 'I');
+    const QStringList msgs = messages();
+    const int written = int(DwoPrt::repeatsWritten);
+    ASSERT_EQ(msgs.size(), 1 + written + 1 + 1);
+    EXPECT_EQ(msgs.filter(refused).size(), written + 2);
+    EXPECT_TRUE(msgs[written + 1].startsWith(refused + QStringLiteral(" (2000 times within 10 s")));
+    EXPECT_EQ(msgs[written + 2], refused);
+}
+
+// A log that reaches its bound ends with a line saying so; what comes later, the stop
+// line too, is dropped until the next start.
+TEST_F(DwoPrtTest, OneStartsLogStopsAtItsBoundWithALastLineSayingSo)
+{
+    openLog();
+    const QString big = QString(4000, QLatin1Char('x'));
+    const qint64 lines = DwoPrt::sizeBound / 4000 + 10;
+    for (qint64 i = 0; i < lines; ++i)
+        DwoPrt::write(QString::number(i) + big, 'F');
+    const qint64 size = QFileInfo(bd.prtPfad).size();
+    EXPECT_LE(size, DwoPrt::sizeBound);
+    EXPECT_GT(size, DwoPrt::sizeBound - 8000);
+    DwoPrt::write(QStringLiteral("after the bound"), 'F');
+    DwoPrt::write(273, QStringLiteral(" numbered"), 'F');
+    EXPECT_TRUE(DwoPrt::writeWithin(QStringLiteral("last words"), 'F', 100));
+    closeLog();
+    EXPECT_EQ(QFileInfo(bd.prtPfad).size(), size);
+    QFile f(bd.prtPfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(size - 300);
+    const QString tail = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(tail.endsWith(QStringLiteral("no further lines are written until the next start\n")))
+        << qPrintable(tail.right(200));
+    f.close();
+    // the next start writes again
+    openLog();
+    DwoPrt::write(QStringLiteral("next start"), 'I');
+    EXPECT_EQ(messages().last(), QStringLiteral("next start"));
+}
+
 TEST_F(DwoPrtTest, BaseLibraryEntryWritesErrorLines)
 {
     openLog();

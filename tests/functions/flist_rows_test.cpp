@@ -5,6 +5,7 @@
 #include "core/modelload.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QScopeGuard>
 #include <QThread>
 #include <atomic>
@@ -107,7 +108,7 @@ TEST_F(FlistTest, RowsAppliedByAnotherThreadWhileTheListPaintsEqualASequentialRu
     EXPECT_EQ(list->contentHeight, list->titleHeight + list->rowHeight * list->rows.size());
 }
 
-TEST_F(FlistTest, MeasuringReachesTheRequestedRowOnceAndAgainForReplacedRows)
+TEST_F(FlistTest, MeasuringTakesTheRequestedBandAndReplacedRows)
 {
     ListDef d;
     d.cols = {{QStringLiteral("T"), 20, 'X'}};
@@ -122,13 +123,14 @@ TEST_F(FlistTest, MeasuringReachesTheRequestedRowOnceAndAgainForReplacedRows)
     EXPECT_EQ(list->rows.at(100)->measured, 0);
     const double narrow = list->contentW[0];
     list->measureRows(245, 10);
-    EXPECT_EQ(list->rows.at(200)->measured, 1);   // every row up to the requested ones
-    EXPECT_EQ(list->rows.at(200)->y, list->titleHeight + 200 * list->rowHeight);
+    EXPECT_EQ(list->rows.at(250)->measured, 1);
+    EXPECT_EQ(list->rows.at(250)->y, list->titleHeight + 250 * list->rowHeight);
     EXPECT_GT(list->contentW[0], narrow);
+    EXPECT_EQ(list->rows.at(200)->measured, 0);   // above the band: measured when it comes into view
     EXPECT_EQ(list->rows.at(255)->measured, 0);
     lock.unlock();
 
-    // a replaced row above the band is measured again at the next measuring
+    // a replaced row outside the band is measured again at the next measuring
     const double wide = list->contentW[0];
     applyRow(*list, rowRecord({10, "WWWWWWWWWWWWWWWWWWWW"}, 2));
     lock.relock();
@@ -136,6 +138,38 @@ TEST_F(FlistTest, MeasuringReachesTheRequestedRowOnceAndAgainForReplacedRows)
     list->measureRows(200, 5);
     EXPECT_EQ(list->rows.at(10)->measured, 1);
     EXPECT_GT(list->contentW[0], wide);
+}
+
+// A list whose cursor lies far down: the layout measured every row above it, so a list
+// announced with millions of rows kept the GUI thread for as long as they took. It
+// measures the top rows and the cursor's page; the widths fit the page shown.
+TEST_F(FlistTest, TheLayoutMeasuresTheTopAndTheCursorsPageOnly)
+{
+    ListDef d;
+    d.cols = {{QStringLiteral("T"), 20, 'X'}};
+    d.selRowId = 19990;
+    QList<RowDef> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append({i, "x"});
+    rows[10000].cells = "WWWWWWWWWWWWWWWWWWWW";   // between top and cursor: not yet seen
+    rows[19995].cells = "Ωμέγα 12,50 €";          // on the cursor's page, beyond Latin-1
+    Flist *list = makeList(d, rows);
+    QMutexLocker lock(&list->rowMutex);
+    EXPECT_EQ(list->curRow, 19990);
+    int measured = 0;
+    for (const ListRow *r : qAsConst(list->rows))
+        measured += r->measured;
+    EXPECT_LE(measured, 100 + 2 * 100 + list->rowsToMeasure);
+    EXPECT_EQ(list->rows.at(0)->measured, 1);
+    EXPECT_EQ(list->rows.at(10000)->measured, 0);
+    EXPECT_EQ(list->rows.at(19995)->measured, 1);
+    const double page = QFontMetricsF(list->font).horizontalAdvance(QStringLiteral("Ωμέγα 12,50 €")) + 2 * list->blankW;
+    EXPECT_GE(list->colW[0], page);
+    EXPECT_LT(list->colW[0], list->cellWidths.width(QStringLiteral("WWWWWWWWWWWWWWWWWWWW")) + 2 * list->blankW);
+    lock.unlock();
+    // a picture of the cursor's page to look at
+    const QImage img = painted(*list);
+    EXPECT_TRUE(img.scaled(img.size() * 2).save(QStringLiteral(R4_BINARY_DIR "/flist_lastrow.png")));
 }
 
 TEST_F(FlistTest, IconsOutsideTheTableDrawNoIconAndEmptyNamesAreReplaced)

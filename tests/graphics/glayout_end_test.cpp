@@ -2,6 +2,11 @@
 // and list layouts, the title widget, minimum sizes and the messages on faulty records.
 #include "passfixture.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -357,6 +362,39 @@ TEST_P(MinSizeTest, MinimumFromWindowFlagsAndFold)
 
 INSTANTIATE_TEST_SUITE_P(Glayout, MinSizeTest, ::testing::ValuesIn(minCases),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// A layout of a billion millimetres from a hostile record: its window was held at a
+// minimum size of millions of pixels (the sizes cast past what an int holds), and every
+// paint of that window filled an image of its whole size, gigabytes.
+TEST_F(PassTest, AHugeLayoutLeavesItsWindowNoLargerThanTheScreen)
+{
+    // a kilometre (4e6 pixels, which an int holds) and far beyond what it holds
+    for (const double px : {4e6, 4e12}) {
+        SCOPED_TRACE(px);
+        win->sizeFlags = 0x60;   // the minimum from the content
+        Glayout *outer = top(Laytyp::VER);
+        add(outer, TestGobj::px(0, 0, 0, px, px));
+        layout(outer);
+        const QSize screen = win->widget->screen()->availableVirtualSize();
+        EXPECT_LE(win->widget->minimumWidth(), screen.width());
+        EXPECT_LE(win->widget->minimumHeight(), screen.height());
+        EXPECT_LE(win->widget->width(), screen.width());
+        // the layout itself keeps its size, as far as a widget can have it, to be scrolled
+        EXPECT_EQ(outer->width(), int(std::min(px, double(QWIDGETSIZE_MAX))));
+
+        // a paint of a part fills that part, whatever the layout's size
+        QImage img(200, 100, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QRect part(0, 0, 200, 100);
+        outer->paint(p, nullptr, &part);
+        p.end();
+        EXPECT_NE(QColor(img.pixel(150, 80)), QColor(Qt::white));
+        delete outer;
+        win->widget->setMinimumSize(0, 0);
+        win->widget->resize(windowWidth, windowHeight);
+    }
+}
 
 // --- faulty records are told once
 

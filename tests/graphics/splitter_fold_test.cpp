@@ -3,6 +3,7 @@
 // limits a tab widget after it gets; on a program of 0.25 mm per pixel across, where
 // the built-in model's 1 mm handle is 4 pixels wide.
 #include "splitterfixture.h"
+#include "graphics/splitterstates.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -124,7 +125,8 @@ TEST_P(FoldTest, ClickOnSymbolMovesHandleAndKeepsFactorAndDirection)
             EXPECT_EQ(maximum, S);
         }
     }
-    // the new state is in the program's file at once
+    // the new state reaches the program's file once the writer has written it
+    SplitterStates::flush();
     QSettings saved(statePath(QStringLiteral("lager")), QSettings::IniFormat);
     EXPECT_EQ(saved.value(QStringLiteral("SplitterHandle/%1/folddi").arg(h->objectName())).toUInt(),
               uint(c.newDirection));

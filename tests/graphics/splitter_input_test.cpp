@@ -6,6 +6,7 @@
 #include "core/dwoprt.h"
 #include "graphics/gknopf.h"
 #include "graphics/splittersel.h"
+#include "graphics/splitterstates.h"
 #include "net/records/kcgknopf.h"
 
 #include <QAction>
@@ -235,6 +236,7 @@ TEST_P(PanelTest, ButtonsSetDirectionAndFlagsAndHideThePanel)
 
     QTest::mouseClick(buttons[c.button], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     QCoreApplication::sendPostedEvents();
+    SplitterStates::flush();   // the writer has written what was handed over
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(h->getStateFlags(), c.flags);
     EXPECT_EQ(h->getFoldDirection(), c.direction);
@@ -320,6 +322,7 @@ TEST_F(StateFileTest, TwoHandlesOfOneProgramKeepSeparateKeysInOneFile)
     a->splitterSave();
     b->splitterSave();
     QCoreApplication::processEvents();   // the file is written once the burst has ended
+    SplitterStates::flush();   // the writer has written what was handed over
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("lager.ini")});
     QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
     EXPECT_DOUBLE_EQ(file.value(key(a, "fak")).toDouble(), 0.25);
@@ -387,6 +390,7 @@ TEST_F(StateFileTest, ABurstOfClosedHandlesWritesTheFileOnce)
     s.reset();   // the window goes: each of its 11 handles stores its state
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+    SplitterStates::flush();   // the writer has written what was handed over
     EXPECT_EQ(writes.count(), 1);
 
     QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
@@ -410,6 +414,7 @@ TEST_F(StateFileTest, HandlesThatGoWithTheStateTheFileHoldsWriteNothing)
     first.reset();   // the first arrangement goes: its state is written
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+    SplitterStates::flush();   // the writer has written what was handed over
 
     SettingsWrites writes(work.path(), QStringLiteral("lager.ini"));
     ASSERT_TRUE(writes.watching());
@@ -420,6 +425,7 @@ TEST_F(StateFileTest, HandlesThatGoWithTheStateTheFileHoldsWriteNothing)
         again.reset();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
+        SplitterStates::flush();   // the writer has written what was handed over
     }
     EXPECT_EQ(writes.count(), 0);
 
@@ -429,6 +435,7 @@ TEST_F(StateFileTest, HandlesThatGoWithTheStateTheFileHoldsWriteNothing)
     changed.reset();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+    SplitterStates::flush();   // the writer has written what was handed over
     EXPECT_EQ(writes.count(), 1);
     QSettings file(statePath(QStringLiteral("lager")), QSettings::IniFormat);
     EXPECT_EQ(file.value(QStringLiteral("SplitterHandle/qt_splithandle_w3/stflag")).toUInt(), 5u);
@@ -446,6 +453,7 @@ TEST_F(StateFileTest, TwoProgramsUseTwoFiles)
     handleOf(*s2, 1)->setFoldDirection(2);
     handleOf(*s1, 1)->splitterSave();
     handleOf(*s2, 1)->splitterSave();
+    SplitterStates::flush();
     QSettings lager(statePath(QStringLiteral("lager")), QSettings::IniFormat);
     QSettings kasse(statePath(QStringLiteral("kasse")), QSettings::IniFormat);
     EXPECT_EQ(lager.value(key(handleOf(*s1, 1), "folddi")).toUInt(), 1u);
