@@ -144,6 +144,13 @@ void Mainwins::buildPrt()
             font.setPixelSize(px);
     }
     prtReader->setFont(font);
+    // The client's application style sheet polishes the page and puts the parent's
+    // proportional font back over one set on the reader: a style sheet of the reader's
+    // own names the font, and that one wins.
+    const QFontInfo shown(font);
+    prtReader->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2px;")
+                                 .arg(shown.family())
+                                 .arg(shown.pixelSize()));
     prtReader->setTextInteractionFlags(Qt::TextSelectableByMouse);
     prtReader->setReadOnly(true);
     prtReader->setBackgroundRole(QPalette::Base);
