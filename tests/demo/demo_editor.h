@@ -17,8 +17,11 @@ constexpr int editorLines = 400;   // lines of its source
 // Without a title bar, the editor is the window's whole content.
 QList<QByteArray> editorOpen(bool titleBar = true);
 // The server answers the editor's requests for the template files of both kinds (and
-// the client's request for its start sound: a silent one).
+// the client's request for its start sound).
 void serveTemplates(TestServer &server);
+// The server answers the client's request for its start sound with a silent one; any
+// other file it does not hold it refuses at once instead of leaving the request unanswered.
+void serveStartSound(TestServer &server);
 // The "wrs" template file: a loop with three parameters among others.
 QByteArray wrsTemplates();
 
