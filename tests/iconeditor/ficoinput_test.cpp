@@ -580,6 +580,9 @@ TEST_P(FicoChange, OkLeavesTheElementWhereThePanelSays)
     EXPECT_EQ(panelPos(), c.want);
     if (!c.drawing)
         EXPECT_EQ(at(25, 25), red);   // drawn where it was
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_after_ok_%1.png").arg(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(FicoInput, FicoChange,
