@@ -39,6 +39,16 @@ QByteArray searchCells(int line, const QByteArray &file)
     return cells;
 }
 
+// The method list 60 in a window of its own, framed, with a title bar (and so with the
+// list's search field in it).
+QByteArray methodListRec(const QString &title)
+{
+    QByteArray rec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}}, title);
+    putU8(rec, 10160 + 6, 1);   // a title frame
+    putU8(rec, 10160 + 7, 1);   // with a title bar
+    return rec;
+}
+
 // A compiler-message row: class letter, 1-based line and column, file, message.
 QByteArray fehCells(char klasse, int line, int column, const QByteArray &file)
 {
@@ -526,10 +536,7 @@ namespace {
 TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
 {
     prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
-    QByteArray listRec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
-                                 QStringLiteral("Methoden vom Server"));
-    putU8(listRec, 10160 + 6, 1);   // a title frame
-    putU8(listRec, 10160 + 7, 1);   // with a title bar
+    const QByteArray listRec = methodListRec(QStringLiteral("Methoden vom Server"));
     server.sendRecords({listRec});
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
                                 30000));
@@ -572,10 +579,7 @@ namespace {
 TEST_F(FeditProgTest, FirstClickIntoANewEditorsTextTakesTheKeys)
 {
     prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
-    QByteArray listRec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
-                                 QStringLiteral("Methoden"));
-    putU8(listRec, 10160 + 6, 1);   // a title frame
-    putU8(listRec, 10160 + 7, 1);   // with a title bar, and so the search field
+    const QByteArray listRec = methodListRec(QStringLiteral("Methoden"));
     QByteArray editRec = kcfeditOf(EditRec());
     putU32(editRec, 28, 60);        // the editor's method list
     server.sendRecords({listRec, editRec, kcfcmd(0x01)});
