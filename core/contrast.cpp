@@ -38,4 +38,19 @@ QColor textOn(const QColor &wanted, const QColor &background)
     return ratio(black, background) >= ratio(white, background) ? black : white;
 }
 
+QColor textOnAll(const QColor &wanted, std::initializer_list<QColor> backgrounds)
+{
+    auto worst = [&backgrounds](const QColor &text) {
+        double least = 21.0;
+        for (const QColor &b : backgrounds)
+            least = std::min(least, ratio(text, b));
+        return least;
+    };
+    if (worst(wanted) >= readable)
+        return wanted;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return worst(black) >= worst(white) ? black : white;
+}
+
 } // namespace Contrast

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
 namespace Contrast {
 
 // The level normal text needs (WCAG AA).
@@ -16,5 +18,9 @@ double ratio(const QColor &a, const QColor &b);
 // The wanted text colour when it reaches the readable level on background, else black
 // or white, whichever stands out more (one of them always reaches it).
 QColor textOn(const QColor &wanted, const QColor &background);
+// The same for text that may lie on any of several backgrounds (a bar's fill and its
+// empty part): the wanted colour when it is readable on each, else black or white,
+// whichever stands out more on the worst of them.
+QColor textOnAll(const QColor &wanted, std::initializer_list<QColor> backgrounds);
 
 } // namespace Contrast

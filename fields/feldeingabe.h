@@ -37,6 +37,9 @@ public:
     // The first length characters of from into the target (a text entry), shown up to
     // the first 0.
     void showText(const QChar *from);
+    // The text as shown into the target, as if the user had typed it (a text put up
+    // with setText alone, without the value behind it).
+    void takeShown() { onTextEdited(text()); }
     // The event posted to the parent when editing ends; type 0: none. It carries the
     // number and the target's address.
     void setEvent(int type, int number);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 
 #include <cstring>
@@ -90,6 +91,15 @@ void LineEdit::init()
 
 void LineEdit::clear()
 {
+    left = Left();
+    if (gfeld && lastField.data() == static_cast<QObject *>(gfeld)) {
+        left.text = text();
+        left.cursor = cursorPosition();
+        if (hasSelectedText()) {
+            const int start = selectionStart();
+            left.anchor = left.cursor == start ? start + selectedText().size() : start;
+        }
+    }
     gfeld = nullptr;
     fieldValidator->setLineEdit(this);
     hide();
@@ -128,10 +138,19 @@ void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     setText(isTextLetter(field->store.type) ? v : v.trimmed());
     changed = changedNow;
     QApplication::setCursorFlashTime(0);   // the text cursor does not blink
-    if (field != lastField || (field->valueFlags() & KCG_FELDTX_FOCUS)) {
+    untouched = false;
+    if (lastField.data() != static_cast<QObject *>(field) || (field->valueFlags() & KCG_FELDTX_FOCUS)) {
         selectAll();
         lastField = field;
+        untouched = true;
+    } else if (left.cursor >= 0 && left.text == text()) {
+        // the same field again, as it was left
+        if (left.anchor >= 0)
+            setSelection(left.anchor, left.cursor - left.anchor);
+        else
+            setCursorPosition(left.cursor);
     }
+    left = Left();
     show();
     setFocus(Qt::MouseFocusReason);
     update();
@@ -178,8 +197,24 @@ void LineEdit::calcKey()
     startCalc();
 }
 
+void LineEdit::mousePressEvent(QMouseEvent *ev)
+{
+    // The focus order may have put the editor over the field before the user clicks
+    // into it, or not yet: either way the click that takes the field leaves its whole
+    // text selected, as a click on a field without the editor does.
+    const bool whole = untouched && ev->button() == Qt::LeftButton && hasSelectedText()
+                       && selectedText() == text();
+    untouched = false;
+    if (whole) {
+        ev->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(ev);
+}
+
 void LineEdit::keyPressEvent(QKeyEvent *ev)
 {
+    untouched = false;
     const int key = ev->key();
     const Qt::KeyboardModifiers mods = ev->modifiers();
     const bool modifierKey = key >= 0x01000020 && key <= 0x0100002F;

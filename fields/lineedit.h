@@ -6,6 +6,7 @@
 #include "program/feldedit.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@ class Gfeld;
 class KcfvlistClass;
 class QCompleter;
 class QKeyEvent;
+class QMouseEvent;
 class QStandardItemModel;
 class Validator;
 
@@ -50,6 +52,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *ev) override;
+    void mousePressEvent(QMouseEvent *ev) override;
 
 private slots:
     void onCursorChanged(int oldPos, int newPos);
@@ -67,7 +70,20 @@ private:
     int navReason() const;
     void calcKey();
 
-    Gfeld *lastField = nullptr;           // the field whose whole text was selected last
+    // The field whose whole text was selected last. Guarded: a field that went never
+    // counts as the last one for a new field that the allocator put at its address.
+    QPointer<QObject> lastField;
+    // How the editor let the last field go (clear): placed over that field again with
+    // the same text (after a relayout between the click and the typing), it takes it up
+    // with the same selection and cursor.
+    struct Left {
+        QString text;
+        int cursor = -1;       // -1: nothing kept
+        int anchor = -1;       // the selection's other end; -1 none
+    } left;
+    // The editor took its field with the whole text selected and no key or click has
+    // come since: the first click into it is the click that takes the field.
+    bool untouched = false;
     Validator *fieldValidator = nullptr;  // owned; QLineEdit::validator() names the same
     QCompleter *completer = nullptr;      // child; made with the first value list
     QStandardItemModel *vlistModel = nullptr;   // child of the completer

@@ -1,6 +1,7 @@
 // splash.cpp: the message popup: text, countdown bar, timer, dragging and painting.
 #include "fields/splash.h"
 
+#include "core/contrast.h"
 #include "core/conv.h"
 #include "net/records/kcfclasses.h"
 #include "program/gdraw.h"
@@ -18,6 +19,20 @@ namespace {
 constexpr int messageRahm = 6;     // model frame kind of the message popups
 constexpr char rahmStyle = 7;      // line and shadow
 constexpr char backgroundCode = -39;
+
+// The countdown's text lies partly on the bar's fill, partly on its empty groove: each
+// part keeps the style's text colour where it reads well, else black or white. The
+// style shades the fill up to a fifth lighter or darker.
+void readableCountdown(QProgressBar *bar)
+{
+    QPalette pal = bar->palette();
+    const QColor fill = pal.color(QPalette::Highlight);
+    pal.setColor(QPalette::HighlightedText, Contrast::textOnAll(pal.color(QPalette::HighlightedText),
+                                                                {fill, fill.lighter(120), fill.darker(120)}));
+    pal.setColor(QPalette::Text, Contrast::textOnAll(pal.color(QPalette::Text),
+                                                     {pal.color(QPalette::Base), pal.color(QPalette::Window)}));
+    bar->setPalette(pal);
+}
 constexpr char rahmFirstCode = -35;
 constexpr char rahmSecondCode = -34;
 } // namespace
@@ -59,6 +74,7 @@ Splash::Splash(KcfmeldeClass *rec, R4prog *program, QWidget *parent)
         cntBar->setRange(0, cntLength);
         cntBar->setValue(cntLength);
         cntBar->setFormat(QStringLiteral("%vs(") + QString::number(cntLength) + QLatin1Char(')'));
+        readableCountdown(cntBar);
         box->addWidget(cntBar);
         hideTimer.setSingleShot(false);
         hideTimer.setInterval(tickMs);

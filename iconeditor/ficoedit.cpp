@@ -616,10 +616,14 @@ void FicoEdit::eventKnopf(const kceeventTyp *rec)
             if (elemTyp *e = canvasWidget->elemNew(tool, int(akt.d[0] * z), int(akt.d[1] * z), nullptr))
                 canvasWidget->elemInsert(e, true);
         } else if (p == 2) {
-            if (currentPage == 19)
+            if (currentPage == 19) {
                 doResize();
-            else if (canvasWidget)
+            } else if (canvasWidget) {
+                // the position shows where the element was drawn or clicked, without
+                // the value behind it: the change takes the panel as it reads
+                takeParmPos();
                 canvasWidget->updateAktElem();
+            }
         }
         return;
     case 800:

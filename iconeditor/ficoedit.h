@@ -63,6 +63,8 @@ public:
     QWidget *setParm(int page, int row, char kind, int field, int minimum, int maximum, int width, int text);
     void setParmWidget(int tool, bool change);
     void showParmPos(double x, double y);
+    // The position fields' texts (showParmPos shows them only) become the values.
+    void takeParmPos();
     void showParmWH(double w, double h);
     void setZoom();
     void setEbeneAktiv(int layer);
@@ -103,6 +105,9 @@ public:
     Gknopf *selection(int group) const { return selMap.value(group); }
     QStackedWidget *pageStack() const { return stack; }
     int parmPage() const { return currentPage; }
+    // The position fields of the page on show (null where it has none).
+    QWidget *parmPosX() const { return posX; }
+    QWidget *parmPosY() const { return posY; }
     QLabel *functionLabel() const { return fktLabel; }
     QLabel *statusLabel() const { return stLabel; }
     QRectF zoomRect() const { return zoomRectF; }

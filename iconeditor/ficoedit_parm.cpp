@@ -317,6 +317,14 @@ void FicoEdit::showParmPos(double x, double y)
         f->setText(QString::number(y, 'g', 6));
 }
 
+void FicoEdit::takeParmPos()
+{
+    if (auto *f = qobject_cast<FeldEingabe *>(posX))
+        f->takeShown();
+    if (auto *f = qobject_cast<FeldEingabe *>(posY))
+        f->takeShown();
+}
+
 void FicoEdit::showParmWH(double w, double h)
 {
     if (auto *f = qobject_cast<FeldEingabe *>(fieldW))

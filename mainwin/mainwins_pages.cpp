@@ -144,6 +144,13 @@ void Mainwins::buildPrt()
             font.setPixelSize(px);
     }
     prtReader->setFont(font);
+    // The client's application style sheet polishes the page and puts the parent's
+    // proportional font back over one set on the reader: a style sheet of the reader's
+    // own names the font, and that one wins.
+    // The size keeps its unit: the model's in pixels, else the system font's points.
+    const QString size = font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
+                                              : QString::number(font.pointSizeF()) + QStringLiteral("pt");
+    prtReader->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2;").arg(QFontInfo(font).family(), size));
     prtReader->setTextInteractionFlags(Qt::TextSelectableByMouse);
     prtReader->setReadOnly(true);
     prtReader->setBackgroundRole(QPalette::Base);

@@ -304,6 +304,9 @@ private:
     // The current transfer received nothing for too long: it ends as failed, as on an
     // error the server reports, and the next one goes.
     void onTransferStalled();
+    // A stalled file that the client fetched on its own goes onto the transfer
+    // indicator (start, then the caller's end) instead of a message box.
+    void showStalled(const FileList &fl, const QString &server, int secs);
     // A chunk of the current transfer (kcdfile) and of the icon download (kcddata).
     void datFile(kchcmdTyp *hcmd);
     void datData(kchcmdTyp *hcmd);

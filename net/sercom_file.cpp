@@ -37,6 +37,14 @@ QString byteText(qint64 bytes)
         return QString::number(bytes);
     return QString::fromLatin1(text, sizeof(text)).trimmed();
 }
+
+// A file the client fetches on its own: an icon, a picture or a sound (the start sound
+// among them). Nobody asked for it and nobody waits for it.
+bool fetchedOnItsOwn(const FileList &fl)
+{
+    const quint8 fkt = fl.record.evfkt;
+    return fl.fromClient && (fkt == quint8('e') || fkt == quint8('g') || fkt == quint8('h'));
+}
 } // namespace
 
 void Sercom::queueFile(EventFile *ev)
@@ -87,9 +95,16 @@ void Sercom::onTransferStalled()
     const int secs = transferWatch ? transferWatch->interval() / 1000 : defaultFileTimeout;
     const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
                                              sizeof(fl.record.serverPath));
-    // told as when the server reports an error; the message's extra text is logged too
-    showMsg(34, fl.localName() + QStringLiteral(" server:") + server
-                    + QStringLiteral(" (nothing received for %1 s)").arg(secs));
+    const QString extra = fl.localName() + QStringLiteral(" server:") + server
+                          + QStringLiteral(" (nothing received for %1 s)").arg(secs);
+    if (fetchedOnItsOwn(fl)) {
+        // no box for what nobody asked for: the log and the transfer indicator tell
+        netLog(34, extra, 'F');
+        showStalled(fl, server, secs);
+    } else {
+        // told as when the server reports an error; the message's extra text is logged too
+        showMsg(34, extra);
+    }
     // not answered yet: the answer may still come, after the next request has gone out
     if (!fl.file) {
         givenUp.push_back({fl.record.direction, fl.record.evtyp, fl.record.evfkt, fl.record.evnr,
@@ -101,6 +116,23 @@ void Sercom::onTransferStalled()
     progressOn = false;
     // the partial file goes with the transfer; a late chunk no longer matches
     finishTransfer();
+}
+
+void Sercom::showStalled(const FileList &fl, const QString &server, int secs)
+{
+    if (!r4prog || !r4prog->linkObject())
+        return;
+    // a transfer already on the indicator ends below with the others
+    if (progressOn)
+        return;
+    auto *info = new ProgressInfo;   // carried by the event, then the indicator's
+    info->first = server;
+    info->second = fl.localName() + QStringLiteral(" (nothing received for %1 s)").arg(secs);
+    info->download = fl.isDownload() ? 1 : 0;
+    info->option = base && base->login.progressDetail ? 1 : 0;
+    EventObject *ev = EventObject::carrying(R4Ev::TransferStart, 0, info);
+    postAndWait(r4prog->linkObject(), ev, ev->handOff);
+    progressOn = true;   // the end follows at once: the indicator stays a moment, then goes
 }
 
 void Sercom::sendError(quint32 detail, const QString &text)

@@ -664,6 +664,8 @@ public:
     // A window, splitter or tab widget of the program moved: an open arrangement editor
     // takes its parts anew (event 1011).
     void wlayoutMoved(QObject *object);
+    // An open arrangement editor reads the parts anew once the event loop runs.
+    void wlayoutRebuildLater();
     WlayoutManager *getWlayoutManager() const { return wlayoutManager.get(); }
     // The window-arrangement editor is open: the splitter handles send nothing then.
     bool isWlayoutManagerOpen() const { return wlayoutManager != nullptr; }
@@ -871,6 +873,7 @@ public:
 private:
     OpaquePtr<WlayoutManager> wlayoutManager;
     bool editorRebuildPosted = false;     // the arrangement editor's rebuild is posted
+    bool wlayoutWentWithParent = false;   // the open editor went with the main widget
     quint64 msgsGivenUp = 0;              // waiting descriptions the full queue gave up
 public:
     bool printing = false;

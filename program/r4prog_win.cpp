@@ -452,10 +452,11 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
     if (!win)
         return;
     QMutexLocker lock(&winMutex);
-    // an open arrangement editor has read the windows' parts and lives over the main
-    // widget: it closes before a window goes (as when toggled off), not after
+    // An open arrangement editor stays open: only the server's next toggle closes it.
+    // It holds the parts it read (and a window it drags) by guarded pointers, so one
+    // that goes now leaves a null there, and it reads the parts anew afterwards.
     if (wlayoutManager)
-        wlayoutManager.reset();
+        wlayoutRebuildLater();
     if (win->widget)
         win->widget->removeEventFilter(this);
     if (removeArrangement && win->evnr > 0) {

@@ -891,6 +891,12 @@ void R4prog::toggleWlayoutManager()
         wlayoutManager.reset();
         return;
     }
+    // the editor went with the main widget under it: for the server it is still open,
+    // and this toggle is the one that closes it
+    if (wlayoutWentWithParent) {
+        wlayoutWentWithParent = false;
+        return;
+    }
     SplitterCreator *sc = Creators::splitters();
     QWidget *mw = getMainWidget();
     if (!sc || !mw)
@@ -900,8 +906,10 @@ void R4prog::toggleWlayoutManager()
     if (QObject *editor = sc->editorObject(wlayoutManager.get())) {
         connect(editor, &QObject::destroyed, this, [this, editor] {
             if (wlayoutManager && Creators::splitters()
-                && Creators::splitters()->editorObject(wlayoutManager.get()) == editor)
+                && Creators::splitters()->editorObject(wlayoutManager.get()) == editor) {
                 (void)wlayoutManager.release();
+                wlayoutWentWithParent = true;
+            }
         });
     }
 }
@@ -913,6 +921,11 @@ void R4prog::wlayoutMoved(QObject *object)
     const QString name = object->objectName();
     if (!name.contains(QLatin1String("WI")) && !name.contains(QLatin1Char('L')) && !name.contains(QLatin1String("TB")))
         return;
+    wlayoutRebuildLater();
+}
+
+void R4prog::wlayoutRebuildLater()
+{
     // One rebuild for a burst of moves, when the event loop next runs: the rebuild walks
     // the whole splitter tree, and a new arrangement moves every window in one go (a
     // rebuild for each was windows times windows parts, seconds of the GUI thread).

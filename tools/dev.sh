@@ -6,7 +6,12 @@ set -euo pipefail
 mode=${1:-test}
 shift || true
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${R4DWO_BUILD_DIR:-$top/build}
+# a sanitizer build has a folder of its own: the release build's cache stays as it is
+default_build=$top/build
+case " ${R4DWO_CMAKE_ARGS:-} " in
+    *-DR4DWO_SANITIZE=ON*|*-DR4DWO_SANITIZE=on*|*-DR4DWO_SANITIZE=1*) default_build=$top/build-asan ;;
+esac
+build=${R4DWO_BUILD_DIR:-$default_build}
 jobs=${R4DWO_JOBS:-$(nproc)}   # parallel build jobs
 
 sudo_cmd=()

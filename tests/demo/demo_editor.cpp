@@ -71,7 +71,13 @@ void serveTemplates(TestServer &server)
     server.setFileAnswers(true);
     server.serveFile(QStringLiteral("KK/wyrae.tpl/tpl.wrs"), wrsTemplates());
     server.serveFile(QStringLiteral("KK/wyrae.tpl/tpl.vps"), QByteArray("//leer: nichts\n\n"));
-    // the client asks for its start sound as well: a silent one, so no refusal is shown
+    serveStartSound(server);
+}
+
+void serveStartSound(TestServer &server)
+{
+    server.setFileAnswers(true);
+    // the client asks for its start sound after the login: a silent one
     QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0", 44);
     server.serveFile(QStringLiteral("KW/sounds/r4start_guitar.wav"), wav);
 }

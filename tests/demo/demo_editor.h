@@ -19,8 +19,11 @@ constexpr int editorLines = 400;   // lines of its source
 // block, that checks without a message.
 QList<QByteArray> editorOpen(bool titleBar = true, int lines = 0);
 // The server answers the editor's requests for the template files of both kinds (and
-// the client's request for its start sound: a silent one).
+// the client's request for its start sound).
 void serveTemplates(TestServer &server);
+// The server answers the client's request for its start sound with a silent one; any
+// other file it does not hold it refuses at once instead of leaving the request unanswered.
+void serveStartSound(TestServer &server);
 // The "wrs" template file: a loop with three parameters among others.
 QByteArray wrsTemplates();
 

@@ -408,6 +408,7 @@ int main(int argc, char **argv)
     // The demo's records are the same for every start: built once, before the first
     // client, so that a start waits only for the packing of its reply.
     QList<QByteArray> demoScript = Demo::script();
+    Demo::serveStartSound(server);
     if (parser.isSet(editorOpt)) {
         demoScript.append(Demo::editorOpen(true, parser.value(editorLinesOpt).toInt()));
         Demo::serveTemplates(server);

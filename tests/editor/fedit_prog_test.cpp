@@ -8,6 +8,7 @@
 #include "editor/wscmethoden.h"
 #include "program/r4win.h"
 #include "functions/flist.h"
+#include "graphics/gfeld.h"
 #include "graphics/titelwidget.h"
 #include "net/records/kcgknopf.h"
 #include "net/events/events.h"
@@ -21,6 +22,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QMutexLocker>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +37,16 @@ QByteArray searchCells(int line, const QByteArray &file)
     cells.replace(0, 6, QByteArray::number(line).rightJustified(6, '0'));
     cells.replace(506, file.size(), file);
     return cells;
+}
+
+// The method list 60 in a window of its own, framed, with a title bar (and so with the
+// list's search field in it).
+QByteArray methodListRec(const QString &title)
+{
+    QByteArray rec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}}, title);
+    putU8(rec, 10160 + 6, 1);   // a title frame
+    putU8(rec, 10160 + 7, 1);   // with a title bar
+    return rec;
 }
 
 // A compiler-message row: class letter, 1-based line and column, file, message.
@@ -524,10 +536,7 @@ namespace {
 TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
 {
     prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
-    QByteArray listRec = kcflist(60, 1, {{QStringLiteral("Zeile"), 6, 'X'}, {QStringLiteral("Name"), 20, 'X'}},
-                                 QStringLiteral("Methoden vom Server"));
-    putU8(listRec, 10160 + 6, 1);   // a title frame
-    putU8(listRec, 10160 + 7, 1);   // with a title bar
+    const QByteArray listRec = methodListRec(QStringLiteral("Methoden vom Server"));
     server.sendRecords({listRec});
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog->flists().size() == 1 && dynamic_cast<Flist *>(prog->flists().first()); },
                                 30000));
@@ -558,6 +567,82 @@ TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
     EXPECT_EQ(list->def->title(), QStringLiteral("kunde.wrs"));
     QMutexLocker lock(&list->rowMutex);
     EXPECT_EQ(list->rows.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A click into a new editor's text in a window beside the method list (whose title bar
+// has a search field): the keys went to that search field (list searches to the server)
+// and Ctrl+End did nothing, until a second click.
+TEST_F(FeditProgTest, FirstClickIntoANewEditorsTextTakesTheKeys)
+{
+    prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
+    const QByteArray listRec = methodListRec(QStringLiteral("Methoden"));
+    QByteArray editRec = kcfeditOf(EditRec());
+    putU32(editRec, 28, 60);        // the editor's method list
+    server.sendRecords({listRec, editRec, kcfcmd(0x01)});
+    Fedit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(12)) != nullptr; }, 30000));
+    sendFile(12, {QByteArray("header() {\n  a = 1;\n}\n\nzwei() {\n  b = 2;\n}\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    // the check's result fills the method list (and shows it again) a moment later
+    Flist *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (FlistData *d : prog->flists())
+            if (d->evnr == 60)
+                list = dynamic_cast<Flist *>(d);
+        if (!list)
+            return false;
+        QMutexLocker lock(&list->rowMutex);
+        return !list->rows.isEmpty();
+    }, 30000));
+    QWidget *shell = editor->window();
+    shell->resize(900, 600);   // the program's main widget, as a screen gives it room
+    shell->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell))
+        << shell->metaObject()->className();
+    QApplication::setActiveWindow(shell);   // the window system's activation
+    ASSERT_EQ(QApplication::activeWindow(), shell) << shell->metaObject()->className();
+    QCoreApplication::processEvents();
+    const int before = received(0x0265).size();
+
+    // the user clicks into the second line's text and types, as the window system delivers it
+    const QRect line = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(1)));
+    const QPoint at = editor->viewport()->mapTo(shell, line.center() + QPoint(40, 0));
+    QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(QApplication::focusWidget(), editor) << (QApplication::focusWidget()
+                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                          : "none");
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+    EXPECT_TRUE(editor->document()->findBlockByNumber(1).text().contains(QStringLiteral("qq")))
+        << editor->document()->findBlockByNumber(1).text().toStdString();
+    QTest::keyClick(shell->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(editor->textCursor().atEnd());
+
+    // no list search reached the server: a marker sent after the keys has arrived
+    kceeventTyp *marker = prog->getEevent(nullptr);
+    marker->evtyp = 250;
+    prog->sendCmd(&marker->hdr, true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QByteArray &r : received(0x0265))
+            if (getU8(r, 16) == 250)
+                return true;
+        return false;
+    }, 30000));
+    const QList<QByteArray> sent = received(0x0265).mid(before);
+    for (const QByteArray &r : sent)
+        EXPECT_FALSE(getU8(r, 16) == 7 && getU8(r, 18) == 5) << "a list search: " << r.mid(112, 8).toStdString();
+    {
+        Gfeld *search = list->searchFeld();
+        ASSERT_NE(search, nullptr);
+        EXPECT_TRUE(search->valueText().trimmed().isEmpty()) << search->valueText().toStdString();
+    }
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        shell->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_first_click.png"));
 }
 
 } // namespace

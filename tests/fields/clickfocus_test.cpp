@@ -362,3 +362,65 @@ TEST_F(ClickFocusTest, AnOpenFormVeilsTheWindowAndKeepsItsClicks)
 }
 
 } // namespace
+
+namespace {
+
+// What came between the click into a field and the typing. A click into "Meier" and "q"
+// gave "q" once and "Meierq" once: a click onto the editor that the focus order had put
+// over the field already moved the cursor, and the editor, let go and placed over the
+// same field again by a relayout, lost the whole text's selection.
+enum class Between { Nothing, AnotherFieldFirst, LayoutAgain };
+
+struct SelectionCase {
+    const char *name;
+    Between between;
+};
+
+class ClickSelection : public ClickFocusTest, public ::testing::WithParamInterface<SelectionCase> {
+protected:
+    QString selected() const
+    {
+        auto *e = qobject_cast<LineEdit *>(QApplication::focusWidget());
+        return e ? e->selectedText() : QStringLiteral("<no line editor>");
+    }
+};
+
+TEST_P(ClickSelection, AClickIntoAFieldSelectsItsWholeTextEveryTime)
+{
+    const SelectionCase &c = GetParam();
+    if (c.between == Between::AnotherFieldFirst) {
+        clickAt(inputOf(fieldRow, 2));
+        ASSERT_EQ(editedField(), 2);
+    }
+    reports();
+    clickAt(inputOf(fieldRow, 1));
+    ASSERT_EQ(editedField(), 1);
+    EXPECT_EQ(selected(), QStringLiteral("Meier"));
+    if (c.between == Between::LayoutAgain) {
+        // a new row under the others: the window is laid out again and shown
+        sendBlock({TestRec::kcglayoutIn(Laytyp::HOR, 9, winNr, 1, 0x02, QString()),
+                   TestRec::kcgfeld(feld(9, 9, QStringLiteral("Neu")))});
+    }
+    ASSERT_EQ(editedField(), 1);
+    EXPECT_EQ(selected(), QStringLiteral("Meier"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("q"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evsub, 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("q"));
+
+    // and a second click into the same field, once it was left, selects its whole text again
+    clickAt(inputOf(fieldRow, 2));
+    clickAt(inputOf(fieldRow, 1));
+    ASSERT_EQ(editedField(), 1);
+    EXPECT_EQ(selected(), QStringLiteral("q"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Click, ClickSelection,
+                         ::testing::Values(SelectionCase{"AfterTheShow", Between::Nothing},
+                                           SelectionCase{"FromAnotherField", Between::AnotherFieldFirst},
+                                           SelectionCase{"LaidOutAgainBeforeTheKey", Between::LayoutAgain}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

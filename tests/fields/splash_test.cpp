@@ -3,6 +3,7 @@
 #include "fields/splash.h"
 #include "program/overlayfixture.h"
 
+#include "core/contrast.h"
 #include "core/conv.h"
 #include "net/records/kcfclasses.h"
 
@@ -307,5 +308,64 @@ TEST_F(SplashTest, PaintsItsFrameAroundItsBackgroundOverTheWindow)
     const QRect text = s->label()->geometry().translated(g.topLeft());
     EXPECT_LT(countNear(img, text, popupBackground), text.width() * text.height());
 }
+
+} // namespace
+
+namespace {
+
+// The countdown's text over the bar's fill ("6s(8)") and over its empty part ("2s(8)"):
+// white on the style's fill read at about 3:1.
+struct ReadableCase {
+    const char *name;
+    int ticks;
+    bool onFill;   // the text's middle lies on the fill
+};
+
+class SplashReadableTest : public SplashTest, public ::testing::WithParamInterface<ReadableCase> {};
+
+// The colour most pixels of the row's span have, and the one that stands out most from it.
+std::pair<QColor, QColor> groundAndInk(const QImage &img, int x0, int x1, int y0, int y1)
+{
+    QHash<QRgb, int> count;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            ++count[img.pixel(x, y) | 0xff000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    QColor ink(ground);
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (Contrast::ratio(QColor(it.key()), QColor(ground)) > Contrast::ratio(ink, QColor(ground)))
+            ink = QColor(it.key());
+    return {QColor(ground), ink};
+}
+
+TEST_P(SplashReadableTest, CountdownTextReadsWellWhereItLies)
+{
+    const ReadableCase &c = GetParam();
+    Splash *s = splash(melde(QStringLiteral("Bitte warten"), 8, true));
+    ASSERT_NE(s->bar(), nullptr);
+    s->bar()->setFixedSize(240, 28);
+    for (int i = 0; i < c.ticks; ++i)
+        s->onHideCntTimer();
+    const QImage img = s->bar()->grab().toImage();
+    // the text's middle third, inside the bar's frame
+    const int fillEnd = img.width() * s->bar()->value() / s->bar()->maximum();
+    const int x0 = c.onFill ? img.width() / 3 : std::max(fillEnd + 3, img.width() / 3);
+    const int x1 = c.onFill ? std::min(fillEnd - 3, 2 * img.width() / 3) : 2 * img.width() / 3;
+    ASSERT_LT(x0, x1) << s->bar()->text().toStdString();
+    const auto [ground, ink] = groundAndInk(img, x0, x1, 4, img.height() - 4);
+    EXPECT_GE(Contrast::ratio(ink, ground), Contrast::readable)
+        << s->bar()->text().toStdString() << " ink " << ink.name().toStdString() << " on "
+        << ground.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Splash, SplashReadableTest,
+                         ::testing::Values(ReadableCase{"OnTheFill", 2, true}, ReadableCase{"OnTheEmptyPart", 6, false}),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace

@@ -414,15 +414,28 @@ struct CloseUnderEditorCase {
 class WlayoutCloseUnderEditorTest : public WlayoutNetTest,
                                     public ::testing::WithParamInterface<CloseUnderEditorCase> {};
 
-// The window went with the editor on it, and the editor let go of buttons already deleted.
-TEST_P(WlayoutCloseUnderEditorTest, WindowClosedWhileTheEditorIsOpenClosesTheEditorFirst)
+// A window went with the editor open. The editor closed with it (which had let go of
+// buttons already deleted, before that was mended): the server's next toggle, meant to
+// close it, opened a new one, whose veil took every click on the program's windows.
+TEST_P(WlayoutCloseUnderEditorTest, WindowClosedUnderTheEditorKeepsItInStepWithTheServer)
 {
     const CloseUnderEditorCase &c = GetParam();
     start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    // window 12's layout reports a press at once: a click that reaches it is seen
+    R4winClass *twelve = nullptr;
+    for (R4winClass *w : prog->windows())
+        if (w->evnr == 12)
+            twelve = w;
+    ASSERT_NE(twelve, nullptr);
+    ASSERT_FALSE(twelve->layouts.isEmpty());
+    twelve->layouts.first()->record->mouseFlags |= 0x04;
+    QWidget *clickTarget = static_cast<Glayout *>(twelve->layouts.first());
+    ASSERT_NE(clickTarget, nullptr);
+    QPointer<QWidget> target = clickTarget;
+
     send({kcfcmd(0x10)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
     QPointer<WlayoutManager> editor = prog->getWlayoutManager();
-    QPointer<QPushButton> cancel = editor->cancelButton();
     const int windows = prog->winCount();
 
     Win w;
@@ -434,20 +447,46 @@ TEST_P(WlayoutCloseUnderEditorTest, WindowClosedWhileTheEditorIsOpenClosesTheEdi
         w.height = 250;
     }
     send({kcwwin(w)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 30000));
-    EXPECT_EQ(prog->getWlayoutManager(), nullptr);
-    EXPECT_TRUE(cancel.isNull());
+    ASSERT_TRUE(serverSettled(mark));
+    QCoreApplication::processEvents();   // the editor's posted rebuild
     EXPECT_EQ(prog->winCount(), c.fkt == 7 ? windows - 1 : windows);
-
-    // the controller goes on with what follows
-    EXPECT_TRUE(serverSettled(mark));
-    if (c.window != 10) {
-        // over the main window the editor opens again, and closes
-        send({kcfcmd(0x10)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() != nullptr; }, 30000));
-        send({kcfcmd(0x10)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prog->getWlayoutManager() == nullptr; }, 30000));
+    if (editor) {
+        // still open, and nothing it holds names the window that went
+        EXPECT_EQ(prog->getWlayoutManager(), editor.data());
+        for (const WidgetInfo &part : editor->getParts())
+            EXPECT_FALSE(part.widget.isNull());
+    } else {
+        EXPECT_EQ(prog->getWlayoutManager(), nullptr);   // it went with the main widget
     }
+
+    // the server's next toggle closes it: no editor and no veil is left
+    send({kcfcmd(0x10)});
+    ASSERT_TRUE(serverSettled(mark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prog->getWlayoutManager(), nullptr);
+    EXPECT_TRUE(editor.isNull());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(top->findChildren<WlayoutManager *>().isEmpty()) << top->objectName().toStdString();
+
+    // a click where window 12 is shown reaches its layout, and the server hears of it
+    // (window 12 lived in the main widget: it went with a main window that went)
+    if (c.window == 10) {
+        EXPECT_TRUE(target.isNull());
+        return;
+    }
+    ASSERT_FALSE(target.isNull());
+    ASSERT_TRUE(target->isVisible());
+    QWidget *shell = target->window();
+    const QPoint global = target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2));
+    QWidget *hit = shell->childAt(shell->mapFromGlobal(global));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit, target.data()) << hit->metaObject()->className();
+    newRecords(kceeventCode);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(global));
+    bool reported = false;
+    for (const QByteArray &r : newRecords(kceeventCode))
+        reported = reported || getU32(r, 8) == 12u;
+    EXPECT_TRUE(reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WlayoutCloseUnderEditorTest,

@@ -5,9 +5,11 @@
 
 #include "net/events/events.h"
 #include "net/records/flistdata.h"
+#include "net/wire/kce.h"
 
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 using namespace KvgBuild;
@@ -524,5 +526,69 @@ TEST_F(FicoInput, ArrowsMoveAnImageAreaByOneIconPixel)
     EXPECT_EQ(canvas->markMode, 0);
     EXPECT_EQ(canvas->action, 0);
 }
+
+// The change button (702) moved the element to (0, 0): the panel showed where it was
+// drawn, and the values behind the position fields were never set.
+struct ChangeCase {
+    const char *name;
+    int zoom;
+    bool drawing;          // a rectangle in progress; else the marked rectangle A (20, 20)
+    QPoint want;           // where it stays, in icon pixels
+};
+
+class FicoChange : public FicoInput, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    // A press of the window's button n, as the button posts it.
+    void pressButton(int n)
+    {
+        auto *ev = new kceeventTyp{};
+        ev->evsub = n;
+        ev->button = 1;
+        QCoreApplication::postEvent(editor.get(), EventObject::carrying(FicoEdit::knopfEvent, 0, ev));
+        QCoreApplication::processEvents();
+    }
+    // The position as the panel shows it.
+    QPoint panelPos() const
+    {
+        auto *x = qobject_cast<QLineEdit *>(editor->parmPosX());
+        auto *y = qobject_cast<QLineEdit *>(editor->parmPosY());
+        return x && y ? QPoint(int(x->text().toDouble()), int(y->text().toDouble())) : QPoint(-1, -1);
+    }
+};
+
+TEST_P(FicoChange, OkLeavesTheElementWhereThePanelSays)
+{
+    const ChangeCase &c = GetParam();
+    openWith(threeRects());
+    setZoom(c.zoom);
+    elemTyp *target = nullptr;
+    if (c.drawing) {
+        editor->akt.tool = 6;
+        pressButton(6);   // the rectangle tool and its page
+        click(c.want * c.zoom);
+        move((c.want + QPoint(120, 108)) * c.zoom);
+        target = canvas->aktElem();
+    } else {
+        click(QPoint(30, 30) * c.zoom);
+        ASSERT_EQ(markedNrs(), QList<int>{1});
+        target = elem(0);
+    }
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(panelPos(), c.want);
+    pressButton(702);
+    EXPECT_EQ(QPointF(target->d(Kvg::eX), target->d(Kvg::eY)), QPointF(c.want));
+    EXPECT_EQ(panelPos(), c.want);
+    if (!c.drawing)
+        EXPECT_EQ(at(25, 25), red);   // drawn where it was
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_after_ok_%1.png").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(FicoInput, FicoChange,
+                         ::testing::Values(ChangeCase{"Drawing", 1, true, {30, 34}},
+                                           ChangeCase{"DrawingZoomed", 2, true, {30, 34}},
+                                           ChangeCase{"Marked", 1, false, {20, 20}}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -188,4 +188,32 @@ TEST_F(PrtPageTest, MainWindowLogActionOpensOneWindowAtTheLatestLine)
     }, 30000)) << lastLine(r->toPlainText()).toStdString();
 }
 
+// The client runs with its application style sheet: polishing the page put the parent's
+// proportional font back over the fixed-pitch one set on the reader.
+TEST_F(PrtPageTest, LogIsShownInAFixedPitchFontUnderTheClientsStyleSheet)
+{
+    QFile sheet(QStringLiteral(":/qss/default.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    const QString saved = qApp->styleSheet();
+    qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(saved); });
+
+    owner->showPrt();
+    QWidget *w = owner->getPrtRoot();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    FFileReader *r = owner->getPrtReader();
+    r->setPlainText(QStringLiteral("iiii::::\nWWWWMMMM"));
+    QCoreApplication::processEvents();
+    // the widget's font, the one its text is laid out in, and the widths that show it
+    EXPECT_TRUE(r->fontInfo().fixedPitch()) << qPrintable(r->fontInfo().family());
+    EXPECT_TRUE(QFontInfo(r->document()->defaultFont()).fixedPitch())
+        << qPrintable(QFontInfo(r->document()->defaultFont()).family());
+    const QFontMetrics shown(r->document()->defaultFont());
+    EXPECT_EQ(shown.horizontalAdvance(QStringLiteral("iiii::::")), shown.horizontalAdvance(QStringLiteral("WWWWMMMM")));
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/log_page.png"));
+}
+
 } // namespace

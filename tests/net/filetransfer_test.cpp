@@ -549,3 +549,50 @@ TEST_F(TransferTest, UnwritableTargetSendsErrorDetail8)
 }
 
 } // namespace
+
+namespace {
+
+// A file the client fetches on its own (the start sound a server never serves, an
+// icon, a picture) that stalled opened a message box a minute after the login.
+struct StallCase {
+    const char *name;
+    char evfkt;   // 'e' icon, 'g' picture, 'h' sound, 'f' the client installer
+    bool box;     // a message for the user
+};
+
+class StalledFetchTest : public TransferTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StalledFetchTest, OnlyWhatSomebodyAskedForGetsABox)
+{
+    const StallCase &c = GetParam();
+    const ShortTimeout shortened;
+    const QString local = workFile(QStringLiteral("stalled-%1.bin").arg(c.name));
+    FileReq r = download(0, 0xffffffffu, local, QStringLiteral("KW/sounds/r4start_guitar.wav"));
+    r.evfkt = quint8(c.evfkt);
+    request(r, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    ASSERT_TRUE(logged(local + " server:KW/sounds/r4start_guitar.wav (nothing received for 1 s)"));
+    settle();
+    if (c.box) {
+        ASSERT_EQ(prog.texts.size(), 1);
+        EXPECT_TRUE(prog.texts.first().startsWith("(34)L34:" + local)) << prog.texts.first().toStdString();
+        EXPECT_TRUE(prog.progressLog.isEmpty());
+        return;
+    }
+    EXPECT_TRUE(prog.texts.isEmpty()) << prog.texts.value(0).toStdString();
+    // the indicator shows it a moment: its names, then the end
+    const QList<QPair<int, int>> want = {{R4Ev::TransferStart, 0}, {R4Ev::TransferEnd, 0}};
+    EXPECT_EQ(prog.progressLog, want);
+    ASSERT_EQ(prog.starts.size(), 1u);
+    EXPECT_EQ(prog.starts.front()->first, QStringLiteral("KW/sounds/r4start_guitar.wav"));
+    EXPECT_TRUE(prog.starts.front()->second.startsWith(local + " (nothing received for 1 s)"))
+        << prog.starts.front()->second.toStdString();
+    EXPECT_EQ(com->queuedTransfers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, StalledFetchTest,
+                         ::testing::Values(StallCase{"Icon", 'e', false}, StallCase{"Picture", 'g', false},
+                                           StallCase{"Sound", 'h', false}, StallCase{"Installer", 'f', true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+} // namespace
