@@ -358,32 +358,46 @@ QString Gfeld::getToolText()
     QString t = label + QStringLiteral(" [") + structName + QLatin1Char('.') + fieldName + QLatin1Char(']');
     if (!description.isEmpty() && description != label)
         t = description + QStringLiteral("<br>") + t;
-    if (feldtx && (feldtx->mode & KCG_FELDTX_MSG))
-        t += QStringLiteral("<br>") + feldtx->text;
+    // the connection may give the field another value meanwhile: the one taken stays
+    if (const std::shared_ptr<const KcgfeldtxClass> v = valueRecord(); v && (v->mode & KCG_FELDTX_MSG))
+        t += QStringLiteral("<br>") + v->text;
     return t;
+}
+
+std::shared_ptr<const KcgfeldtxClass> Gfeld::valueRecord() const
+{
+    // the connection replaces the value under the layout's mutex
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+    return feldtx;
 }
 
 QString Gfeld::valueText() const
 {
-    // the connection replaces the value under the layout's mutex
-    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
-    return feldtx ? feldtx->langtext : QString();
+    const std::shared_ptr<const KcgfeldtxClass> v = valueRecord();
+    return v ? v->langtext : QString();
 }
 
 quint8 Gfeld::valueFlags() const
 {
-    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
-    return feldtx ? feldtx->mode : 0;
+    const std::shared_ptr<const KcgfeldtxClass> v = valueRecord();
+    return v ? v->mode : 0;
 }
 
 void Gfeld::ensureValue()
 {
-    {
-        QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
-        if (feldtx)
-            return;
-    }
-    setValueText(QString());
+    // one lock for the look and the write: a value the connection gives meanwhile stays
+    QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
+    if (!feldtx)
+        feldtx = emptyValue();
+}
+
+std::shared_ptr<KcgfeldtxClass> Gfeld::emptyValue() const
+{
+    auto v = std::make_shared<KcgfeldtxClass>(nullptr, 0);
+    v->parevnr = quint32(posBlock.parevnr);
+    v->parlayevnr = quint32(posBlock.parlayevnr);
+    v->evsub = quint32(posBlock.evsub);
+    return v;
 }
 
 QPointF feldCellOffset(const Gfeld *field)
@@ -413,14 +427,10 @@ int Gfeld::layoutWidth() const
 void Gfeld::setValueText(const QString &text)
 {
     QMutexLocker lock(parlayout ? &parlayout->mutex : nullptr);
-    if (!feldtx) {
-        // a field the server gave no value yet gets an empty one to write into
-        feldtx = new KcgfeldtxClass(nullptr, 0);
-        feldtx->parevnr = quint32(posBlock.parevnr);
-        feldtx->parlayevnr = quint32(posBlock.parlayevnr);
-        feldtx->evsub = quint32(posBlock.evsub);
-    }
-    feldtx->langtext = text;
+    // a field the server gave no value yet gets an empty one to write into
+    if (!feldtx)
+        feldtx = emptyValue();
+    valueToChange()->langtext = text;
 }
 
 kceeventTyp *Gfeld::newFieldEvent(int action)
@@ -453,8 +463,7 @@ void Gfeld::sendValue(int action, bool flush)
 
 void Gfeld::sendGfeld(int action, bool flush)
 {
-    if (!feldtx)
-        setValueText(QString());
+    ensureValue();
     sendValue(action, flush);
 }
 

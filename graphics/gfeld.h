@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <memory>
 
 class Gdraw;
 class Glayout;
@@ -59,6 +60,9 @@ public:
     // Puts dialog below the field's value, at the frame's right edge.
     void setDialogPos(QWidget *dialog);
 
+    // The value record as it stands now (taken under the layout's mutex), to read
+    // without the lock; null without a value.
+    std::shared_ptr<const KcgfeldtxClass> valueRecord() const;
     // The value (the field-text record's long text); empty without a record.
     QString valueText() const;
     // Writes the value, making an empty field-text record first when there is none.
@@ -150,6 +154,8 @@ public:
     int extraChars = 0;
 
 private:
+    // An empty value record of this field's numbers.
+    std::shared_ptr<KcgfeldtxClass> emptyValue() const;
     bool wantsKnopf() const;
     bool hasExtraColumn() const;
     void measureValueWidth();

@@ -3,6 +3,7 @@
 // out the layout commands of the server.
 #pragma once
 
+#include "net/events/events.h"
 #include "net/records/glayoutdata.h"
 
 #include <QBrush>
@@ -49,7 +50,7 @@ struct kcgcmdelemTyp;
 // Event types a layout receives besides Qt's own.
 namespace GlayoutEv {
 enum : int {
-    CmdElem = 1057,       // EventObject: a kcgcmdelem record, with the graphic hand-off
+    CmdElem = R4Ev::CmdElem,   // EventObject: a kcgcmdelem record, with the graphic hand-off
     BarsHidden = 1083,    // posted by the scroll area when its bars hide
 };
 }

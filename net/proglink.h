@@ -11,6 +11,7 @@
 class QIcon;
 class QObject;
 class Gobj;
+struct GobjRef;
 class KcbprogClass;
 class KcsprofabClass;
 class KcwwinClass;
@@ -113,6 +114,13 @@ public:
     // the controller deletes widget and object there, later. This default, for a link
     // without GUI, deletes them at once.
     virtual void disposeGobjs(const QList<Gobj *> &objects);
+    // The record rec (owned) of an update for the object ref names in the window
+    // numbered win. The GUI thread sizes, places and hit-tests objects without their
+    // layout's lock, so a listed object is rewritten only there: the controller takes
+    // rec into the object later, under the layout's mutex, in order with the events
+    // posted after. False (this default, a link without GUI, or a call from the GUI
+    // thread): the caller does it at once.
+    virtual bool updateGobjLater(qint32 /*win*/, const GobjRef & /*ref*/, Gobj * /*rec*/) { return false; }
     // A font of that number built afresh for the connection thread, as the objects it
     // builds measure with; this default, for a link without fonts, gives the
     // application's font.

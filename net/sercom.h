@@ -29,6 +29,7 @@ struct libdeflate_decompressor;
 class Gobj;
 class HandOff;
 class KcgfeldtxClass;
+class KcgrafClass;
 class KcstreeClass;
 class ProgLink;
 class QStandardItem;
@@ -112,9 +113,10 @@ public:
     // use, when given, gets the text under its layout's mutex: only there may it be
     // touched, as the GUI thread may delete the layout's objects otherwise.
     Gobj *getMlText(qint32 win, qint32 lay, qint32 sub, const std::function<void(Gobj *)> &use = {});
-    // Moves obj's data into the object of list with the same kind and sub-number and
+    // Moves obj's data into the object of list (of layout lay) with the same kind and
+    // sub-number, in the GUI thread where there is one (ProgLink::updateGobjLater), and
     // deletes obj; null after text 160 when there is none. The caller holds the mutex.
-    Gobj *updateGobj(QList<Gobj *> *list, Gobj *obj);
+    Gobj *updateGobj(const GlayoutData &lay, QList<Gobj *> *list, Gobj *obj);
     // Gives the field of the current layout with rec's sub-number its value: rec
     // becomes the field's record (rec left empty) or, for a continuation, its long
     // text is appended and rec stays the caller's. 131 when there is no such field.
@@ -134,13 +136,6 @@ public:
     // the work on it (see LayoutHold); within a hold the same layout again, without the
     // lock. Empty when there is no current layout or it has gone.
     LayoutHold holdTarget();
-
-    // Forgets the current window and layout (any thread; under the window lock): the
-    // controller deleted a window.
-    void clearTarget();
-    // Forgets the current layout when it is lay (any thread; under the window lock):
-    // the layout goes. The window stays current.
-    void forgetLayout(const GlayoutData *lay);
 
     // The main window, receiver of EventPende and EventNewProg; set once at start-up.
     static void setMainwin(QObject *mainwin);
@@ -394,6 +389,9 @@ private:
     // The object of lay (whose mutex the caller holds) with the key's sub-number, in
     // its object list or the cell the key names; null when there is none.
     static Gobj *findIn(const GlayoutData &lay, const Gobj &key);
+    // The vector graphic of sub-number sub in lay's objects or cells; the caller holds
+    // lay's mutex.
+    static KcgrafClass *grafIn(const GlayoutData &lay, qint32 sub);
     // Posts a graphic event to the controller and waits until it has been handled.
     void postGraphic(QObject *target, int type, int number, void *first, void *second);
 

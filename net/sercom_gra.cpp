@@ -27,12 +27,6 @@
 #include <memory>
 
 namespace {
-constexpr int knopfStaType = 1050;
-constexpr int knopfType = 1053;
-constexpr int titelKnopfType = 1059;
-constexpr int layoutType = 1051;
-constexpr int gcmdType = 1054;
-constexpr int cmdElemType = 1057;
 // A grid cell index from this on is refused: no layout has so many cells, and the
 // cells up to it would all be allocated.
 constexpr qint32 cellLimit = 65536;
@@ -58,7 +52,7 @@ void Sercom::processGra(kchcmdTyp *hcmd)
         // a copy: the controller handles it after the connection has read on
         auto *rec = new KcgknopfstaClass(reinterpret_cast<const uchar *>(hcmd), hcmd->len);
         if (r4prog && r4prog->linkObject())
-            QCoreApplication::postEvent(r4prog->linkObject(), EventObject::carrying(knopfStaType, 0, rec));
+            QCoreApplication::postEvent(r4prog->linkObject(), EventObject::carrying(R4Ev::KnopfState, 0, rec));
         else
             delete rec;
         return;
@@ -186,7 +180,7 @@ void Sercom::graCmd(kchcmdTyp *hcmd)
     if (!(flags & ~(KCG_CMD_WIN_SEL | KCG_CMD_LAY_SEL)))
         return;
     if (r4prog && r4prog->linkObject())
-        postGraphic(r4prog->linkObject(), gcmdType, 0, hcmd, &akt);
+        postGraphic(r4prog->linkObject(), R4Ev::GraphicCmd, 0, hcmd, &akt);
     // the command may have deleted the multi-line text found last
     mlCache = MlTextCache();
 }
@@ -205,7 +199,7 @@ void Sercom::graCmdElem(kchcmdTyp *hcmd)
     }
     // the layout reads the record in the receive buffer while this thread waits; it is
     // posted to while held, and a layout that goes before it gets there drops the event
-    auto *ev = new EventObject(cmdElemType, 0, hcmd, &akt);
+    auto *ev = new EventObject(R4Ev::CmdElem, 0, hcmd, &akt);
     bool posted = false;
     {
         LayoutHold hold = holdTarget();
@@ -262,7 +256,7 @@ void Sercom::graLayout(kchcmdTyp *hcmd)
     // this thread waits, and may make the new layout the current one
     akt.aktLayRecord = reinterpret_cast<const uchar *>(hcmd);
     akt.aktLayRecordLen = hcmd->len;
-    postGraphic(r4prog->linkObject(), layoutType, akt.aktWinIndex, &akt, nullptr);
+    postGraphic(r4prog->linkObject(), R4Ev::Layout, akt.aktWinIndex, &akt, nullptr);
     akt.aktLayRecord = nullptr;
     akt.aktLayRecordLen = 0;
 }
@@ -309,25 +303,27 @@ void Sercom::graKnopf(kchcmdTyp *hcmd)
         if (!target || !targetValid())
             return;
         // the record goes to the title bar; unhandled, the event deletes it
-        auto *ev = EventObject::carrying(titelKnopfType, 0, rec.release(), &akt);
+        auto *ev = EventObject::carrying(R4Ev::TitelKnopf, 0, rec.release(), &akt);
         postAndWait(target, ev, ev->handOff);
         return;
     }
     KcgknopfClass *raw = rec.get();
     if (getWinGlayout(raw))
         return;
-    if (rec->mode == 2) {
-        // a delete names the button by a record that joins no layout
-        if (!target)
-            return;
-        auto *ev = EventObject::carrying(knopfType, 0, rec.release(), &akt);
-        postAndWait(target, ev, ev->handOff);
+    // the controller finds the button by its numbers: the button may go before it
+    // gets there, and the record of an update or delete joins no layout
+    auto ref = std::make_unique<GobjRef>();
+    ref->layout = raw->posBlock.parlayevnr;
+    ref->sub = raw->posBlock.evsub;
+    ref->kind = gobjKindKnopf;
+    ref->win = raw->posBlock.parevnr;
+    ref->mode = raw->mode;
+    if (rec->mode != 2 && !addGobj(rec.release(), ref->mode == 3))
         return;
-    }
-    Gobj *now = addGobj(rec.release(), raw->mode == 3);
-    if (!now || !target)
+    if (!target)
         return;
-    postGraphic(target, knopfType, 0, now, &akt);
+    auto *ev = EventObject::carrying(R4Ev::Knopf, 0, ref.release(), &akt);
+    postAndWait(target, ev, ev->handOff);
 }
 
 Gobj *Sercom::addGobj(Gobj *obj, bool update)
@@ -350,7 +346,7 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
     lay->fieldIndexStale = true;   // a field may join, in a cell as well, or leave its cell
     if (!lay->isGrid()) {
         if (update)
-            return updateGobj(&lay->objects, obj);
+            return updateGobj(*lay, &lay->objects, obj);
         lay->objects.append(obj);
         if (obj->kind == gobjKindSpace) {
             auto *space = dynamic_cast<KcgspaceClass *>(obj);
@@ -382,7 +378,7 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
             qDeleteAll(gone);
         c->objects.append(obj);
     } else if (update) {
-        now = updateGobj(&c->objects, obj);
+        now = updateGobj(*lay, &c->objects, obj);
     } else {
         c->objects.append(obj);
     }
@@ -391,13 +387,22 @@ Gobj *Sercom::addGobj(Gobj *obj, bool update)
     return now;
 }
 
-Gobj *Sercom::updateGobj(QList<Gobj *> *list, Gobj *obj)
+Gobj *Sercom::updateGobj(const GlayoutData &lay, QList<Gobj *> *list, Gobj *obj)
 {
     for (Gobj *o : qAsConst(*list)) {
         if (!o || o == obj || o->kind != obj->kind || !o->gpos || o->gpos->evsub != obj->gpos->evsub)
             continue;
-        o->takeRecord(*obj);
-        delete obj;
+        // the GUI thread may be sizing or asking o for its tool tip right now, without
+        // the lock: o is rewritten there, by number, before the events posted after this
+        GobjRef ref;
+        ref.layout = lay.layoutNumber;
+        ref.sub = obj->gpos->evsub;
+        ref.kind = obj->kind;
+        ref.win = akt.aktWinEvnr;
+        if (!r4prog || !r4prog->updateGobjLater(akt.aktWinEvnr, ref, obj)) {
+            o->takeRecord(*obj);
+            delete obj;
+        }
         return o;
     }
     const Kc_gposClass &k = *obj->gpos;
@@ -409,7 +414,7 @@ Gobj *Sercom::updateGobj(QList<Gobj *> *list, Gobj *obj)
 
 void Sercom::graGraf(kchcmdTyp *hcmd)
 {
-    akt.aktGraf = nullptr;
+    akt.hasGraf = false;
     if (!GobjCreators::hasCreator(gobjKindGraf)) {
         graNotYet(hcmd);
         return;
@@ -419,42 +424,63 @@ void Sercom::graGraf(kchcmdTyp *hcmd)
     auto *graf = dynamic_cast<KcgrafClass *>(obj.get());
     if (!graf || getWinGlayout(graf))
         return;
+    // the graphic is kept by its sub-number and found again for each element
+    const qint32 sub = graf->gpos->evsub;
     if (graf->fkt == KCG_GRAF_CONTINUE) {
         // the new object only names the graphic whose list goes on
-        Gobj *found = findAktGobj(graf);
-        if (found && found->kind == gobjKindGraf)
-            akt.aktGraf = found;
+        if (findAktGobj(graf)) {
+            akt.hasGraf = true;
+            akt.aktGrafSub = sub;
+        }
         return;
     }
     LayoutHold hold = holdTarget();
     if (!hold)
         return;
     graf->layout = hold.get();
-    Gobj *now = addGobj(obj.release(), graf->fkt == KCG_GRAF_UPDATE);
-    if (now && now->kind == gobjKindGraf)
-        akt.aktGraf = now;
+    if (addGobj(obj.release(), graf->fkt == KCG_GRAF_UPDATE)) {
+        akt.hasGraf = true;
+        akt.aktGrafSub = sub;
+    }
+}
+
+KcgrafClass *Sercom::grafIn(const GlayoutData &lay, qint32 sub)
+{
+    auto search = [sub](const QList<Gobj *> &list) -> KcgrafClass * {
+        // the latest of the sub-number: a graphic made anew follows the one it replaces
+        for (int i = list.size() - 1; i >= 0; --i) {
+            Gobj *o = list.at(i);
+            if (o && o->kind == gobjKindGraf && o->gpos && o->gpos->evsub == sub)
+                return dynamic_cast<KcgrafClass *>(o);
+        }
+        return nullptr;
+    };
+    if (KcgrafClass *g = search(lay.objects))
+        return g;
+    for (const GlayoutCell *cell : qAsConst(lay.cells))
+        if (KcgrafClass *g = cell ? search(cell->objects) : nullptr)
+            return g;
+    return nullptr;
 }
 
 void Sercom::graGrafel(kchcmdTyp *hcmd)
 {
     const auto *rec = reinterpret_cast<const uchar *>(hcmd);
-    // the last graphic is used only while its layout still lists it: a command of the
-    // controller may have deleted the layout's objects since
-    if (akt.aktGraf) {
+    // the last graphic is found by its number: a command of the controller may have
+    // deleted the layout's objects since
+    if (akt.hasGraf) {
         LayoutHold hold = holdTarget();
         if (hold) {
             GlayoutData *lay = hold.get();
             QMutexLocker lock(&lay->mutex);
-            const bool listed = lay->objects.contains(akt.aktGraf) || lay->cellOf(akt.aktGraf);
-            auto *graf = listed ? dynamic_cast<KcgrafClass *>(akt.aktGraf) : nullptr;
-            if (graf) {
+            if (KcgrafClass *graf = grafIn(*lay, akt.aktGrafSub)) {
                 // under the layout's mutex: the graphic stays while it takes the element
                 graf->addElement(rec, hcmd->len);
                 return;
             }
         }
     }
-    akt.aktGraf = nullptr;
+    akt.hasGraf = false;
     const RecordBytes r(rec, hcmd->len, sizeof(kcgrafelTyp));
     showMsg(169, QStringLiteral("Fkt:") + num(r.u8(offsetof(kcgrafelTyp, fkt))) + QStringLiteral("Stru:")
                      + num(r.u8(offsetof(kcgrafelTyp, stru))) + QStringLiteral("Id:")
@@ -463,7 +489,6 @@ void Sercom::graGrafel(kchcmdTyp *hcmd)
 
 void Sercom::graUhr(kchcmdTyp *hcmd)
 {
-    constexpr int uhrType = 1055;
     if (!GobjCreators::hasCreator(hcmd->cmd)) {
         graNotYet(hcmd);
         return;
@@ -493,5 +518,5 @@ void Sercom::graUhr(kchcmdTyp *hcmd)
     // controller looks up when it gets there
     if (r4prog && r4prog->linkObject())
         QCoreApplication::postEvent(r4prog->linkObject(),
-                                    EventObject::carrying(uhrType, akt.aktWinEvnr, new qint32(layNumber)));
+                                    EventObject::carrying(R4Ev::Uhr, akt.aktWinEvnr, new qint32(layNumber)));
 }

@@ -17,9 +17,6 @@
 #include <memory>
 
 namespace {
-constexpr int reglerType = 1049;
-constexpr int feldType = 1052;
-constexpr int titelFeldType = 1058;
 constexpr quint8 feldUpdate = 2;
 constexpr quint8 reglerUpdate = 1;
 constexpr quint8 styleSlider = 3;
@@ -61,7 +58,7 @@ void Sercom::graFeld(kchcmdTyp *hcmd)
             }
             if (titel && r4prog->linkObject()) {
                 // the controller builds a layout for it in the title bar meanwhile
-                auto *ev = EventObject::carrying(titelFeldType, 0, obj.release(), &akt);
+                auto *ev = EventObject::carrying(R4Ev::TitelFeld, 0, obj.release(), &akt);
                 postAndWait(r4prog->linkObject(), ev, ev->handOff);
                 return;
             }
@@ -73,6 +70,7 @@ void Sercom::graFeld(kchcmdTyp *hcmd)
     bool hiddenChanged = false;
     bool hasKnopf = false;
     bool slider = false;
+    quint8 style = 0;
     GobjRef ref;
     {
         LayoutHold hold = holdTarget();
@@ -81,6 +79,7 @@ void Sercom::graFeld(kchcmdTyp *hcmd)
         GlayoutData *lay = hold.get();
         field->setParlayout(lay);
         const quint8 hiddenBefore = field->visibility;
+        style = field->style;
         const bool update = field->update == feldUpdate;
         if (update) {
             quint8 oldVisibility = 0;
@@ -105,13 +104,13 @@ void Sercom::graFeld(kchcmdTyp *hcmd)
         // a field with widgets has them made in the GUI thread; the field stays in its layout
         QMutexLocker lock(&lay->mutex);
         hasKnopf = now->hasInfoRecord();
-        slider = now->style == styleSlider;
+        slider = style == styleSlider;   // the record's: an update reaches now later
         ref = GobjRef{lay->layoutNumber, now->gpos->evsub, now->kind};
     }
     // posted without waiting: named by numbers, found by the controller when it gets there
     if ((hiddenChanged || hasKnopf || slider) && r4prog && r4prog->linkObject())
         QCoreApplication::postEvent(r4prog->linkObject(),
-                                    EventObject::carrying(feldType, akt.aktWinEvnr, new GobjRef(ref)));
+                                    EventObject::carrying(R4Ev::FeldWidgets, akt.aktWinEvnr, new GobjRef(ref)));
 }
 
 void Sercom::graRegler(kchcmdTyp *hcmd)
@@ -131,9 +130,16 @@ void Sercom::graRegler(kchcmdTyp *hcmd)
         delete slider;
         return;
     }
-    Gobj *now = addGobj(slider, slider->update == reglerUpdate);
-    if (now && r4prog && r4prog->linkObject())
-        postGraphic(r4prog->linkObject(), reglerType, 0, now, &akt);
+    auto ref = std::make_unique<GobjRef>();
+    ref->layout = slider->posBlock.parlayevnr;
+    ref->sub = slider->posBlock.evsub;
+    ref->kind = slider->kind;
+    ref->win = akt.aktWinEvnr;
+    if (!addGobj(slider, slider->update == reglerUpdate) || !r4prog || !r4prog->linkObject())
+        return;
+    // named by numbers: the controller finds the slider when it gets there
+    auto *ev = EventObject::carrying(R4Ev::Regler, 0, ref.release(), &akt);
+    postAndWait(r4prog->linkObject(), ev, ev->handOff);
 }
 
 void ProgLink::prepareDefaultFonts() const

@@ -28,58 +28,13 @@ bool Sercom::targetValid()
     if (holdDepth > 0)
         return true;
     WinListLock lock(r4prog);
-    if (akt.aktWinIndex < 0)
-        return false;
-    // Found again by number in the controller's lists, never by comparing a kept
-    // address: a window or layout made since may sit at the address of one that went.
-    WinData *win = nullptr;
-    int winIndex = -1;
-    const int n = r4prog ? r4prog->winCount() : 0;
-    for (int i = 0; i < n && !win; ++i) {
-        WinData *w = r4prog->winAt(i);
-        if (w && w->evnr == akt.aktWinEvnr) {
-            win = w;
-            winIndex = i;
-        }
-    }
-    if (!win) {
-        akt.clearWin();
-        return false;
-    }
-    if (win != akt.aktWin) {
-        akt.aktGraf = nullptr;
+    bool changed = false;
+    const bool found = akt.resolve(r4prog, &changed);
+    if (changed) {
+        akt.hasGraf = false;
         mlCache = MlTextCache();
     }
-    akt.aktWin = win;
-    akt.aktWinIndex = winIndex;
-    if (!akt.aktLayout)
-        return true;
-    GlayoutData *lay = nullptr;
-    int layIndex = -1;
-    if (akt.aktLayIndex < 0) {
-        // the title bar's own field layout, which the window holds while it lives
-        if (win->searchLayout == akt.aktLayout)
-            lay = win->searchLayout;
-    } else {
-        const QList<GlayoutData *> &list = win->layouts;
-        for (int i = 0; i < list.size() && !lay; ++i) {
-            if (list.at(i) && list.at(i)->layoutNumber == akt.aktLayEvnr) {
-                lay = list.at(i);
-                layIndex = i;
-            }
-        }
-    }
-    if (!lay) {
-        akt.clearLayout();
-        return true;
-    }
-    if (lay != akt.aktLayout) {
-        akt.aktGraf = nullptr;
-        mlCache = MlTextCache();
-    }
-    akt.aktLayout = lay;
-    akt.aktLayIndex = layIndex;
-    return true;
+    return found;
 }
 
 LayoutHold Sercom::holdTarget()
@@ -125,7 +80,7 @@ int Sercom::getAktLayout(qint32 evnr, QString &text)
     WinListLock lock(r4prog);
     mlCache = MlTextCache();   // as for a window: the layout may be a new one
     akt.aktLayIndex = -1;
-    akt.aktGraf = nullptr;
+    akt.hasGraf = false;
     if (targetValid()) {
         const QList<GlayoutData *> &list = akt.aktWin->layouts;
         for (int i = 0; i < list.size(); ++i) {
@@ -331,12 +286,12 @@ int Sercom::getAktGfeld(std::unique_ptr<KcgfeldtxClass> &rec, QString &text)
                 win = field->gpos->parevnr;
                 lay = field->gpos->parlayevnr;
                 sub = field->gpos->evsub;
-                if (mode == KCG_FELDTX_APPEND && field->feldtx) {
-                    field->feldtx->langtext += rec->langtext;
-                } else {
-                    delete field->feldtx;
-                    field->feldtx = rec.release();
-                }
+                // a tool tip or an editor may be reading the value it took: that one
+                // stays as it was, and the field gets another
+                if (KcgfeldtxClass *now = mode == KCG_FELDTX_APPEND ? field->valueToChange() : nullptr)
+                    now->langtext += rec->langtext;
+                else
+                    field->feldtx = std::shared_ptr<KcgfeldtxClass>(rec.release());
             }
         }
     }

@@ -31,19 +31,6 @@ int ProgLink::appendWin(KcwwinClass *rec)
     return -1;
 }
 
-void Sercom::clearTarget()
-{
-    WinListLock lock(r4prog);
-    akt.clearWin();
-}
-
-void Sercom::forgetLayout(const GlayoutData *lay)
-{
-    WinListLock lock(r4prog);
-    if (lay && akt.aktLayout == lay)
-        akt.clearLayout();
-}
-
 void Sercom::processWin(kchcmdTyp *hcmd)
 {
     switch (hcmd->cmd) {
@@ -77,6 +64,10 @@ void Sercom::winWin(kchcmdTyp *hcmd)
     // the controller builds, retitles or closes the window while this thread waits
     auto *ev = new EventType(winType, index);
     postAndWait(r4prog->linkObject(), ev, ev->handOff);
+    // a window closed or built anew by command leaves no current window, as one the
+    // user closed leaves none once the number is looked up
+    if (fkt == KcwwinClass::fktClose || fkt == KcwwinClass::fktCloseRemove || fkt == KcwwinClass::fktRebuild)
+        akt.clearWin();
 }
 
 void Sercom::winLayout(kchcmdTyp *hcmd)

@@ -175,6 +175,7 @@ public:
     void setFocusRequest(qint32 win, qint32 lay, qint32 sub, bool flag) override;
     bool hasTitelFor(qint32 winEvnr) const override;
     void disposeGobjs(const QList<Gobj *> &objects) override;
+    bool updateGobjLater(qint32 win, const GobjRef &ref, Gobj *rec) override;
     // GUI thread: the field the active field editor is over (null: none), as the
     // editor says when it opens or closes.
     void setEditedField(const Gobj *field);
@@ -1003,6 +1004,15 @@ private:
     // The object ref names in the window numbered winEvnr (its layouts and title bar);
     // null when it has gone. GUI thread: only this thread deletes a layout's objects.
     Gobj *findGobj(qint32 winEvnr, const GobjRef &ref) const;
+    // As findGobj, and use gets the layout and the object under the layout's mutex;
+    // false when it has gone.
+    bool withGobj(qint32 winEvnr, const GobjRef &ref, const std::function<void(GlayoutData *, Gobj *)> &use) const;
+    // The connection's target of a graphic hand-off found anew by its numbers (the
+    // connection waits meanwhile); false when its window has gone.
+    bool resolveTarget(AktTarget *akt) const;
+    // The object of kind and sub-number in lay's objects or cells; with take it leaves
+    // the layout. The caller holds lay's mutex.
+    static Gobj *findInLayout(GlayoutData *lay, qint8 kind, qint32 evsub, bool take);
     // A value list of the server (1032) for the line editor's field.
     bool vlistEvent(EventObject *ev);
     // Window events: 1004 window command, 1005 cursor, 1030 end of a command block.

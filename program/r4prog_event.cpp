@@ -30,15 +30,9 @@ namespace {
 constexpr int firstType = 1004;    // the controller's own event types: 1004 ..
 constexpr int lastType = 1350;     //   .. 1350
 constexpr int arrangementType = 1010;   // EventType: the arrangement editor closed (1 OK, else cancel)
-constexpr int knopfStaType = 1050;      // EventObject: 0; a button-state record (owned)
-constexpr int layoutType = 1051;        // EventObject: window index; the connection's target
-constexpr int gcmdType = 1054;          // EventObject: 0; kcgcmd record; the connection's target
 constexpr int listType = 1027;          // EventObject: -1 or list index; definition (owned); the list
 constexpr int listRowsType = 1028;      // EventObject: list index; row header copy (owned)
 constexpr int treeType = 1024;          // EventObject: tree index; record (owned but on create); the tree
-constexpr int knopfType = 1053;         // EventObject: 0; button record; the connection's target
-constexpr int uhrType = 1055;           // EventObject: window number; its layout's number (owned)
-constexpr int titelKnopfType = 1059;    // EventObject: 0; button record (owned); the connection's target
 constexpr int questionAnswerType = 1074;   // EventObject: 0; the answer's event record (evnr: the question)
 constexpr int kontextMenuType = 1022;   // EventType: the context menu's index; hand-off
 constexpr int toolMenuType = 1023;      // EventType: 0; hand-off
@@ -95,16 +89,16 @@ constexpr Row eventTable[] = {
     {1044, Carrier::Object, Lock::None},           // platform function
     {1045, Carrier::Object, Lock::HandOff},        // tree rows removed
     {1046, Carrier::Object, Lock::HandOff},        // media player
-    {1049, Carrier::Object, Lock::Graphic},        // slider widget: 0; slider; target
-    {1050, Carrier::Object, Lock::None},           // button state: 0; record
-    {1051, Carrier::Object, Lock::Graphic},        // layout created or updated: window index; target
-    {1052, Carrier::Object, Lock::None},           // field widgets: window index; field
-    {1053, Carrier::Object, Lock::Graphic},        // button: 0; record; target
-    {1054, Carrier::Object, Lock::Graphic},        // graphic command: 0; record; target
-    {1055, Carrier::Object, Lock::None},           // clock: window number; layout number (owned)
-    {1056, Carrier::Object, Lock::Graphic},        // a run of layout and command records: 0; the work (owned)
-    {1058, Carrier::Object, Lock::HandOff},        // title-bar field layout: 0; field; target
-    {1059, Carrier::Object, Lock::Graphic},        // title-bar button: 0; record; target
+    {R4Ev::Regler, Carrier::Object, Lock::Graphic},        // slider widget: 0; slider named; target
+    {R4Ev::KnopfState, Carrier::Object, Lock::None},       // button state: 0; record
+    {R4Ev::Layout, Carrier::Object, Lock::Graphic},        // layout created or updated: window index; target
+    {R4Ev::FeldWidgets, Carrier::Object, Lock::None},      // field widgets: window number; field named
+    {R4Ev::Knopf, Carrier::Object, Lock::Graphic},         // button: 0; button named; target
+    {R4Ev::GraphicCmd, Carrier::Object, Lock::Graphic},    // graphic command: 0; record; target
+    {R4Ev::Uhr, Carrier::Object, Lock::None},              // clock: window number; layout number (owned)
+    {R4Ev::GraphicRun, Carrier::Object, Lock::Graphic},    // a run of layout and command records: 0; the work (owned)
+    {R4Ev::TitelFeld, Carrier::Object, Lock::HandOff},     // title-bar field layout: 0; field; target
+    {R4Ev::TitelKnopf, Carrier::Object, Lock::Graphic},    // title-bar button: 0; record; target
     {1060, Carrier::Type, Lock::None},             // window-design model
     {1061, Carrier::Type, Lock::None},             // colour model
     {1062, Carrier::Type, Lock::None},             // font model
@@ -357,11 +351,11 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     case arrangementType:
         arrangementReport(static_cast<EventType *>(ev)->number);
         return true;
-    case knopfStaType:
+    case R4Ev::KnopfState:
         return knopfState(static_cast<EventObject *>(ev));
-    case layoutType:
+    case R4Ev::Layout:
         return layoutEvent(static_cast<EventObject *>(ev));
-    case gcmdType:
+    case R4Ev::GraphicCmd:
         return graphicCommand(static_cast<EventObject *>(ev));
     case R4Ev::GraphicRun: {
         // the connection's records handled here while it waits: its hand-offs to this
@@ -415,15 +409,15 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
         paintingOnNow();
         showFmelde(static_cast<EventFmelde *>(ev)->takeRecord());
         return true;
-    case knopfType:
+    case R4Ev::Knopf:
         return knopfEvent(static_cast<EventObject *>(ev));
-    case uhrType:
+    case R4Ev::Uhr:
         return guhrEvent(static_cast<EventObject *>(ev));
-    case titelKnopfType:
+    case R4Ev::TitelKnopf:
         return titelKnopfEvent(static_cast<EventObject *>(ev));
-    case 1049:   // slider, field widgets, title-bar field
-    case 1052:
-    case 1058:
+    case R4Ev::Regler:   // slider, field widgets, title-bar field
+    case R4Ev::FeldWidgets:
+    case R4Ev::TitelFeld:
         return feldEvent(static_cast<EventObject *>(ev), row.type);
     case 1064:   // a field's colour or date picker: the focus goes to the field first
     case 1065:

@@ -13,7 +13,9 @@
 #include "program/r4win.h"
 
 #include <QMutexLocker>
+#include <QThread>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 bool R4prog::hasTitelFor(qint32 winEvnr) const
@@ -45,7 +47,39 @@ void R4prog::disposeGobjs(const QList<Gobj *> &objects)
         Qt::QueuedConnection);
 }
 
+bool R4prog::updateGobjLater(qint32 win, const GobjRef &ref, Gobj *rec)
+{
+    if (QThread::currentThread() == QObject::thread())
+        return false;
+    // held by a shared pointer: a call dropped with the controller still frees rec
+    auto update = std::make_shared<std::unique_ptr<Gobj>>(rec);
+    QMetaObject::invokeMethod(
+        this,
+        [this, win, ref, update] {
+            const bool found = withGobj(win, ref, [&update](GlayoutData *lay, Gobj *o) {
+                o->takeRecord(**update);
+                lay->needsLayout = 1;
+                lay->needsInit = 1;
+            });
+            if (!found)
+                DwoPrt::write(QStringLiteral("R4prog: update for an object that has gone, parevnr:%1 parlayevnr:%2 evsub:%3")
+                                  .arg(win)
+                                  .arg(ref.layout)
+                                  .arg(ref.sub),
+                              'I');
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 Gobj *R4prog::findGobj(qint32 winEvnr, const GobjRef &ref) const
+{
+    Gobj *found = nullptr;
+    withGobj(winEvnr, ref, [&found](GlayoutData *, Gobj *o) { found = o; });
+    return found;
+}
+
+bool R4prog::withGobj(qint32 winEvnr, const GobjRef &ref, const std::function<void(GlayoutData *, Gobj *)> &use) const
 {
     QMutexLocker lock(&winMutex);
     for (R4winClass *win : winList) {
@@ -58,19 +92,14 @@ Gobj *R4prog::findGobj(qint32 winEvnr, const GobjRef &ref) const
             if (!lay || lay->layoutNumber != ref.layout)
                 continue;
             QMutexLocker layLock(&lay->mutex);
-            auto match = [&ref](const Gobj *o) { return o && o->kind == ref.kind && o->gpos && o->gpos->evsub == ref.sub; };
-            for (Gobj *o : qAsConst(lay->objects))
-                if (match(o))
-                    return o;
-            for (const GlayoutCell *cell : qAsConst(lay->cells))
-                if (cell)
-                    for (Gobj *o : qAsConst(cell->objects))
-                        if (match(o))
-                            return o;
+            if (Gobj *o = findInLayout(lay, ref.kind, ref.sub, false)) {
+                use(lay, o);
+                return true;
+            }
         }
         break;
     }
-    return nullptr;
+    return false;
 }
 
 bool R4prog::feldEvent(EventObject *ev, int type)
@@ -78,15 +107,30 @@ bool R4prog::feldEvent(EventObject *ev, int type)
     GfeldCreator *fc = Creators::gfelder();
     R4_CHECK(fc, return false);
     switch (type) {
-    case 1049: {
+    case R4Ev::Regler: {
+        // the slider is found by its numbers in the connection's layout, found anew
         auto *akt = static_cast<AktTarget *>(ev->second);
-        auto *slider = static_cast<Gobj *>(ev->first);
-        if (!slider || !akt)
+        std::unique_ptr<GobjRef> ref(ev->ownsFirst() ? static_cast<GobjRef *>(ev->takeFirst()) : nullptr);
+        GlayoutData *lay = ref && resolveTarget(akt) ? akt->aktLayout : nullptr;
+        if (!lay)
             return false;
-        fc->reglerWidget(slider, this, akt->aktLayout);
+        Gobj *slider = nullptr;
+        {
+            QMutexLocker lock(&lay->mutex);
+            slider = findInLayout(lay, ref->kind, ref->sub, false);
+        }
+        if (!slider) {
+            DwoPrt::write(QStringLiteral("R4prog: slider widget for a slider that has gone, parevnr:%1 parlayevnr:%2 evsub:%3")
+                              .arg(ref->win)
+                              .arg(ref->layout)
+                              .arg(ref->sub),
+                          'I');
+            return true;
+        }
+        fc->reglerWidget(slider, this, lay);
         return true;
     }
-    case 1052: {
+    case R4Ev::FeldWidgets: {
         // posted without waiting: the field is found by its numbers now, here
         std::unique_ptr<GobjRef> ref(ev->ownsFirst() ? static_cast<GobjRef *>(ev->takeFirst()) : nullptr);
         if (!ref)
@@ -101,11 +145,9 @@ bool R4prog::feldEvent(EventObject *ev, int type)
                           'I');
         return true;
     }
-    case 1058: {
+    case R4Ev::TitelFeld: {
         auto *akt = static_cast<AktTarget *>(ev->second);
-        if (!akt || akt->aktWinIndex < 0)
-            return false;
-        R4winClass *win = winList.value(akt->aktWinIndex);
+        R4winClass *win = resolveTarget(akt) ? winList.value(akt->aktWinIndex) : nullptr;
         if (!win)
             return false;
         auto *field = static_cast<Gobj *>(ev->takeFirst());

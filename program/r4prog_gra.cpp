@@ -25,15 +25,14 @@ constexpr quint8 layoutCurrent = 0x02;   // layout record byte 8: the new layout
 constexpr quint8 scrollCoupled = 0x0C;   // layout record byte 37: coupled scrolling
 constexpr quint8 knopfDelete = 2;        // button record byte 8
 constexpr quint8 knopfUpdate = 3;
+} // namespace
 
-// The button object with this sub-number in the layout's objects or cells; with take
-// it leaves the layout. The caller holds the layout's mutex.
-Gobj *findKnopf(GlayoutData *lay, qint32 evsub, bool take)
+Gobj *R4prog::findInLayout(GlayoutData *lay, qint8 kind, qint32 evsub, bool take)
 {
     auto search = [&](QList<Gobj *> &list) -> Gobj * {
         for (int i = 0; i < list.size(); ++i) {
             Gobj *o = list.at(i);
-            if (o && o->kind == gobjKindKnopf && o->gpos && o->gpos->evsub == evsub)
+            if (o && o->kind == kind && o->gpos && o->gpos->evsub == evsub)
                 return take ? list.takeAt(i) : o;
         }
         return nullptr;
@@ -41,11 +40,16 @@ Gobj *findKnopf(GlayoutData *lay, qint32 evsub, bool take)
     if (Gobj *o = search(lay->objects))
         return o;
     for (GlayoutCell *cell : qAsConst(lay->cells))
-        if (Gobj *o = search(cell->objects))
+        if (Gobj *o = cell ? search(cell->objects) : nullptr)
             return o;
     return nullptr;
 }
-} // namespace
+
+bool R4prog::resolveTarget(AktTarget *akt) const
+{
+    QMutexLocker lock(&winMutex);
+    return akt && akt->resolve(this);
+}
 
 WinData *R4prog::winAt(int index) const
 {
@@ -174,7 +178,8 @@ bool R4prog::layoutEvent(EventObject *ev)
         return false;
     LayoutCreator *lc = Creators::layouts();
     R4_CHECK(lc, return false);
-    R4winClass *win = winList.value(akt->aktWinIndex);
+    // window and parent found anew: either may have gone since the connection looked
+    R4winClass *win = resolveTarget(akt) ? winList.value(akt->aktWinIndex) : nullptr;
     if (!win)
         return false;
     auto rec = std::make_unique<KcglayoutClass>(akt->aktLayRecord, akt->aktLayRecordLen);
@@ -235,8 +240,9 @@ bool R4prog::graphicCommand(EventObject *ev)
     copyRecord(cmd, raw, getU32le(raw));
     const quint64 flags = cmd.flags;
     LayoutCreator *lc = Creators::layouts();
-    R4winClass *win = akt->aktWinIndex >= 0 ? winList.value(akt->aktWinIndex) : nullptr;
-    GlayoutData *lay = win && win->layouts.contains(akt->aktLayout) ? akt->aktLayout : nullptr;
+    // found anew by number: a layout deleted since may have left its address to another
+    R4winClass *win = resolveTarget(akt) ? winList.value(akt->aktWinIndex) : nullptr;
+    GlayoutData *lay = win && akt->aktLayIndex >= 0 ? akt->aktLayout : nullptr;
     bool cleared = false;
 
     if (flags & (KCG_CMD_WIN_HIDE | KCG_CMD_WIN_SHOW)) {
@@ -303,23 +309,21 @@ bool R4prog::graphicCommand(EventObject *ev)
 bool R4prog::knopfEvent(EventObject *ev)
 {
     auto *akt = static_cast<AktTarget *>(ev->second);
-    auto *rec = static_cast<KcgknopfClass *>(ev->first);
-    if (!rec || !akt)
+    std::unique_ptr<GobjRef> ref(ev->ownsFirst() ? static_cast<GobjRef *>(ev->takeFirst()) : nullptr);
+    if (!ref || !akt)
         return false;
-    // a delete's record joined no layout and ends here
-    std::unique_ptr<KcgknopfClass> named(rec->mode == knopfDelete ? static_cast<KcgknopfClass *>(ev->takeFirst())
-                                                                  : nullptr);
-    GlayoutData *lay = akt->aktLayout;
+    // the button is found by its numbers in the connection's layout, found anew
+    GlayoutData *lay = resolveTarget(akt) ? akt->aktLayout : nullptr;
     if (!lay)
         return false;
-    const qint32 evsub = rec->posBlock.evsub;
-    const QString text = QStringLiteral("parevnr:") + num(rec->posBlock.parevnr) + QStringLiteral(" parlayevnr:")
-                         + num(rec->posBlock.parlayevnr) + QStringLiteral(" evsub:") + num(evsub);
-    if (rec->mode == knopfDelete) {
+    const qint32 evsub = ref->sub;
+    const QString text = QStringLiteral("parevnr:") + num(ref->win) + QStringLiteral(" parlayevnr:")
+                         + num(ref->layout) + QStringLiteral(" evsub:") + num(evsub);
+    if (ref->mode == knopfDelete) {
         Gobj *gone = nullptr;
         {
             QMutexLocker lock(&lay->mutex);
-            gone = findKnopf(lay, evsub, true);
+            gone = findInLayout(lay, gobjKindKnopf, evsub, true);
             if (gone) {
                 lay->needsLayout = 1;
                 lay->fieldIndexStale = true;
@@ -340,10 +344,23 @@ bool R4prog::knopfEvent(EventObject *ev)
     KnopfCreator *kc = Creators::knopfe();
     R4_CHECK(kc, return false);
     LayoutCreator *lc = Creators::layouts();
-    Gobj *obj = rec;
-    if (rec->mode == knopfUpdate) {
+    Gobj *obj = nullptr;
+    {
         QMutexLocker lock(&lay->mutex);
-        obj = findKnopf(lay, evsub, false);
+        obj = findInLayout(lay, gobjKindKnopf, evsub, false);
+        // a new button: the one of that number still without a widget
+        if (ref->mode != knopfUpdate && obj && obj->element) {
+            obj = nullptr;
+            auto bare = [&](const QList<Gobj *> &list) {
+                for (Gobj *o : list)
+                    if (!obj && o && o->kind == gobjKindKnopf && o->gpos && o->gpos->evsub == evsub && !o->element)
+                        obj = o;
+            };
+            bare(lay->objects);
+            for (const GlayoutCell *cell : qAsConst(lay->cells))
+                if (cell)
+                    bare(cell->objects);
+        }
     }
     if (!obj) {
         showMsg(175, text);
@@ -368,7 +385,7 @@ bool R4prog::titelKnopfEvent(EventObject *ev)
         return false;
     KnopfCreator *kc = Creators::knopfe();
     R4_CHECK(kc, return false);
-    R4winClass *win = winList.value(akt->aktWinIndex);
+    R4winClass *win = resolveTarget(akt) ? winList.value(akt->aktWinIndex) : nullptr;
     QWidget *titel = win ? win->titelWidget.data() : nullptr;
     if (rec->mode == knopfUpdate) {
         // the button keeps its widget and record; the record takes the new contents

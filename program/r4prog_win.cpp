@@ -443,8 +443,6 @@ void R4prog::forgetLayout(GlayoutData *lay, QObject *widget)
         toolMenuLayout = nullptr;
         toolMenuIndex = -1;
     }
-    if (sercom)
-        sercom->forgetLayout(lay);
 }
 
 void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
@@ -467,9 +465,8 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
             }
         }
     }
-    // the connection must not go on with a window or layout that goes now
-    if (sercom)
-        sercom->clearTarget();
+    // the connection finds its current window and layout by number before each use and
+    // so does not go on with one that goes now
     // no editor stays over a field of it, and its tab order goes with its objects
     feldEditClear(win);
     // the tool bar goes with its window (r4prog_menutool.cpp)

@@ -218,6 +218,7 @@ void BM_GraphicHandOffRoundTrip(benchmark::State &state)
     while (win->layouts.size() < 2)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     AktTarget target;
+    target.aktWinEvnr = 100;
     target.aktWinIndex = 0;
     target.aktWin = win;
     target.setLayout(win->layouts.at(1), 1, 2);

@@ -29,8 +29,22 @@ enum : int {
     Fmelde = 1021,       // EventFmelde
     EditList = 1039,     // EventObject: 0; a KcseditClass (owned); the editor's FeditData
     InitAll = 1042,      // EventObject: new login settings, lay the windows out anew (number 1)
+    // The graphic events. The connection's target (AktTarget) rides along as the second
+    // pointer of a hand-off, and the controller finds it anew by its numbers; objects
+    // are named by a GobjRef, never by their address.
+    Regler = 1049,       // EventObject: 0; a GobjRef (owned); the target; hand-off
+    KnopfState = 1050,   // EventObject: 0; a KcgknopfstaClass (owned); posted
+    Layout = 1051,       // EventObject: window index; the target, with the record; hand-off
+    FeldWidgets = 1052,  // EventObject: window number; a GobjRef (owned); posted
+    Knopf = 1053,        // EventObject: 0; a GobjRef (owned; its mode: new, update, delete);
+                         //   the target; hand-off
+    GraphicCmd = 1054,   // EventObject: 0; the kcgcmd record (receive buffer); the target; hand-off
+    Uhr = 1055,          // EventObject: window number; its layout's number (owned); posted
     GraphicRun = 1056,   // EventObject: 0; a std::shared_ptr<HandedWork> (owned): records of a
                          //   packet the controller's thread handles in one hand-off
+    CmdElem = 1057,      // EventObject to the layout: 0; the kcgcmdelem record; the target; hand-off
+    TitelFeld = 1058,    // EventObject: 0; the field (owned); the target; hand-off
+    TitelKnopf = 1059,   // EventObject: 0; a KcgknopfClass (owned); the target; hand-off
     ServerMsg = 1076,    // EventObject: 0; a KcbkkmsgClass (owned) to show
     TransferStart = 1080,   // EventObject: 0; a ProgressInfo (owned); hand-off
     TransferEnd = 1081,     // EventObject: 0
@@ -82,12 +96,16 @@ private:
     void (*drop)(void *) = nullptr;
 };
 
-// An object of a layout named by numbers, for an event posted without waiting: the
-// receiver finds it in the window the event's number names, if it is still there.
+// An object of a layout named by numbers, for an event to the GUI thread: the receiver
+// finds it in the window the event's number (or win) names, if it is still there.
+// Across threads objects are named, never pointed at: a new one may sit at the
+// address of one that went.
 struct GobjRef {
     qint32 layout = 0;   // the layout's event number
     qint32 sub = 0;      // the object's sub-number
     qint8 kind = 0;      // the object's kind
+    qint32 win = 0;      // the window's event number as the record gave it (messages)
+    quint8 mode = 0;     // what the record asks (a button's new, update or delete)
 };
 
 // The general carrier: a number and two pointers. `first` is owned only when the

@@ -17,7 +17,12 @@ KcgfeldtxClass::KcgfeldtxClass(const uchar *rec, quint32 len)
     langtext = r.text(offsetof(kcgfeldtxTyp, langtext), sizeof(kcgfeldtxTyp::langtext), utf8);
 }
 
-GfeldData::~GfeldData()
+GfeldData::~GfeldData() = default;
+
+KcgfeldtxClass *GfeldData::valueToChange()
 {
-    delete feldtx;
+    // under the mutex no new holder can appear: a count of one means nobody reads it
+    if (feldtx && feldtx.use_count() > 1)
+        feldtx = std::make_shared<KcgfeldtxClass>(*feldtx);
+    return feldtx.get();
 }

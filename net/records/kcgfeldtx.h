@@ -6,6 +6,7 @@
 #include "net/wire/kch.h"
 
 #include <QString>
+#include <memory>
 
 class KcgfeldtxClass {
 public:
@@ -23,12 +24,18 @@ public:
 };
 
 // A field keeps the last field-text record it was given (its value). The field
-// object derives from this; the connection thread changes the record under the
-// field's layout mutex.
+// object derives from this. The record is shared between the threads: the pointer is
+// read and set only under the field's layout mutex; a reader that takes a copy of it
+// there reads the record after letting go of the mutex, so a record someone holds is
+// never changed, only replaced (valueToChange).
 class GfeldData : public Gobj {
 public:
     explicit GfeldData(Kc_gposClass *gpos) : Gobj(gobjKindFeld, gpos) {}
     ~GfeldData() override;
 
-    KcgfeldtxClass *feldtx = nullptr;   // the current value; owned, null until the first
+    // The value record to write into, under the layout's mutex: the current one while
+    // nobody else holds it, else a copy that takes its place; null without a value.
+    KcgfeldtxClass *valueToChange();
+
+    std::shared_ptr<KcgfeldtxClass> feldtx;   // the current value; null until the first
 };

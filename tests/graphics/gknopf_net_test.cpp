@@ -362,19 +362,20 @@ TEST_F(KnopfNetTest, ButtonsInGridCellsAreFoundForDelete)
 
 TEST_F(KnopfNetTest, ControllerUpdateOfAnUnknownButtonIsReported)
 {
-    // the connection updates in place; a button gone meanwhile is the controller's miss
-    kcgknopfTyp raw;
-    std::memset(&raw, 0, sizeof raw);
-    raw.mode = 3;
-    raw.gpos.parevnr = winNr;
-    raw.gpos.parlayevnr = layNr;
-    raw.gpos.evsub = 99;
-    KcgknopfClass rec(&raw);
+    // the connection names the button by its numbers; a button gone meanwhile is the
+    // controller's miss
+    auto *ref = new GobjRef;
+    ref->layout = layNr;
+    ref->sub = 99;
+    ref->kind = 2;
+    ref->win = winNr;
+    ref->mode = 3;
     AktTarget akt;
-    akt.aktLayout = top();
+    akt.aktWinEvnr = winNr;
     akt.aktWinIndex = 0;
-    EventObject ev(1053, 0, &rec, &akt);
-    EXPECT_TRUE(prog->event(&ev));
+    akt.setLayout(top(), 0, layNr);
+    std::unique_ptr<EventObject> ev(EventObject::carrying(1053, 0, ref, &akt));
+    EXPECT_TRUE(prog->event(ev.get()));
     EXPECT_EQ(logged(QStringLiteral("(175)")), 1);
     EXPECT_EQ(logged(QStringLiteral("parevnr:100 parlayevnr:1 evsub:99")), 1);
 }
