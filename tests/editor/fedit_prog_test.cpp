@@ -646,3 +646,71 @@ TEST_F(FeditProgTest, FirstClickIntoANewEditorsTextTakesTheKeys)
 }
 
 } // namespace
+
+namespace {
+
+// As a server answers the first click: the click's report is followed by a block that
+// ends in a show-all, whose focus step put the keys back on the method list's search
+// field (the first field of the windows) although the user had just clicked into the text.
+TEST_F(FeditProgTest, ShowAllAfterTheFirstClickLeavesTheKeysInTheEditorsText)
+{
+    prog->wwinNew(1, 0, 0, nullptr, nullptr);
+    QByteArray editRec = kcfeditOf(EditRec());
+    putU32(editRec, 28, 60);   // the editor's method list
+    server.sendRecords({methodListRec(QStringLiteral("Methoden")), editRec, kcfcmd(0x01)});
+    Fedit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(12)) != nullptr; }, 30000));
+    sendFile(12, {QByteArray("header() {\n  a = 1;\n}\n\nzwei() {\n  b = 2;\n}\n")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+    Flist *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (FlistData *d : prog->flists())
+            if (d->evnr == 60)
+                list = dynamic_cast<Flist *>(d);
+        if (!list)
+            return false;
+        QMutexLocker lock(&list->rowMutex);
+        return !list->rows.isEmpty();
+    }, 30000));
+    Gfeld *search = list->searchFeld();
+    ASSERT_NE(search, nullptr);
+    QWidget *shell = editor->window();
+    shell->resize(900, 600);
+    shell->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell));
+    QApplication::setActiveWindow(shell);
+    QCoreApplication::processEvents();
+    const int before = received(0x0265).size();
+
+    const QRect line = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(1)));
+    const QPoint at = editor->viewport()->mapTo(shell, line.center() + QPoint(40, 0));
+    QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    // the server's answer to the click: a block ending in a show-all, then a second one
+    // (a breakpoint mark) whose arrival shows the first was handled
+    server.sendRecords({kcfcmd(0x01)});
+    server.sendRecords({kcsedit(0, 12, {3})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->lineFlags(2) == LineData::Breakpoint; }, 30000));
+    EXPECT_EQ(QApplication::focusWidget(), editor) << (QApplication::focusWidget()
+                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                          : "none");
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("qq"))) << editor->toPlainText().toStdString();
+    QTest::keyClick(shell->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(editor->textCursor().atEnd());
+    EXPECT_TRUE(search->valueText().trimmed().isEmpty()) << search->valueText().toStdString();
+    kceeventTyp *marker = prog->getEevent(nullptr);
+    marker->evtyp = 250;
+    prog->sendCmd(&marker->hdr, true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QByteArray &r : received(0x0265))
+            if (getU8(r, 16) == 250)
+                return true;
+        return false;
+    }, 30000));
+    for (const QByteArray &r : received(0x0265).mid(before))
+        EXPECT_FALSE(getU8(r, 16) == 7 && getU8(r, 18) == 5) << "a list search: " << r.mid(112, 8).toStdString();
+}
+
+} // namespace
