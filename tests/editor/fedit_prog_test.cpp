@@ -6,6 +6,7 @@
 
 #include "editor/feditdiff.h"
 #include "editor/wscmethoden.h"
+#include "program/r4feld.h"
 #include "program/r4win.h"
 #include "functions/flist.h"
 #include "graphics/gfeld.h"
@@ -700,6 +701,9 @@ TEST_F(FeditProgTest, ShowAllAfterTheFirstClickLeavesTheKeysInTheEditorsText)
     QTest::keyClick(shell->windowHandle(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(editor->textCursor().atEnd());
     EXPECT_TRUE(search->valueText().trimmed().isEmpty()) << search->valueText().toStdString();
+    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        shell->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_show_all_after_click.png"));
     kceeventTyp *marker = prog->getEevent(nullptr);
     marker->evtyp = 250;
     prog->sendCmd(&marker->hdr, true, true);
@@ -711,6 +715,25 @@ TEST_F(FeditProgTest, ShowAllAfterTheFirstClickLeavesTheKeysInTheEditorsText)
     }, 30000));
     for (const QByteArray &r : received(0x0265).mid(before))
         EXPECT_FALSE(getU8(r, 16) == 7 && getU8(r, 18) == 5) << "a list search: " << r.mid(112, 8).toStdString();
+
+    // the server's own focus request still wins: its show-all takes the keys to the field
+    // it names, here the search field (with its list), although the editor held them
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    R4winClass *listWin = nullptr;
+    qint32 layoutNumber = 0;
+    qint32 subNumber = 0;
+    for (R4winClass *w : prog->windows())
+        for (const R4feld &e : w->tabOrder)
+            if (e.kind == R4feld::Feld && e.feld == search) {
+                listWin = w;
+                layoutNumber = e.layoutNumber;
+                subNumber = e.subNumber;
+            }
+    ASSERT_NE(listWin, nullptr);
+    prog->setFocusRequest(listWin->evnr, layoutNumber, subNumber, false);
+    server.sendRecords({kcfcmd(0x01)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != editor; }, 30000));
+    EXPECT_EQ(prog->aktWin, listWin);
 }
 
 } // namespace
