@@ -488,6 +488,12 @@ void R4prog::focusAfterShowAll(R4winClass *candidate)
     }
     if (aktEdit && aktWin)
         return;
+    // A source editor that holds the keys keeps them: the server answers the click that
+    // gave it the focus (its activation) with a block ending in a show-all, and the
+    // first field here is the method list's search field, which then took the typing.
+    if (FeditCreator *fc = Creators::fedits())
+        if (Fedit *held = fc->feditOf(QApplication::focusWidget()); held && fedits().contains(held))
+            return;
     if (candidate) {
         aktWin = candidate;
         setFocusFeld(1, -1, false, false);

@@ -6,6 +6,7 @@
 
 #include "editor/feditdiff.h"
 #include "editor/wscmethoden.h"
+#include "program/r4feld.h"
 #include "program/r4win.h"
 #include "functions/flist.h"
 #include "graphics/gfeld.h"
@@ -573,76 +574,140 @@ TEST_F(FeditProgTest, FilledMethodListShowsTheEditorsFileInItsTitleBar)
 
 namespace {
 
-// A click into a new editor's text in a window beside the method list (whose title bar
-// has a search field): the keys went to that search field (list searches to the server)
-// and Ctrl+End did nothing, until a second click.
-TEST_F(FeditProgTest, FirstClickIntoANewEditorsTextTakesTheKeys)
-{
-    prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
-    const QByteArray listRec = methodListRec(QStringLiteral("Methoden"));
-    QByteArray editRec = kcfeditOf(EditRec());
-    putU32(editRec, 28, 60);        // the editor's method list
-    server.sendRecords({listRec, editRec, kcfcmd(0x01)});
-    Fedit *editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(12)) != nullptr; }, 30000));
-    sendFile(12, {QByteArray("header() {\n  a = 1;\n}\n\nzwei() {\n  b = 2;\n}\n")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
-    // the check's result fills the method list (and shows it again) a moment later
-    Flist *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (FlistData *d : prog->flists())
-            if (d->evnr == 60)
-                list = dynamic_cast<Flist *>(d);
-        if (!list)
-            return false;
-        QMutexLocker lock(&list->rowMutex);
-        return !list->rows.isEmpty();
-    }, 30000));
-    QWidget *shell = editor->window();
-    shell->resize(900, 600);   // the program's main widget, as a screen gives it room
-    shell->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell))
-        << shell->metaObject()->className();
-    QApplication::setActiveWindow(shell);   // the window system's activation
-    ASSERT_EQ(QApplication::activeWindow(), shell) << shell->metaObject()->className();
-    QCoreApplication::processEvents();
-    const int before = received(0x0265).size();
-
-    // the user clicks into the second line's text and types, as the window system delivers it
-    const QRect line = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(1)));
-    const QPoint at = editor->viewport()->mapTo(shell, line.center() + QPoint(40, 0));
-    QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(QApplication::focusWidget(), editor) << (QApplication::focusWidget()
-                                                          ? QApplication::focusWidget()->metaObject()->className()
-                                                          : "none");
-    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
-    QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
-    EXPECT_TRUE(editor->document()->findBlockByNumber(1).text().contains(QStringLiteral("qq")))
-        << editor->document()->findBlockByNumber(1).text().toStdString();
-    QTest::keyClick(shell->windowHandle(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(editor->textCursor().atEnd());
-
-    // no list search reached the server: a marker sent after the keys has arrived
-    kceeventTyp *marker = prog->getEevent(nullptr);
-    marker->evtyp = 250;
-    prog->sendCmd(&marker->hdr, true, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const QByteArray &r : received(0x0265))
-            if (getU8(r, 16) == 250)
-                return true;
-        return false;
-    }, 30000));
-    const QList<QByteArray> sent = received(0x0265).mid(before);
-    for (const QByteArray &r : sent)
-        EXPECT_FALSE(getU8(r, 16) == 7 && getU8(r, 18) == 5) << "a list search: " << r.mid(112, 8).toStdString();
+// A new editor in the program's window beside its method list (framed, whose title bar
+// has the list's search field), loaded, the list filled, the window shown and active.
+class FirstClickTest : public FeditProgTest {
+protected:
+    void openBesideMethodList()
     {
-        Gfeld *search = list->searchFeld();
+        prog->wwinNew(1, 0, 0, nullptr, nullptr);   // the program's first window: lists get windows of their own
+        QByteArray editRec = kcfeditOf(EditRec());
+        putU32(editRec, 28, 60);   // the editor's method list
+        server.sendRecords({methodListRec(QStringLiteral("Methoden")), editRec, kcfcmd(0x01)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = prog->feditNr(12)) != nullptr; }, 30000));
+        sendFile(12, {QByteArray("header() {\n  a = 1;\n}\n\nzwei() {\n  b = 2;\n}\n")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }, 30000));
+        // the check's result fills the method list (and shows it again) a moment later
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (FlistData *d : prog->flists())
+                if (d->evnr == 60)
+                    list = dynamic_cast<Flist *>(d);
+            if (!list)
+                return false;
+            QMutexLocker lock(&list->rowMutex);
+            return !list->rows.isEmpty();
+        }, 30000));
+        search = list->searchFeld();
         ASSERT_NE(search, nullptr);
+        shell = editor->window();
+        shell->resize(900, 600);   // the program's main widget, as a screen gives it room
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell)) << shell->metaObject()->className();
+        QApplication::setActiveWindow(shell);   // the window system's activation
+        ASSERT_EQ(QApplication::activeWindow(), shell) << shell->metaObject()->className();
+        QCoreApplication::processEvents();
+        before = received(0x0265).size();
+    }
+    // The user clicks into the second line's text, as the window system delivers it.
+    void clickIntoTheText()
+    {
+        const QRect line = editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(1)));
+        const QPoint at = editor->viewport()->mapTo(shell, line.center() + QPoint(40, 0));
+        QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // "qq" and Ctrl+End reach the text, not the search field.
+    void typeAndExpectTheText()
+    {
+        QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+        QTest::keyClick(shell->windowHandle(), Qt::Key_Q);
+        EXPECT_TRUE(editor->document()->findBlockByNumber(1).text().contains(QStringLiteral("qq")))
+            << editor->document()->findBlockByNumber(1).text().toStdString();
+        QTest::keyClick(shell->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_TRUE(editor->textCursor().atEnd());
         EXPECT_TRUE(search->valueText().trimmed().isEmpty()) << search->valueText().toStdString();
     }
-    const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        shell->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/fedit_first_click.png"));
+    // No list search reached the server since the window was shown: a marker sent after
+    // the keys has arrived.
+    void expectNoListSearch()
+    {
+        kceeventTyp *marker = prog->getEevent(nullptr);
+        marker->evtyp = 250;
+        prog->sendCmd(&marker->hdr, true, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (const QByteArray &r : received(0x0265))
+                if (getU8(r, 16) == 250)
+                    return true;
+            return false;
+        }, 30000));
+        for (const QByteArray &r : received(0x0265).mid(before))
+            EXPECT_FALSE(getU8(r, 16) == 7 && getU8(r, 18) == 5) << "a list search: " << r.mid(112, 8).toStdString();
+    }
+    void screenshot(const QString &name)
+    {
+        const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            shell->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    }
+    static std::string focusName()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none";
+    }
+
+    Fedit *editor = nullptr;
+    Flist *list = nullptr;
+    Gfeld *search = nullptr;
+    QWidget *shell = nullptr;
+    int before = 0;
+};
+
+// A click into a new editor's text beside the method list: the keys went to the list's
+// search field (list searches to the server) and Ctrl+End did nothing, until a second click.
+TEST_F(FirstClickTest, FirstClickIntoANewEditorsTextTakesTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(openBesideMethodList());
+    clickIntoTheText();
+    EXPECT_EQ(QApplication::focusWidget(), editor) << focusName();
+    typeAndExpectTheText();
+    ASSERT_NO_FATAL_FAILURE(expectNoListSearch());
+    screenshot(QStringLiteral("fedit_first_click.png"));
+}
+
+// As a server answers the first click: the editor's activation is followed by a block
+// that ends in a show-all, whose focus step put the keys back on the first entry of the
+// windows (the method list's title bar) although the user had just clicked into the text.
+TEST_F(FirstClickTest, ShowAllAfterTheFirstClickLeavesTheKeysInTheEditorsText)
+{
+    ASSERT_NO_FATAL_FAILURE(openBesideMethodList());
+    clickIntoTheText();
+    ASSERT_EQ(QApplication::focusWidget(), editor) << focusName();
+    // the server's answer: a block ending in a show-all, then a second one (a breakpoint
+    // mark) whose arrival shows the first was handled
+    server.sendRecords({kcfcmd(0x01)});
+    server.sendRecords({kcsedit(0, 12, {3})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->lineFlags(2) == LineData::Breakpoint; }, 30000));
+    EXPECT_EQ(QApplication::focusWidget(), editor) << focusName();
+    typeAndExpectTheText();
+    screenshot(QStringLiteral("fedit_show_all_after_click.png"));
+    ASSERT_NO_FATAL_FAILURE(expectNoListSearch());
+
+    // the server's own focus request still wins: its show-all takes the keys to the field
+    // it names, here the search field (with its list), although the editor held them
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    R4winClass *listWin = nullptr;
+    qint32 layoutNumber = 0;
+    qint32 subNumber = 0;
+    for (R4winClass *w : prog->windows())
+        for (const R4feld &e : w->tabOrder)
+            if (e.kind == R4feld::Feld && e.feld == search) {
+                listWin = w;
+                layoutNumber = e.layoutNumber;
+                subNumber = e.subNumber;
+            }
+    ASSERT_NE(listWin, nullptr);
+    prog->setFocusRequest(listWin->evnr, layoutNumber, subNumber, false);
+    server.sendRecords({kcfcmd(0x01)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != editor; }, 30000));
+    EXPECT_EQ(prog->aktWin, listWin);
 }
 
 } // namespace
