@@ -74,9 +74,10 @@ QByteArray rowCells(int i)
     const QByteArray name = QByteArray(names[i % 16]) + ' ' + QByteArray::number(i);
     const QByteArray value = QByteArray::number(i % 9973).rightJustified(valueLen, '0');
     const QByteArray amount = amounts[i % 6];
-    std::memcpy(cells.data(), name.constData(), size_t(std::min<int>(name.size(), nameLen)));
-    std::memcpy(cells.data() + nameLen, value.constData(), valueLen);
-    std::memcpy(cells.data() + nameLen + valueLen, amount.constData(), size_t(std::min<int>(amount.size(), amountLen)));
+    const QByteArray nameCell = name.left(nameLen), amountCell = amount.left(amountLen);
+    cells.replace(0, nameCell.size(), nameCell);
+    cells.replace(nameLen, valueLen, value.left(valueLen));
+    cells.replace(nameLen + valueLen, amountCell.size(), amountCell);
     return cells;
 }
 

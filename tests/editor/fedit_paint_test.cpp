@@ -429,6 +429,39 @@ TEST_P(FeditNarrowBar, LabelsKeepTheirTextWidthAndTheButtonsStayInTheBar)
     }
 }
 
+// After a jump to the end the labels are on the screen as a fresh paint draws them, with
+// their text in ink, at every width (once seen blank after Ctrl+End).
+TEST_P(FeditNarrowBar, AfterCtrlEndTheLabelsShowTheirTexts)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += "zeile " + QByteArray::number(i) + "\n";
+    load(text);
+    editor->setFocus();
+    onScreen(window);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    const QImage img = onScreen(window);
+    ASSERT_FALSE(img.isNull());
+    ASSERT_EQ(editor->textCursor().blockNumber(), 299);
+    const QImage fresh = window.grab().toImage();
+    const QList<QLabel *> labels = editor->frame()->bar()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel *l : labels) {
+        const QRect r(l->mapTo(&window, QPoint(0, 0)), l->size());
+        const QColor bg = img.pixelColor(r.topLeft());
+        int differ = 0;
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                differ += img.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+                const QColor c = img.pixelColor(x, y);
+                ink += std::abs(c.lightness() - bg.lightness()) > 60 ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0) << l->text().toStdString() << " not as painted afresh";
+        EXPECT_GT(ink, 3 * l->text().size()) << l->text().toStdString() << " blank";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, FeditNarrowBar,
                          ::testing::Values(NarrowBar{"wideGerman", 900, 1}, NarrowBar{"mediumGerman", 480, 1},
                                            NarrowBar{"narrowGerman", 380, 1}, NarrowBar{"narrowerGerman", 320, 1},

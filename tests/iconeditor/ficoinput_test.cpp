@@ -578,8 +578,9 @@ TEST_P(FicoChange, OkLeavesTheElementWhereThePanelSays)
     pressButton(702);
     EXPECT_EQ(QPointF(target->d(Kvg::eX), target->d(Kvg::eY)), QPointF(c.want));
     EXPECT_EQ(panelPos(), c.want);
-    if (!c.drawing)
+    if (!c.drawing) {
         EXPECT_EQ(at(25, 25), red);   // drawn where it was
+    }
     const QByteArray dir = qgetenv("R4_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         editor->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ficoedit_after_ok_%1.png").arg(c.name));

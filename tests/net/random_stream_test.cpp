@@ -90,8 +90,9 @@ TEST(RandomStream, OpensAndClosesManyWindowsOfNestedLayouts)
     RandomStream without(11, templates());
     without.leaveOut(RandomStream::DeepWindows);
     for (const QByteArray &r : without.next(20000))
-        if (grp(r) == 'w' && cmd(r) == 1 && r.size() >= 54)
+        if (grp(r) == 'w' && cmd(r) == 1 && r.size() >= 54) {
             ASSERT_FALSE(getU32(r, 48) >= 800 && getU32(r, 48) < 848);
+        }
 }
 
 } // namespace

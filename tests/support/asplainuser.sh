@@ -16,6 +16,13 @@ fi
 command -v setpriv >/dev/null 2>&1 || exit 77
 as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 as_nobody test -x "$1" || { echo "nobody cannot run $1: skipped" >&2; exit 77; }
+# a script or an executable named further on (sh xvfbrun.sh EXECUTABLE) must be readable too
+for arg in "$@"; do
+    case $arg in
+    /*) [ -f "$arg" ] || continue
+        as_nobody test -r "$arg" || { echo "nobody cannot read $arg: skipped" >&2; exit 77; } ;;
+    esac
+done
 dir=$(mktemp -d) || exit 1
 chown 65534:65534 "$dir"
 cd "$dir" || exit 1
