@@ -374,6 +374,37 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     }
 }
 
+// A statement within an element starts: the nil nodes noted so far and those the adaptor's
+// factory noted as left by a list (both counts in one mark).
+ANTLR3_UINT64 anweisungMarke(void *record)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
+    if (!z)
+        return 0;
+    return static_cast<ANTLR3_UINT64>(wyraSpeicherVerlasseneStand(q->parser->adaptor)) << 32
+           | static_cast<ANTLR3_UINT32>(z->nils.size());
+}
+
+// The statement is done: every rule it ran has ended, so what they left and nothing reaches
+// goes back now, as at the end of an element. A long body then holds the nodes of its tree,
+// not those of every rule its statements ran.
+void anweisungFertig(void *record, ANTLR3_UINT64 marke)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
+    if (!z)
+        return;
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = q->parser->adaptor;
+    wyraSpeicherVerlasseneFreigebenAb(adaptor, static_cast<ANTLR3_UINT32>(marke >> 32));
+    const size_t ab = static_cast<ANTLR3_UINT32>(marke);
+    if (ab < z->nils.size()) {
+        wyraSpeicherLeereFreigeben(adaptor, z->nils.data() + ab, z->nils.size() - ab,
+                                   q->parser->spekulationsNil);
+        z->nils.resize(ab);
+    }
+}
+
 // The check of a record whose trees are not kept: the walker (if any) is made before the
 // parse and walks each element as the parser hands it over.
 int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
@@ -406,11 +437,15 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     }
     q->teilZustand = &z;
     q->parser->teilFertig = teilFertig;
+    q->parser->anweisungMarke = anweisungMarke;
+    q->parser->anweisungFertig = anweisungFertig;
     wyraSpeicherVerlasseneNotieren(adaptor);
     nilNotierenAn(&z, adaptor);
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
     nilNotierenAus(&z);
     q->parser->teilFertig = nullptr;
+    q->parser->anweisungMarke = nullptr;
+    q->parser->anweisungFertig = nullptr;
     q->teilZustand = nullptr;
 
     WyragCompilerMeldungen *sink = q->compilerMeldungen;

@@ -71,6 +71,10 @@ options {
     /* Takes each finished top-level element of the start rules (see wp_teil_fertig); null:
      * the elements stay under the start rule's root. */
     void (*teilFertig)(void *quelldatei, pANTLR3_BASE_TREE teil);
+    /* Around each statement (see wp_anweisung_beginnt): a mark of what the check holds when the
+     * statement starts, and the statement done with that mark; null: nothing is done there. */
+    ANTLR3_UINT64 (*anweisungMarke)(void *quelldatei);
+    void (*anweisungFertig)(void *quelldatei, ANTLR3_UINT64 marke);
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
@@ -493,8 +497,11 @@ wp_warn
 
 // ---- statements -----------------------------------------------------------------------------
 
-// A name starts a call when a whole call and its ";" follow, else an assignment.
+// A name starts a call when a whole call and its ";" follow, else an assignment. What the
+// statement's rules left behind goes back when it is done, not at the end of its body.
 wp_anweisung
+@init { WP_ANWEISUNG_BEGINN }
+@after { WP_ANWEISUNG_ENDE }
     : wp_sprung_anweisung WL_SEMIKOLON!
     | wp_modus WL_SEMIKOLON!
     | wp_steuer_anweisung

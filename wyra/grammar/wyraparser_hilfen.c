@@ -1182,6 +1182,20 @@ void wp_teil_fertig(pWyraParser ctx, pANTLR3_BASE_TREE wurzel, pANTLR3_BASE_TREE
         ctx->adaptor->addChild(ctx->adaptor, wurzel, teil);
 }
 
+ANTLR3_UINT64 wp_anweisung_beginnt(pWyraParser ctx)
+{
+    if (ctx->anweisungMarke == NULL || zustand(ctx)->backtracking > 0)
+        return 0;
+    return ctx->anweisungMarke(ctx->quelldatei);
+}
+
+void wp_anweisung_fertig(pWyraParser ctx, ANTLR3_UINT64 marke)
+{
+    if (ctx->anweisungFertig == NULL || zustand(ctx)->backtracking > 0)
+        return;
+    ctx->anweisungFertig(ctx->quelldatei, marke);
+}
+
 pANTLR3_BASE_TREE wp_parsen(pWyraParser ctx, int art)
 {
     pANTLR3_BASE_TREE baum;

@@ -184,6 +184,15 @@ ANTLR3_BOOLEAN wp_zahl_sicher(struct WyraParser_Ctx_struct *ctx);
 void wp_teil_fertig(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE wurzel,
                     pANTLR3_BASE_TREE teil);
 
+/* A statement starts and ends (not while a predicate speculates). With the anweisungMarke and
+ * anweisungFertig hooks on the parser, the end hands the mark taken at the start to
+ * anweisungFertig: every rule the statement ran has ended then, and its tree is not yet added
+ * to the rule around it. A statement whose rule failed does not end here. */
+ANTLR3_UINT64 wp_anweisung_beginnt(struct WyraParser_Ctx_struct *ctx);
+void wp_anweisung_fertig(struct WyraParser_Ctx_struct *ctx, ANTLR3_UINT64 marke);
+#define WP_ANWEISUNG_BEGINN ANTLR3_UINT64 wpAnweisungMarke = wp_anweisung_beginnt(ctx);
+#define WP_ANWEISUNG_ENDE wp_anweisung_fertig(ctx, wpAnweisungMarke);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1

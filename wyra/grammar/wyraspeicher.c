@@ -1022,15 +1022,26 @@ void wyraSpeicherVerlasseneNotieren(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         s->baumMarkiert = 1;
 }
 
+ANTLR3_UINT32 wyraSpeicherVerlasseneStand(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    WsSpeicher *s = verlasseneVon(adaptor);
+    return s != NULL ? s->verlassenAnzahl : 0;
+}
+
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
+{
+    wyraSpeicherVerlasseneFreigebenAb(adaptor, 0);
+}
+
+void wyraSpeicherVerlasseneFreigebenAb(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 stand)
 {
     WsSpeicher *s = verlasseneVon(adaptor);
     pANTLR3_COMMON_TREE_ADAPTOR cta;
     ANTLR3_UINT32 i, k;
-    if (s == NULL)
+    if (s == NULL || stand >= s->verlassenAnzahl)
         return;
     cta = (pANTLR3_COMMON_TREE_ADAPTOR)adaptor->super;
-    for (i = 0; i < s->verlassenAnzahl; ++i) {
+    for (i = stand; i < s->verlassenAnzahl; ++i) {
         pANTLR3_BASE_TREE t = s->verlassen[i];
         pANTLR3_COMMON_TREE c = (pANTLR3_COMMON_TREE)t->super;
         pANTLR3_VECTOR kinder = t->children;
@@ -1047,7 +1058,7 @@ void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor)
         }
         wyraStapelPush(cta->arboretum->nilStack, t, NULL);
     }
-    s->verlassenAnzahl = 0;
+    s->verlassenAnzahl = stand;
 }
 
 void wyraSpeicherLeereFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor, pANTLR3_BASE_TREE *knoten,

@@ -50,6 +50,12 @@ void wyraSpeicherBildTokenTeilen(pANTLR3_BASE_TREE_ADAPTOR adaptor, int (*teilba
  * walker calls it after each top-level declaration or body. Nothing happens for an adaptor
  * whose factory is not hooked. */
 void wyraSpeicherVerlasseneFreigeben(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+/* The same for the nil nodes noted after `stand` (what wyraSpeicherVerlasseneStand answered
+ * before): at the end of a statement within a body, whose rules have all ended, so that a long
+ * body does not hold the nil nodes of all its statements until it ends. Nodes noted before
+ * `stand` stay noted. */
+ANTLR3_UINT32 wyraSpeicherVerlasseneStand(pANTLR3_BASE_TREE_ADAPTOR adaptor);
+void wyraSpeicherVerlasseneFreigebenAb(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 stand);
 /* Notes such nil nodes from now on, before any node stream was filled: for a check that gives
  * each top-level element back whole once it is parsed (and walked), which then gives back
  * what was noted meanwhile as well. */
