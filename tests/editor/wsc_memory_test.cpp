@@ -2,7 +2,8 @@
 // and its worker goes on with the next check; a source that fits is checked. The check runs
 // as the editor runs it (Wsc::check on a worker thread of its own) in a child process under
 // an address-space limit (the driver "wscpruefung", setrlimit).
-#include <QProcess>
+#include "support/driverrun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,20 +17,7 @@ namespace {
 // The driver's "key=value" lines.
 std::map<std::string, std::string> driverRun(const QStringList &args, int *exitCode)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral(WSC_PRUEFUNG_PFAD), args);
-    std::map<std::string, std::string> out;
-    *exitCode = -1;
-    if (!p.waitForFinished(300000))
-        return out;
-    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            out.emplace(line.left(eq).toStdString(), line.mid(eq + 1).toStdString());
-    }
-    return out;
+    return testsupport::driverRun(QStringLiteral(WSC_PRUEFUNG_PFAD), args, 300000, exitCode);
 }
 
 std::string value(const std::map<std::string, std::string> &out, const char *key)

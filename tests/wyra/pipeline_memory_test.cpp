@@ -3,8 +3,9 @@
 #include "wyra/pipeline_support.h"
 
 #include "wyraspeicher.h"
+// after the runtime's headers: Qt's "emit" would rename a member of theirs
+#include "support/driverrun.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -15,22 +16,10 @@
 
 namespace {
 
-// The driver's "key=value" lines; repeated keys ("message") keep the first.
+// The driver's "key=value" lines.
 std::map<std::string, std::string> driverRun(const QStringList &args, int *exitCode)
 {
-    QProcess p;
-    p.start(QStringLiteral(WYRA_PRUEFUNG_PFAD), args);
-    std::map<std::string, std::string> out;
-    *exitCode = -1;
-    if (!p.waitForFinished(180000))
-        return out;
-    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            out.emplace(line.left(eq).toStdString(), line.mid(eq + 1).toStdString());
-    }
-    return out;
+    return testsupport::driverRun(QStringLiteral(WYRA_PRUEFUNG_PFAD), args, 180000, exitCode);
 }
 
 struct LimitCase {
