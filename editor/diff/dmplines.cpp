@@ -155,7 +155,10 @@ QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
         const QVector<int> &starts = second ? starts2 : starts1;
         const int first = second ? i2 : i1;
         const int from = starts.at(first);
-        diffs.append(Diff(run.op, text.mid(from, starts.at(first + run.count) - from).toString()));
+        // borrowed: the engine copies what is left of it before the list leaves it
+        const int size = starts.at(first + run.count) - from;
+        diffs.append(Diff(run.op, size > 0 ? QString::fromRawData(text.data() + from, size)
+                                            : QString(QLatin1String(""))));
         if (run.op != Operation::INSERT)
             i1 += run.count;
         if (run.op != Operation::DELETE)
