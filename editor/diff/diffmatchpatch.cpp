@@ -140,9 +140,10 @@ static QString textOf(QStringView v)
 }
 
 // Line mode's runs, and the common ends of a diff that may take line mode, are made as texts
-// that borrow the caller's characters: most of them are merged with their neighbours or
-// shifted by the clean-ups (an edit of a borrowed text copies it), so a copy made at once
-// would be made again. Before a list leaves the engine, ownTexts copies those still borrowed.
+// that borrow the caller's characters (QString::fromRawData): the clean-ups join many of them
+// with their neighbours (a join copies) or cut them at an end (a narrower window, no copy), so
+// a copy made at once would mostly be made again. Before a list leaves the engine, ownTexts
+// copies those still borrowed.
 static QString borrowedText(QStringView v)
 {
     return v.isEmpty() ? empty() : QString::fromRawData(v.data(), int(v.size()));
