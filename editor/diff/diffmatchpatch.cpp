@@ -133,6 +133,38 @@ QString Patch::toString() const
     return out;
 }
 
+// The road below works on views of the texts and copies only the texts of the runs it makes.
+static QString textOf(QStringView v)
+{
+    return v.isEmpty() ? empty() : v.toString();
+}
+
+// Line mode's runs, and the common ends of a diff that may take line mode, are made as texts
+// that borrow the caller's characters (QString::fromRawData): the clean-ups join many of them
+// with their neighbours (a join copies) or cut them at an end (a narrower window, no copy), so
+// a copy made at once would mostly be made again. Before a list leaves the engine, ownTexts
+// copies those still borrowed.
+static QString borrowedText(QStringView v)
+{
+    return v.isEmpty() ? empty() : QString::fromRawData(v.data(), int(v.size()));
+}
+
+static bool borrowsFrom(const QString &s, QStringView text)
+{
+    const QChar *p = s.constData();
+    return !text.isEmpty() && std::less_equal<const QChar *>()(text.data(), p)
+           && std::less<const QChar *>()(p, text.data() + text.size());
+}
+
+// Gives every run that still borrows characters of text1 or text2 a copy of its own.
+static void ownTexts(QList<Diff> &diffs, QStringView text1, QStringView text2)
+{
+    for (Diff &d : diffs) {
+        if (borrowsFrom(d.text, text1) || borrowsFrom(d.text, text2))
+            d.text = QString(d.text.constData(), d.text.size());
+    }
+}
+
 // ----- engine -----------------------------------------------------------------------------
 
 const QRegularExpression diff_match_patch::BLANKLINEEND(QStringLiteral("\\n\\r?\\n\\z"));
@@ -208,7 +240,9 @@ DmpResult<QList<Diff>> diff_match_patch::diff_main(const QString &text1, const Q
 {
     if (text1.isNull() || text2.isNull())
         return DmpResult<QList<Diff>>::failure(QStringLiteral("Null inputs. (diff_main)"));
-    return DmpResult<QList<Diff>>::success(diffMainInner(text1, text2, checklines, deadline));
+    QList<Diff> diffs = diffMainInner(text1, text2, checklines, deadline);
+    ownTexts(diffs, text1, text2);
+    return DmpResult<QList<Diff>>::success(std::move(diffs));
 }
 
 // How many elements a[0..n) and b[0..n) share from the start, and how many a[-n..0) and
@@ -286,12 +320,6 @@ static int commonSuffixRaw(const QChar *a, int na, const QChar *b, int nb)
     return matchBackward(a + na, b + nb, std::min(na, nb));
 }
 
-// The road below works on views of the texts and copies only the texts of the runs it makes.
-static QString textOf(QStringView v)
-{
-    return v.isEmpty() ? empty() : v.toString();
-}
-
 QList<Diff> diff_match_patch::diffMainInner(QStringView text1, QStringView text2,
                                             bool checklines, quint64 deadline)
 {
@@ -314,10 +342,12 @@ QList<Diff> diff_match_patch::diffMainInner(QStringView text1, QStringView text2
     t2.chop(suffixLength);
 
     QList<Diff> diffs = computeDiff(t1, t2, checklines, deadline);
+    // only a diff that may take line mode ends with ownTexts
+    const auto endText = checklines ? borrowedText : textOf;
     if (!prefix.isEmpty())
-        diffs.prepend(Diff(Operation::EQUAL, textOf(prefix)));
+        diffs.prepend(Diff(Operation::EQUAL, endText(prefix)));
     if (!suffix.isEmpty())
-        diffs.append(Diff(Operation::EQUAL, textOf(suffix)));
+        diffs.append(Diff(Operation::EQUAL, endText(suffix)));
     warnOnFailure(diff_cleanupMerge(diffs), "diff_main");
     return diffs;
 }
@@ -325,7 +355,9 @@ QList<Diff> diff_match_patch::diffMainInner(QStringView text1, QStringView text2
 QList<Diff> diff_match_patch::diff_compute(QString text1, QString text2, bool checklines,
                                            quint64 deadline)
 {
-    return computeDiff(text1, text2, checklines, deadline);
+    QList<Diff> diffs = computeDiff(text1, text2, checklines, deadline);
+    ownTexts(diffs, text1, text2);
+    return diffs;
 }
 
 QList<Diff> diff_match_patch::computeDiff(QStringView text1, QStringView text2, bool checklines,
@@ -570,7 +602,9 @@ static void diffCodes(const int *a, int n, const int *b, int m, DeadlinePassed p
 
 QList<Diff> diff_match_patch::diff_lineMode(QString text1, QString text2, quint64 deadline)
 {
-    return lineMode(text1, text2, deadline);
+    QList<Diff> diffs = lineMode(text1, text2, deadline);
+    ownTexts(diffs, text1, text2);
+    return diffs;
 }
 
 QList<Diff> diff_match_patch::lineMode(QStringView text1, QStringView text2, quint64 deadline)

@@ -275,6 +275,30 @@ private:
     int total;
 };
 
+// A text made by QString::fromRawData (line mode's runs borrow the compared texts so): it owns
+// no buffer, and cutting it at an end is a narrower window on the same characters, where
+// truncate or remove would first copy the whole text.
+bool borrowsCharacters(const QString &s)
+{
+    return !s.isEmpty() && const_cast<QString &>(s).data_ptr()->alloc == 0;
+}
+
+void keepFront(QString &s, int n)
+{
+    if (borrowsCharacters(s))
+        s = QString::fromRawData(s.constData(), n);
+    else
+        s.truncate(n);
+}
+
+void dropFront(QString &s, int n)
+{
+    if (borrowsCharacters(s))
+        s = QString::fromRawData(s.constData() + n, s.size() - n);
+    else
+        s.remove(0, n);
+}
+
 bool isLineFeed(QChar c) { return c == QLatin1Char('\n'); }
 bool isReturn(QChar c) { return c == QLatin1Char('\r'); }
 
@@ -375,7 +399,7 @@ void diff_match_patch::diff_cleanupSemanticLossless(QList<Diff> &diffs)
                 if (bestPlace > 0) {
                     QString &e1 = diffs[pointer - 1].text;
                     if (bestPlace < length1)
-                        e1.truncate(bestPlace);
+                        keepFront(e1, bestPlace);
                     else
                         e1.append(gained1);
                 } else {
@@ -386,7 +410,7 @@ void diff_match_patch::diff_cleanupSemanticLossless(QList<Diff> &diffs)
                 if (bestStart2 < joined.size()) {
                     QString &e2 = diffs[pointer + 1].text;
                     if (bestStart2 > start2)
-                        e2.remove(0, bestStart2 - start2);
+                        dropFront(e2, bestStart2 - start2);
                     else
                         e2.prepend(gained2);
                 } else {

@@ -40,54 +40,95 @@ void LineCodes::grow()
     }
 }
 
-// A hash of a line taken eight bytes at a time; the table compares the texts on a match.
-static uint hashLine(const QChar *line, int length)
+// Lines of a text, found and hashed in one pass four characters (eight bytes) at a time: a
+// word's line feed is found by a test of its four characters at once, and the word is hashed
+// up to that line feed. The table compares the texts on a match, so the hash needs only to
+// spread the lines.
+namespace {
+
+inline void mixWord(quint64 &h, quint64 word)
 {
-    const char *bytes = reinterpret_cast<const char *>(line);
-    size_t left = size_t(length) * sizeof(QChar);
-    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(length);
-    auto mix = [&h](quint64 word) {
-        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 32;
-    };
-    for (; left >= 8; left -= 8, bytes += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        mix(word);
-    }
-    if (left > 0) {
-        // 2, 4 or 6 bytes: put together here, as a copy of unknown length would be a call
-        // into the C library for most lines
-        quint64 word = 0;
-        for (size_t i = 0; i < left; ++i)
-            word |= quint64(uchar(bytes[i])) << (8 * i);
-        mix(word);
-    }
+    h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 32;
+}
+
+inline uint finishHash(quint64 h, qsizetype length)
+{
+    mixWord(h, quint64(length));
     return uint(h ^ (h >> 29));
+}
+
 }
 
 void LineCodes::add(QStringView text, QVector<int> &codes, QVector<int> &starts)
 {
-    const QChar *data = text.data();
-    const int length = int(text.size());
-    const int lineCount = int(std::count(data, data + length, QLatin1Char('\n'))) + 1;
-    codes.reserve(codes.size() + lineCount);
-    starts.reserve(starts.size() + lineCount + 1);
-    lines.reserve(lines.size() + size_t(lineCount));
-    hashes.reserve(hashes.size() + size_t(lineCount));
-    int lineStart = 0;
-    while (lineStart < length) {
-        int lineEnd = int(text.indexOf(QLatin1Char('\n'), lineStart));
-        lineEnd = lineEnd == -1 ? length : lineEnd + 1;
+    const ushort *data = reinterpret_cast<const ushort *>(text.data());
+    const qsizetype length = text.size();
+    // written through plain pointers below, grown as lines are found and cut to them at the
+    // end: no pass of its own to count the lines, and no table space for lines that repeat
+    const int codesBefore = codes.size();
+    const int startsBefore = starts.size();
+    int room = int(std::min<qsizetype>(length / 16 + 64, qsizetype(1) << 20));
+    codes.resize(codesBefore + room);
+    starts.resize(startsBefore + room + 1);
+    int *codeOut = codes.data() + codesBefore;
+    int *startOut = starts.data() + startsBefore;
+    int found = 0;
+    constexpr quint64 feeds = 0x000A000A000A000AULL;
+    constexpr quint64 ones = 0x0001000100010001ULL;
+    constexpr quint64 highs = 0x8000800080008000ULL;
+    qsizetype pos = 0;
+    while (pos < length) {
+        const qsizetype lineStart = pos;
+        quint64 h = 0x9E3779B97F4A7C15ULL;
+        for (;;) {
+            if (pos + 4 <= length) {
+                quint64 word;
+                std::memcpy(&word, data + pos, 8);
+                const quint64 x = word ^ feeds;
+                // the lowest set bit marks the first character that is a line feed
+                const quint64 feed = (x - ones) & ~x & highs;
+                if (feed == 0) {
+                    mixWord(h, word);
+                    pos += 4;
+                    continue;
+                }
+                const int keep = __builtin_ctzll(feed) / 16 + 1;
+                if (keep < 4)
+                    word &= (quint64(1) << (16 * keep)) - 1;
+                mixWord(h, word);
+                pos += keep;
+                break;
+            }
+            // fewer than four characters left
+            quint64 word = 0;
+            for (int k = 0; pos < length; ++k) {
+                const ushort c = data[pos++];
+                word |= quint64(c) << (16 * k);
+                if (c == '\n')
+                    break;
+            }
+            mixWord(h, word);
+            break;
+        }
         // at most half full, so a search always meets a free bucket soon
         if (lines.size() * 2 >= buckets.size())
             grow();
-        starts.append(lineStart);
-        codes.append(find(QStringView(data + lineStart, lineEnd - lineStart),
-                          hashLine(data + lineStart, lineEnd - lineStart)));
-        lineStart = lineEnd;
+        if (found == room) {
+            room *= 2;
+            codes.resize(codesBefore + room);
+            starts.resize(startsBefore + room + 1);
+            codeOut = codes.data() + codesBefore;
+            startOut = starts.data() + startsBefore;
+        }
+        const qsizetype lineLength = pos - lineStart;
+        startOut[found] = int(lineStart);
+        codeOut[found] = find(QStringView(data + lineStart, lineLength), finishHash(h, lineLength));
+        ++found;
     }
-    starts.append(length);
+    startOut[found] = int(length);
+    codes.resize(codesBefore + found);
+    starts.resize(startsBefore + found + 1);
 }
 
 void appendRun(QVector<CodeRun> &runs, Operation op, int count)
@@ -114,7 +155,10 @@ QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
         const QVector<int> &starts = second ? starts2 : starts1;
         const int first = second ? i2 : i1;
         const int from = starts.at(first);
-        diffs.append(Diff(run.op, text.mid(from, starts.at(first + run.count) - from).toString()));
+        // borrowed: the engine copies what is left of it before the list leaves it
+        const int size = starts.at(first + run.count) - from;
+        diffs.append(Diff(run.op, size > 0 ? QString::fromRawData(text.data() + from, size)
+                                            : QString(QLatin1String(""))));
         if (run.op != Operation::INSERT)
             i1 += run.count;
         if (run.op != Operation::DELETE)

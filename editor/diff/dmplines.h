@@ -43,7 +43,8 @@ struct CodeRun {
 void appendRun(QVector<CodeRun> &runs, Operation op, int count);
 
 // The runs of text1 (DELETE and EQUAL) and text2 (INSERT and EQUAL), lines counted by the
-// starts that LineCodes::add gave.
+// starts that LineCodes::add gave. The runs' texts borrow the characters of text1 and text2
+// (QString::fromRawData): the caller copies them before the texts go away.
 QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
                         const QVector<int> &starts1, QStringView text2,
                         const QVector<int> &starts2);

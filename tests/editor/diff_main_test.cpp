@@ -316,3 +316,41 @@ TEST(DiffMain, ResultIsMergedAndKeepsNothing)
 }
 
 }
+
+// Line mode's runs are built on the caller's characters and copied before they are handed
+// out: a result must stay whole after its inputs change or go away.
+TEST(DiffMain, LineModeRunsOutliveTheirInputs)
+{
+    QString first, second;
+    for (int i = 0; i < 400; ++i) {
+        const QString line = QStringLiteral("    value%1 = list(%2, name);\n").arg(i % 37).arg(i % 5);
+        first += line;
+        second += (i % 97 == 13) ? QStringLiteral("        return;\n") : line;
+        if (i % 151 == 70)
+            second += QStringLiteral("    }\n");
+    }
+    enum class Road { Main, Compute, LineMode };
+    for (const Road road : {Road::Main, Road::Compute, Road::LineMode}) {
+        // detached copies, changed in place below: a run still on their characters would change too
+        QString a(first.constData(), first.size());
+        QString b(second.constData(), second.size());
+        diff_match_patch dmp;
+        QList<Diff> diffs;
+        switch (road) {
+        case Road::Main:
+            diffs = runMain(dmp, a, b, true);
+            break;
+        case Road::Compute:
+            diffs = dmp.diff_compute(a, b, true, diff_match_patch::noDeadline);
+            break;
+        case Road::LineMode:
+            diffs = dmp.diff_lineMode(a, b, diff_match_patch::noDeadline);
+            break;
+        }
+        ASSERT_GT(diffs.size(), 3) << int(road);
+        a.fill(QLatin1Char('#'));
+        b.fill(QLatin1Char('#'));
+        EXPECT_EQ(dmp.diff_text1(diffs), first) << int(road);
+        EXPECT_EQ(dmp.diff_text2(diffs), second) << int(road);
+    }
+}
