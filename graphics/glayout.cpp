@@ -109,7 +109,7 @@ Glayout::~Glayout()
     // whoever deletes this widget (the controller, or Qt with the parent), no window
     // list, tool bar or connection keeps it
     if (programAlive)
-        program->forgetLayout(this, this);
+        program->forgetLayout(this, holderLetGo ? nullptr : this);
 
     // The child widgets go before the objects: a widget in a nested layout may stand for
     // an object of ours and reads its record while it goes. A child may take a sibling
@@ -332,6 +332,8 @@ void Glayout::deleteNested(QList<Glayout *> *layouts)
         if (sub->scrollArea)
             sub->dropScrollArea();
         static_cast<QObject *>(sub)->setParent(nullptr);
+        // its holder's entry was cleared above, or went with its holder
+        sub->holderLetGo = true;
         delete sub;
     }
     if (layouts) {

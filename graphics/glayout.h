@@ -281,6 +281,9 @@ public:
     R4prog *program = nullptr;
     QPointer<QObject> programAlive;    // the same controller: it may go before a layout Qt deletes later
     R4winClass *window = nullptr;
+    // set by the teardown of a nest: no entry of a holder names this layout any more, so
+    // the controller need not look through every layout for one when it goes
+    bool holderLetGo = false;
     Conv *conv = nullptr;
     quint8 inScrollHandleY = 0;
     quint8 inScrollHandleX = 0;

@@ -410,6 +410,9 @@ int R4prog::wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinCla
     return index;
 }
 
+// widget: the layout's widget, whose entry in its holder is to be cleared; null when no
+// holder's entry names it any more (looking for one passes every layout of every window,
+// for each layout of a nest that goes).
 void R4prog::forgetLayout(GlayoutData *lay, QObject *widget)
 {
     if (!lay)
@@ -424,8 +427,10 @@ void R4prog::forgetLayout(GlayoutData *lay, QObject *widget)
             win->searchLayout = nullptr;
         // the parent layout's entry for it stands for a widget no more (a short wait:
         // this thread may be inside that layout's lock further up)
+        if (!widget)
+            continue;
         for (GlayoutData *other : qAsConst(win->layouts)) {
-            if (!other || !widget || !other->mutex.tryLock(50))
+            if (!other || !other->mutex.tryLock(50))
                 continue;
             auto clear = [widget](const QList<Gobj *> &objects) {
                 for (Gobj *o : objects)

@@ -219,7 +219,10 @@ public:
     void start(int onClient)
     {
         begin(onClient);
-        // the demo window first: a measurement behind it, unchecked
+        // the demo window first: a measurement behind it, unchecked; then until the client
+        // answers at once, as the client's own start-up work (the start sound's player)
+        // is not the scenario's
+        steps.prepend({QStringLiteral("settle"), {}, false, true});
         steps.prepend({QStringLiteral("demo window"), {}, false});
         sendStep();
     }
