@@ -546,10 +546,13 @@ bool rumpfSchliessen(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
     z->rumpfStuecke = false;
     const bool offen = z->rumpfOffen;
     z->rumpfOffen = false;
-    if (!offen || !stueckeWalken(q, z))
+    if (!offen || !z->walker)
         return true;
+    // A walk that stopped leaves no body open: the bodies of an including source share its
+    // class.
     pANTLR3_BASE_TREE block = nullptr;
-    if (teil && !fehlerKnoten(teil) && teil->getType(teil) == WLV_RUMPF_DEFINITION
+    if (stueckeWalken(q, z) && teil && !fehlerKnoten(teil)
+        && teil->getType(teil) == WLV_RUMPF_DEFINITION
         && teil->getChildCount(teil) >= 3) {
         block = static_cast<pANTLR3_BASE_TREE>(teil->getChild(teil, 2));
         if (block && block->getType(block) != WLV_BLOCK)
@@ -675,8 +678,7 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
     nilNotierenAus(&z);
     // a body whose end the parse did not reach: nothing more of it is walked
-    z.anweisungen.clear();
-    z.rumpfStuecke = false;
+    rumpfSchliessen(q, &z, nullptr);
     q->parser->teilFertig = nullptr;
     q->parser->anweisungMarke = nullptr;
     q->parser->anweisungFertig = nullptr;

@@ -217,14 +217,14 @@ wp_classgroup
     ;
 
 wp_class
-@init { WP_BLOCK_SICHERN ctx->klassenTiefe++; }
+@init { WP_BLOCK_SICHERN if (BACKTRACKING == 0) ctx->klassenTiefe++; }
 @after { WP_BLOCK_ZURUECK }
     : { WP_BLOCK_SETZEN(1) } WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
       WL_GKLAUF ( wp_rumpf_or_dekl | wp_init )* WL_GKLZU
       -> ^(WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
             ^(WLV_BLOCK wp_rumpf_or_dekl* wp_init*))
     ;
-    finally { ctx->klassenTiefe--; }
+    finally { if (BACKTRACKING == 0) ctx->klassenTiefe--; }
 
 wp_opt_class_cgindex
     : WL_EKLAUF wp_pos_int_or_const WL_EKLZU -> wp_pos_int_or_const

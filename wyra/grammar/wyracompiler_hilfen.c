@@ -420,6 +420,15 @@ pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
 pANTLR3_BASE_TREE wc_rumpf_stueck_laufen(pWyraCompiler ctx, int stueck, int *offen)
 {
     pANTLR3_BASE_TREE aus = NULL;
+    if (offen != NULL)
+        *offen = 0;
+    if (ctx->zuTief) {
+        /* Run out: every later element's walk reads the end of input at once and opens
+         * nothing, so nothing of the body is walked; an open one is closed. */
+        if (stueck == WC_STUECK_SCHLUSS || stueck == WC_STUECK_ABBRUCH)
+            wc_rumpf_beenden(ctx);
+        return NULL;
+    }
     ctx->vornP = -2;
     ctx->tiefe = 0;
     ctx->ausgabeSparen = ANTLR3_TRUE;
