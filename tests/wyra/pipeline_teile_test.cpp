@@ -174,10 +174,12 @@ const TeilFall teilFaelle[] = {
          + langerRumpf("main() {\n  var a;\n  union;\n", 500, {{499, "  t.u = 'x';\n  break;\n"}})},
     // syntax errors before the first piece, and after it
     {"longBodySyntaxErrorBeforeTheFirstPiece", QUELLE_PROGRAMM,
-     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 600, {{10, "  a = ;\n"}, {500, "  break;\n"}})
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 600, {{10, "  a = ;\n"}, {500, "  break;\n"}})
          + "main() { return; }\n"},
     {"longBodySyntaxErrorInALaterPiece", QUELLE_PROGRAMM,
-     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 900, {{100, "  break;\n"}, {600, "  a = ;\n"}})
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 900, {{100, "  break;\n"}, {600, "  a = ;\n"}})
          + "main() { return; }\n"},
     {"longBodyWithoutItsReturn", QUELLE_PROGRAMM,
      "header() {}\n" + langerRumpf("f() {\n  var a;\n", 600, {{100, "  break;\n"}}, "}\n")
@@ -190,7 +192,8 @@ const TeilFall teilFaelle[] = {
      "class A { " + langerRumpf("f() {\n  var a;\n", 600, {{550, "  break;\n"}}) + "}\n"
          + langerRumpf("h() {\n  var a;\n", 600, {{20, "  continue;\n"}})},
     {"longBodyOfAnIncludeFile", QUELLE_INCLUDE,
-     "const k = 1;\n" + langerRumpf("g() {\n  var a;\n", 700, {{650, "  a = k + zz;\n  break;\n"}})},
+     "const k = 1;\n"
+         + langerRumpf("g() {\n  var a;\n", 700, {{650, "  a = k + zz;\n  break;\n"}})},
     // every kind of statement, with the destination faults that the labels tell
     {"everyKindOfStatement", QUELLE_PROGRAMM,
      "header() {}\nconst k = 2;\n"
@@ -411,7 +414,8 @@ TEST(PipelineTeile, ALongBodyWalkedInPiecesKeepsItsHeadAndLocals)
     EXPECT_EQ(gehalten[0], gehalten[1]);
     EXPECT_EQ(gehalten[0].front(), "2");
     EXPECT_EQ(kopf, "(WLV_RUMPF_DEFINITION f (WLV_RUMPF_PARAMETER_LISTE (WLV_RUMPF_PARAMETER_VALUE "
-                    "x (WLV_FELDBES (WLV_FELDKKCC_FIX N 5))) (WLV_RUMPF_PARAMETER_REFERENCE y y)))");
+                    "x (WLV_FELDBES (WLV_FELDKKCC_FIX N 5))) "
+                    "(WLV_RUMPF_PARAMETER_REFERENCE y y)))");
 }
 
 TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)

@@ -833,8 +833,9 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                           WyragTypenverwaltung *types, WyragListen *lists, void *host)
 {
     // No size is refused up front: what a check takes per byte differs by a factor of ten
-    // between sources (long bodies keep more until they end). The check watches its growth
-    // instead and ends with the out-of-memory message while there is still room to end.
+    // between sources (a check that keeps its trees keeps long bodies whole). The check
+    // watches its growth instead and ends with the out-of-memory message while there is still
+    // room to end.
     // An include checked within this check sets its own record and gives this one back.
     const WyraSpeicherKnapp vorher = wyraSpeicherKnappSetzen({speicherFehlt, q, 0});
     int32_t r = pruefen(q, constants, types, lists, host);
