@@ -223,6 +223,47 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, TeilTest, ::testing::ValuesIn(teilFaelle),
                              return std::string(i.param.name);
                          });
 
+// Long bodies of random length and head, with faults, stray ends and deep expressions put at
+// random places (a fixed sequence): the same lines and result as a check that keeps its trees.
+TEST(PipelineTeile, LongBodiesWithFaultsAnywhereReportAsWhole)
+{
+    const std::string tief = tieferAusdruck(1000);
+    const std::vector<std::string> einschuebe = {
+        "  break;\n", "  continue;\n", "  a = ;\n", "  a = zz;\n", "  a = a + (1;\n",
+        "  while (a < 2) { break; }\n", "  switch (a) { case 1: { break; } }\n", "  b.c = 1;\n",
+        "  for (i, 1, 2) { a = a + ", "  }\n", "  return;\n", "  var x;\n", "  f(a, 'x');\n",
+        "  a = noround(a / 3);\n", "  deg;\n", tief};
+    const std::vector<std::string> koepfe = {
+        "main() {\n  var a, i;\n", "f(p) {\n  var a, i;\n",
+        "f(p (N, 5), *q) {\n  var a, i, s = (t (A, 2));\n  union u (N, 2) -> s.t;\n",
+        "f(p) {\n  var a, i, r = Unbekannt;\n", "f(p) {\n  var a, i, a;\n",
+        "prepare() {\n  var a, i (X, 3);\n", "f(p) {\n  union;\n  var a, i;\n",
+        "f(p, p) {\n  var a, i;\n", "init() {\n"};
+    uint32_t zustand = 4242;
+    auto zufall = [&zustand](uint32_t bis) {
+        zustand = zustand * 1103515245u + 12345u;
+        return ((zustand >> 16) & 0x7fff) % bis;
+    };
+    for (int runde = 0; runde < 120; ++runde) {
+        const int anzahl = 250 + static_cast<int>(zufall(800));
+        std::vector<std::pair<int, std::string>> e;
+        for (uint32_t k = zufall(9); k > 0; --k)
+            e.emplace_back(static_cast<int>(zufall(anzahl + 1)),
+                           einschuebe[zufall(static_cast<uint32_t>(einschuebe.size()))]);
+        const std::string &kopf = koepfe[zufall(static_cast<uint32_t>(koepfe.size()))];
+        std::string text = "header() {}\n" + langerRumpf(kopf, anzahl, e);
+        if (zufall(3) == 0)
+            text += langerRumpf("f(q) {\n  var a;\n", 300, {});
+        if (kopf[0] != 'm')
+            text += "main() { return; }\n";
+        const int32_t art = zufall(4) == 0 ? QUELLE_INCLUDE : QUELLE_PROGRAMM;
+        const Ergebnis ganz = pruefen(art, text, true);
+        const Ergebnis teile = pruefen(art, text, false);
+        EXPECT_EQ(teile.lines, ganz.lines) << "round " << runde;
+        EXPECT_EQ(teile.result, ganz.result) << "round " << runde;
+    }
+}
+
 // The generators of the benchmarks make programs that pass cleanly, large bodies and mixed
 // statements too: what they measure is a check without a message.
 TEST(PipelineTeile, GeneratedLargeBodiesAndMixedSourcesPassCleanly)
