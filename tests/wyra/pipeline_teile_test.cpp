@@ -156,7 +156,8 @@ const TeilFall teilFaelle[] = {
     // too deep in a later piece, or in the return: the pieces walked before say nothing
     {"longBodyTooDeepInAPiece", QUELLE_PROGRAMM,
      "header() {}\n"
-         + langerRumpf("f() {\n  var a;\n", 800, {{100, "  break;\n"}, {600, tieferAusdruck(1100)}})
+         + langerRumpf("f() {\n  var a;\n", 800,
+                       {{100, "  break;\n"}, {600, tieferAusdruck(1100)}})
          + "main() { return; }\n"},
     {"longBodyTooDeepInItsReturn", QUELLE_PROGRAMM,
      "header() {}\n"
@@ -171,7 +172,8 @@ const TeilFall teilFaelle[] = {
     {"longBodiesWithKeywordHeads", QUELLE_PROGRAMM,
      "header() {}\n" + langerRumpf("init() {\n  var a, t = (u (A, 2));\n", 500, {})
          + langerRumpf("prepare() {\n  var a;\n", 500, {})
-         + langerRumpf("main() {\n  var a;\n  union;\n", 500, {{499, "  t.u = 'x';\n  break;\n"}})},
+         + langerRumpf("main() {\n  var a;\n  union;\n", 500,
+                       {{499, "  t.u = 'x';\n  break;\n"}})},
     // syntax errors before the first piece, and after it
     {"longBodySyntaxErrorBeforeTheFirstPiece", QUELLE_PROGRAMM,
      "header() {}\n"
@@ -437,7 +439,8 @@ TEST(PipelineTeile, ALongBodyWalkedInPiecesKeepsItsHeadAndLocals)
         WyragKlasse *k = w.walker()->defaultKlasse;
         std::vector<std::string> zeilen;
         for (const char *name : {"f", "main"}) {
-            auto *r = static_cast<Rumpf *>(k->ruempfe->get(k->ruempfe, const_cast<char *>(name)));
+            auto *r =
+                static_cast<Rumpf *>(k->ruempfe->get(k->ruempfe, const_cast<char *>(name)));
             ASSERT_NE(r, nullptr) << name;
             if (!behalten && kopf.empty())
                 kopf = treeText(r->definition);
@@ -454,8 +457,8 @@ TEST(PipelineTeile, ALongBodyWalkedInPiecesKeepsItsHeadAndLocals)
     }
     EXPECT_EQ(gehalten[0], gehalten[1]);
     EXPECT_EQ(gehalten[0].front(), "2");
-    EXPECT_EQ(kopf, "(WLV_RUMPF_DEFINITION f (WLV_RUMPF_PARAMETER_LISTE (WLV_RUMPF_PARAMETER_VALUE "
-                    "x (WLV_FELDBES (WLV_FELDKKCC_FIX N 5))) "
+    EXPECT_EQ(kopf, "(WLV_RUMPF_DEFINITION f (WLV_RUMPF_PARAMETER_LISTE "
+                    "(WLV_RUMPF_PARAMETER_VALUE x (WLV_FELDBES (WLV_FELDKKCC_FIX N 5))) "
                     "(WLV_RUMPF_PARAMETER_REFERENCE y y)))");
 }
 

@@ -384,7 +384,7 @@ void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
 // is walked. The walker's lines go to the same buffer in the same order; a node deeper than
 // the limit is found in the same order, at the same depth below the body.
 //
-// A body goes in pieces only where its head and declarations were parsed without error (the
+// A body goes in pieces only where the parse has found no error up to its first piece (its
 // head walked alone is then what the whole walk would read first). What a walk does after its
 // first error may differ between a piece and the whole body (the walker's recovery reads no
 // further than the piece); nothing of it is said, as the first error ends what a check reports.
@@ -446,8 +446,8 @@ void kopfWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE inhalt)
     pANTLR3_BASE_TREE_ADAPTOR a = p->adaptor;
     const ANTLR3_UINT64 marke = merken(q, z);
     auto neu = [a](ANTLR3_UINT32 typ, const char *text) {
-        return static_cast<pANTLR3_BASE_TREE>(
-            a->createTypeText(a, typ, reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text))));
+        auto *t = reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text));
+        return static_cast<pANTLR3_BASE_TREE>(a->createTypeText(a, typ, t));
     };
     auto *definition = neu(WLV_RUMPF_DEFINITION, "WLV_RUMPF_DEFINITION");
     auto *name = static_cast<pANTLR3_BASE_TREE>(p->rumpfName ? a->dupTree(a, p->rumpfName)

@@ -139,7 +139,8 @@ ANTLR3_BASE_TREE *stufeTeilLaufen(void *walker, int32_t art)
 ANTLR3_BASE_TREE *stufeRumpfStueckLaufen(void *walker, int32_t stueck, int32_t *offen)
 {
     int o = 0;
-    ANTLR3_BASE_TREE *aus = wc_rumpf_stueck_laufen(static_cast<pWyraCompiler>(walker), stueck, &o);
+    auto *ctx = static_cast<pWyraCompiler>(walker);
+    ANTLR3_BASE_TREE *aus = wc_rumpf_stueck_laufen(ctx, stueck, &o);
     if (offen)
         *offen = o;
     return aus;

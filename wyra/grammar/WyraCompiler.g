@@ -65,7 +65,8 @@ options {
     /* The rewrite stream of every rewrite while `leer` is set: it keeps nothing and has no
      * element, so a rewrite adds nothing. */
     ANTLR3_REWRITE_RULE_ELEMENT_STREAM leerStrom;
-    /* The class refused the body whose head wc_teil_rumpf_kopf walked: nothing of it is walked. */
+    /* The class refused the body whose head wc_teil_rumpf_kopf walked: nothing of it is
+     * walked. */
     ANTLR3_BOOLEAN rumpfAusgelassen;
 }
 

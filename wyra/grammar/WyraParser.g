@@ -381,7 +381,8 @@ wp_rumpf_definition
 @init { WP_BLOCK_SICHERN }
 @after { WP_BLOCK_ZURUECK }
     : { WP_BLOCK_SETZEN(2) } wp_bezeichner WL_KLAUF wp_rumpf_parameter_liste WL_KLZU
-      WL_GKLAUF { wp_rumpf_kopf(ctx, $wp_bezeichner.tree, $wp_rumpf_parameter_liste.tree, NULL); }
+      WL_GKLAUF
+      { wp_rumpf_kopf(ctx, $wp_bezeichner.tree, $wp_rumpf_parameter_liste.tree, NULL); }
       wp_rumpfinhalt WL_GKLZU
       -> ^(WLV_RUMPF_DEFINITION wp_bezeichner wp_rumpf_parameter_liste
             ^(WLV_BLOCK wp_rumpfinhalt?) WL_GKLZU)
