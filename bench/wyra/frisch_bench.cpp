@@ -4,9 +4,9 @@
 // lines per second (CPU time of the step), peak resident bytes per source line above what the
 // process held before the step, and the resident set after a following 10-line check next to
 // the one before the large check. The ...Rumpf runs take sources of about 100,000 lines made of
-// bodies of 200, 2,000, 20,000 and one of 90,914 statements "a = a + 1;" (what a check keeps
-// of a body until it ends); the ...Gemischt runs a source of bodies of 20 statements of mixed
-// kinds, about ten tokens a line.
+// bodies of 200, 2,000, 20,000 and one of 90,914 statements "a = a + 1;" (a body of up to 255
+// statements is kept until it ends, a longer one is walked in pieces while it is parsed); the
+// ...Gemischt runs a source of bodies of 20 statements of mixed kinds, about ten tokens a line.
 #include "treiberlauf.h"
 
 #include <benchmark/benchmark.h>

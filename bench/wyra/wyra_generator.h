@@ -94,8 +94,8 @@ inline std::string programm(size_t zeilen)
 }
 
 // A program of about `zeilen` lines of bodies of `anweisungen` statements "a = a + 1;" each,
-// one a line, as generated or long-grown sources have them: what a check keeps of a body until
-// it ends weighs here with the size of the body. One body of 90,914 statements:
+// one a line, as generated or long-grown sources have them: what a check keeps of a body while
+// it is parsed weighs here with the size of the body. One body of 90,914 statements:
 // grosseRuempfe(90914, 90914).
 inline std::string grosseRuempfe(size_t zeilen, size_t anweisungen)
 {

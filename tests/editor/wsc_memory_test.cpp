@@ -35,8 +35,9 @@ struct LimitCase {
 
 const LimitCase shortCases[] = {
     // One body of 90,914 statements: the client died without a log line under 2.3 to 2.5 GB,
-    // the check alone under 500 MB crashed inside the parser.
-    {"oneLargeBodyUnder500Mb", 90914, 90914, 500},
+    // the check alone under 500 MB crashed inside the parser. Since a long body is walked in
+    // pieces that body fits; one of 300,000 statements under 100 MB does not.
+    {"oneLargeBodyUnder100Mb", 300000, 300000, 100},
     {"ordinaryProgramUnder150Mb", 200000, 0, 150},
 };
 

@@ -33,8 +33,9 @@ struct LimitCase {
 
 const LimitCase limitCases[] = {
     // One body of 90,914 statements under 500 MB: the parser crashed on a null its runtime
-    // got from the C library, after a bound of bytes per source byte had let it start.
-    {"largeBodyEndsWithTheMessage", "check", 90914, 90914, 500, 44},
+    // got from the C library, after a bound of bytes per source byte had let it start. Since a
+    // long body is walked in pieces that body fits; one of 300,000 under 100 MB does not.
+    {"largeBodyEndsWithTheMessage", "check", 300000, 300000, 100, 44},
     {"largeSyntaxCheckEndsWithTheMessage", "syntax", 100000, 0, 100, 44},
     {"largeCheckEndsWithTheMessage", "check", 400000, 0, 250, 44},
     // 100,000 lines fit in 250 MB: a bound tuned on small bodies refused them up front

@@ -81,6 +81,32 @@ std::string mitFehlern(std::string s)
     return s;
 }
 
+// A body of `anzahl` statements "a = a + 1;" with `kopf` before them (name, parameters, "{",
+// declarations), each text of `einschuebe` put before the statement of its number, and
+// `schluss` after them (the return and "}").
+std::string langerRumpf(const std::string &kopf, int anzahl,
+                        const std::vector<std::pair<int, std::string>> &einschuebe,
+                        const std::string &schluss = "  return;\n}\n")
+{
+    std::string s = kopf;
+    for (int i = 0; i <= anzahl; ++i) {
+        for (const auto &[bei, text] : einschuebe)
+            if (bei == i)
+                s += text;
+        if (i < anzahl)
+            s += "  a = a + 1;\n";
+    }
+    return s + schluss;
+}
+
+std::string tieferAusdruck(int glieder)
+{
+    std::string s = "  a = a";
+    for (int i = 0; i < glieder; ++i)
+        s += " + a";
+    return s + ";\n";
+}
+
 struct TeilFall {
     const char *name;
     int32_t art;
@@ -112,6 +138,64 @@ const TeilFall teilFaelle[] = {
     {"mixedStatementsWithFaults", QUELLE_PROGRAMM, mitFehlern(wyragen::gemischt(2000, 20))},
     {"includeFileWithClass", QUELLE_INCLUDE,
      "const k = 1;\nclass C { f() { return; } }\ng() { return; }\ng() { return; }\n"},
+    // Long bodies, walked in pieces while they are parsed: a fault in a later piece, after
+    // loops whose destinations span many statements
+    {"longBodyFaultInALaterPiece", QUELLE_PROGRAMM,
+     "header() {}\n"
+     + langerRumpf("f(p (N, 5)) {\n  var a, i, s = (q (N, 2));\n  union b (N, 3) -> s.q;\n", 900,
+                   {{10, "  while (a < 3) { for (i, 1, 2) { break; } continue; }\n"},
+                    {300, "  s.q = p + b;\n"},
+                    {700, "  break;\n"}})
+     + "main() { f(1); return; }\n"},
+    // the second body of a name is refused: nothing of it is walked, not its faults either
+    {"longBodyDefinedTwice", QUELLE_PROGRAMM,
+     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 300, {})
+         + langerRumpf("f() {\n  var a;\n", 600, {{500, "  continue;\n"}})
+         + langerRumpf("g() {\n  var a;\n", 400, {{399, "  break;\n"}})
+         + "main() { return; }\n"},
+    // too deep in a later piece, or in the return: the pieces walked before say nothing
+    {"longBodyTooDeepInAPiece", QUELLE_PROGRAMM,
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 800,
+                       {{100, "  break;\n"}, {600, tieferAusdruck(1100)}})
+         + "main() { return; }\n"},
+    {"longBodyTooDeepInItsReturn", QUELLE_PROGRAMM,
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 600, {{100, "  break;\n"}},
+                       "  return a" + tieferAusdruck(1100).substr(7) + "}\n")
+         + "main() { return; }\n"},
+    // just deep enough, and one level deeper, at the depth the whole body has
+    {"longBodyAtTheDepthLimit", QUELLE_PROGRAMM,
+     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 600, {{400, tieferAusdruck(995)}})
+         + langerRumpf("g() {\n  var a;\n", 600, {{400, tieferAusdruck(996)}})
+         + "main() { return; }\n"},
+    {"longBodiesWithKeywordHeads", QUELLE_PROGRAMM,
+     "header() {}\n" + langerRumpf("init() {\n  var a, t = (u (A, 2));\n", 500, {})
+         + langerRumpf("prepare() {\n  var a;\n", 500, {})
+         + langerRumpf("main() {\n  var a;\n  union;\n", 500,
+                       {{499, "  t.u = 'x';\n  break;\n"}})},
+    // syntax errors before the first piece, and after it
+    {"longBodySyntaxErrorBeforeTheFirstPiece", QUELLE_PROGRAMM,
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 600, {{10, "  a = ;\n"}, {500, "  break;\n"}})
+         + "main() { return; }\n"},
+    {"longBodySyntaxErrorInALaterPiece", QUELLE_PROGRAMM,
+     "header() {}\n"
+         + langerRumpf("f() {\n  var a;\n", 900, {{100, "  break;\n"}, {600, "  a = ;\n"}})
+         + "main() { return; }\n"},
+    {"longBodyWithoutItsReturn", QUELLE_PROGRAMM,
+     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 600, {{100, "  break;\n"}}, "}\n")
+         + "main() { return; }\n"},
+    // the source ends inside the body: the parse is given up
+    {"longBodyWithoutItsEnd", QUELLE_PROGRAMM,
+     "header() {}\n" + langerRumpf("f() {\n  var a;\n", 600, {{100, "  break;\n"}}, "")},
+    // in a class a body is walked whole
+    {"longBodyInAClass", QUELLE_SKRIPT,
+     "class A { " + langerRumpf("f() {\n  var a;\n", 600, {{550, "  break;\n"}}) + "}\n"
+         + langerRumpf("h() {\n  var a;\n", 600, {{20, "  continue;\n"}})},
+    {"longBodyOfAnIncludeFile", QUELLE_INCLUDE,
+     "const k = 1;\n"
+         + langerRumpf("g() {\n  var a;\n", 700, {{650, "  a = k + zz;\n  break;\n"}})},
     // every kind of statement, with the destination faults that the labels tell
     {"everyKindOfStatement", QUELLE_PROGRAMM,
      "header() {}\nconst k = 2;\n"
@@ -140,6 +224,47 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, TeilTest, ::testing::ValuesIn(teilFaelle),
                          [](const ::testing::TestParamInfo<TeilFall> &i) {
                              return std::string(i.param.name);
                          });
+
+// Long bodies of random length and head, with faults, stray ends and deep expressions put at
+// random places (a fixed sequence): the same lines and result as a check that keeps its trees.
+TEST(PipelineTeile, LongBodiesWithFaultsAnywhereReportAsWhole)
+{
+    const std::string tief = tieferAusdruck(1000);
+    const std::vector<std::string> einschuebe = {
+        "  break;\n", "  continue;\n", "  a = ;\n", "  a = zz;\n", "  a = a + (1;\n",
+        "  while (a < 2) { break; }\n", "  switch (a) { case 1: { break; } }\n", "  b.c = 1;\n",
+        "  for (i, 1, 2) { a = a + ", "  }\n", "  return;\n", "  var x;\n", "  f(a, 'x');\n",
+        "  a = noround(a / 3);\n", "  deg;\n", tief};
+    const std::vector<std::string> koepfe = {
+        "main() {\n  var a, i;\n", "f(p) {\n  var a, i;\n",
+        "f(p (N, 5), *q) {\n  var a, i, s = (t (A, 2));\n  union u (N, 2) -> s.t;\n",
+        "f(p) {\n  var a, i, r = Unbekannt;\n", "f(p) {\n  var a, i, a;\n",
+        "prepare() {\n  var a, i (X, 3);\n", "f(p) {\n  union;\n  var a, i;\n",
+        "f(p, p) {\n  var a, i;\n", "init() {\n"};
+    uint32_t zustand = 4242;
+    auto zufall = [&zustand](uint32_t bis) {
+        zustand = zustand * 1103515245u + 12345u;
+        return ((zustand >> 16) & 0x7fff) % bis;
+    };
+    for (int runde = 0; runde < 120; ++runde) {
+        const int anzahl = 250 + static_cast<int>(zufall(800));
+        std::vector<std::pair<int, std::string>> e;
+        for (uint32_t k = zufall(9); k > 0; --k)
+            e.emplace_back(static_cast<int>(zufall(anzahl + 1)),
+                           einschuebe[zufall(static_cast<uint32_t>(einschuebe.size()))]);
+        const std::string &kopf = koepfe[zufall(static_cast<uint32_t>(koepfe.size()))];
+        std::string text = "header() {}\n" + langerRumpf(kopf, anzahl, e);
+        if (zufall(3) == 0)
+            text += langerRumpf("f(q) {\n  var a;\n", 300, {});
+        if (kopf[0] != 'm')
+            text += "main() { return; }\n";
+        const int32_t art = zufall(4) == 0 ? QUELLE_INCLUDE : QUELLE_PROGRAMM;
+        const Ergebnis ganz = pruefen(art, text, true);
+        const Ergebnis teile = pruefen(art, text, false);
+        EXPECT_EQ(teile.lines, ganz.lines) << "round " << runde;
+        EXPECT_EQ(teile.result, ganz.result) << "round " << runde;
+    }
+}
 
 // The generators of the benchmarks make programs that pass cleanly, large bodies and mixed
 // statements too: what they measure is a check without a message.
@@ -251,6 +376,90 @@ TEST(PipelineTeile, StatementsBuildNoOutput)
     // Built, the output of forty statements would take some forty nodes each on top of the
     // parse's; what the walk adds here is the same for one statement and for forty.
     EXPECT_LE(walkVierzig, walkEine + 8);
+}
+
+// A long body is walked in pieces while it is parsed and gives back the nodes and tokens of
+// each piece: one body of 20,000 statements takes no more nodes at once, nor more runtime
+// tokens, than one of 2,000, with the walker or without it.
+TEST(PipelineTeile, ALongBodyHoldsThePiecesOfItsStatements)
+{
+    auto quelle = [](int anweisungen) {
+        return "header() {}\n" + langerRumpf("f(p) {\n  var a;\n", anweisungen, {})
+               + "main() { f(1); return; }\n";
+    };
+    for (bool walker : {true, false}) {
+        SCOPED_TRACE(walker ? "whole check" : "syntax check");
+        struct Messung {
+            uint64_t knoten = 0;
+            size_t tokenBytes = 0;
+        };
+        auto messen = [&](int anweisungen, bool behalten) {
+            CheckRun run;
+            run.manager->baeumeBehalten = behalten ? 1 : 0;
+            if (!walker)
+                run.manager->baumpruefung = nullptr;
+            wyraSpeicherKnotenSpitze();
+            EXPECT_EQ(run.check(quelle(anweisungen)), 0);
+            EXPECT_TRUE(run.lines().empty()) << testing::PrintToString(run.lines());
+            Messung m;
+            m.knoten = wyraSpeicherKnotenSpitze();
+            if (run.last->parser)
+                m.tokenBytes = wyraTokenStromTokenBytes(run.last->parser->tokenStrom);
+            return m;
+        };
+        const Messung zweitausend = messen(2000, false);
+        const Messung zwanzigtausend = messen(20000, false);
+        ASSERT_GT(zweitausend.knoten, 0u);
+        // a piece of 256 statements of four nodes each, whatever the body's length
+        EXPECT_LE(zwanzigtausend.knoten, zweitausend.knoten + 64);
+        EXPECT_LE(zwanzigtausend.knoten, 256u * 4 * 3);
+        EXPECT_LE(zwanzigtausend.tokenBytes, zweitausend.tokenBytes + WYRA_SPEICHER_BLOCK);
+        // kept whole, the body holds every statement's nodes and tokens
+        const Messung ganz = messen(20000, true);
+        EXPECT_GT(ganz.knoten, 20000u * 4);
+        EXPECT_GT(ganz.tokenBytes, zwanzigtausend.tokenBytes * 8);
+    }
+}
+
+// The walker keeps of a long body what it keeps of a body walked whole: its head, its locals
+// and symbols, in nodes of its own (a check that keeps its trees keeps the whole definition).
+TEST(PipelineTeile, ALongBodyWalkedInPiecesKeepsItsHeadAndLocals)
+{
+    const std::string text = "header() {}\n"
+                             + langerRumpf("f(x (N, 5), *y) {\n  var a, s = (q (N, 2));\n"
+                                           "  union b (N, 3) -> s.q;\n",
+                                           1000, {{999, "  a = s.q + b + x;\n"}})
+                             + langerRumpf("main() {\n  var a;\n", 600, {});
+    std::vector<std::vector<std::string>> gehalten;
+    std::string kopf;
+    for (bool behalten : {false, true}) {
+        WalkerRun w;
+        w.run.manager->baeumeBehalten = behalten ? 1 : 0;
+        ASSERT_EQ(w.check(text), 0) << testing::PrintToString(w.run.lines());
+        WyragKlasse *k = w.walker()->defaultKlasse;
+        std::vector<std::string> zeilen;
+        for (const char *name : {"f", "main"}) {
+            auto *r =
+                static_cast<Rumpf *>(k->ruempfe->get(k->ruempfe, const_cast<char *>(name)));
+            ASSERT_NE(r, nullptr) << name;
+            if (!behalten && kopf.empty())
+                kopf = treeText(r->definition);
+            zeilen.push_back(std::to_string(r->definitionsZeile(r)));
+            for (ANTLR3_UINT32 i = 0; i < r->lokale->count; ++i)
+                zeilen.push_back(
+                    treeText(static_cast<ANTLR3_BASE_TREE *>(r->lokale->get(r->lokale, i))));
+            zeilen.push_back(std::to_string(r->symbole->count));
+            EXPECT_EQ(r->breakStapel->size(r->breakStapel), 0u);
+        }
+        // no body stays open after the check
+        EXPECT_EQ(k->aktuellerRumpf, k->defaultRumpf);
+        gehalten.push_back(zeilen);
+    }
+    EXPECT_EQ(gehalten[0], gehalten[1]);
+    EXPECT_EQ(gehalten[0].front(), "2");
+    EXPECT_EQ(kopf, "(WLV_RUMPF_DEFINITION f (WLV_RUMPF_PARAMETER_LISTE "
+                    "(WLV_RUMPF_PARAMETER_VALUE x (WLV_FELDBES (WLV_FELDKKCC_FIX N 5))) "
+                    "(WLV_RUMPF_PARAMETER_REFERENCE y y)))");
 }
 
 TEST(PipelineTeile, ParametersAreTheNodesOfTheKeptHead)

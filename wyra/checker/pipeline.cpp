@@ -251,7 +251,19 @@ struct TeilZustand {
     std::vector<pANTLR3_BASE_TREE> nils;
     bool wurzelGemacht = false;
     TeilZustand *aussen = nullptr;   // the check of the including source, if any
+    // A long body is walked in pieces while it is parsed (see anweisungAbgeben): the statements
+    // taken from the parser and not yet walked, the body they belong to (the position of its
+    // first token after "{"), whether its head went to the walker, and whether the walker
+    // opened it (its class took it).
+    std::vector<pANTLR3_BASE_TREE> anweisungen;
+    ANTLR3_MARKER rumpfIndex = -1;
+    bool rumpfStuecke = false;
+    bool rumpfOffen = false;
 };
+
+// Statements of a body taken before its head and first piece go to the walker: bodies shorter
+// than this keep their statements in their tree and are walked whole, as every element is.
+constexpr size_t kStueckAnweisungen = 256;
 
 // The checks of this thread that note their nil nodes, the innermost first.
 thread_local TeilZustand *notierendeTeile = nullptr;
@@ -312,15 +324,13 @@ void stromSetzen(pANTLR3_COMMON_TREE_NODE_STREAM strom, pANTLR3_BASE_TREE wurzel
     strom->p = -1;
 }
 
-void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
+// Walks `teil` as an element (stueck < 0) or as a piece of a long body (WC_STUECK_*); its
+// nodes deeper than `grenze` levels below `teil` pass the walker's limit.
+void walken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil, size_t grenze,
+            int32_t stueck = -1, int32_t *offen = nullptr)
 {
-    if (fehlerKnoten(teil))
-        return;
     pANTLR3_COMMON_TREE_NODE_STREAM strom = q->knotenStrom;
     stromSetzen(strom, teil);
-    // The whole source's tree has a nil root above its elements: the same limit here.
-    const size_t grenze = teil->isNilNode(teil) == ANTLR3_TRUE ? WC_MAX_BAUMTIEFE
-                                                                : WC_MAX_BAUMTIEFE - 1;
     pANTLR3_BASE_TREE tief = fuellenOderZuTief(q, strom, teil, grenze);
     if (q->speicherFehlte) {
         // the fill ran short of memory: the runtime would fill the stream again at the walk
@@ -337,7 +347,9 @@ void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
     WyragCompilerMeldungen *sink = q->compilerMeldungen;
     const int32_t status = q->status ? *q->status : 0;
     wyragPufferEinsetzen(sink, z->puffer);
-    pANTLR3_BASE_TREE aus = z->walker->teilLaufen(q->compiler, q->art);
+    pANTLR3_BASE_TREE aus = stueck < 0
+                                ? z->walker->teilLaufen(q->compiler, q->art)
+                                : z->walker->rumpfStueckLaufen(q->compiler, stueck, offen);
     wyragPufferAbsetzen(sink, z->puffer);
     // A status the walk set (a failure that ends the check) stops the rest of the parse's
     // lines only where a walk after the parse would have set it: after them.
@@ -349,13 +361,220 @@ void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
     wyraSpeicherBaumFreigeben(aus);
 }
 
+void teilWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
+{
+    if (fehlerKnoten(teil))
+        return;
+    // The whole source's tree has a nil root above its elements: the same limit here.
+    walken(q, z, teil,
+           teil->isNilNode(teil) == ANTLR3_TRUE ? WC_MAX_BAUMTIEFE : WC_MAX_BAUMTIEFE - 1);
+}
+
+// ---- a long body in pieces ------------------------------------------------------------------
+//
+// A body's tree holds all of its statements until the body ends: some 6.5 KB for each
+// "a = a + 1;". So the parser hands the statements at the top level of a body outside a class
+// to anweisungAbgeben, which holds them back up to kStueckAnweisungen; a body that ends before
+// gets them back into its tree and is walked whole as before. A longer body goes to the walker
+// while it is parsed: its head with its var and union parts (the walker opens the body and
+// leaves it open), then each run of statements, and at its end its block with the return
+// (the walker closes it). The walker's state across the pieces is that of the open body, as
+// in a walk of the whole body: its class, its symbols and locals, its destination stacks
+// (empty between statements at the top level). Each piece's nodes and tokens go back when it
+// is walked. The walker's lines go to the same buffer in the same order; a node deeper than
+// the limit is found in the same order, at the same depth below the body.
+//
+// A body goes in pieces only where the parse has found no error up to its first piece (its
+// head walked alone is then what the whole walk would read first). What a walk does after its
+// first error may differ between a piece and the whole body (the walker's recovery reads no
+// further than the piece); nothing of it is said, as the first error ends what a check reports.
+// Without a walker, or once the walk has stopped, the pieces only go back.
+
+// Nodes that the rules left and nothing reaches, noted from `marke` on, go back.
+void gemerktFreigeben(Quelldatei *q, TeilZustand *z, ANTLR3_UINT64 marke);
+ANTLR3_UINT64 merken(Quelldatei *q, TeilZustand *z);
+
+bool stueckeWalken(const Quelldatei *q, const TeilZustand *z)
+{
+    return z->walker && z->walken && !q->parser->abgebrochen;
+}
+
+// The statements taken go to the walker as one piece, or back where nothing walks them; then
+// the tokens between the body's head and the parser's position, and the rule memo before it.
+void anweisungenWalken(Quelldatei *q, TeilZustand *z)
+{
+    pWyraParser p = q->parser;
+    if (z->rumpfOffen && stueckeWalken(q, z)) {
+        const ANTLR3_UINT64 marke = merken(q, z);
+        auto *liste = static_cast<pANTLR3_BASE_TREE>(z->nilVorher(p->adaptor));
+        if (liste) {
+            for (pANTLR3_BASE_TREE t : z->anweisungen)
+                p->adaptor->addChild(p->adaptor, liste, t);
+            // the statements lie two levels below the body's root, here one below the list
+            walken(q, z, liste, WC_MAX_BAUMTIEFE - 2, WC_STUECK_ANWEISUNGEN);
+            wyraSpeicherBaumFreigeben(liste);
+        } else {
+            speicherFehlt(q);
+            for (pANTLR3_BASE_TREE t : z->anweisungen)
+                wyraSpeicherBaumFreigeben(t);
+        }
+        gemerktFreigeben(q, z, marke);
+    } else {
+        for (pANTLR3_BASE_TREE t : z->anweisungen)
+            wyraSpeicherBaumFreigeben(t);
+    }
+    z->anweisungen.clear();
+    pANTLR3_COMMON_TOKEN_STREAM strom = p->tokenStrom;
+    if (strom && strom->tstream && strom->tstream->istream) {
+        pANTLR3_INT_STREAM is = strom->tstream->istream;
+        const ANTLR3_MARKER index = is->index(is);
+        wyraTokenStromVergessenZwischen(strom, z->rumpfIndex, index);
+        wyraSpeicherMemoVergessenBis(p->memo, static_cast<ANTLR3_UINT32>(index));
+    }
+}
+
+// The head of the body goes to the walker: its definition with a copy of its name (or its
+// keyword) and parameter list, over a block of its var and union parts, which leave the
+// body's content tree.
+void kopfWalken(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE inhalt)
+{
+    z->rumpfStuecke = true;
+    z->rumpfOffen = false;
+    if (!stueckeWalken(q, z))
+        return;
+    pWyraParser p = q->parser;
+    pANTLR3_BASE_TREE_ADAPTOR a = p->adaptor;
+    const ANTLR3_UINT64 marke = merken(q, z);
+    auto neu = [a](ANTLR3_UINT32 typ, const char *text) {
+        auto *t = reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text));
+        return static_cast<pANTLR3_BASE_TREE>(a->createTypeText(a, typ, t));
+    };
+    auto *definition = neu(WLV_RUMPF_DEFINITION, "WLV_RUMPF_DEFINITION");
+    auto *name = static_cast<pANTLR3_BASE_TREE>(p->rumpfName ? a->dupTree(a, p->rumpfName)
+                                               : a->create(a, p->rumpfWort));
+    auto *parameter = p->rumpfParameter
+                          ? static_cast<pANTLR3_BASE_TREE>(a->dupTree(a, p->rumpfParameter))
+                          : neu(WLV_RUMPF_PARAMETER_LISTE, "WLV_RUMPF_PARAMETER_LISTE");
+    auto *block = neu(WLV_BLOCK, "WLV_BLOCK");
+    pANTLR3_VECTOR kinder = inhalt->children;
+    if (!definition || !name || !parameter || !block || !kinder || kinder->count != 2) {
+        speicherFehlt(q);
+        return;
+    }
+    for (ANTLR3_UINT32 i = 0; i < 2; ++i) {
+        auto *teil = static_cast<pANTLR3_BASE_TREE>(kinder->elements[i].element);
+        kinder->elements[i].element = nullptr;
+        kinder->elements[i].freeptr = nullptr;
+        a->addChild(a, block, teil);
+    }
+    kinder->count = 0;
+    a->addChild(a, definition, name);
+    a->addChild(a, definition, parameter);
+    a->addChild(a, definition, block);
+    int32_t offen = 0;
+    walken(q, z, definition, WC_MAX_BAUMTIEFE - 1, WC_STUECK_KOPF, &offen);
+    z->rumpfOffen = offen != 0;
+    wyraSpeicherBaumFreigeben(definition);
+    gemerktFreigeben(q, z, marke);
+}
+
+// The parser's hook for each statement at the top level of a body, and with a null statement
+// for the end of them; true: the statement was taken.
+ANTLR3_BOOLEAN anweisungAbgeben(void *record, pANTLR3_BASE_TREE inhalt,
+                                pANTLR3_BASE_TREE anweisung)
+{
+    auto *q = static_cast<Quelldatei *>(record);
+    auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
+    if (!z || !q->parser || !inhalt)
+        return ANTLR3_FALSE;
+    pWyraParser p = q->parser;
+    if (z->rumpfIndex != p->rumpfInhaltIndex) {
+        // a new body; what a body whose statements did not end left was dropped with it
+        for (pANTLR3_BASE_TREE t : z->anweisungen)
+            wyraSpeicherBaumFreigeben(t);
+        z->anweisungen.clear();
+        z->rumpfIndex = p->rumpfInhaltIndex;
+        z->rumpfStuecke = false;
+        z->rumpfOffen = false;
+    }
+    auto zurueck = [&]() {
+        for (pANTLR3_BASE_TREE t : z->anweisungen)
+            p->adaptor->addChild(p->adaptor, inhalt, t);
+        z->anweisungen.clear();
+    };
+    if (!anweisung) {
+        if (z->rumpfStuecke)
+            anweisungenWalken(q, z);
+        else
+            zurueck();   // a short body: walked whole
+        return ANTLR3_TRUE;
+    }
+    if (!z->rumpfStuecke) {
+        // The head walked alone must be what the whole walk reads first: parsed without error.
+        const bool moeglich =
+            z->nilVorher && (p->rumpfName || p->rumpfWort) && inhalt->getChildCount(inhalt) == 2
+            && (!stueckeWalken(q, z)
+                || (z->walker->rumpfStueckLaufen && p->pParser->rec->state->errorCount == 0));
+        if (!moeglich) {
+            zurueck();
+            return ANTLR3_FALSE;
+        }
+    }
+    if (z->anweisungen.size() >= z->anweisungen.capacity()) {
+        zurueck();
+        return ANTLR3_FALSE;   // reserved for a piece: does not happen
+    }
+    z->anweisungen.push_back(anweisung);
+    if (z->anweisungen.size() < kStueckAnweisungen)
+        return ANTLR3_TRUE;
+    if (!z->rumpfStuecke)
+        kopfWalken(q, z, inhalt);
+    anweisungenWalken(q, z);
+    return ANTLR3_TRUE;
+}
+
+// A top-level element is done: where it is a body that went in pieces, its block with the
+// return goes to the walker, which closes the body. True: the element was that.
+bool rumpfSchliessen(Quelldatei *q, TeilZustand *z, pANTLR3_BASE_TREE teil)
+{
+    for (pANTLR3_BASE_TREE t : z->anweisungen)
+        wyraSpeicherBaumFreigeben(t);
+    z->anweisungen.clear();
+    z->rumpfIndex = -1;
+    if (!z->rumpfStuecke)
+        return false;
+    z->rumpfStuecke = false;
+    const bool offen = z->rumpfOffen;
+    z->rumpfOffen = false;
+    if (!offen || !z->walker)
+        return true;
+    // A walk that stopped leaves no body open: the bodies of an including source share its
+    // class.
+    pANTLR3_BASE_TREE block = nullptr;
+    if (stueckeWalken(q, z) && teil && !fehlerKnoten(teil)
+        && teil->getType(teil) == WLV_RUMPF_DEFINITION
+        && teil->getChildCount(teil) >= 3) {
+        block = static_cast<pANTLR3_BASE_TREE>(teil->getChild(teil, 2));
+        if (block && block->getType(block) != WLV_BLOCK)
+            block = nullptr;
+    }
+    if (block)
+        walken(q, z, block, WC_MAX_BAUMTIEFE - 2, WC_STUECK_SCHLUSS);
+    else
+        z->walker->rumpfStueckLaufen(q->compiler, WC_STUECK_ABBRUCH, nullptr);
+    return true;
+}
+
 void teilFertig(void *record, pANTLR3_BASE_TREE teil)
 {
     auto *q = static_cast<Quelldatei *>(record);
     auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
-    if (!z || !teil)
+    if (!z)
         return;
-    if (z->walken && !q->parser->abgebrochen)
+    const bool rumpfEnde = rumpfSchliessen(q, z, teil);
+    if (!teil)
+        return;
+    if (!rumpfEnde && z->walken && !q->parser->abgebrochen)
         teilWalken(q, z, teil);
     wyraSpeicherBaumFreigeben(teil);
     // the nil nodes the rules left while this element was parsed and walked
@@ -374,16 +593,20 @@ void teilFertig(void *record, pANTLR3_BASE_TREE teil)
     }
 }
 
-// A statement within an element starts: the nil nodes noted so far and those the adaptor's
-// factory noted as left by a list (both counts in one mark).
+// The nil nodes noted so far and those the adaptor's factory noted as left by a list (both
+// counts in one mark).
+ANTLR3_UINT64 merken(Quelldatei *q, TeilZustand *z)
+{
+    return static_cast<ANTLR3_UINT64>(wyraSpeicherVerlasseneStand(q->parser->adaptor)) << 32
+           | static_cast<ANTLR3_UINT32>(z->nils.size());
+}
+
+// A statement within an element starts.
 ANTLR3_UINT64 anweisungMarke(void *record)
 {
     auto *q = static_cast<Quelldatei *>(record);
     auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
-    if (!z)
-        return 0;
-    return static_cast<ANTLR3_UINT64>(wyraSpeicherVerlasseneStand(q->parser->adaptor)) << 32
-           | static_cast<ANTLR3_UINT32>(z->nils.size());
+    return z ? merken(q, z) : 0;
 }
 
 // The statement is done: every rule it ran has ended, so what they left and nothing reaches
@@ -393,8 +616,12 @@ void anweisungFertig(void *record, ANTLR3_UINT64 marke)
 {
     auto *q = static_cast<Quelldatei *>(record);
     auto *z = q ? static_cast<TeilZustand *>(q->teilZustand) : nullptr;
-    if (!z)
-        return;
+    if (z)
+        gemerktFreigeben(q, z, marke);
+}
+
+void gemerktFreigeben(Quelldatei *q, TeilZustand *z, ANTLR3_UINT64 marke)
+{
     pANTLR3_BASE_TREE_ADAPTOR adaptor = q->parser->adaptor;
     wyraSpeicherVerlasseneFreigebenAb(adaptor, static_cast<ANTLR3_UINT32>(marke >> 32));
     const size_t ab = static_cast<ANTLR3_UINT32>(marke);
@@ -435,17 +662,27 @@ int32_t teilweisePruefen(Quelldatei *q, const WyraBaumpruefung *walker,
             return keinSpeicher(q, __LINE__);
         z.walken = true;
     }
+    try {
+        z.anweisungen.reserve(kStueckAnweisungen);
+    } catch (const std::bad_alloc &) {
+        wyragPufferFreigeben(z.puffer);
+        return keinSpeicher(q, __LINE__);
+    }
     q->teilZustand = &z;
     q->parser->teilFertig = teilFertig;
     q->parser->anweisungMarke = anweisungMarke;
     q->parser->anweisungFertig = anweisungFertig;
+    q->parser->anweisungAbgeben = anweisungAbgeben;
     wyraSpeicherVerlasseneNotieren(adaptor);
     nilNotierenAn(&z, adaptor);
     pANTLR3_BASE_TREE rest = wp_parsen(q->parser, q->art);
     nilNotierenAus(&z);
+    // a body whose end the parse did not reach: nothing more of it is walked
+    rumpfSchliessen(q, &z, nullptr);
     q->parser->teilFertig = nullptr;
     q->parser->anweisungMarke = nullptr;
     q->parser->anweisungFertig = nullptr;
+    q->parser->anweisungAbgeben = nullptr;
     q->teilZustand = nullptr;
 
     WyragCompilerMeldungen *sink = q->compilerMeldungen;
@@ -596,8 +833,9 @@ int32_t quelldateiCompile(Quelldatei *q, WyragKonstantenverwaltung *constants,
                           WyragTypenverwaltung *types, WyragListen *lists, void *host)
 {
     // No size is refused up front: what a check takes per byte differs by a factor of ten
-    // between sources (long bodies keep more until they end). The check watches its growth
-    // instead and ends with the out-of-memory message while there is still room to end.
+    // between sources (a check that keeps its trees keeps long bodies whole). The check
+    // watches its growth instead and ends with the out-of-memory message while there is still
+    // room to end.
     // An include checked within this check sets its own record and gives this one back.
     const WyraSpeicherKnapp vorher = wyraSpeicherKnappSetzen({speicherFehlt, q, 0});
     int32_t r = pruefen(q, constants, types, lists, host);

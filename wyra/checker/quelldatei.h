@@ -51,6 +51,10 @@ struct WyraBaumpruefung {
     ANTLR3_BASE_TREE_struct *(*teilLaufen)(void *walker, int32_t art);
     // Memory ran short: the walk runs out to its end at once, reporting nothing more.
     void (*auslaufen)(void *walker);
+    // Walks a piece of a long body the node stream was set to (WC_STUECK_* of
+    // wyracompiler_hilfen.h): its head, a list of its statements, its end; the output tree or
+    // null, and for the head whether the body is open. Null: bodies are walked whole.
+    ANTLR3_BASE_TREE_struct *(*rumpfStueckLaufen)(void *walker, int32_t stueck, int32_t *offen);
 };
 
 // One Wyra source of a check. Made and owned by the manager, compiled at most once.

@@ -136,6 +136,16 @@ ANTLR3_BASE_TREE *stufeTeilLaufen(void *walker, int32_t art)
     return wc_teil_laufen(static_cast<pWyraCompiler>(walker), art);
 }
 
+ANTLR3_BASE_TREE *stufeRumpfStueckLaufen(void *walker, int32_t stueck, int32_t *offen)
+{
+    int o = 0;
+    auto *ctx = static_cast<pWyraCompiler>(walker);
+    ANTLR3_BASE_TREE *aus = wc_rumpf_stueck_laufen(ctx, stueck, &o);
+    if (offen)
+        *offen = o;
+    return aus;
+}
+
 void stufeAuslaufen(void *walker)
 {
     wc_auslaufen(static_cast<pWyraCompiler>(walker));
@@ -151,7 +161,7 @@ void stufeFreigeben(void *walker)
 
 const WyraBaumpruefung wyraBaumpruefung = {stufeAnlegen,    stufeAnzeigeSetzen, stufeLaufen,
                                            stufeFehlerZahl, stufeFreigeben,     stufeTeilLaufen,
-                                           stufeAuslaufen};
+                                           stufeAuslaufen,  stufeRumpfStueckLaufen};
 
 pWyraCompiler WyraCompilerNewKk(ANTLR3_COMMON_TREE_NODE_STREAM *nodes, WyragMeldungen *meldungen,
                                 QuelldateienVerwaltung *verwaltung, Quelldatei *record,

@@ -65,6 +65,9 @@ options {
     /* The rewrite stream of every rewrite while `leer` is set: it keeps nothing and has no
      * element, so a rewrite adds nothing. */
     ANTLR3_REWRITE_RULE_ELEMENT_STREAM leerStrom;
+    /* The class refused the body whose head wc_teil_rumpf_kopf walked: nothing of it is
+     * walked. */
+    ANTLR3_BOOLEAN rumpfAusgelassen;
 }
 
 @treeparser::apifuncs {
@@ -113,6 +116,33 @@ wc_teil_includedatei
 wc_teil_script
     : wc_ddname? ( wc_script_element | wc_class_or_group )*
     ;
+
+// A long body that the parser hands over in pieces while it parses it (see
+// wc_rumpf_stueck_laufen): first its head with its declarations, which opens the body as
+// wc_rumpf_definition does and leaves it open; then runs of its statements; then its block
+// with the return alone, which closes the body.
+wc_teil_rumpf_kopf
+    : { if (wc_rumpf_starten(ctx, LT(1))) {
+            ctx->rumpfAusgelassen = ANTLR3_TRUE;
+            goto rulewc_teil_rumpf_kopfEx;
+        } }
+      ^(WLV_RUMPF_DEFINITION
+        ( WLS_HEADER | WLS_INIT | WLS_MAIN | WLS_PREPARE | wc_bezeichner )
+        wc_rumpf_parameter_liste ^(WLV_BLOCK wc_var_liste wc_union_liste))
+    ;
+    finally { if (ctx->rumpfAusgelassen) wc_rumpf_beenden(ctx); }
+
+wc_teil_anweisungen
+@init { ANTLR3_BOOLEAN wcLeerVorher = ctx->leer; }
+    : { wc_ausgabe_sparen(ctx); } wc_anweisung* { ctx->leer = wcLeerVorher; }
+    ;
+    finally { ctx->leer = wcLeerVorher; }
+
+wc_teil_rumpf_schluss
+@init { ANTLR3_BOOLEAN wcLeerVorher = ctx->leer; }
+    : ^(WLV_BLOCK { wc_ausgabe_sparen(ctx); } wc_return) { ctx->leer = wcLeerVorher; }
+    ;
+    finally { ctx->leer = wcLeerVorher; wc_rumpf_beenden(ctx); }
 
 // ---- program structure --------------------------------------------------------------------
 

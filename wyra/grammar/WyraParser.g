@@ -75,6 +75,19 @@ options {
      * statement starts, and the statement done with that mark; null: nothing is done there. */
     ANTLR3_UINT64 (*anweisungMarke)(void *quelldatei);
     void (*anweisungFertig)(void *quelldatei, ANTLR3_UINT64 marke);
+    /* Takes a statement at the top level of a body (see wp_anweisung_abgeben), or with a null
+     * statement hears that the body's statements have ended; false: the statement stays in the
+     * body's tree. Null: every statement stays in its body's tree. */
+    ANTLR3_BOOLEAN (*anweisungAbgeben)(void *quelldatei, pANTLR3_BASE_TREE inhalt,
+                                       pANTLR3_BASE_TREE anweisung);
+    /* The head of the body being parsed: its name, or its keyword where it has none, its
+     * parameter list (null: none), the position of its first token after "{", and how many
+     * classes are open around it. */
+    pANTLR3_BASE_TREE rumpfName;
+    pANTLR3_COMMON_TOKEN rumpfWort;
+    pANTLR3_BASE_TREE rumpfParameter;
+    ANTLR3_MARKER rumpfInhaltIndex;
+    ANTLR3_UINT32 klassenTiefe;
     /* The runtime's recovery from a failed token match, which the parser's own wraps. */
     void *(*laufzeitRecoverToken)(pANTLR3_BASE_RECOGNIZER rec, ANTLR3_UINT32 ttype,
                                   pANTLR3_BITSET_LIST follow);
@@ -166,7 +179,8 @@ wp_header_zuweisung
 wp_init
 @init { WP_BLOCK_SICHERN }
 @after { WP_BLOCK_ZURUECK }
-    : { WP_BLOCK_SETZEN(2) } WLS_INIT WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+    : { WP_BLOCK_SETZEN(2) } k=WLS_INIT WL_KLAUF WL_KLZU WL_GKLAUF
+      { wp_rumpf_kopf(ctx, NULL, NULL, $k); } wp_rumpfinhalt WL_GKLZU
       -> ^(WLV_RUMPF_DEFINITION WLS_INIT WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
             WL_GKLZU)
     ;
@@ -174,7 +188,8 @@ wp_init
 wp_prepare
 @init { WP_BLOCK_SICHERN }
 @after { WP_BLOCK_ZURUECK }
-    : { WP_BLOCK_SETZEN(2) } WLS_PREPARE WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+    : { WP_BLOCK_SETZEN(2) } k=WLS_PREPARE WL_KLAUF WL_KLZU WL_GKLAUF
+      { wp_rumpf_kopf(ctx, NULL, NULL, $k); } wp_rumpfinhalt WL_GKLZU
       -> ^(WLV_RUMPF_DEFINITION WLS_PREPARE WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
             WL_GKLZU)
     ;
@@ -182,8 +197,8 @@ wp_prepare
 wp_main
 @init { WP_BLOCK_SICHERN }
 @after { WP_BLOCK_ZURUECK }
-    : { WP_BLOCK_SETZEN(2) } WLS_MAIN { wp_main_gesehen(ctx); }
-      WL_KLAUF WL_KLZU WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+    : { WP_BLOCK_SETZEN(2) } k=WLS_MAIN { wp_main_gesehen(ctx); }
+      WL_KLAUF WL_KLZU WL_GKLAUF { wp_rumpf_kopf(ctx, NULL, NULL, $k); } wp_rumpfinhalt WL_GKLZU
       -> ^(WLV_RUMPF_DEFINITION WLS_MAIN WLV_RUMPF_PARAMETER_LISTE ^(WLV_BLOCK wp_rumpfinhalt?)
             WL_GKLZU)
     ;
@@ -202,13 +217,14 @@ wp_classgroup
     ;
 
 wp_class
-@init { WP_BLOCK_SICHERN }
+@init { WP_BLOCK_SICHERN if (BACKTRACKING == 0) ctx->klassenTiefe++; }
 @after { WP_BLOCK_ZURUECK }
     : { WP_BLOCK_SETZEN(1) } WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
       WL_GKLAUF ( wp_rumpf_or_dekl | wp_init )* WL_GKLZU
       -> ^(WLS_CLASS wp_bezeichner wp_opt_class_cgindex wp_opt_class_name
             ^(WLV_BLOCK wp_rumpf_or_dekl* wp_init*))
     ;
+    finally { if (BACKTRACKING == 0) ctx->klassenTiefe--; }
 
 wp_opt_class_cgindex
     : WL_EKLAUF wp_pos_int_or_const WL_EKLZU -> wp_pos_int_or_const
@@ -365,7 +381,9 @@ wp_rumpf_definition
 @init { WP_BLOCK_SICHERN }
 @after { WP_BLOCK_ZURUECK }
     : { WP_BLOCK_SETZEN(2) } wp_bezeichner WL_KLAUF wp_rumpf_parameter_liste WL_KLZU
-      WL_GKLAUF wp_rumpfinhalt WL_GKLZU
+      WL_GKLAUF
+      { wp_rumpf_kopf(ctx, $wp_bezeichner.tree, $wp_rumpf_parameter_liste.tree, NULL); }
+      wp_rumpfinhalt WL_GKLZU
       -> ^(WLV_RUMPF_DEFINITION wp_bezeichner wp_rumpf_parameter_liste
             ^(WLV_BLOCK wp_rumpfinhalt?) WL_GKLZU)
     ;
@@ -397,8 +415,12 @@ wp_rumpf_parameter
       -> ^(WLV_RUMPF_PARAMETER_REFERENCE wp_bezeichner wp_satzbezeichner wp_tabelle_fix_or_dyn?)
     ;
 
+// The statements of a long body may go to the check in pieces while the body is parsed.
 wp_rumpfinhalt
-    : wp_var_teil wp_union_teil wp_anweisung* wp_return
+    : wp_var_teil wp_union_teil
+      ( a=wp_anweisung! { wp_anweisung_abgeben(ctx, root_0, $a.tree); } )*
+      { wp_anweisung_abgeben(ctx, root_0, NULL); }
+      wp_return
     ;
 
 // An empty body is left to the missing return; any other token that cannot start the body

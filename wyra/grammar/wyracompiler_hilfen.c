@@ -417,6 +417,44 @@ pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
     }
 }
 
+pANTLR3_BASE_TREE wc_rumpf_stueck_laufen(pWyraCompiler ctx, int stueck, int *offen)
+{
+    pANTLR3_BASE_TREE aus = NULL;
+    if (offen != NULL)
+        *offen = 0;
+    if (ctx->zuTief) {
+        /* Run out: every later element's walk reads the end of input at once and opens
+         * nothing, so nothing of the body is walked; an open one is closed. */
+        if (stueck == WC_STUECK_SCHLUSS || stueck == WC_STUECK_ABBRUCH)
+            wc_rumpf_beenden(ctx);
+        return NULL;
+    }
+    ctx->vornP = -2;
+    ctx->tiefe = 0;
+    ctx->ausgabeSparen = ANTLR3_TRUE;
+    ctx->leer = ANTLR3_FALSE;
+    switch (stueck) {
+    case WC_STUECK_KOPF:
+        ctx->rumpfAusgelassen = ANTLR3_FALSE;
+        aus = ctx->wc_teil_rumpf_kopf(ctx).tree;
+        if (offen != NULL)
+            *offen = ctx->rumpfAusgelassen ? 0 : 1;
+        break;
+    case WC_STUECK_ANWEISUNGEN:
+        aus = ctx->wc_teil_anweisungen(ctx).tree;
+        break;
+    case WC_STUECK_SCHLUSS:
+        aus = ctx->wc_teil_rumpf_schluss(ctx).tree;
+        break;
+    case WC_STUECK_ABBRUCH:
+        wc_rumpf_beenden(ctx);
+        break;
+    default:
+        break;
+    }
+    return aus;
+}
+
 /* ---- actions --------------------------------------------------------------------------------- */
 
 ANTLR3_BOOLEAN startKlasse(pWyraCompiler ctx, pANTLR3_BASE_TREE klasse)

@@ -87,6 +87,20 @@ void wc_auslaufen(struct WyraCompiler_Ctx_struct *ctx);
  * (a check that hands the walker one top-level element at a time); the output tree or null. */
 pANTLR3_BASE_TREE wc_teil_laufen(struct WyraCompiler_Ctx_struct *ctx, int art);
 
+/* The pieces of a long body that the parser hands over while it parses it, each walked from
+ * the node stream as wc_teil_laufen walks an element: WC_STUECK_KOPF the body's definition
+ * with its name, parameters and a block of its var and union parts alone (the body is opened
+ * and stays open; *offen tells whether it is, 0 where its class refused it), then
+ * WC_STUECK_ANWEISUNGEN a list of its statements, any number of times, then WC_STUECK_SCHLUSS
+ * its block with the return alone (the body is closed). WC_STUECK_ABBRUCH closes the open body
+ * without a walk, where the parse of its end failed. The output tree or null. */
+#define WC_STUECK_KOPF 0
+#define WC_STUECK_ANWEISUNGEN 1
+#define WC_STUECK_SCHLUSS 2
+#define WC_STUECK_ABBRUCH 3
+pANTLR3_BASE_TREE wc_rumpf_stueck_laufen(struct WyraCompiler_Ctx_struct *ctx, int stueck,
+                                         int *offen);
+
 /* The validating predicate of a class; also its text in the failed-predicate message. */
 ANTLR3_BOOLEAN startKlasse(struct WyraCompiler_Ctx_struct *ctx, pANTLR3_BASE_TREE klasse);
 struct WyragKlasse *wc_klasse_in_gebrauch(struct WyraCompiler_Ctx_struct *ctx);

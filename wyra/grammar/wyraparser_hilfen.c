@@ -1182,6 +1182,29 @@ void wp_teil_fertig(pWyraParser ctx, pANTLR3_BASE_TREE wurzel, pANTLR3_BASE_TREE
         ctx->adaptor->addChild(ctx->adaptor, wurzel, teil);
 }
 
+void wp_rumpf_kopf(pWyraParser ctx, pANTLR3_BASE_TREE name, pANTLR3_BASE_TREE parameter,
+                   pANTLR3_COMMON_TOKEN wort)
+{
+    pANTLR3_INT_STREAM is = ctx->pParser->tstream->istream;
+    if (zustand(ctx)->backtracking > 0)
+        return;
+    ctx->rumpfName = name;
+    ctx->rumpfParameter = parameter;
+    ctx->rumpfWort = wort;
+    ctx->rumpfInhaltIndex = is->index(is);
+}
+
+void wp_anweisung_abgeben(pWyraParser ctx, pANTLR3_BASE_TREE inhalt, pANTLR3_BASE_TREE anweisung)
+{
+    if (zustand(ctx)->backtracking > 0)
+        return;
+    if (ctx->anweisungAbgeben != NULL && ctx->klassenTiefe == 0
+        && ctx->anweisungAbgeben(ctx->quelldatei, inhalt, anweisung))
+        return;
+    if (anweisung != NULL && inhalt != NULL)
+        ctx->adaptor->addChild(ctx->adaptor, inhalt, anweisung);
+}
+
 ANTLR3_UINT64 wp_anweisung_beginnt(pWyraParser ctx)
 {
     if (ctx->anweisungMarke == NULL || zustand(ctx)->backtracking > 0)

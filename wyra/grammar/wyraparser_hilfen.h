@@ -193,6 +193,18 @@ void wp_anweisung_fertig(struct WyraParser_Ctx_struct *ctx, ANTLR3_UINT64 marke)
 #define WP_ANWEISUNG_BEGINN ANTLR3_UINT64 wpAnweisungMarke = wp_anweisung_beginnt(ctx);
 #define WP_ANWEISUNG_ENDE wp_anweisung_fertig(ctx, wpAnweisungMarke);
 
+/* The head of a body is known once its "{" is read: its name tree, or the keyword token of a
+ * body without a name (init, prepare, main), and its parameter list tree (null: none). */
+void wp_rumpf_kopf(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE name,
+                   pANTLR3_BASE_TREE parameter, pANTLR3_COMMON_TOKEN wort);
+
+/* A statement at the top level of a body is done (null: the body's statements are done).
+ * With the anweisungAbgeben hook on the parser, outside a class and not while a predicate
+ * speculates, the hook may take it; else it is added to `inhalt`, the tree of the body's
+ * content, as the rule would add it. */
+void wp_anweisung_abgeben(struct WyraParser_Ctx_struct *ctx, pANTLR3_BASE_TREE inhalt,
+                          pANTLR3_BASE_TREE anweisung);
+
 /* Source kinds and their start rules. */
 #define WP_ART_PROGRAMM 0
 #define WP_ART_SKRIPT 1

@@ -256,6 +256,39 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
         s->vergessenBis = bis;
 }
 
+void wyraTokenStromVergessenZwischen(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER von,
+                                     ANTLR3_MARKER bis)
+{
+    WyraTokenStrom *s;
+    ANTLR3_UINT32 b, erster, ende;
+    if (!wyraTokenStromEigen(strom) || von < 0 || bis <= von)
+        return;
+    s = vonCts(strom);
+    if (s->proBlock == 0)
+        return;
+    /* whole blocks only: the block of `von` and that of `bis` hold tokens still in use */
+    erster = (ANTLR3_UINT32)((ANTLR3_UINT64)von / s->proBlock) + 1;
+    ende = (ANTLR3_UINT64)bis >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
+               ? s->blockPlaetze
+               : (ANTLR3_UINT32)((ANTLR3_UINT64)bis / s->proBlock);
+    if (erster >= ende)
+        return;
+    s->letzterIndex = WTS_KEINER;
+    s->davorToken = NULL;
+    s->vorn.token = NULL;
+    s->vorn.davor = NULL;
+    /* A block above vergessenBis that is made again lies in the range the next
+     * wyraTokenStromVergessenBis passes over anyway. */
+    for (b = erster; b < ende; ++b) {
+        WtsBlock *block = s->bloecke[b];
+        if (block == NULL)
+            continue;
+        s->bloecke[b] = NULL;
+        block->naechster = s->frei;
+        s->frei = block;
+    }
+}
+
 int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKEN token)
 {
     WyraTokenStrom *s;

@@ -39,6 +39,12 @@ void wyraTokenStromFehlerSetzen(pANTLR3_COMMON_TOKEN_STREAM strom, WyraTokenStro
  * anyone: their memory serves later tokens. Asked for again, such a token is made anew. */
 void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index);
 
+/* The same for the tokens after `von` and before `bis` only, where a reader still holds tokens
+ * up to `von` (the head of a body whose statements are done in pieces). Whole blocks go: those
+ * that hold `von` or `bis` stay. */
+void wyraTokenStromVergessenZwischen(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER von,
+                                     ANTLR3_MARKER bis);
+
 /* 1 when `token` is one the stream has made (and may reuse for another once it is forgotten),
  * else 0: a reader that keeps such a token past wyraTokenStromVergessenBis keeps a copy. */
 int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKEN token);
