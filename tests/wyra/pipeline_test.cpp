@@ -456,6 +456,7 @@ const WyraBaumpruefung fakeStage = {
     [](void *) { ++fake->freed; },
     nullptr,   // walks whole trees only
     nullptr,   // never runs short of memory
+    nullptr,   // walks long bodies whole
 };
 
 TEST(Pipeline, TheTreeWalkerStageDecidesTheResult)
