@@ -76,6 +76,7 @@ public:
         return *store;
     }
 
+
     FileStates &file(const QString &path)
     {
         auto it = files.find(path);
@@ -125,6 +126,8 @@ public:
         wake.notify_all();
     }
 
+    static void flushAtEnd() { instance().flush(); }
+
     void flush()
     {
         handOver();
@@ -135,7 +138,10 @@ public:
     QHash<QString, FileStates> files;   // GUI thread
 
 private:
-    Store() = default;
+    // The application's end hands over what changed and waits for the writer: a change
+    // whose hand-over was still to come would be lost, and a write still going on while
+    // the process ends would meet Qt's and the log's state torn down under it.
+    Store() { qAddPostRoutine(flushAtEnd); }
 
     // The entries kept: at most maxHandles, the most recently used first.
     static Snapshot snapshotOf(const QString &path, FileStates &f)

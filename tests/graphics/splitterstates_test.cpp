@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -26,6 +27,16 @@ SplitterStates::State state(double fak, quint8 folddi = 0, quint8 stflag = 0)
 }
 
 QString handleName(int n) { return QStringLiteral("qt_splithandle_w%1").arg(n); }
+
+// The child of TheApplicationsEndWritesTheLastChange: it changes a state in the file that
+// R4_SPLITTER_END_FILE names and returns at once, before any hand-over was due.
+TEST(SplitterStatesChild, DISABLED_ChangesAStateAndEnds)
+{
+    const QString file = qEnvironmentVariable("R4_SPLITTER_END_FILE");
+    ASSERT_FALSE(file.isEmpty());
+    for (int w = 0; w < 200; ++w)
+        SplitterStates::write(file, handleName(w), state(0.25, 1, 2));
+}
 
 class SplitterStatesTest : public ::testing::Test {
 protected:
@@ -136,6 +147,32 @@ TEST_F(SplitterStatesTest, TheLatestStateWinsAndTheEndLosesNothing)
         const QString k = QStringLiteral("SplitterHandle/") + handleName(w) + QLatin1Char('/');
         EXPECT_DOUBLE_EQ(s.value(k + QStringLiteral("fak")).toDouble(), 0.5) << w;
         EXPECT_EQ(s.value(k + QStringLiteral("stflag")).toUInt(), 50u) << w;
+    }
+}
+
+// The process ends right after a change (the application is destroyed, main returns):
+// the change reaches the file, and the end waits for the writer instead of tearing Qt's
+// state down under it (a test process crashed now and then after its last test).
+TEST_F(SplitterStatesTest, TheApplicationsEndWritesTheLastChange)
+{
+    const QString file = path("ende");
+    for (int round = 0; round < 3; ++round) {
+        QFile::remove(file);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("R4_SPLITTER_END_FILE"), file);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SplitterStatesChild.DISABLED_ChangesAStateAndEnds"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "round " << round;
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        const QStringList inFile = handlesInFile(file);
+        EXPECT_EQ(inFile.size(), 200) << "round " << round;
+        QSettings s(file, QSettings::IniFormat);
+        EXPECT_EQ(s.value(QStringLiteral("SplitterHandle/%1/fak").arg(handleName(199))).toDouble(), 0.25);
     }
 }
 
