@@ -186,33 +186,41 @@ TEST_F(GuiReadsTest, ToolTipsAskedWhileTheConnectionReplacesTheValue)
     auto *field = objectOf<Gfeld>(2);
     ASSERT_TRUE(field);
     // values replaced and continued, with a message for the tool tip each time, and
-    // the field's record updated between them; the last value says the end
-    constexpr int rounds = 800;
-    QList<QByteArray> recs;
-    for (int i = 0; i < rounds; ++i) {
-        recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, QStringLiteral("Wert %1").arg(i),
-                              QStringLiteral("Meldung %1").arg(i)));
-        recs.append(kcgfeldtx(KCG_FELDTX_APPEND, winNr, layNr, 2, QStringLiteral(" und mehr")));
-        if (i % 10 == 0)
-            recs.append(kcgfeld(feld(2, QStringLiteral("Ort %1").arg(i), 2)));
-    }
-    recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, QStringLiteral("Ende"), QStringLiteral("Schluss")));
-    server.sendInPackets(recs);
-    // the GUI thread reads as a user hovering does, while the connection works; now and
-    // then it lets its events run (the server's socket, the field updates)
+    // the field's record updated between them; the last value of each burst says its
+    // end. The server sends in bursts and the GUI thread reads after each: a connection
+    // that took one long stream whole while the GUI thread waited for a processor (a
+    // loaded machine) left nothing to read against.
+    constexpr int bursts = 8;
+    constexpr int perBurst = 100;
     int asked = 0;
     QElapsedTimer clock;
     clock.start();
-    while (field->valueText() != QStringLiteral("Ende") && clock.elapsed() < 60000) {
-        const QString tip = field->getToolText();
-        if (!tip.startsWith(QStringLiteral("Ort"))) {
-            ADD_FAILURE() << tip.toStdString();
-            break;
+    for (int b = 0; b < bursts; ++b) {
+        QList<QByteArray> recs;
+        for (int i = b * perBurst; i < (b + 1) * perBurst; ++i) {
+            recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, QStringLiteral("Wert %1").arg(i),
+                                  QStringLiteral("Meldung %1").arg(i)));
+            recs.append(kcgfeldtx(KCG_FELDTX_APPEND, winNr, layNr, 2, QStringLiteral(" und mehr")));
+            if (i % 10 == 0)
+                recs.append(kcgfeld(feld(2, QStringLiteral("Ort %1").arg(i), 2)));
         }
-        if (++asked % 64 == 0)
-            QCoreApplication::processEvents();
+        const QString end = QStringLiteral("Ende %1").arg(b);
+        recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, end,
+                              b + 1 == bursts ? QStringLiteral("Schluss") : QStringLiteral("Zwischenstand")));
+        server.sendInPackets(recs);
+        // the GUI thread reads as a user hovering does, while the connection works; now
+        // and then it lets its events run (the server's socket, the field updates)
+        while (field->valueText() != end && clock.elapsed() < 60000) {
+            const QString tip = field->getToolText();
+            if (!tip.startsWith(QStringLiteral("Ort"))) {
+                ADD_FAILURE() << tip.toStdString();
+                break;
+            }
+            if (++asked % 64 == 0)
+                QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(field->valueText(), end);
     }
-    EXPECT_EQ(field->valueText(), QStringLiteral("Ende"));
     EXPECT_GT(asked, 0);
     settle();
     EXPECT_TRUE(field->getToolText().endsWith(QStringLiteral("<br>Schluss")));
