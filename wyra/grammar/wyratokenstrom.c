@@ -225,24 +225,16 @@ static void vornSetzen(WyraTokenStrom *s)
     s->vorn.davor = p == s->davorBei ? s->davorToken : NULL;
 }
 
-void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index)
+/* The blocks von..bis (bis excluded) go back to the free list; the stream's pointers into
+ * made tokens are forgotten first, as they may point into those blocks. */
+static void bloeckeFreigeben(WyraTokenStrom *s, ANTLR3_UINT32 von, ANTLR3_UINT32 bis)
 {
-    WyraTokenStrom *s;
-    ANTLR3_UINT32 bis, b;
-    if (!wyraTokenStromEigen(strom) || index <= 0)
-        return;
-    s = vonCts(strom);
-    if (s->proBlock == 0)
-        return;
+    ANTLR3_UINT32 b;
     s->letzterIndex = WTS_KEINER;
     s->davorToken = NULL;
     s->vorn.token = NULL;
     s->vorn.davor = NULL;
-    bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
-              ? s->blockPlaetze
-              : (ANTLR3_UINT32)((ANTLR3_UINT64)index / s->proBlock);
-    /* from the lowest block made again after it was forgotten (a token asked for again) */
-    for (b = s->wiederAb < s->vergessenBis ? s->wiederAb : s->vergessenBis; b < bis; ++b) {
+    for (b = von; b < bis; ++b) {
         WtsBlock *block = s->bloecke[b];
         if (block == NULL)
             continue;
@@ -250,6 +242,22 @@ void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER
         block->naechster = s->frei;
         s->frei = block;
     }
+}
+
+void wyraTokenStromVergessenBis(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_MARKER index)
+{
+    WyraTokenStrom *s;
+    ANTLR3_UINT32 bis;
+    if (!wyraTokenStromEigen(strom) || index <= 0)
+        return;
+    s = vonCts(strom);
+    if (s->proBlock == 0)
+        return;
+    bis = (ANTLR3_UINT64)index >= (ANTLR3_UINT64)s->blockPlaetze * s->proBlock
+              ? s->blockPlaetze
+              : (ANTLR3_UINT32)((ANTLR3_UINT64)index / s->proBlock);
+    /* from the lowest block made again after it was forgotten (a token asked for again) */
+    bloeckeFreigeben(s, s->wiederAb < s->vergessenBis ? s->wiederAb : s->vergessenBis, bis);
     if (s->wiederAb < bis)
         s->wiederAb = bis < s->vergessenBis ? bis : WTS_KEINER;
     if (bis > s->vergessenBis)
@@ -260,7 +268,7 @@ void wyraTokenStromVergessenZwischen(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_M
                                      ANTLR3_MARKER bis)
 {
     WyraTokenStrom *s;
-    ANTLR3_UINT32 b, erster, ende;
+    ANTLR3_UINT32 erster, ende;
     if (!wyraTokenStromEigen(strom) || von < 0 || bis <= von)
         return;
     s = vonCts(strom);
@@ -273,20 +281,9 @@ void wyraTokenStromVergessenZwischen(pANTLR3_COMMON_TOKEN_STREAM strom, ANTLR3_M
                : (ANTLR3_UINT32)((ANTLR3_UINT64)bis / s->proBlock);
     if (erster >= ende)
         return;
-    s->letzterIndex = WTS_KEINER;
-    s->davorToken = NULL;
-    s->vorn.token = NULL;
-    s->vorn.davor = NULL;
     /* A block above vergessenBis that is made again lies in the range the next
      * wyraTokenStromVergessenBis passes over anyway. */
-    for (b = erster; b < ende; ++b) {
-        WtsBlock *block = s->bloecke[b];
-        if (block == NULL)
-            continue;
-        s->bloecke[b] = NULL;
-        block->naechster = s->frei;
-        s->frei = block;
-    }
+    bloeckeFreigeben(s, erster, ende);
 }
 
 int wyraTokenStromGemacht(pANTLR3_COMMON_TOKEN_STREAM strom, pANTLR3_COMMON_TOKEN token)
