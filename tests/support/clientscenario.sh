@@ -31,11 +31,6 @@ keep=R4DWO_KEEP_SCENARIO_LOGS
 start_server --scenario "$scenario" --repeat "$repeat" \
     --answer-ms "$answer"
 
-# The start sound's player looks for a video output too; on Xvfb (no XVideo) GStreamer
-# then tries its KMS sink, which as root without /dev/dri waits about 3 s in libdrm on the
-# GUI thread, right when the first timed window comes. Not a sink a desktop would reach.
-export GST_PLUGIN_FEATURE_RANK="${GST_PLUGIN_FEATURE_RANK:+$GST_PLUGIN_FEATURE_RANK,}kmssink:NONE"
-
 home="$work/home"
 mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" \
