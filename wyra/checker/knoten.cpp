@@ -20,6 +20,57 @@ pANTLR3_STRING text(ANTLR3_BASE_TREE *node)
     return s && s->chars ? s : nullptr;
 }
 
+// The runtime's own text operations of a common tree and a common token, read once from
+// a tree and a token set up on the stack.
+struct Laufzeittext {
+    pANTLR3_STRING (*baum)(ANTLR3_BASE_TREE *) = nullptr;
+    pANTLR3_STRING (*token)(pANTLR3_COMMON_TOKEN) = nullptr;
+    Laufzeittext()
+    {
+        ANTLR3_COMMON_TREE t;
+        memset(&t, 0, sizeof t);
+        antlr3SetCTAPI(&t);
+        baum = t.baseTree.getText;
+        ANTLR3_COMMON_TOKEN k;
+        memset(&k, 0, sizeof k);
+        antlr3SetTokenAPI(&k);
+        token = k.getText;
+    }
+};
+
+// The node's text where it is bytes of the source: a node of the runtime's common tree whose
+// token has no text of its own. The runtime's getText copies those bytes into a new string at
+// every call, and the strings are kept until the check ends; the readers here only look at
+// them. False where the text is anything else (nil, end of input, a text set by a rule).
+bool quellText(ANTLR3_BASE_TREE *node, const char **zeichen, size_t *laenge)
+{
+    static const Laufzeittext laufzeit;
+    if (!node || node->getText != laufzeit.baum || !node->super)
+        return false;
+    pANTLR3_COMMON_TOKEN t = static_cast<pANTLR3_COMMON_TREE>(node->super)->token;
+    if (!t || t->getText != laufzeit.token || t->textState != ANTLR3_TEXT_NONE || !t->input
+        || t->input->encoding != ANTLR3_ENC_8BIT || t->type == ANTLR3_TOKEN_EOF
+        || node->isNilNode(node) == ANTLR3_TRUE || t->start == 0 || t->stop + 1 < t->start)
+        return false;
+    *zeichen = reinterpret_cast<const char *>(t->start);
+    *laenge = static_cast<size_t>(t->stop + 1 - t->start);
+    return true;
+}
+
+// The node's text as bytes and length, from the source where it lies there; false for a
+// null node or one without text.
+bool textLesen(ANTLR3_BASE_TREE *node, const char **zeichen, size_t *laenge)
+{
+    if (quellText(node, zeichen, laenge))
+        return true;
+    pANTLR3_STRING s = text(node);
+    if (!s)
+        return false;
+    *zeichen = reinterpret_cast<const char *>(s->chars);
+    *laenge = s->len;
+    return true;
+}
+
 // A token the token stream made: it serves another token once the stream forgets the
 // element it lies in, so a copy kept past the element takes a token of its own, made by the
 // parser's tree adaptor, which keeps its tokens as long as the copies' nodes.
@@ -105,29 +156,31 @@ ANTLR3_BASE_TREE *knotenKind(ANTLR3_BASE_TREE *node, uint32_t i)
 const char *knotenTextKopieren(ANTLR3_BASE_TREE *node, char *buffer, size_t size)
 {
     buffer[0] = '\0';
-    pANTLR3_STRING s = text(node);
-    if (!s)
+    const char *zeichen = nullptr;
+    size_t len = 0;
+    if (!textLesen(node, &zeichen, &len))
         return buffer;
-    size_t len = s->len;
     if (len >= size)
-        len = wyragUtf8Grenze(reinterpret_cast<const char *>(s->chars), size - 1);
-    memcpy(buffer, s->chars, len);
+        len = wyragUtf8Grenze(zeichen, size - 1);
+    memcpy(buffer, zeichen, len);
     buffer[len] = '\0';
     return buffer;
 }
 
 size_t knotenTextLaenge(ANTLR3_BASE_TREE *node)
 {
-    pANTLR3_STRING s = text(node);
-    return s ? s->len : 0;
+    const char *zeichen = nullptr;
+    size_t len = 0;
+    return textLesen(node, &zeichen, &len) ? len : 0;
 }
 
 int32_t knotenTextGleich(ANTLR3_BASE_TREE *node, const char *t)
 {
-    pANTLR3_STRING s = text(node);
-    if (!s || !t)
+    const char *zeichen = nullptr;
+    size_t len = 0;
+    if (!t || !textLesen(node, &zeichen, &len))
         return 0;
-    return strlen(t) == s->len && memcmp(s->chars, t, s->len) == 0 ? 1 : 0;
+    return strlen(t) == len && memcmp(zeichen, t, len) == 0 ? 1 : 0;
 }
 
 uint32_t knotenZeile(ANTLR3_BASE_TREE *node)
