@@ -4,8 +4,10 @@
 // nested lexing in one thread.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "lexer_support.h"
 #include "wyra/lexer/wyratokens.h"
@@ -210,6 +212,103 @@ TEST(LexerStoreBlocks, FactoryRestoredAfterLexing)
     EXPECT_NE(first, second);
     wyraTokenSpeicherFreigeben(&store);
     lexer->free(lexer);
+}
+
+// Lexing handed to a taker instead of a store: each record with the lexer right after its token
+// (the input's place, line and column, the declaration state), as the runtime's token source
+// leaves them; a taker that stops ends the lexing with -1 and the factory restored.
+struct AfterToken {
+    int type;
+    ANTLR3_UINT32 start, length, line;
+    ANTLR3_INT32 column;
+    ANTLR3_MARKER next;
+    ANTLR3_UINT32 inputLine;
+    ANTLR3_INT32 inputColumn;
+    int declaring;
+    bool operator==(const AfterToken &o) const
+    {
+        return type == o.type && start == o.start && length == o.length && line == o.line
+               && column == o.column && next == o.next && inputLine == o.inputLine
+               && inputColumn == o.inputColumn && declaring == o.declaring;
+    }
+};
+
+void PrintTo(const AfterToken &a, std::ostream *os)
+{
+    *os << a.type << '@' << a.start << '+' << a.length << ' ' << a.line << ':' << a.column << " next "
+        << a.next << ' ' << a.inputLine << ':' << a.inputColumn << " decl " << a.declaring;
+}
+
+AfterToken afterToken(pWyraLexer lexer, int type, ANTLR3_MARKER start, ANTLR3_UINT32 length,
+                      ANTLR3_UINT32 line, ANTLR3_INT32 column)
+{
+    pANTLR3_INPUT_STREAM in = lexer->pLexer->input;
+    const auto data = ANTLR3_MARKER(in->data);
+    return {type, ANTLR3_UINT32(start - data), length, line, column, ANTLR3_MARKER(in->nextChar) - data,
+            in->line, in->charPositionInLine, lexer->deklaration};
+}
+
+struct Taker {
+    pWyraLexer lexer;
+    std::vector<AfterToken> seen;
+    size_t stopAt;
+    static int take(void *benutzer, const WyraTokenSatz *r)
+    {
+        auto *self = static_cast<Taker *>(benutzer);
+        if (self->seen.size() == self->stopAt)
+            return 0;
+        self->seen.push_back(afterToken(self->lexer, r->typ, ANTLR3_MARKER(self->lexer->pLexer->input->data) + r->start,
+                                        r->laenge, r->zeile, r->spalte));
+        return 1;
+    }
+};
+
+pWyraLexer utf8Lexer(std::string &text)
+{
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+        reinterpret_cast<pANTLR3_UINT8>(text.data()), ANTLR3_ENC_UTF8,
+        static_cast<ANTLR3_UINT32>(text.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("t")));
+    return input ? WyraLexerNewKk(input, nullptr, nullptr) : nullptr;
+}
+
+TEST(LexerStoreTaker, LexerAfterEachTokenAsAfterTheRuntimePath)
+{
+    std::string text = "var a (N, 1),\n    b (X, 2);\ndef T = (\n  c (X, 3)\n);\n"
+                       "Gr\xc3\xb6\xc3\x9f" "e = '\xe2\x82\xac' + x; // \xe6\xbc\xa2\n"
+                       "\xe2\x82\xac y = 1; /* \xc3\xa4\n */ z = \"\xc3\xbc\";\n\tw = 3";
+    std::vector<AfterToken> expected;
+    pWyraLexer runtime = utf8Lexer(text);
+    ASSERT_NE(runtime, nullptr);
+    pANTLR3_TOKEN_SOURCE source = TOKENSOURCE(runtime);
+    for (pANTLR3_COMMON_TOKEN t = source->nextToken(source); t->getType(t) != ANTLR3_TOKEN_EOF;
+         t = source->nextToken(source))
+        expected.push_back(afterToken(runtime, int(t->getType(t)), t->getStartIndex(t),
+                                      ANTLR3_UINT32(t->getStopIndex(t) + 1 - t->getStartIndex(t)),
+                                      t->getLine(t), t->getCharPositionInLine(t)));
+    runtime->free(runtime);
+    ASSERT_GT(expected.size(), 40u);
+
+    Taker all{utf8Lexer(text), {}, SIZE_MAX};
+    ASSERT_NE(all.lexer, nullptr);
+    EXPECT_EQ(wyraTokenLexen(all.lexer, Taker::take, &all), long(expected.size()));
+    EXPECT_EQ(all.seen, expected);
+    all.lexer->free(all.lexer);
+
+    Taker some{utf8Lexer(text), {}, 3};
+    ASSERT_NE(some.lexer, nullptr);
+    pANTLR3_TOKEN_FACTORY factory = some.lexer->pLexer->rec->state->tokFactory;
+    auto *const before = factory->newToken;
+    EXPECT_EQ(wyraTokenLexen(some.lexer, Taker::take, &some), -1);
+    EXPECT_EQ(some.seen, std::vector<AfterToken>(expected.begin(), expected.begin() + 3));
+    EXPECT_EQ(factory->newToken, before);
+    some.lexer->free(some.lexer);
+    // the stopped lexing left nothing behind in the thread: a store's lexing after it is whole
+    long recorded = 0;
+    const LexResult store = lexIntoStore(text, ANTLR3_ENC_UTF8, &recorded);
+    EXPECT_EQ(recorded, long(expected.size()));
+    ASSERT_EQ(store.tokens.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(store.tokens[i].text, text.substr(expected[i].start, expected[i].length)) << i;
 }
 
 // Wider characters give no byte offsets: such a stream is refused, not recorded wrongly.

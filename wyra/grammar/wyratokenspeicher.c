@@ -139,7 +139,10 @@ static inline int alsSatz(pANTLR3_COMMON_TOKEN t, ANTLR3_MARKER basis, ANTLR3_MA
     return 1;
 }
 
-long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
+/* The one lexing loop: each token as a record to `nehmen`. Inlined where it is called with a
+ * fixed `nehmen`, so that the store's taking costs no call per token. */
+static inline __attribute__((always_inline)) long lexenMit(pWyraLexer lexer, WyraTokenNehmen nehmen,
+                                                          void *benutzer)
 {
     pANTLR3_TOKEN_FACTORY factory = lexer->pLexer->rec->state->tokFactory;
     pANTLR3_TOKEN_SOURCE quelle = lexer->pLexer->rec->state->tokSource;
@@ -187,12 +190,7 @@ long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
                 break;
             }
         }
-        /* room in the last block: written in place */
-        if (speicher->anzahlBloecke != 0 && speicher->imBlock < speicher->proBlock
-            && speicher->anzahl != 0xFFFFFFFFu) {
-            speicher->bloecke[speicher->anzahlBloecke - 1][speicher->imBlock++] = satz;
-            speicher->anzahl++;
-        } else if (!wyraTokenSpeicherAnfuegen(speicher, &satz)) {
+        if (!nehmen(benutzer, &satz)) {
             anzahl = -1;
             break;
         }
@@ -203,4 +201,27 @@ long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
     einzelDesThreads = einzel->aussen;
     free(einzel);
     return anzahl;
+}
+
+/* The store's taking: in place while the last block has room. */
+static inline int speichern(void *benutzer, const WyraTokenSatz *satz)
+{
+    WyraTokenSpeicher *speicher = (WyraTokenSpeicher *)benutzer;
+    if (speicher->anzahlBloecke != 0 && speicher->imBlock < speicher->proBlock
+        && speicher->anzahl != 0xFFFFFFFFu) {
+        speicher->bloecke[speicher->anzahlBloecke - 1][speicher->imBlock++] = *satz;
+        speicher->anzahl++;
+        return 1;
+    }
+    return wyraTokenSpeicherAnfuegen(speicher, satz);
+}
+
+long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher)
+{
+    return lexenMit(lexer, speichern, speicher);
+}
+
+long wyraTokenLexen(pWyraLexer lexer, WyraTokenNehmen nehmen, void *benutzer)
+{
+    return lexenMit(lexer, nehmen, benutzer);
 }

@@ -65,6 +65,16 @@ void wyraTokenSpeicherFreigeben(WyraTokenSpeicher *speicher);
  * the store then holds the tokens up to there. */
 long wyraTokenSpeicherLexen(pWyraLexer lexer, WyraTokenSpeicher *speicher);
 
+/* What lexing hands over for each token: its record (start and laenge as in a store), while
+ * the lexer stands right after the token: its input's line and position and the lexer's own
+ * state are as the token's rule left them. Returns 0 to stop the lexing. */
+typedef int (*WyraTokenNehmen)(void *benutzer, const WyraTokenSatz *satz);
+
+/* Lexes as wyraTokenSpeicherLexen does, each token handed to `nehmen` instead of a store.
+ * Returns the tokens handed over, or -1 when `nehmen` stopped the lexing, a token does not fit
+ * a record, or the input is not a byte stream (8-bit or UTF-8). */
+long wyraTokenLexen(pWyraLexer lexer, WyraTokenNehmen nehmen, void *benutzer);
+
 #ifdef __cplusplus
 }
 #endif
