@@ -15,6 +15,7 @@
 #include <antlr3.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -150,6 +151,68 @@ bool inSection(const WscData *result, int d)
     return it != result->sections.cend() && it->startLine <= d && it->kind != 0;
 }
 
+// The restart points of a lexing pass, token by token: about every restartSpacing lines the
+// first token of a line at which a fresh lexer gives the same tokens as the running one.
+class RestartFinder {
+public:
+    // for the tokens of `lexer`, over the input it has now
+    RestartFinder(pWyraLexer lexer, QVector<WscRestart> *restarts)
+        : lexer(lexer), input(lexer->pLexer->input), restarts(restarts)
+    {
+    }
+
+    // A token at line (from 1) and column (characters) whose first byte is `byte`; the
+    // lexer stands right after it.
+    void take(int line1, int column, qint64 byte)
+    {
+        const int line = line1 - 1;
+        // the first token of its line (only blanks before it), and the lexer outside a
+        // declaration as a fresh one is: from the line's start the tokens are the same
+        const bool beginsLine = endLine < line || (endLine == line && endPos == 0);
+        if (line >= wanted && beginsLine && !declaring) {
+            restarts->append({qint32(byte - column), qint32(line)});
+            wanted = line + Wsc::restartSpacing;
+        }
+        endLine = int(input->line) - 1;
+        endPos = int(input->charPositionInLine);
+        declaring = lexer->deklaration != 0;
+    }
+
+    // The whole pass through the lexer's quick loop; false when that loop could not go
+    // through the text (what was found is then incomplete).
+    bool lexQuick()
+    {
+        const long n = wyraTokenLexen(lexer, &RestartFinder::takeRecord, this);
+        if (outOfMemory)
+            throw std::bad_alloc();   // the check ends as anywhere else memory runs short
+        return n >= 0;
+    }
+
+private:
+    // No exception may cross the C loop: it would leave the lexer's factory hooked.
+    static int takeRecord(void *finder, const WyraTokenSatz *satz) noexcept
+    {
+        auto *self = static_cast<RestartFinder *>(finder);
+        try {
+            self->take(int(satz->zeile), int(satz->spalte), qint64(satz->start));
+        } catch (const std::bad_alloc &) {
+            self->outOfMemory = true;
+            return 0;
+        }
+        return 1;
+    }
+
+    pWyraLexer lexer;
+    pANTLR3_INPUT_STREAM input;
+    QVector<WscRestart> *restarts;
+    // where the previous token ended: line from 0 and character position
+    int endLine = -1;
+    int endPos = 0;
+    int wanted = Wsc::restartSpacing;
+    bool declaring = false;     // the lexer's state after the previous token
+    bool outOfMemory = false;
+};
+
 } // namespace
 
 // A new runtime lexer allocates and clears a pool of tokens, and so does the lexer that
@@ -202,28 +265,23 @@ void Wsc::findRestarts(WscData *result)
     result->restarts.clear();
     if (result->text.isEmpty())
         return;
+    {
+        Lauf lauf(result->text, 0, nullptr);
+        if (!lauf.ok())
+            return;
+        RestartFinder finder(lauf.ctx(), &result->restarts);
+        if (finder.lexQuick())
+            return;
+    }
+    // The quick loop could not go through this text: the runtime's token objects, from the
+    // text's start with a new lexer.
+    result->restarts.clear();
     Lauf lauf(result->text, 0, nullptr);
     if (!lauf.ok())
         return;
-    // where the previous token ended: line from 0 and character position
-    int endLine = -1;
-    int endPos = 0;
-    int wanted = restartSpacing;
-    bool declaring = false;     // the lexer's state after the previous token
-    while (pANTLR3_COMMON_TOKEN t = lauf.next()) {
-        const int line = int(t->getLine(t)) - 1;
-        // the first token of its line (only blanks before it), and the lexer outside a
-        // declaration as a fresh one is: from the line's start the tokens are the same
-        const bool beginsLine = endLine < line || (endLine == line && endPos == 0);
-        if (line >= wanted && beginsLine && !declaring) {
-            const qint64 lineStart = lauf.byteOf(t) - t->getCharPositionInLine(t);
-            result->restarts.append({qint32(lineStart), qint32(line)});
-            wanted = line + restartSpacing;
-        }
-        endLine = lauf.inputLine() - 1;
-        endPos = lauf.inputPos();
-        declaring = lauf.ctx()->deklaration != 0;
-    }
+    RestartFinder finder(lauf.ctx(), &result->restarts);
+    while (pANTLR3_COMMON_TOKEN t = lauf.next())
+        finder.take(int(t->getLine(t)), int(t->getCharPositionInLine(t)), lauf.byteOf(t));
 }
 
 void Wsc::processLexerError(ANTLR3_BASE_RECOGNIZER_struct *recognizer, unsigned char **tokenNames)

@@ -8,6 +8,9 @@
 #include "editor/wsc.h"
 #include "editor/wshelp.h"
 #include "net/records/wshelp.h"
+#include "wyra/lexer/wyralexer.h"
+
+#include "../../bench/wyra/wyra_generator.h"
 
 #include <QTextBlock>
 
@@ -368,6 +371,118 @@ TEST_F(WscHighlightTest, ABodyLineNoLongerInTheCheckedTextFallsBackToARestartPoi
 }
 
 
+
+// The restart points as the runtime's token source gives them, one token object after the
+// other: what findRestarts must find, however it lexes.
+std::vector<std::pair<int, int>> restartsOfTokenSource(const QByteArray &text)
+{
+    std::vector<std::pair<int, int>> out;   // byte, line
+    if (text.isEmpty())
+        return out;
+    auto *data = reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>(text.constData()));
+    pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(data, ANTLR3_ENC_UTF8, ANTLR3_UINT32(text.size()),
+                                                       reinterpret_cast<pANTLR3_UINT8>(const_cast<char *>("ref")));
+    pWyraLexer lexer = input ? WyraLexerNewKk(input, nullptr, nullptr) : nullptr;
+    if (!lexer) {
+        ADD_FAILURE() << "no lexer";
+        return out;
+    }
+    pANTLR3_TOKEN_SOURCE source = lexer->pLexer->rec->state->tokSource;
+    pANTLR3_TOKEN_FACTORY factory = lexer->pLexer->rec->state->tokFactory;
+    int endLine = -1, endPos = 0, wanted = Wsc::restartSpacing, count = 0;
+    bool declaring = false;
+    while (pANTLR3_COMMON_TOKEN t = source->nextToken(source)) {
+        if (t->getType(t) == ANTLR3_TOKEN_EOF)
+            break;
+        const int line = int(t->getLine(t)) - 1;
+        if (line >= wanted && !declaring && (endLine < line || (endLine == line && endPos == 0))) {
+            out.emplace_back(int(t->getStartIndex(t) - ANTLR3_MARKER(data)) - t->getCharPositionInLine(t), line);
+            wanted = line + Wsc::restartSpacing;
+        }
+        endLine = int(input->line) - 1;
+        endPos = input->charPositionInLine;
+        declaring = lexer->deklaration != 0;
+        if (++count % 512 == 0)
+            factory->reset(factory);   // the token is read before its object is reused
+    }
+    lexer->free(lexer);   // with its input
+    return out;
+}
+
+// `snippet` eight times among lines "x = 1;", each time a line later against the hundreds,
+// so that it lies before, on and across the lines where restart points are due.
+QByteArray aroundMarks(const QByteArray &snippet, const QByteArray &eol = "\n")
+{
+    QByteArray t;
+    int line = 0;
+    for (int k = 0; k < 8; ++k) {
+        for (; line < k * 100 + 94 + k; ++line)
+            t += "x = 1;" + eol;
+        QByteArray s = snippet;
+        s.replace("\n", eol);
+        t += s;
+        line += snippet.count('\n');
+    }
+    for (int k = 0; k < 20; ++k)
+        t += "x = 1;" + eol;
+    return t;
+}
+
+struct RestartCase {
+    const char *name;
+    QByteArray (*text)();
+    int minRestarts;   // the reference finds at least these: the row reaches restart points
+};
+
+const RestartCase restartCases[] = {
+    {"generatedProgram", [] { return QByteArray::fromStdString(wyragen::programm(5000)); }, 40},
+    {"mixedBodies", [] { return QByteArray::fromStdString(wyragen::gemischt(3000, 20)); }, 25},
+    // the lexer is inside a declaration until its ";"
+    {"declarationOverLines",
+     [] { return aroundMarks("def T = (\n    a (X, 12),\n    b[3] (N, 4, 2),\n    c = U\n), U = (z (X, 1));\n"); }, 7},
+    {"varListOverLines",
+     [] { return aroundMarks("var g (A, 20),\n    t[] = T,\n    s = (p (X, 1),\n         q (N, 2));\n"); }, 7},
+    {"blockComment", [] { return aroundMarks("/* a comment\n   over\n   four\n   lines */ x = 2;\n"); }, 7},
+    {"docComment", [] { return aroundMarks("/** doc\n  * over lines\n  */\nf() {\n    return;\n}\n"); }, 7},
+    {"stringLiterals", [] { return aroundMarks("s = 'one\ntwo' /& \"three\nfour\";\nt = 'x';\n"); }, 7},
+    // columns count characters, offsets bytes
+    {"nonAsciiBeforeTheMark",
+     [] { return aroundMarks("Gr\xc3\xb6\xc3\x9f" "e = 'Preis \xe2\x82\xac' /& \"\xe6\xbc\xa2\xe5\xad\x97\"; // Ma\xc3\x9f \xe2\x82\xac\n"
+                             "/* \xe6\xbc\xa2 */ y = 1; /** \xc3\xa4 */\n"); }, 7},
+    {"nonAsciiOnTheMark",
+     [] { return aroundMarks("\xc3\x84pfel = 1;\n\xc3\x84pfel = 2;\n\xe2\x82\xac x = 3;\n\t\xe6\xbc\xa2 y = 4;\n"
+                             "'\xc3\xa4' /& x;\n/* \xc3\xb6 */ z = 5;\n"); }, 7},
+    {"tabs", [] { return aroundMarks("\tx = 2;\n\t\ty = 3;\n \t z = 4;\n"); }, 7},
+    {"crlf", [] { return aroundMarks("var a (N, 1),\n    b (N, 2);\n/* c\n d */ e = 1;\n", "\r\n"); }, 7},
+    {"noFinalNewline", [] { return aroundMarks("y = 2;\n").append("z = 3"); }, 7},
+    {"lexerErrors",
+     [] { return aroundMarks("a $ b;\n$ c = 1;\nd = 'open\ne = 2;\n").append("f = \"open to the end"); }, 7},
+    {"unclosedCommentAtTheEnd", [] { return aroundMarks("g = 1;\n").append("/* never closed\nh = 2;\n"); }, 7},
+    {"empty", [] { return QByteArray(); }, 0},
+    {"oneLine", [] { return QByteArray("main() { return; }"); }, 0},
+};
+
+void PrintTo(const RestartCase &c, std::ostream *os) { *os << c.name; }
+
+class WscRestartsTest : public testing::TestWithParam<RestartCase> {};
+
+TEST_P(WscRestartsTest, SameAsTheRuntimeTokenSource)
+{
+    const QByteArray text = GetParam().text();
+    const std::vector<std::pair<int, int>> expected = restartsOfTokenSource(text);
+    EXPECT_GE(int(expected.size()), GetParam().minRestarts);
+    WscData d;
+    d.text = text;
+    d.restarts.append({1, 2});   // left from before: replaced
+    Wsc::findRestarts(&d);
+    std::vector<std::pair<int, int>> found;
+    for (const WscRestart &r : d.restarts)
+        found.emplace_back(r.byte, r.line);
+    EXPECT_EQ(found, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WscRestartsTest, testing::ValuesIn(restartCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The highlighter keeps its lexer from pass to pass. A program whose passes can leave that
 // lexer in the middle of things: a declaration with an open parenthesis (where "main" and
