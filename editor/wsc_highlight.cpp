@@ -161,16 +161,15 @@ public:
     {
     }
 
-    // A token at line (from 1) and column (characters) whose first byte is `byte`; the
-    // lexer stands right after it.
-    void take(int line1, int column, qint64 byte)
+    // A token at line (from 1) whose first byte is `byte`; the lexer stands right after it.
+    void take(int line1, qint64 byte)
     {
         const int line = line1 - 1;
         // the first token of its line (only blanks before it), and the lexer outside a
         // declaration as a fresh one is: from the line's start the tokens are the same
         const bool beginsLine = endLine < line || (endLine == line && endPos == 0);
         if (line >= wanted && beginsLine && !declaring) {
-            restarts->append({qint32(byte - column), qint32(line)});
+            restarts->append({qint32(lineStart(byte)), qint32(line)});
             wanted = line + Wsc::restartSpacing;
         }
         endLine = int(input->line) - 1;
@@ -189,12 +188,23 @@ public:
     }
 
 private:
+    // The first byte of the line that holds byte `byte`. Not the token's byte less its column:
+    // the column counts characters, and a character beyond ASCII before the token (one that
+    // starts no token) would put the point inside a character, where lexing cannot start.
+    qint64 lineStart(qint64 byte) const
+    {
+        const auto *text = static_cast<const char *>(input->data);
+        while (byte > 0 && text[byte - 1] != '\n')
+            --byte;
+        return byte;
+    }
+
     // No exception may cross the C loop: it would leave the lexer's factory hooked.
     static int takeRecord(void *finder, const WyraTokenSatz *satz) noexcept
     {
         auto *self = static_cast<RestartFinder *>(finder);
         try {
-            self->take(int(satz->zeile), int(satz->spalte), qint64(satz->start));
+            self->take(int(satz->zeile), qint64(satz->start));
         } catch (const std::bad_alloc &) {
             self->outOfMemory = true;
             return 0;
@@ -281,7 +291,7 @@ void Wsc::findRestarts(WscData *result)
         return;
     RestartFinder finder(lauf.ctx(), &result->restarts);
     while (pANTLR3_COMMON_TOKEN t = lauf.next())
-        finder.take(int(t->getLine(t)), int(t->getCharPositionInLine(t)), lauf.byteOf(t));
+        finder.take(int(t->getLine(t)), lauf.byteOf(t));
 }
 
 void Wsc::processLexerError(ANTLR3_BASE_RECOGNIZER_struct *recognizer, unsigned char **tokenNames)

@@ -396,7 +396,10 @@ std::vector<std::pair<int, int>> restartsOfTokenSource(const QByteArray &text)
             break;
         const int line = int(t->getLine(t)) - 1;
         if (line >= wanted && !declaring && (endLine < line || (endLine == line && endPos == 0))) {
-            out.emplace_back(int(t->getStartIndex(t) - ANTLR3_MARKER(data)) - t->getCharPositionInLine(t), line);
+            int byte = int(t->getStartIndex(t) - ANTLR3_MARKER(data));
+            while (byte > 0 && text[byte - 1] != '\n')
+                --byte;
+            out.emplace_back(byte, line);
             wanted = line + Wsc::restartSpacing;
         }
         endLine = int(input->line) - 1;
@@ -479,6 +482,13 @@ TEST_P(WscRestartsTest, SameAsTheRuntimeTokenSource)
     for (const WscRestart &r : d.restarts)
         found.emplace_back(r.byte, r.line);
     EXPECT_EQ(found, expected);
+    // every point is the start of its line, where a fresh lexer can begin
+    for (const WscRestart &r : d.restarts) {
+        ASSERT_GE(r.byte, 0);
+        ASSERT_LE(r.byte, text.size());
+        EXPECT_TRUE(r.byte == 0 || text.at(r.byte - 1) == '\n') << r.byte;
+        EXPECT_EQ(text.left(r.byte).count('\n'), r.line) << r.byte;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WscRestartsTest, testing::ValuesIn(restartCases),
