@@ -396,7 +396,8 @@ pANTLR3_BASE_TREE wc_laufen(pWyraCompiler ctx, int art)
     }
 }
 
-pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
+/* A walk of an element or of a piece of a body begins. */
+static void walkBeginnen(pWyraCompiler ctx)
 {
     /* The stream starts again at a new element: the look-ahead noted for the last one goes. */
     ctx->vornP = -2;
@@ -405,6 +406,11 @@ pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
      * read by nobody. */
     ctx->ausgabeSparen = ANTLR3_TRUE;
     ctx->leer = ANTLR3_FALSE;
+}
+
+pANTLR3_BASE_TREE wc_teil_laufen(pWyraCompiler ctx, int art)
+{
+    walkBeginnen(ctx);
     switch (art) {
     case WC_ART_PROGRAMM:
         return ctx->wc_teil_program(ctx).tree;
@@ -429,10 +435,7 @@ pANTLR3_BASE_TREE wc_rumpf_stueck_laufen(pWyraCompiler ctx, int stueck, int *off
             wc_rumpf_beenden(ctx);
         return NULL;
     }
-    ctx->vornP = -2;
-    ctx->tiefe = 0;
-    ctx->ausgabeSparen = ANTLR3_TRUE;
-    ctx->leer = ANTLR3_FALSE;
+    walkBeginnen(ctx);
     switch (stueck) {
     case WC_STUECK_KOPF:
         ctx->rumpfAusgelassen = ANTLR3_FALSE;
