@@ -1,5 +1,5 @@
-// listen_test.cpp: the project lists, the hash-table iterator and the text forms of field
-// references and field descriptions.
+// listen_test.cpp: the project lists, the hash-table iterator, the tables that grow and the
+// text forms of field references and field descriptions.
 #include "wyra/tables_support.h"
 
 #include "wyra/checker/feldtexte.h"
@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +138,64 @@ TEST_F(IteratorTest, EveryEntryOnceOverManyBuckets)
     std::sort(seen.begin(), seen.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(seen, all);
+}
+
+// A growing table holds what the runtime's own table holds at every size: each key found with
+// its data by the runtime's look-up, duplicates refused, the iterator reaching every entry once
+// and the runtime's removal finding its entry in the grown buckets.
+TEST(WachsendeTabelle, FindsEveryKeyAtEverySize)
+{
+    struct Fall {
+        uint32_t anfang;
+        int schluessel;
+    };
+    const Fall faelle[] = {{13, 0}, {13, 1}, {13, 26}, {13, 27}, {13, 3000}, {1, 500},
+                           {0, 40}, {127, 20000}};
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(std::to_string(f.anfang) + "/" + std::to_string(f.schluessel));
+        ANTLR3_HASH_TABLE *t = wyraWachsendeTabelle(f.anfang);
+        ASSERT_NE(t, nullptr);
+        const uint32_t anfang = t->modulo;
+        std::vector<int> daten(size_t(f.schluessel));
+        std::vector<std::string> keys;
+        for (int i = 0; i < f.schluessel; ++i) {
+            // names as a source has them: a common stem, a number, one beyond ASCII
+            keys.push_back((i % 3 == 0 ? "feld_" : i % 3 == 1 ? "wert\xc3\xa4" : "t") + std::to_string(i));
+            ASSERT_EQ(t->put(t, const_cast<char *>(keys.back().c_str()), &daten[size_t(i)], nullptr),
+                      ANTLR3_SUCCESS);
+        }
+        EXPECT_EQ(t->count, uint32_t(f.schluessel));
+        // a table of thousands no longer keeps its first bucket count
+        if (f.schluessel > int(anfang) * 2) {
+            EXPECT_GT(t->modulo, anfang);
+        }
+        EXPECT_LE(t->count, t->modulo * 2);
+        for (int i = 0; i < f.schluessel; ++i)
+            ASSERT_EQ(t->get(t, const_cast<char *>(keys[size_t(i)].c_str())), &daten[size_t(i)]) << keys[size_t(i)];
+        EXPECT_EQ(t->get(t, const_cast<char *>("fehlt")), nullptr);
+        if (f.schluessel > 0) {
+            int anders = 0;
+            EXPECT_EQ(t->put(t, const_cast<char *>(keys[0].c_str()), &anders, nullptr),
+                      ANTLR3_ERR_HASHDUP);
+            EXPECT_EQ(t->get(t, const_cast<char *>(keys[0].c_str())), &daten[0]);
+            // the runtime's removal finds its entry in the grown buckets
+            t->del(t, const_cast<char *>(keys[0].c_str()));
+            EXPECT_EQ(t->get(t, const_cast<char *>(keys[0].c_str())), nullptr);
+            keys.erase(keys.begin());
+        }
+        std::vector<std::string> gesehen;
+        KkHashTableIterator *it = kkHashTableIteratorNew(t);
+        ASSERT_NE(it, nullptr);
+        while (it->hasNext(it)) {
+            it->advance(it);
+            gesehen.push_back(it->currentKey(it));
+        }
+        it->free(it);
+        std::sort(gesehen.begin(), gesehen.end());
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(gesehen, keys);
+        t->free(t);
+    }
 }
 
 class FeldTextTest : public ::testing::Test {

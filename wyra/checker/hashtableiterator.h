@@ -1,5 +1,5 @@
 // hashtableiterator.h: an iterator over the recogniser runtime's string-keyed hash tables,
-// in bucket order and, within a bucket, in chain order.
+// in bucket order and, within a bucket, in chain order; and such tables that grow.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +23,10 @@ struct KkHashTableIterator {
 
 // An iterator before the first entry; null when memory is short or `table` is null.
 KkHashTableIterator *kkHashTableIteratorNew(ANTLR3_HASH_TABLE_struct *table);
+
+// A string-keyed table of the runtime (keys copied, no duplicates) whose buckets grow with its
+// entries: the runtime's tables keep the bucket count they are made with, so a table of a few
+// buckets that gets thousands of symbols or types compares a name with hundreds of keys at
+// every look-up. Growing changes the table's bucket order, so it serves only tables whose
+// order nobody shows. The table is freed with its own free; null when memory is short.
+ANTLR3_HASH_TABLE_struct *wyraWachsendeTabelle(uint32_t buckets);

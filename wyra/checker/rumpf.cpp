@@ -1,6 +1,7 @@
 // rumpf.cpp: body records, their parameters, locals and destination stacks.
 #include "wyra/checker/rumpf.h"
 
+#include "wyra/checker/hashtableiterator.h"
 #include "wyra/checker/knoten.h"
 #include "wyra/checker/messages.h"
 #include "wyra/checker/quelldatei.h"
@@ -103,15 +104,11 @@ int32_t definitionsZeile(Rumpf *r)
     return static_cast<int32_t>(knotenZeile(r->definition));
 }
 
-// A body's own symbol table. The runtime frees string keys itself: the table keeps copies.
+// A body's own symbol table. The runtime frees string keys itself: the table keeps copies. It
+// grows: the global part of a class holds every global variable of the source.
 ANTLR3_HASH_TABLE *eigeneSymbole()
 {
-    ANTLR3_HASH_TABLE *t = antlr3HashTableNew(RUMPF_SYMBOLE_GROESSE);
-    if (t) {
-        t->doStrdup = ANTLR3_TRUE;
-        t->allowDups = ANTLR3_FALSE;
-    }
-    return t;
+    return wyraWachsendeTabelle(RUMPF_SYMBOLE_GROESSE);
 }
 
 void rumpfFreigeben(Rumpf *r)

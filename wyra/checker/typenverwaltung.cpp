@@ -2,6 +2,7 @@
 #include "wyra/checker/typenverwaltung.h"
 
 #include "wyra/checker/feldtexte.h"
+#include "wyra/checker/hashtableiterator.h"
 #include "wyra/checker/knoten.h"
 #include "wyra/checker/konstante.h"
 #include "wyra/checker/messages.h"
@@ -580,12 +581,7 @@ void verwaltungFreigeben(WyragTypenverwaltung *v)
 
 ANTLR3_HASH_TABLE *tabelle()
 {
-    ANTLR3_HASH_TABLE *t = antlr3HashTableNew(TYPEN_TABELLE_GROESSE);
-    if (t) {
-        t->doStrdup = ANTLR3_TRUE;
-        t->allowDups = ANTLR3_FALSE;
-    }
-    return t;
+    return wyraWachsendeTabelle(TYPEN_TABELLE_GROESSE);
 }
 
 } // namespace
