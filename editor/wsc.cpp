@@ -15,14 +15,13 @@
 #include "wyra/checker/textcut.h"
 #include "wyra/checker/typenverwaltung.h"
 #include "wyra/compiler/wyracompiler.h"
+#include "wyra/grammar/wyraspeicher.h"
 #include "wyra/lexer/wyralexer.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <antlr3.h>
-
-#include <malloc.h>
 
 #include <cstring>
 #include <new>
@@ -48,6 +47,14 @@ WyragHost *asHost(Wsc *w)
 {
     return w;
 }
+
+// The C library's free heap goes back to the system once, when the object ends.
+struct TrimAmEnde {
+    TrimAmEnde() { wyraSpeicherTrimAufschieben(1); }
+    ~TrimAmEnde() { wyraSpeicherTrimAufschieben(0); }
+    TrimAmEnde(const TrimAmEnde &) = delete;
+    TrimAmEnde &operator=(const TrimAmEnde &) = delete;
+};
 
 } // namespace
 
@@ -168,6 +175,10 @@ int Wsc::check(WscRequest &request)
     data = request.data.get();
     errorText[0] = '\0';
     int rc = 0;
+    // the check and the restart points lex the same text: the heap is trimmed once, when the
+    // check returns, not after each of them with the pages the next one faults in again; what
+    // the check freed goes back to the system, not to the next small check's heap
+    const TrimAmEnde trim;
     try {
         rc = compile();
         // found here once, so that the editor's repaints need not lex from the text's start
@@ -200,8 +211,6 @@ int Wsc::check(WscRequest &request)
     }
     req = nullptr;
     data = nullptr;
-    // what the check freed goes back to the system, not to the next small check's heap
-    malloc_trim(0);
     return rc;
 }
 

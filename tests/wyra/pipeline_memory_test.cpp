@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,5 +153,79 @@ TEST(PipelineMemory, ALargeCheckLeavesOnlyABoundedStore)
     CheckRun next;
     EXPECT_EQ(next.check(large(10)), 0);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The resident set of the process in KB.
+long residentKb()
+{
+    long seiten = 0, resident = 0;
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    if (fscanf(f, "%ld %ld", &seiten, &resident) != 2)
+        resident = -1;
+    fclose(f);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 64 MB of the C library's heap that is free but resident: freed pieces between pieces still
+// held, which only a trim hands back. Freed when the object ends.
+struct FreierHeap {
+    std::vector<void *> gehalten;
+    FreierHeap()
+    {
+        std::vector<void *> alle;
+        for (int i = 0; i < 16384; ++i) {
+            alle.push_back(malloc(4000));
+            memset(alle.back(), 1, 4000);
+        }
+        for (size_t i = 0; i < alle.size(); ++i) {
+            if (i % 64 == 63)
+                gehalten.push_back(alle[i]);
+            else
+                free(alle[i]);
+        }
+    }
+    ~FreierHeap()
+    {
+        for (void *p : gehalten)
+            free(p);
+    }
+};
+
+// A check's end trims the heap, unless a job around it trims at its own end: then the pages
+// stay until the job ends, and the outermost end of nested jobs trims.
+TEST(PipelineMemory, AJobTrimsTheHeapOnceAtItsEnd)
+{
+    struct Fall {
+        const char *name;
+        int jobs;   // jobs around the check
+    };
+    for (const Fall &f : {Fall{"noJob", 0}, Fall{"oneJob", 1}, Fall{"nestedJobs", 2}}) {
+        SCOPED_TRACE(f.name);
+        malloc_trim(0);
+        FreierHeap heap;
+        const long vorher = residentKb();
+        ASSERT_GT(vorher, 0);
+        for (int i = 0; i < f.jobs; ++i)
+            wyraSpeicherTrimAufschieben(1);
+        {
+            CheckRun run;
+            ASSERT_EQ(run.check(large(10)), 0);
+        }
+        const long nachCheck = residentKb();
+        if (f.jobs == 0) {
+            EXPECT_LT(nachCheck, vorher - 32 * 1024) << "the check's end did not trim";
+            continue;
+        }
+        EXPECT_GT(nachCheck, vorher - 16 * 1024) << "the check trimmed inside a job";
+        for (int i = f.jobs; i > 1; --i)
+            wyraSpeicherTrimAufschieben(0);
+        EXPECT_GT(residentKb(), vorher - 16 * 1024) << "an inner job's end trimmed";
+        wyraSpeicherTrimAufschieben(0);
+        EXPECT_LT(residentKb(), vorher - 32 * 1024) << "the job's end did not trim";
+    }
+}
+#endif
 
 } // namespace

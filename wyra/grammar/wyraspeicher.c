@@ -205,8 +205,21 @@ static void listenFeldKuerzen(WsListenFeld *feld)
     }
 }
 
+/* The jobs of this thread that trim at their end (wyraSpeicherTrimAufschieben). */
+static __thread int trimAufgeschoben;
+
+void wyraSpeicherTrimAufschieben(int an)
+{
+    if (an) {
+        trimAufgeschoben++;
+        return;
+    }
+    if (trimAufgeschoben > 0 && --trimAufgeschoben == 0)
+        malloc_trim(0);
+}
+
 /* A check ends: what it took beyond the bounds goes back, and so does what the C library
- * holds free at the top of its heaps. */
+ * holds free at the top of its heaps, unless a job around the check trims at its end. */
 static void speicherBegrenzen(WsSpeicher *s)
 {
     blocklisteKuerzen(&s->token);
@@ -217,7 +230,8 @@ static void speicherBegrenzen(WsSpeicher *s)
     listenFeldKuerzen(&s->knotenListe);
     if (s->memo.halter == NULL && memoBytes(&s->memo) > WS_BEHALTEN_BYTES)
         memoLeeren(s);
-    malloc_trim(0);
+    if (trimAufgeschoben == 0)
+        malloc_trim(0);
 }
 
 static void speicherEnde(void *p)

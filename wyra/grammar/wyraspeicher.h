@@ -165,6 +165,14 @@ size_t wyraSpeicherGehalten(void);
  * blocks that a helper thread keeps ready for the checks go as well. */
 void wyraSpeicherFreigeben(void);
 
+/* A check's end gives the C library's free heap back to the system (malloc_trim), which walks
+ * the whole heap. A host that runs several checks or lexings of one text as one job (the
+ * editor's check, then its highlighting's restart points) trims once, at the job's end: between
+ * wyraSpeicherTrimAufschieben(1) and the matching (0) of the same thread a check's end gives
+ * its blocks back but leaves the heap as it is, and the outermost (0) trims. Otherwise each
+ * step's trim handed back pages that the next step faulted in again. */
+void wyraSpeicherTrimAufschieben(int an);
+
 #ifdef __cplusplus
 }
 #endif
