@@ -18,7 +18,7 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -33,11 +33,20 @@ constexpr int32_t nameTokens[] = {79, 84, 134};
 
 constexpr size_t feldTextGroesse = 512;
 
+// The node's text read where it lies, up to a NUL in it; empty for a node without text.
+std::pair<const char *, int> textOf(ANTLR3_BASE_TREE *node)
+{
+    const char *zeichen = nullptr;
+    size_t laenge = 0;
+    if (!knotenTextZeigen(node, &zeichen, &laenge) || !zeichen)
+        return {"", 0};
+    return {zeichen, int(strnlen(zeichen, laenge))};
+}
+
 QString nodeText(ANTLR3_BASE_TREE *node)
 {
-    std::string text(knotenTextLaenge(node) + 1, '\0');
-    knotenTextKopieren(node, text.data(), text.size());
-    return QString::fromUtf8(text.c_str());
+    const auto text = textOf(node);
+    return QString::fromUtf8(text.first, text.second);
 }
 
 // Names of the server's character set: classes and structure fields.
@@ -50,9 +59,8 @@ QString kkText(const char *bytes, size_t max)
 
 QString nodeKkText(ANTLR3_BASE_TREE *node)
 {
-    std::string text(knotenTextLaenge(node) + 1, '\0');
-    knotenTextKopieren(node, text.data(), text.size());
-    return kkText(text.c_str(), text.size());
+    const auto text = textOf(node);
+    return Conv::getKkString(reinterpret_cast<const uchar *>(text.first), uint(text.second));
 }
 
 // The path of a source record, read byte by byte.

@@ -49,6 +49,12 @@ void vergleichen(ANTLR3_BASE_TREE *node, Zaehlung *z, const std::string &wo)
     const char *kopie = knotenTextKopieren(node, puffer.data(), puffer.size());
     EXPECT_EQ(std::string(kopie), hat ? erwartet.substr(0, strlen(erwartet.c_str())) : "") << wo;
     EXPECT_EQ(knotenTextLaenge(node), hat ? erwartet.size() : 0u) << wo;
+    const char *zeichen = nullptr;
+    size_t laenge = 0;
+    EXPECT_EQ(knotenTextZeigen(node, &zeichen, &laenge), hat) << wo;
+    if (hat) {
+        EXPECT_EQ(std::string(zeichen, laenge), erwartet) << wo;
+    }
     if (hat && erwartet.find('\0') == std::string::npos) {
         EXPECT_EQ(knotenTextGleich(node, erwartet.c_str()), 1) << wo << " " << erwartet;
     }

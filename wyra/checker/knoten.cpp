@@ -174,6 +174,11 @@ size_t knotenTextLaenge(ANTLR3_BASE_TREE *node)
     return textLesen(node, &zeichen, &len) ? len : 0;
 }
 
+bool knotenTextZeigen(ANTLR3_BASE_TREE *node, const char **zeichen, size_t *laenge)
+{
+    return zeichen && laenge && textLesen(node, zeichen, laenge);
+}
+
 int32_t knotenTextGleich(ANTLR3_BASE_TREE *node, const char *t)
 {
     const char *zeichen = nullptr;

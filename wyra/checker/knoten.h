@@ -18,6 +18,9 @@ ANTLR3_BASE_TREE_struct *knotenKind(ANTLR3_BASE_TREE_struct *node, uint32_t i);
 const char *knotenTextKopieren(ANTLR3_BASE_TREE_struct *node, char *buffer, size_t size);
 // Length of the node's text in bytes (0 for a null node).
 size_t knotenTextLaenge(ANTLR3_BASE_TREE_struct *node);
+// The node's text where it lies (the source's bytes, or the runtime's string of its token),
+// valid while the check's records live: false for a null node or one without text.
+bool knotenTextZeigen(ANTLR3_BASE_TREE_struct *node, const char **zeichen, size_t *laenge);
 // 1 when the node's text equals `text`.
 int32_t knotenTextGleich(ANTLR3_BASE_TREE_struct *node, const char *text);
 uint32_t knotenZeile(ANTLR3_BASE_TREE_struct *node);
