@@ -75,11 +75,13 @@ QString hostNameOf(const Quelldatei *q)
              : QString();
 }
 
+// One look-up: a new key's slot is made empty, an old one's value goes.
 template <class T>
 void putReplacing(QMap<QString, T *> &map, const QString &key, T *value)
 {
-    delete map.value(key, nullptr);
-    map.insert(key, value);
+    T *&slot = map[key];
+    delete slot;
+    slot = value;
 }
 
 struct IteratorFree {

@@ -245,6 +245,30 @@ TEST(WscCheck, AVarSectionInsideABodyIsASectionButNoPseudoClass)
     EXPECT_EQ(mainBody->vars.value(QStringLiteral("a"))->type, QStringLiteral("N,4"));
 }
 
+// A variable of a structure is listed once, as the structure with its fields: the entry read
+// from the variable's declaration gives way to it.
+TEST(WscCheck, AVariableOfAStructureIsListedOnceAsTheStructure)
+{
+    WscRig rig;
+    std::unique_ptr<WscData> d = rig.check("header() {}\nvar a (N, 4);\n"
+                                           "var s = (x (N, 2), y (X, 3));\nmain() {\n"
+                                           "    a = 1;\n    return;\n}\n",
+                                           1);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(meldungTexte(*d), std::vector<std::string>{});
+    const WscKlasse *global = nullptr;
+    for (const WscKlasse *k : d->klassen)
+        if (k->vars.contains(QStringLiteral("s")))
+            global = k;
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->vars.keys(), (QList<QString>{QStringLiteral("a"), QStringLiteral("s")}));
+    EXPECT_EQ(global->vars.value(QStringLiteral("a"))->type, QStringLiteral("N,4"));
+    const WscVar *s = global->vars.value(QStringLiteral("s"));
+    EXPECT_EQ(s->line, 3);
+    EXPECT_EQ(s->kind, 5);
+    EXPECT_EQ(s->fields.size(), 2);
+}
+
 struct CommentCase {
     const char *name;
     QByteArray text;
