@@ -1,5 +1,5 @@
 // wsc_support.h: a program controller with its check worker in a work directory of its
-// own, and what arrives back from the worker: results and messages.
+// own, and what arrives back from the worker: results and messages; a result map's entries.
 #pragma once
 
 #include "editor/wsc.h"
@@ -10,9 +10,29 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class R4prog;
+
+// The entries of a map in its order: of a result's map and of the QMap it is compared with.
+template <class Map>
+auto entries(const Map &m)
+{
+    using Key = std::decay_t<decltype(m.cbegin().key())>;
+    using T = std::decay_t<decltype(m.cbegin().value())>;
+    std::vector<std::pair<Key, T>> v;
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        v.emplace_back(it.key(), it.value());
+    return v;
+}
+
+inline void PrintTo(const WscPos &p, std::ostream *os)
+{
+    *os << '(' << p.line << ',' << p.col << ')';
+}
 
 // The check's second, run by the test's own clock.
 class ManualTimer : public WscTimer {
