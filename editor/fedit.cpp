@@ -628,7 +628,7 @@ bool outside(const EditBlock &k, int l, int p)
 
 // The first block whose end is not before (l, p), walked on while walk says so and the
 // next block is nested deeper than 1.
-EditBlock search(const QMap<WscPos, EditBlock> &map, int l, int p,
+EditBlock search(const WscPosMap<WscPos, EditBlock> &map, int l, int p,
                  const std::function<bool(const EditBlock &)> &walk)
 {
     auto it = map.lowerBound(WscPos(l, p));

@@ -56,6 +56,12 @@ struct TrimAmEnde {
     TrimAmEnde &operator=(const TrimAmEnde &) = delete;
 };
 
+// The records of one of the lexer's position lists; it may be missing.
+int recordCount(pANTLR3_VECTOR v)
+{
+    return v ? int(v->count) : 0;
+}
+
 } // namespace
 
 WscVar::~WscVar()
@@ -389,6 +395,11 @@ void Wsc::takePositions(pWyraLexer lexer)
         return b;
     };
     if (lexer) {
+        // one entry per record and the end entry; the top-level braces are few and grow
+        data->todos.reserve(recordCount(lexer->posTodo) + 1);
+        data->braces.reserve(recordCount(lexer->posGklauf) + 1);
+        data->parens.reserve(recordCount(lexer->posKlauf) + 1);
+        data->comments.reserve(recordCount(lexer->posKommentarAuf) + 1);
         positions(lexer->posTodo, [this](const Tokenposition &p) {
             data->todos.insert(p.zeile - 1, lines->utf16Col(p.zeile - 1, p.spalte - 1));
         });
@@ -414,6 +425,12 @@ void Wsc::takePositions(pWyraLexer lexer)
     data->parens.insert(WscPos(WscData::endLine, 0), endBlock(2, WscData::endLine, 0));
     data->comments.insert(WscPos(WscData::endLine, 0),
                           endBlock(10, WscData::endLine, data->comments.isEmpty() ? 0 : 1));
+    // the records come in the order of their openers, the maps are keyed by the closers
+    data->todos.finish();
+    data->braces.finish();
+    data->topBraces.finish();
+    data->parens.finish();
+    data->comments.finish();
 }
 
 void Wsc::takeSections(pWyraLexer lexer)
@@ -429,6 +446,10 @@ void Wsc::takeSections(pWyraLexer lexer)
                              {lexer->posConst, 7, 5, " const"},
                              {lexer->posDef, 8, 3, " def"},
                              {lexer->posVarparam, 6, 8, " varparam"}};
+        int records = 1;   // the end entry
+        for (const Art &a : arten)
+            records += recordCount(a.v);
+        data->sections.reserve(records);
         for (const Art &a : arten) {
             if (!a.v)
                 continue;
@@ -456,6 +477,8 @@ void Wsc::takeSections(pWyraLexer lexer)
     ende.endLine = WscData::sectionEndLine;
     ende.extra = 8;
     data->sections.insert(WscPos(WscData::sectionEndLine, 0), ende);
+    // each kind in the order of its keywords, the map by the ";" that ends them
+    data->sections.finish();
 }
 
 WscKlasse *Wsc::addKlasse(const Tokenposition *position, const QString &signature)

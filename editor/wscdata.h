@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/editblock.h"
+#include "editor/wscposmap.h"
 
 #include <QByteArray>
 #include <QList>
@@ -120,12 +121,12 @@ struct WscData {
     QMap<QString, WscVar *> defs;                 // type definitions; owned
     QVector<QString> strings;                     // string literals by index
     QMap<QString, WscVar *> consts;               // owned
-    QMap<WscPos, EditBlock> braces;
-    QMap<WscPos, EditBlock> topBraces;
-    QMap<WscPos, EditBlock> parens;
-    QMap<WscPos, EditBlock> comments;
-    QMap<WscPos, EditBlock> sections;             // var, varparam, const, def up to their ";"
-    QMap<int, int> todos;                         // line -> column of "TODO"; end 1000000 -> 0
+    WscPosMap<WscPos, EditBlock> braces;
+    WscPosMap<WscPos, EditBlock> topBraces;
+    WscPosMap<WscPos, EditBlock> parens;
+    WscPosMap<WscPos, EditBlock> comments;
+    WscPosMap<WscPos, EditBlock> sections;        // var, varparam, const, def up to their ";"
+    WscPosMap<int, int> todos;                    // line -> column of "TODO"; end 1000000 -> 0
     QMap<int, WscRumpf *> fileRuempfe;            // bodies of the checked file by line from 1
     QMap<QString, WscRumpf *> ruempfe;            // every body by name; not owning
     QMap<QString, QMap<int, WscKomment> *> komments;   // file -> line -> comment; owns the maps

@@ -201,8 +201,13 @@ inline EditBlock block(int kind, int level, int sl, int sc, int el, int ec, int 
     return b;
 }
 
-// A block in a check result's map of blocks, where the map keys it: by its end.
-inline void put(QMap<WscPos, EditBlock> &m, const EditBlock &b) { m.insert(WscPos(b.endLine, b.endCol), b); }
+// A block in a check result's map of blocks, where the map keys it: by its end; the map
+// is ready to read after each block, as a result is when it arrives.
+inline void put(WscPosMap<WscPos, EditBlock> &m, const EditBlock &b)
+{
+    m.insert(WscPos(b.endLine, b.endCol), b);
+    m.finish();
+}
 
 // The pixels in a rectangle painted with an ink over a paper: anti-aliased glyphs of a
 // small font seldom reach the ink's own value, so a pixel counts when it lies on the

@@ -31,7 +31,7 @@ const QByteArray zeile12 = "header() {}\n"          // 1
                            "    return;\n"          // 13
                            "}\n";
 
-EditBlock block(const QMap<WscPos, EditBlock> &map, int index)
+EditBlock block(const WscPosMap<WscPos, EditBlock> &map, int index)
 {
     return (map.begin() + index).value();
 }
@@ -226,7 +226,7 @@ TEST(WscCheck, AVarSectionInsideABodyIsASectionButNoPseudoClass)
     const EditBlock local = block(d->sections, 1);
     EXPECT_EQ(local.startLine, 3);
     EXPECT_EQ(local.startCol, 4);
-    EXPECT_EQ(d->sections.keys()[1], WscPos(3, 16));
+    EXPECT_EQ((d->sections.begin() + 1).key(), WscPos(3, 16));
     EXPECT_EQ(d->sections.lastKey(), WscPos(1000000, 0));
     EXPECT_EQ(d->sections.last().extra, 8);
     int pseudo = 0;
@@ -322,7 +322,7 @@ TEST(WscCheck, ToDoMarkersByLineWithTheirEndEntry)
     // the later marker of line 2 replaces the earlier one; its column counts "ä" once
     const QString line = QString::fromUtf8("main() { /* x TODO y */ return; } // \xc3\xa4 TODO");
     QMap<int, int> expected{{1, 3}, {2, line.lastIndexOf(QStringLiteral("TODO"))}, {1000000, 0}};
-    EXPECT_EQ(d->todos, expected);
+    EXPECT_EQ(entries(d->todos), entries(expected));
 }
 
 struct KindCase {
