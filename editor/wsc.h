@@ -113,6 +113,10 @@ public:
     void getKlassen(ANTLR3_HASH_TABLE_struct *klassen);
     void getRuempfe(ANTLR3_HASH_TABLE_struct *ruempfe, WscKlasse *klasse);
     static void getVarTyp(ANTLR3_BASE_TREE_struct *node, WscVar *var);
+    // The checker's hooks for the locals: a body's local as a variable of the result, made
+    // while its declaration is walked; freed unless getRuempfe takes it.
+    static void *localTaken(void *host, ANTLR3_BASE_TREE_struct *declaration);
+    static void localFreed(void *var);
     void getVarStructs(ANTLR3_HASH_TABLE_struct *symbole, QMap<QString, WscVar *> *map);
     void getStruktFelder(ANTLR3_VECTOR_struct *felder, WscVar *var);
     void getDefs(ANTLR3_HASH_TABLE_struct *typen);

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -82,6 +83,24 @@ void putReplacing(QMap<QString, T *> &map, const QString &key, T *value)
     T *&slot = map[key];
     delete slot;
     slot = value;
+}
+
+// The body's locals as the check took them, in their order (a later one of a name replaces
+// an earlier): they move into `vars`, the body keeps none of them.
+void takeLocals(Rumpf *body, const QString &file, QMap<QString, WscVar *> *vars)
+{
+    ANTLR3_VECTOR *taken = body->hostLokale;
+    if (!taken)
+        return;
+    for (ANTLR3_UINT32 i = 0; i < taken->count; ++i) {
+        auto *v = static_cast<WscVar *>(taken->elements[i].element);
+        taken->elements[i].element = nullptr;
+        taken->elements[i].freeptr = nullptr;
+        if (!v)
+            continue;
+        v->file = file;
+        putReplacing(*vars, v->name, v);
+    }
 }
 
 struct IteratorFree {
@@ -165,21 +184,7 @@ void Wsc::getRuempfe(ANTLR3_HASH_TABLE *ruempfe, WscKlasse *klasse)
             continue;
         if (!wr->definition) {
             // the class's global part: its locals are the class's variables
-            if (wr->lokale) {
-                for (ANTLR3_UINT32 i = 0; i < wr->lokale->count; ++i) {
-                    auto *node = static_cast<ANTLR3_BASE_TREE *>(wr->lokale->get(wr->lokale, i));
-                    if (!node)
-                        continue;
-                    auto *v = new WscVar;
-                    ANTLR3_BASE_TREE *nameNode = knotenKind(node, 0);
-                    v->name = nodeText(nameNode);
-                    v->line = int(knotenZeile(nameNode ? nameNode : node));
-                    v->file = klasse->file;
-                    if (ANTLR3_BASE_TREE *typ = knotenKind(node, 1))
-                        getVarTyp(typ, v);
-                    putReplacing(klasse->vars, v->name, v);
-                }
-            }
+            takeLocals(wr, klasse->file, &klasse->vars);
             getVarStructs(wr->symbole, &klasse->vars);
             continue;
         }
@@ -214,27 +219,36 @@ void Wsc::getRuempfe(ANTLR3_HASH_TABLE *ruempfe, WscKlasse *klasse)
             r->name = key ? QString::fromUtf8(key) : QString();
         }
         r->file = hostNameOf(wr->quell_datei);
-        if (wr->lokale) {
-            for (ANTLR3_UINT32 i = 0; i < wr->lokale->count; ++i) {
-                auto *node = static_cast<ANTLR3_BASE_TREE *>(wr->lokale->get(wr->lokale, i));
-                if (!node)
-                    continue;
-                auto *v = new WscVar;
-                ANTLR3_BASE_TREE *nameNode = knotenKind(node, 0);
-                v->name = nodeText(nameNode);
-                v->line = int(knotenZeile(nameNode ? nameNode : node));
-                v->file = r->file;
-                if (ANTLR3_BASE_TREE *typ = knotenKind(node, 1))
-                    getVarTyp(typ, v);
-                putReplacing(r->vars, v->name, v);
-            }
-        }
+        takeLocals(wr, r->file, &r->vars);
         getVarStructs(wr->symbole, &r->vars);
         klasse->ruempfe.append(r);
         if (r->file == editFile)
             data->fileRuempfe.insert(r->line, r);
         data->ruempfe.insert(r->name, r);
     }
+}
+
+void *Wsc::localTaken(void *, ANTLR3_BASE_TREE *declaration)
+{
+    if (!declaration)
+        return nullptr;
+    try {
+        auto v = std::make_unique<WscVar>();
+        ANTLR3_BASE_TREE *nameNode = knotenKind(declaration, 0);
+        v->name = nodeText(nameNode);
+        v->line = int(knotenZeile(nameNode ? nameNode : declaration));
+        if (ANTLR3_BASE_TREE *typ = knotenKind(declaration, 1))
+            getVarTyp(typ, v.get());
+        return v.release();
+    } catch (const std::bad_alloc &) {
+        // the checker reports the memory it could not get
+        return nullptr;
+    }
+}
+
+void Wsc::localFreed(void *var)
+{
+    delete static_cast<WscVar *>(var);
 }
 
 void Wsc::getVarTyp(ANTLR3_BASE_TREE *node, WscVar *var)

@@ -389,4 +389,88 @@ TEST(WalkerDeclarations, AnErrorInsideABodyStillRestoresTheDefaultBody)
     EXPECT_EQ(k->aktuellerRumpf, k->defaultRumpf);
 }
 
+// ---- a host that takes the locals -----------------------------------------------------------
+
+// What the host of WalkerLocals made and freed.
+struct LocalsHost {
+    std::vector<std::string> taken;   // name and node type of each declaration, in order
+    int alive = 0;
+    bool refuse = false;               // answers as a host short of memory
+};
+
+struct LocalObject {
+    LocalsHost *host;
+    std::string name;
+};
+
+void *takeLocal(void *host, ANTLR3_BASE_TREE *declaration)
+{
+    auto *h = static_cast<LocalsHost *>(host);
+    if (h->refuse)
+        return nullptr;
+    const std::string name = text(kind(declaration, 0));
+    h->taken.push_back(name + ":" + std::to_string(declaration->getType(declaration)));
+    ++h->alive;
+    return new LocalObject{h, name};
+}
+
+void freeLocal(void *object)
+{
+    auto *o = static_cast<LocalObject *>(object);
+    --o->host->alive;
+    delete o;
+}
+
+std::vector<std::string> objectNames(ANTLR3_VECTOR *v)
+{
+    std::vector<std::string> out;
+    for (ANTLR3_UINT32 i = 0; v && i < v->count; ++i)
+        out.push_back(static_cast<LocalObject *>(v->get(v, i))->name);
+    return out;
+}
+
+// The host gets each local's declaration while it is walked, in order, globals and a body's
+// alike; the bodies keep its objects instead of copies of the nodes, and the check's records
+// free the objects the host has not taken from them.
+TEST(WalkerLocals, AHostTakesEachLocalWhileItIsDeclared)
+{
+    LocalsHost host;
+    {
+        WalkerRun w;
+        w.run.manager->lokaleHaken = {takeLocal, freeLocal, &host};
+        ASSERT_EQ(w.check(program("var a (X, 1), b;\nf() {\n var c (X, 2);\n return;\n}")), 0)
+            << w.run.lines().front();
+        const std::string varbes = ":" + std::to_string(WLV_VARBES);
+        EXPECT_EQ(host.taken, (std::vector<std::string>{"a" + varbes, "b" + varbes, "c" + varbes}));
+        WyragKlasse *k = w.walker()->defaultKlasse;
+        EXPECT_EQ(k->defaultRumpf->lokale->count, 0u);
+        EXPECT_EQ(objectNames(k->defaultRumpf->hostLokale), (std::vector<std::string>{"a", "b"}));
+        Rumpf *f = body(classOf(w.walker(), "f"), "f");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->lokale->count, 0u);
+        EXPECT_EQ(objectNames(f->hostLokale), std::vector<std::string>{"c"});
+        EXPECT_EQ(body(classOf(w.walker(), "main"), "main")->hostLokale, nullptr);
+        // the host takes "c" out of its body: the body no longer frees it
+        auto *c = static_cast<LocalObject *>(f->hostLokale->get(f->hostLokale, 0));
+        f->hostLokale->elements[0].element = nullptr;
+        f->hostLokale->elements[0].freeptr = nullptr;
+        EXPECT_EQ(host.alive, 3);
+        freeLocal(c);
+    }
+    EXPECT_EQ(host.alive, 0);
+}
+
+// A host that cannot make its object ends the check as memory short: the walker's system error
+// (status word 1) with the out-of-memory text.
+TEST(WalkerLocals, AHostShortOfMemoryEndsTheCheckWithTheMessage)
+{
+    LocalsHost host;
+    host.refuse = true;
+    WalkerRun w;
+    w.run.manager->lokaleHaken = {takeLocal, freeLocal, &host};
+    EXPECT_EQ(w.check(program("var a (X, 1);")), 1);
+    EXPECT_EQ(std::string(w.run.errorBuffer).rfind("(44)", 0), 0u) << w.run.errorBuffer;
+    EXPECT_EQ(host.alive, 0);
+}
+
 } // namespace

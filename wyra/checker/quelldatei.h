@@ -57,6 +57,18 @@ struct WyraBaumpruefung {
     ANTLR3_BASE_TREE_struct *(*rumpfStueckLaufen)(void *walker, int32_t stueck, int32_t *offen);
 };
 
+// A host that reads each local of a body as it is declared (the editor's symbols) instead of
+// from a copy of its declaration kept past its element: a large source declares tens of
+// thousands of locals, and their copies were most of the check's memory. `nehmen` makes the
+// host's object for the declaration node while it is walked (null: memory short); the body
+// keeps the objects in declaration order (Rumpf::hostLokale) and frees with `freigeben` those
+// the host has not taken from it. Without `nehmen` the body keeps copies of the nodes.
+struct QuelleLokaleHaken {
+    void *(*nehmen)(void *host, ANTLR3_BASE_TREE_struct *deklaration);
+    void (*freigeben)(void *objekt);
+    void *host;
+};
+
 // One Wyra source of a check. Made and owned by the manager, compiled at most once.
 struct Quelldatei {
     // Runs the check: lexer, parser and tree walker. Returns the status word when it is set,
@@ -98,6 +110,7 @@ struct Quelldatei {
     void *teilZustand;                  // the state of such a check while it runs
     // 1: memory ran short while the record was checked; the check ends with message 44.
     int32_t speicherFehlte;
+    QuelleLokaleHaken lokaleHaken;      // from the manager
 };
 
 // Host hook for string literals, called with a null literal when a record is made.
@@ -133,6 +146,7 @@ struct QuelldateienVerwaltung {
     char includeBereich[QUELLE_PFAD_MAX];
     const WyraBaumpruefung *baumpruefung;   // the tree walker; null: a check ends after the parse
     int32_t baeumeBehalten;             // given to every record made (see Quelldatei)
+    QuelleLokaleHaken lokaleHaken;      // given to every record made; set by the host
 };
 
 // Make a manager for programs (art 0) or scripts (art 1); the status word is set to 0.

@@ -87,10 +87,31 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
                      node);
 }
 
+// The host's object for the local `node`, appended to the body's list of them.
+int32_t hostLokalEintragen(Rumpf *r, const QuelleLokaleHaken &haken, ANTLR3_BASE_TREE *node)
+{
+    if (void *objekt = haken.nehmen(haken.host, node)) {
+        if (!r->hostLokale)
+            r->hostLokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+        ANTLR3_VECTOR *v = r->hostLokale;
+        const ANTLR3_UINT32 vorher = v ? v->count : 0;
+        if (v)
+            v->add(v, objekt, haken.freigeben);
+        if (v && v->count != vorher)
+            return 0;
+        if (haken.freigeben)
+            haken.freigeben(objekt);
+    }
+    wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
+    return WYRAG_KEIN_SPEICHER;
+}
+
 int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r)
         return wyragInternerFehler(nullptr, "lokaleEintragen");
+    if (r->quell_datei && r->quell_datei->lokaleHaken.nehmen)
+        return hostLokalEintragen(r, r->quell_datei->lokaleHaken, node);
     return anhaengen(r, &r->lokale, &r->geteilteLokale,
                      wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER), node);
 }
@@ -119,6 +140,8 @@ void rumpfFreigeben(Rumpf *r)
         r->parameter->free(r->parameter);
     if (r->lokale && !r->geteilteLokale)
         r->lokale->free(r->lokale);
+    if (r->hostLokale)
+        r->hostLokale->free(r->hostLokale);
     if (r->symbole && !r->geteilteSymbole)
         r->symbole->free(r->symbole);
     if (r->breakStapel && !r->geteilteStapel)

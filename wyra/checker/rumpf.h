@@ -37,6 +37,9 @@ struct Rumpf {
     Quelldatei *quell_datei;
     ANTLR3_VECTOR_struct *parameter;              // parameter nodes in order, not owned
     ANTLR3_VECTOR_struct *lokale;                 // local declaration nodes, not owned
+    // The host's objects for the locals, when the host takes them (QuelleLokaleHaken); then
+    // `lokale` stays empty. Owned with what the host has not taken; null until the first.
+    ANTLR3_VECTOR_struct *hostLokale;
     ANTLR3_HASH_TABLE_struct *symbole;            // keys copied; filled by the tree walker
     ANTLR3_STACK_struct *breakStapel;
     ANTLR3_STACK_struct *continueStapel;
