@@ -281,9 +281,10 @@ int Wsc::compile()
         return rc ? rc : WYRAG_KEIN_SPEICHER;
     }
     manager->editorArt = req->kind;
-    // the result's locals are made as the check walks their declarations: no copies of them
-    // are kept past their element
-    manager->lokaleHaken = {&Wsc::localTaken, &Wsc::localFreed, this};
+    // the result's locals and bodies' heads are made as the check walks them: no copies of
+    // them are kept past their element
+    manager->symbolHaken = {&Wsc::localTaken, &Wsc::localFreed, &Wsc::headTaken, &Wsc::headFreed,
+                            this};
     // include files are read only from the folder of the local copies
     const QByteArray area = (baseData.basePfad + QStringLiteral("/file")).toUtf8();
     strncpy(manager->includeBereich, area.constData(), sizeof manager->includeBereich - 1);

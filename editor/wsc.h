@@ -113,10 +113,13 @@ public:
     void getKlassen(ANTLR3_HASH_TABLE_struct *klassen);
     void getRuempfe(ANTLR3_HASH_TABLE_struct *ruempfe, WscKlasse *klasse);
     static void getVarTyp(ANTLR3_BASE_TREE_struct *node, WscVar *var);
-    // The checker's hooks for the locals: a body's local as a variable of the result, made
-    // while its declaration is walked; freed unless getRuempfe takes it.
+    // The checker's hooks for the locals and heads: a body's local as a variable of the
+    // result, made while its declaration is walked, and a body of the result with its line
+    // and parameters, made when the body opens; freed unless getRuempfe takes them.
     static void *localTaken(void *host, ANTLR3_BASE_TREE_struct *declaration);
     static void localFreed(void *var);
+    static void *headTaken(void *host, ANTLR3_BASE_TREE_struct *definition);
+    static void headFreed(void *body);
     void getVarStructs(ANTLR3_HASH_TABLE_struct *symbole, QMap<QString, WscVar *> *map);
     void getStruktFelder(ANTLR3_VECTOR_struct *felder, WscVar *var);
     void getDefs(ANTLR3_HASH_TABLE_struct *typen);

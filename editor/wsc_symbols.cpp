@@ -85,6 +85,31 @@ void putReplacing(QMap<QString, T *> &map, const QString &key, T *value)
     slot = value;
 }
 
+// The line and parameters of a body from its definition (name and parameter list).
+void headOf(ANTLR3_BASE_TREE *def, WscRumpf *r)
+{
+    if (knotenTyp(def) != tokRumpfDefinition)
+        return;
+    r->line = int(knotenZeile(knotenKind(def, 0)));
+    ANTLR3_BASE_TREE *liste = knotenKind(def, 1);
+    const uint32_t n = knotenAnzahl(liste);
+    for (uint32_t i = 0; i < n; ++i) {
+        ANTLR3_BASE_TREE *p = knotenKind(liste, i);
+        if (knotenAnzahl(p) == 0)
+            continue;
+        auto *parm = new WscParm;
+        ANTLR3_BASE_TREE *nameNode = knotenKind(p, 0);
+        parm->name = nodeText(nameNode);
+        parm->line = int(knotenZeile(nameNode));
+        parm->reference = knotenTyp(p) == tokParameterReferenz;
+        // a second parameter of the same name replaces the first in the map only
+        r->parms.insert(parm->name, parm);
+        r->parmList.append(parm);
+        if (ANTLR3_BASE_TREE *typ = knotenKind(p, 1))
+            Wsc::getVarTyp(typ, parm);
+    }
+}
+
 // The body's locals as the check took them, in their order (a later one of a name replaces
 // an earlier): they move into `vars`, the body keeps none of them.
 void takeLocals(Rumpf *body, const QString &file, QMap<QString, WscVar *> *vars)
@@ -188,31 +213,19 @@ void Wsc::getRuempfe(ANTLR3_HASH_TABLE *ruempfe, WscKlasse *klasse)
             getVarStructs(wr->symbole, &klasse->vars);
             continue;
         }
-        auto *r = new WscRumpf;
+        // the body as the check made it when the body opened (line and parameters)
+        auto *r = static_cast<WscRumpf *>(wr->hostKopf);
+        wr->hostKopf = nullptr;
+        if (!r) {
+            r = new WscRumpf;
+            headOf(wr->definition, r);
+        }
         ANTLR3_BASE_TREE *def = wr->definition;
         if (knotenTyp(def) == tokRumpfDefinition) {
-            r->line = int(knotenZeile(knotenKind(def, 0)));
             r->name = wr->name && wr->name->chars
                           ? QString::fromUtf8(reinterpret_cast<const char *>(wr->name->chars),
                                               int(wr->name->len))
                           : QString();
-            ANTLR3_BASE_TREE *liste = knotenKind(def, 1);
-            const uint32_t n = knotenAnzahl(liste);
-            for (uint32_t i = 0; i < n; ++i) {
-                ANTLR3_BASE_TREE *p = knotenKind(liste, i);
-                if (knotenAnzahl(p) == 0)
-                    continue;
-                auto *parm = new WscParm;
-                ANTLR3_BASE_TREE *nameNode = knotenKind(p, 0);
-                parm->name = nodeText(nameNode);
-                parm->line = int(knotenZeile(nameNode));
-                parm->reference = knotenTyp(p) == tokParameterReferenz;
-                if (ANTLR3_BASE_TREE *typ = knotenKind(p, 1))
-                    getVarTyp(typ, parm);
-                // a second parameter of the same name replaces the first in the map only
-                r->parms.insert(parm->name, parm);
-                r->parmList.append(parm);
-            }
         } else {
             r->line = int(knotenZeile(def));
             const char *key = it->currentKey(it.get());
@@ -226,6 +239,23 @@ void Wsc::getRuempfe(ANTLR3_HASH_TABLE *ruempfe, WscKlasse *klasse)
             data->fileRuempfe.insert(r->line, r);
         data->ruempfe.insert(r->name, r);
     }
+}
+
+void *Wsc::headTaken(void *, ANTLR3_BASE_TREE *definition)
+{
+    try {
+        auto r = std::make_unique<WscRumpf>();
+        headOf(definition, r.get());
+        return r.release();
+    } catch (const std::bad_alloc &) {
+        // the checker reports the memory it could not get
+        return nullptr;
+    }
+}
+
+void Wsc::headFreed(void *body)
+{
+    delete static_cast<WscRumpf *>(body);
 }
 
 void *Wsc::localTaken(void *, ANTLR3_BASE_TREE *declaration)

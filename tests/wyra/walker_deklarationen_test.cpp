@@ -396,12 +396,36 @@ struct LocalsHost {
     std::vector<std::string> taken;   // name and node type of each declaration, in order
     int alive = 0;
     bool refuse = false;               // answers as a host short of memory
+    std::vector<std::string> heads;   // name and parameter names of each head, in order
+    int headsAlive = 0;
 };
 
 struct LocalObject {
     LocalsHost *host;
     std::string name;
 };
+
+void *takeHead(void *host, ANTLR3_BASE_TREE *definition)
+{
+    auto *h = static_cast<LocalsHost *>(host);
+    if (h->refuse)
+        return nullptr;
+    std::string head = text(kind(definition, 0)) + "(";
+    ANTLR3_BASE_TREE *liste = kind(definition, 1);
+    for (ANTLR3_UINT32 i = 0; i < liste->getChildCount(liste); ++i)
+        head += (i ? "," : "") + text(kind(kind(liste, i), 0));
+    h->heads.push_back(head + ")");
+    ++h->headsAlive;
+    return new LocalObject{h, head};
+}
+
+void freeHead(void *object)
+{
+    auto *o = static_cast<LocalObject *>(object);
+    --o->host->headsAlive;
+    delete o;
+}
+
 
 void *takeLocal(void *host, ANTLR3_BASE_TREE *declaration)
 {
@@ -437,7 +461,7 @@ TEST(WalkerLocals, AHostTakesEachLocalWhileItIsDeclared)
     LocalsHost host;
     {
         WalkerRun w;
-        w.run.manager->lokaleHaken = {takeLocal, freeLocal, &host};
+        w.run.manager->symbolHaken = {takeLocal, freeLocal, nullptr, nullptr, &host};
         ASSERT_EQ(w.check(program("var a (X, 1), b;\nf() {\n var c (X, 2);\n return;\n}")), 0)
             << w.run.lines().front();
         const std::string varbes = ":" + std::to_string(WLV_VARBES);
@@ -460,6 +484,39 @@ TEST(WalkerLocals, AHostTakesEachLocalWhileItIsDeclared)
     EXPECT_EQ(host.alive, 0);
 }
 
+// A host that takes the heads reads each body's name and whole parameter list when the body
+// opens; the body keeps the host's object and no copies of its parameters, and its definition
+// still gives the name and the line.
+TEST(WalkerLocals, AHostTakesEachHeadWhenItsBodyOpens)
+{
+    LocalsHost host;
+    {
+        WalkerRun w;
+        w.run.manager->symbolHaken = {takeLocal, freeLocal, takeHead, freeHead, &host};
+        ASSERT_EQ(w.check(program("f(a (X, 1), *b) {\n var c;\n return;\n}\n"
+                                  "g() {\n return;\n}")),
+                  0)
+            << w.run.lines().front();
+        EXPECT_EQ(host.heads,
+                  (std::vector<std::string>{"header()", "f(a,b)", "g()", "main()"}));
+        Rumpf *f = body(classOf(w.walker(), "f"), "f");
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->hostKopf, nullptr);
+        EXPECT_EQ(static_cast<LocalObject *>(f->hostKopf)->name, "f(a,b");
+        EXPECT_EQ(f->parameter->count, 0u);
+        EXPECT_EQ(objectNames(f->hostLokale), std::vector<std::string>{"c"});
+        EXPECT_EQ(text(kind(f->definition, 0)), "f");
+        EXPECT_EQ(f->definitionsZeile(f), 2);
+        EXPECT_EQ(host.headsAlive, 4);
+        // the host takes f's head: the body no longer frees it
+        auto *kopf = static_cast<LocalObject *>(f->hostKopf);
+        f->hostKopf = nullptr;
+        freeHead(kopf);
+    }
+    EXPECT_EQ(host.headsAlive, 0);
+    EXPECT_EQ(host.alive, 0);
+}
+
 // A host that cannot make its object ends the check as memory short: the walker's system error
 // (status word 1) with the out-of-memory text.
 TEST(WalkerLocals, AHostShortOfMemoryEndsTheCheckWithTheMessage)
@@ -467,10 +524,18 @@ TEST(WalkerLocals, AHostShortOfMemoryEndsTheCheckWithTheMessage)
     LocalsHost host;
     host.refuse = true;
     WalkerRun w;
-    w.run.manager->lokaleHaken = {takeLocal, freeLocal, &host};
+    w.run.manager->symbolHaken = {takeLocal, freeLocal, nullptr, nullptr, &host};
     EXPECT_EQ(w.check(program("var a (X, 1);")), 1);
     EXPECT_EQ(std::string(w.run.errorBuffer).rfind("(44)", 0), 0u) << w.run.errorBuffer;
     EXPECT_EQ(host.alive, 0);
+    // nor can it make a head: the body is not made
+    LocalsHost heads;
+    heads.refuse = true;
+    WalkerRun v;
+    v.run.manager->symbolHaken = {nullptr, nullptr, takeHead, freeHead, &heads};
+    EXPECT_NE(v.check(program("f() { return; }")), 0);
+    EXPECT_EQ(std::string(v.run.errorBuffer).rfind("(44)", 0), 0u) << v.run.errorBuffer;
+    EXPECT_EQ(heads.headsAlive, 0);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ int32_t quelldateiAnlegen(QuelldateienVerwaltung *v, void *host, QuelleLiteralHo
     q->status = v->status;
     q->editorArt = v->editorArt;
     q->baeumeBehalten = v->baeumeBehalten;
-    q->lokaleHaken = v->lokaleHaken;
+    q->symbolHaken = v->symbolHaken;
     q->art = art;
     q->modus = modus;
     q->artBuchstabe = quelleArtBuchstabe(art);

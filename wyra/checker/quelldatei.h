@@ -57,15 +57,21 @@ struct WyraBaumpruefung {
     ANTLR3_BASE_TREE_struct *(*rumpfStueckLaufen)(void *walker, int32_t stueck, int32_t *offen);
 };
 
-// A host that reads each local of a body as it is declared (the editor's symbols) instead of
-// from a copy of its declaration kept past its element: a large source declares tens of
-// thousands of locals, and their copies were most of the check's memory. `nehmen` makes the
-// host's object for the declaration node while it is walked (null: memory short); the body
-// keeps the objects in declaration order (Rumpf::hostLokale) and frees with `freigeben` those
-// the host has not taken from it. Without `nehmen` the body keeps copies of the nodes.
-struct QuelleLokaleHaken {
-    void *(*nehmen)(void *host, ANTLR3_BASE_TREE_struct *deklaration);
-    void (*freigeben)(void *objekt);
+// A host that reads a body's head and locals as they are walked (the editor's symbols) instead
+// of from copies of their nodes kept past their element: a large source declares tens of
+// thousands of locals and bodies, and their copies were most of the check's memory.
+// `lokalNehmen` makes the host's object for a local's declaration node while it is walked,
+// `kopfNehmen` the one for a body's definition (name and parameter list) when the body opens;
+// null means memory short. The body keeps the objects (Rumpf::hostLokale in declaration order,
+// Rumpf::hostKopf) and frees with the matching `...Freigeben` those the host has not taken from
+// it; it keeps no copies of its locals and parameters then, and of its head only the name.
+// Without `lokalNehmen` the body keeps copies of the nodes, as a host that reads them after
+// the check needs.
+struct QuelleSymbolHaken {
+    void *(*lokalNehmen)(void *host, ANTLR3_BASE_TREE_struct *deklaration);
+    void (*lokalFreigeben)(void *objekt);
+    void *(*kopfNehmen)(void *host, ANTLR3_BASE_TREE_struct *definition);
+    void (*kopfFreigeben)(void *objekt);
     void *host;
 };
 
@@ -110,7 +116,7 @@ struct Quelldatei {
     void *teilZustand;                  // the state of such a check while it runs
     // 1: memory ran short while the record was checked; the check ends with message 44.
     int32_t speicherFehlte;
-    QuelleLokaleHaken lokaleHaken;      // from the manager
+    QuelleSymbolHaken symbolHaken;      // from the manager
 };
 
 // Host hook for string literals, called with a null literal when a record is made.
@@ -146,7 +152,7 @@ struct QuelldateienVerwaltung {
     char includeBereich[QUELLE_PFAD_MAX];
     const WyraBaumpruefung *baumpruefung;   // the tree walker; null: a check ends after the parse
     int32_t baeumeBehalten;             // given to every record made (see Quelldatei)
-    QuelleLokaleHaken lokaleHaken;      // given to every record made; set by the host
+    QuelleSymbolHaken symbolHaken;      // given to every record made; set by the host
 };
 
 // Make a manager for programs (art 0) or scripts (art 1); the status word is set to 0.

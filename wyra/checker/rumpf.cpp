@@ -80,6 +80,9 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
     if (knotenAnzahl(node) < 2
         || (typ != WLV_RUMPF_PARAMETER_REFERENCE && typ != WLV_RUMPF_PARAMETER_VALUE))
         return 0;
+    // the host read the parameters with the head
+    if (r->hostKopf)
+        return 0;
     // the parameter as the kept head holds it; a copy of its own where the head has none
     ANTLR3_BASE_TREE *kopf = imKopf(r, node);
     return anhaengen(r, &r->parameter, &r->geteilteParameter,
@@ -88,19 +91,19 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 }
 
 // The host's object for the local `node`, appended to the body's list of them.
-int32_t hostLokalEintragen(Rumpf *r, const QuelleLokaleHaken &haken, ANTLR3_BASE_TREE *node)
+int32_t hostLokalEintragen(Rumpf *r, const QuelleSymbolHaken &haken, ANTLR3_BASE_TREE *node)
 {
-    if (void *objekt = haken.nehmen(haken.host, node)) {
+    if (void *objekt = haken.lokalNehmen(haken.host, node)) {
         if (!r->hostLokale)
             r->hostLokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
         ANTLR3_VECTOR *v = r->hostLokale;
         const ANTLR3_UINT32 vorher = v ? v->count : 0;
         if (v)
-            v->add(v, objekt, haken.freigeben);
+            v->add(v, objekt, haken.lokalFreigeben);
         if (v && v->count != vorher)
             return 0;
-        if (haken.freigeben)
-            haken.freigeben(objekt);
+        if (haken.lokalFreigeben)
+            haken.lokalFreigeben(objekt);
     }
     wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
     return WYRAG_KEIN_SPEICHER;
@@ -110,8 +113,8 @@ int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 {
     if (!r)
         return wyragInternerFehler(nullptr, "lokaleEintragen");
-    if (r->quell_datei && r->quell_datei->lokaleHaken.nehmen)
-        return hostLokalEintragen(r, r->quell_datei->lokaleHaken, node);
+    if (r->quell_datei && r->quell_datei->symbolHaken.lokalNehmen)
+        return hostLokalEintragen(r, r->quell_datei->symbolHaken, node);
     return anhaengen(r, &r->lokale, &r->geteilteLokale,
                      wyraKnotenBehalten(r->quell_datei, node, KNOTEN_ALLE_KINDER), node);
 }
@@ -142,6 +145,8 @@ void rumpfFreigeben(Rumpf *r)
         r->lokale->free(r->lokale);
     if (r->hostLokale)
         r->hostLokale->free(r->hostLokale);
+    if (r->hostKopf && r->hostKopfFreigeben)
+        r->hostKopfFreigeben(r->hostKopf);
     if (r->symbole && !r->geteilteSymbole)
         r->symbole->free(r->symbole);
     if (r->breakStapel && !r->geteilteStapel)
@@ -202,8 +207,17 @@ Rumpf *wyragRumpfAnlegenMitStapeln(ANTLR3_BASE_TREE *node, Quelldatei *q,
     r->definitionsZeile = definitionsZeile;
     r->free = rumpfFreigeben;
     // Only the head of the definition is kept (name and parameter list): the body's block
-    // goes with its element.
-    r->definition = wyraKnotenBehalten(q, node, 2);
+    // goes with its element. A host that takes the head reads it now; the body keeps the name.
+    const QuelleSymbolHaken &haken = q->symbolHaken;
+    if (node && haken.kopfNehmen) {
+        r->hostKopf = haken.kopfNehmen(haken.host, node);
+        r->hostKopfFreigeben = haken.kopfFreigeben;
+        if (!r->hostKopf) {
+            rumpfFreigeben(r);
+            return nullptr;
+        }
+    }
+    r->definition = wyraKnotenBehalten(q, node, r->hostKopf ? 1 : 2);
     r->quell_datei = q;
     r->pTreeParser = treeParser;
     r->raiseException = raise;

@@ -37,9 +37,12 @@ struct Rumpf {
     Quelldatei *quell_datei;
     ANTLR3_VECTOR_struct *parameter;              // parameter nodes in order, not owned
     ANTLR3_VECTOR_struct *lokale;                 // local declaration nodes, not owned
-    // The host's objects for the locals, when the host takes them (QuelleLokaleHaken); then
-    // `lokale` stays empty. Owned with what the host has not taken; null until the first.
-    ANTLR3_VECTOR_struct *hostLokale;
+    // The host's objects for the locals and the head, when the host takes them
+    // (QuelleSymbolHaken); then `lokale` and `parameter` stay empty and `definition` holds the
+    // name only. Owned, with the function that frees the head's, until the host takes them.
+    ANTLR3_VECTOR_struct *hostLokale;             // null until the first
+    void *hostKopf;
+    void (*hostKopfFreigeben)(void *objekt);
     ANTLR3_HASH_TABLE_struct *symbole;            // keys copied; filled by the tree walker
     ANTLR3_STACK_struct *breakStapel;
     ANTLR3_STACK_struct *continueStapel;
