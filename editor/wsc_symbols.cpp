@@ -85,6 +85,20 @@ void putReplacing(QMap<QString, T *> &map, const QString &key, T *value)
     slot = value;
 }
 
+// An object of the result made for the checker while it walks, or null when memory is short:
+// the checker reports that.
+template <class T, class Fill>
+void *madeForTheChecker(const Fill &fill)
+{
+    try {
+        auto made = std::make_unique<T>();
+        fill(made.get());
+        return made.release();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 // The line and parameters of a body from its definition (name and parameter list).
 void headOf(ANTLR3_BASE_TREE *def, WscRumpf *r)
 {
@@ -243,14 +257,7 @@ void Wsc::getRuempfe(ANTLR3_HASH_TABLE *ruempfe, WscKlasse *klasse)
 
 void *Wsc::headTaken(void *, ANTLR3_BASE_TREE *definition)
 {
-    try {
-        auto r = std::make_unique<WscRumpf>();
-        headOf(definition, r.get());
-        return r.release();
-    } catch (const std::bad_alloc &) {
-        // the checker reports the memory it could not get
-        return nullptr;
-    }
+    return madeForTheChecker<WscRumpf>([definition](WscRumpf *r) { headOf(definition, r); });
 }
 
 void Wsc::headFreed(void *body)
@@ -262,18 +269,13 @@ void *Wsc::localTaken(void *, ANTLR3_BASE_TREE *declaration)
 {
     if (!declaration)
         return nullptr;
-    try {
-        auto v = std::make_unique<WscVar>();
+    return madeForTheChecker<WscVar>([declaration](WscVar *v) {
         ANTLR3_BASE_TREE *nameNode = knotenKind(declaration, 0);
         v->name = nodeText(nameNode);
         v->line = int(knotenZeile(nameNode ? nameNode : declaration));
         if (ANTLR3_BASE_TREE *typ = knotenKind(declaration, 1))
-            getVarTyp(typ, v.get());
-        return v.release();
-    } catch (const std::bad_alloc &) {
-        // the checker reports the memory it could not get
-        return nullptr;
-    }
+            getVarTyp(typ, v);
+    });
 }
 
 void Wsc::localFreed(void *var)

@@ -394,55 +394,51 @@ TEST(WalkerDeclarations, AnErrorInsideABodyStillRestoresTheDefaultBody)
 // What the host of WalkerLocals made and freed.
 struct LocalsHost {
     std::vector<std::string> taken;   // name and node type of each declaration, in order
-    int alive = 0;
-    bool refuse = false;               // answers as a host short of memory
     std::vector<std::string> heads;   // name and parameter names of each head, in order
+    int alive = 0;                     // locals made and not freed
     int headsAlive = 0;
+    bool refuse = false;               // answers as a host short of memory
 };
 
 struct LocalObject {
-    LocalsHost *host;
+    int *alive;
     std::string name;
 };
+
+void *made(LocalsHost *h, int *alive, std::vector<std::string> *taken, const std::string &name,
+           const std::string &seen)
+{
+    if (h->refuse)
+        return nullptr;
+    taken->push_back(seen);
+    ++*alive;
+    return new LocalObject{alive, name};
+}
+
+void freeObject(void *object)
+{
+    auto *o = static_cast<LocalObject *>(object);
+    --*o->alive;
+    delete o;
+}
 
 void *takeHead(void *host, ANTLR3_BASE_TREE *definition)
 {
     auto *h = static_cast<LocalsHost *>(host);
-    if (h->refuse)
-        return nullptr;
     std::string head = text(kind(definition, 0)) + "(";
     ANTLR3_BASE_TREE *liste = kind(definition, 1);
     for (ANTLR3_UINT32 i = 0; i < liste->getChildCount(liste); ++i)
         head += (i ? "," : "") + text(kind(kind(liste, i), 0));
-    h->heads.push_back(head + ")");
-    ++h->headsAlive;
-    return new LocalObject{h, head};
+    head += ")";
+    return made(h, &h->headsAlive, &h->heads, head, head);
 }
-
-void freeHead(void *object)
-{
-    auto *o = static_cast<LocalObject *>(object);
-    --o->host->headsAlive;
-    delete o;
-}
-
 
 void *takeLocal(void *host, ANTLR3_BASE_TREE *declaration)
 {
     auto *h = static_cast<LocalsHost *>(host);
-    if (h->refuse)
-        return nullptr;
     const std::string name = text(kind(declaration, 0));
-    h->taken.push_back(name + ":" + std::to_string(declaration->getType(declaration)));
-    ++h->alive;
-    return new LocalObject{h, name};
-}
-
-void freeLocal(void *object)
-{
-    auto *o = static_cast<LocalObject *>(object);
-    --o->host->alive;
-    delete o;
+    return made(h, &h->alive, &h->taken, name,
+                name + ":" + std::to_string(declaration->getType(declaration)));
 }
 
 std::vector<std::string> objectNames(ANTLR3_VECTOR *v)
@@ -461,7 +457,7 @@ TEST(WalkerLocals, AHostTakesEachLocalWhileItIsDeclared)
     LocalsHost host;
     {
         WalkerRun w;
-        w.run.manager->symbolHaken = {takeLocal, freeLocal, nullptr, nullptr, &host};
+        w.run.manager->symbolHaken = {takeLocal, freeObject, nullptr, nullptr, &host};
         ASSERT_EQ(w.check(program("var a (X, 1), b;\nf() {\n var c (X, 2);\n return;\n}")), 0)
             << w.run.lines().front();
         const std::string varbes = ":" + std::to_string(WLV_VARBES);
@@ -479,7 +475,7 @@ TEST(WalkerLocals, AHostTakesEachLocalWhileItIsDeclared)
         f->hostLokale->elements[0].element = nullptr;
         f->hostLokale->elements[0].freeptr = nullptr;
         EXPECT_EQ(host.alive, 3);
-        freeLocal(c);
+        freeObject(c);
     }
     EXPECT_EQ(host.alive, 0);
 }
@@ -492,7 +488,7 @@ TEST(WalkerLocals, AHostTakesEachHeadWhenItsBodyOpens)
     LocalsHost host;
     {
         WalkerRun w;
-        w.run.manager->symbolHaken = {takeLocal, freeLocal, takeHead, freeHead, &host};
+        w.run.manager->symbolHaken = {takeLocal, freeObject, takeHead, freeObject, &host};
         ASSERT_EQ(w.check(program("f(a (X, 1), *b) {\n var c;\n return;\n}\n"
                                   "g() {\n return;\n}")),
                   0)
@@ -502,7 +498,7 @@ TEST(WalkerLocals, AHostTakesEachHeadWhenItsBodyOpens)
         Rumpf *f = body(classOf(w.walker(), "f"), "f");
         ASSERT_NE(f, nullptr);
         ASSERT_NE(f->hostKopf, nullptr);
-        EXPECT_EQ(static_cast<LocalObject *>(f->hostKopf)->name, "f(a,b");
+        EXPECT_EQ(static_cast<LocalObject *>(f->hostKopf)->name, "f(a,b)");
         EXPECT_EQ(f->parameter->count, 0u);
         EXPECT_EQ(objectNames(f->hostLokale), std::vector<std::string>{"c"});
         EXPECT_EQ(text(kind(f->definition, 0)), "f");
@@ -511,7 +507,7 @@ TEST(WalkerLocals, AHostTakesEachHeadWhenItsBodyOpens)
         // the host takes f's head: the body no longer frees it
         auto *kopf = static_cast<LocalObject *>(f->hostKopf);
         f->hostKopf = nullptr;
-        freeHead(kopf);
+        freeObject(kopf);
     }
     EXPECT_EQ(host.headsAlive, 0);
     EXPECT_EQ(host.alive, 0);
@@ -524,7 +520,7 @@ TEST(WalkerLocals, AHostShortOfMemoryEndsTheCheckWithTheMessage)
     LocalsHost host;
     host.refuse = true;
     WalkerRun w;
-    w.run.manager->symbolHaken = {takeLocal, freeLocal, nullptr, nullptr, &host};
+    w.run.manager->symbolHaken = {takeLocal, freeObject, nullptr, nullptr, &host};
     EXPECT_EQ(w.check(program("var a (X, 1);")), 1);
     EXPECT_EQ(std::string(w.run.errorBuffer).rfind("(44)", 0), 0u) << w.run.errorBuffer;
     EXPECT_EQ(host.alive, 0);
@@ -532,7 +528,7 @@ TEST(WalkerLocals, AHostShortOfMemoryEndsTheCheckWithTheMessage)
     LocalsHost heads;
     heads.refuse = true;
     WalkerRun v;
-    v.run.manager->symbolHaken = {nullptr, nullptr, takeHead, freeHead, &heads};
+    v.run.manager->symbolHaken = {nullptr, nullptr, takeHead, freeObject, &heads};
     EXPECT_NE(v.check(program("f() { return; }")), 0);
     EXPECT_EQ(std::string(v.run.errorBuffer).rfind("(44)", 0), 0u) << v.run.errorBuffer;
     EXPECT_EQ(heads.headsAlive, 0);
