@@ -2,6 +2,7 @@
 // project mode (1) and file mode (2), and the checker's constructor WyraLexerNewKk.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,45 @@ TEST(LexerPositions, UnmatchedClosingBracket)
     Recorded datei(") (a(b)", WL_MODUS_DATEI);
     EXPECT_EQ(Recorded::records(datei.lexer->posKlzu).size(), 2u);
     EXPECT_EQ(datei.lexer->klammerTiefe, 0);   // counted below 0 by the first ")"
+}
+
+// Many more records than fit one of the blocks they lie in: each record is its own, keeps the
+// place it was made at, and the nested ones are closed where their ")" stands, in both modes
+// and for comments and TODO markers alike.
+TEST(LexerPositions, ThousandsOfRecordsEachKeepTheirPlace)
+{
+    const int n = 2500;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "f(a(b)); // TODO " + std::to_string(i) + "\n/* c */\n";
+    for (int modus : {WL_MODUS_PROJEKT, WL_MODUS_DATEI}) {
+        SCOPED_TRACE(modus);
+        Recorded r(text, modus);
+        const auto auf = Recorded::records(r.lexer->posKlauf);
+        ASSERT_EQ(auf.size(), size_t(2 * n));
+        std::set<const void *> verschieden;
+        for (ANTLR3_UINT32 i = 0; i < r.lexer->posKlauf->count; ++i)
+            verschieden.insert(r.lexer->posKlauf->get(r.lexer->posKlauf, i));
+        EXPECT_EQ(verschieden.size(), size_t(2 * n));
+        for (int i = 0; i < n; ++i) {
+            const Tokenposition &aussen = auf[size_t(2 * i)];
+            const Tokenposition &innen = auf[size_t(2 * i + 1)];
+            ASSERT_EQ(aussen.zeile, 2 * i + 1) << i;
+            EXPECT_EQ(aussen.spalte, 2) << i;
+            EXPECT_EQ(innen.zeile, 2 * i + 1) << i;
+            EXPECT_EQ(innen.spalte, 4) << i;
+            if (modus == WL_MODUS_PROJEKT) {
+                EXPECT_EQ(innen.tiefe, 1) << i;
+                EXPECT_EQ(innen.endZeile, 2 * i + 1) << i;
+                EXPECT_EQ(innen.endSpalte, 6) << i;
+                EXPECT_EQ(aussen.endSpalte, 7) << i;
+            }
+        }
+        const auto todo = Recorded::records(r.lexer->posTodo);
+        ASSERT_EQ(todo.size(), size_t(n));
+        EXPECT_EQ(todo.back().zeile, 2 * n - 1);
+        EXPECT_EQ(Recorded::records(r.lexer->posKommentarAuf).size(), size_t(n));
+    }
 }
 
 TEST(LexerPositions, BracketsAndSquareBracketsInFileMode)

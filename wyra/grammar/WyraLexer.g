@@ -55,6 +55,8 @@ options {
     Tokenposition **kommentarStapel;
     ANTLR3_INT32 kommentarKapazitaet;
     Tokenposition *letzteDeklaration;
+    /* The blocks the records of the lexer's own position lists lie in. */
+    struct WyraPositionenVorrat *positionenVorrat;
     pANTLR3_UINT8 kommentarText;
     ANTLR3_INT32 kommentarZeile;
     ANTLR3_INT32 kommentarSpalte;
@@ -69,6 +71,7 @@ options {
 void WyraLexerFreePublic(pWyraLexer ctx)
 {
     wl_zweiten_lexer_freigeben(ctx);
+    wl_positionen_freigeben(ctx);
     WyraLexerFree(ctx);
 }
 }

@@ -467,10 +467,48 @@ static void positionFreigeben(void *p)
     free(p);
 }
 
+/* The records of the lexer's own lists lie in blocks that go with the lexer: a source has a
+ * record for every bracket, and allocating and freeing each on its own cost more than the
+ * lexing of the bracket. */
+#define WL_VORRAT_SAETZE 1024u
+struct WyraPositionenVorrat {
+    struct WyraPositionenVorrat *vorher;
+    ANTLR3_UINT32 benutzt;
+    Tokenposition satz[WL_VORRAT_SAETZE];
+};
+
+/* A zeroed record that lives as long as the lexer; null when memory is short. */
+static Tokenposition *positionNeu(pWyraLexer ctx)
+{
+    struct WyraPositionenVorrat *v = ctx->positionenVorrat;
+    Tokenposition *pos;
+    if (v == NULL || v->benutzt == WL_VORRAT_SAETZE) {
+        struct WyraPositionenVorrat *neu =
+            (struct WyraPositionenVorrat *)malloc(sizeof(struct WyraPositionenVorrat));
+        if (neu == NULL)
+            return NULL;
+        neu->vorher = v;
+        neu->benutzt = 0;
+        ctx->positionenVorrat = v = neu;
+    }
+    pos = &v->satz[v->benutzt++];
+    memset(pos, 0, sizeof *pos);
+    return pos;
+}
+
+void wl_positionen_freigeben(pWyraLexer ctx)
+{
+    while (ctx->positionenVorrat != NULL) {
+        struct WyraPositionenVorrat *vorher = ctx->positionenVorrat->vorher;
+        free(ctx->positionenVorrat);
+        ctx->positionenVorrat = vorher;
+    }
+}
+
 /* A record at the current token's start; negative runtime values leave the field 0. */
 static Tokenposition *positionAmTokenstart(pWyraLexer ctx)
 {
-    Tokenposition *pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    Tokenposition *pos = positionNeu(ctx);
     if (pos == NULL)
         return NULL;
     if ((ANTLR3_INT32)zustand(ctx)->tokenStartLine >= 0)
@@ -481,15 +519,12 @@ static Tokenposition *positionAmTokenstart(pWyraLexer ctx)
     return pos;
 }
 
-/* Appends a record to a vector that owns it; without the vector or on failure it is dropped. */
+/* Appends one of the lexer's records to one of its lists; without the list or on failure it
+ * stays unused in its block. */
 static Tokenposition *anhaengen(pANTLR3_VECTOR vektor, Tokenposition *pos)
 {
-    if (pos == NULL)
+    if (pos == NULL || vektor == NULL || vektor->add(vektor, pos, NULL) == 0)
         return NULL;
-    if (vektor == NULL || vektor->add(vektor, pos, positionFreigeben) == 0) {
-        free(pos);
-        return NULL;
-    }
     return pos;
 }
 
@@ -576,7 +611,9 @@ void wl_deklaration(pWyraLexer ctx, int art)
         Tokenposition *kopie = (Tokenposition *)malloc(sizeof(Tokenposition));
         if (kopie != NULL) {
             *kopie = *pos;
-            anhaengen(gemeinsam, kopie);
+            /* the project's list outlives this lexer: the copy is its own */
+            if (gemeinsam->add(gemeinsam, kopie, positionFreigeben) == 0)
+                free(kopie);
         }
     }
 }
@@ -782,7 +819,7 @@ void wl_kommentar_zu(pWyraLexer ctx, pANTLR3_EXCEPTION vorher)
     if (ctx->modus == WL_MODUS_PROJEKT) {
         abschliessen(ctx, ctx->kommentarStapel, ctx->kommentarKapazitaet, &ctx->kommentarTiefe);
     } else {
-        Tokenposition *pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+        Tokenposition *pos = positionNeu(ctx);
         if (pos != NULL) {
             pos->zeile = (ANTLR3_INT32)ctx->pLexer->input->line;
             pos->spalte = ctx->pLexer->input->charPositionInLine - 1;
@@ -797,7 +834,7 @@ void wl_todo(pWyraLexer ctx)
     Tokenposition *pos;
     if (!aufzeichnen(ctx))
         return;
-    pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    pos = positionNeu(ctx);
     if (pos != NULL) {
         pos->zeile = (ANTLR3_INT32)ctx->pLexer->input->line;
         pos->spalte = ctx->pLexer->input->charPositionInLine - 3;
@@ -812,7 +849,7 @@ void wl_zeilenkommentar_start(pWyraLexer ctx, int schraegstriche)
     Tokenposition *pos;
     if (!aufzeichnen(ctx))
         return;
-    pos = (Tokenposition *)calloc(1, sizeof(Tokenposition));
+    pos = positionNeu(ctx);
     if (pos != NULL) {
         pos->zeile = (ANTLR3_INT32)input->line;
         pos->spalte = input->charPositionInLine + 1;

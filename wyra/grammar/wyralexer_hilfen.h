@@ -91,6 +91,9 @@ void wl_semikolon(struct WyraLexer_Ctx_struct *ctx);
 /* Type of a quoted literal, found by lexing its text again with a second lexer. */
 ANTLR3_UINT32 wl_literal_klassifizieren(struct WyraLexer_Ctx_struct *ctx, ANTLR3_UINT32 typ);
 void wl_zweiten_lexer_freigeben(struct WyraLexer_Ctx_struct *ctx);
+/* Frees the records of the lexer's own position lists; the lists must be freed first or not
+ * be read any more. */
+void wl_positionen_freigeben(struct WyraLexer_Ctx_struct *ctx);
 /* Points a lexer made before at `laenge` bytes from `text` (its own stream, reused under
  * `name`), as a new lexer would start there: no token, error or state of the last input is
  * kept. The tokens of the last input go back to the lexer's pool. */
