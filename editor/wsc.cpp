@@ -187,6 +187,10 @@ int Wsc::check(WscRequest &request)
     const TrimAmEnde trim;
     try {
         rc = compile();
+        // memory the walker could not get (its own or a hook's) ends the walk on a system
+        // error: status 1, with the out-of-memory text in the error text
+        if (rc == 1 && outOfMemoryText())
+            rc = WYRAG_KEIN_SPEICHER;
         // found here once, so that the editor's repaints need not lex from the text's start
         findRestarts(request.data.get());
         // the descriptions from the comments of the checked text, whose lines the result's
@@ -218,6 +222,12 @@ int Wsc::check(WscRequest &request)
     req = nullptr;
     data = nullptr;
     return rc;
+}
+
+bool Wsc::outOfMemoryText() const
+{
+    const QByteArray prefix = '(' + QByteArray::number(WYRAG_KEIN_SPEICHER) + ')';
+    return strncmp(errorText, prefix.constData(), size_t(prefix.size())) == 0;
 }
 
 void Wsc::showMsg(int number, const QString &detail)

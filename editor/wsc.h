@@ -113,6 +113,8 @@ public:
     void getKlassen(ANTLR3_HASH_TABLE_struct *klassen);
     void getRuempfe(ANTLR3_HASH_TABLE_struct *ruempfe, WscKlasse *klasse);
     static void getVarTyp(ANTLR3_BASE_TREE_struct *node, WscVar *var);
+    // The error text tells of memory the checker could not get.
+    bool outOfMemoryText() const;
     // The checker's hooks for the locals and heads: a body's local as a variable of the
     // result, made while its declaration is walked, and a body of the result with its line
     // and parameters, made when the body opens; freed unless getRuempfe takes them.

@@ -1,7 +1,9 @@
 // wsc_memory_test.cpp: the editor's check short of memory ends with the out-of-memory message
 // and its worker goes on with the next check; a source that fits is checked. The check runs
 // as the editor runs it (Wsc::check on a worker thread of its own) in a child process under
-// an address-space limit (the driver "wscpruefung", setrlimit).
+// an address-space limit (the driver "wscpruefung", setrlimit), and in this process with one
+// allocation of the check's thread made to fail.
+#include "wsc_support.h"
 #include "support/driverrun.h"
 
 #include <QString>
@@ -9,8 +11,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
+
+namespace {
+
+// Armed on one thread: its next allocation of that many bytes fails, as when memory runs out.
+thread_local size_t failingSize = 0;
+
+} // namespace
+
+// Every allocation of this test program comes here; only an armed thread sees one fail.
+void *operator new(size_t size)
+{
+    if (failingSize != 0 && size == failingSize) {
+        failingSize = 0;
+        throw std::bad_alloc();
+    }
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -83,5 +116,31 @@ TEST(WscMemory, AnOrdinaryProgramIsCheckedUnderTwoAndAHalfTimesItsPeak)
     EXPECT_EQ(value(knapp, "messages"), value(frei, "messages"));
 }
 #endif
+
+// Memory that runs out while the check makes a variable of its result for a local (the walker
+// ends on a system error): the check ends with the out-of-memory message, as any other
+// shortage does, instead of a result without messages; the bodies walked so far stay.
+TEST(WscMemory, AVariableThatCannotBeMadeEndsTheCheckWithMessage44)
+{
+    WscRig rig;
+    const QByteArray text = "header() {}\nmain() {\n    var a (N, 4);\n    a = 1;\n    return;\n}\n";
+    QMetaObject::invokeMethod(rig.worker, [] { failingSize = sizeof(WscVar); },
+                              Qt::BlockingQueuedConnection);
+    int rc = 0;
+    std::unique_ptr<WscData> d = rig.check(text, 1, &rc);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(rc, 44);
+    const std::vector<std::string> texte = meldungTexte(*d);
+    ASSERT_EQ(texte.size(), 1u);
+    EXPECT_EQ(texte[0].rfind("44 (44)", 0), 0u) << texte[0];
+    EXPECT_TRUE(d->ruempfe.contains(QStringLiteral("main")));
+    // the next check on the same worker runs as usual
+    d = rig.check(text, 1, &rc);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(meldungTexte(*d), std::vector<std::string>{});
+    ASSERT_TRUE(d->ruempfe.contains(QStringLiteral("main")));
+    EXPECT_TRUE(d->ruempfe.value(QStringLiteral("main"))->vars.contains(QStringLiteral("a")));
+}
 
 } // namespace
