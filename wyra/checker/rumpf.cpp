@@ -17,6 +17,24 @@ namespace {
 
 constexpr const char *kModul = "rumpf";
 
+// Appends `element`, what the body keeps for `node`, to the list `v`, which frees it with
+// `freigeben` from then on. Without the element or the list (memory was short) the element
+// goes and the walk ends on the system error.
+int32_t eintragen(Rumpf *r, ANTLR3_VECTOR *v, void *element, void (*freigeben)(void *),
+                  ANTLR3_BASE_TREE *node)
+{
+    if (element && v) {
+        const ANTLR3_UINT32 vorher = v->count;
+        v->add(v, element, freigeben);
+        if (v->count != vorher)
+            return 0;
+    }
+    if (element && freigeben)
+        freigeben(element);
+    wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
+    return WYRAG_KEIN_SPEICHER;
+}
+
 // Appends `kopie`, the node kept for `node` (null when there was no memory for it), to the list
 // `*liste`, which becomes one of the body's own at its first entry when it is the shared empty
 // one (`geteilt`).
@@ -29,14 +47,7 @@ int32_t anhaengen(Rumpf *r, ANTLR3_VECTOR **liste, bool *geteilt, ANTLR3_BASE_TR
             *geteilt = false;
         }
     }
-    ANTLR3_VECTOR *v = *liste;
-    const ANTLR3_UINT32 vorher = v->count;
-    if (kopie && !*geteilt)
-        v->add(v, kopie, nullptr);
-    if (v->count != vorher)
-        return 0;
-    wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
-    return WYRAG_KEIN_SPEICHER;
+    return eintragen(r, *geteilt ? nullptr : *liste, kopie, nullptr, node);
 }
 
 // The token of a node's first child, or null.
@@ -93,20 +104,10 @@ int32_t parameterEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
 // The host's object for the local `node`, appended to the body's list of them.
 int32_t hostLokalEintragen(Rumpf *r, const QuelleSymbolHaken &haken, ANTLR3_BASE_TREE *node)
 {
-    if (void *objekt = haken.lokalNehmen(haken.host, node)) {
-        if (!r->hostLokale)
-            r->hostLokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
-        ANTLR3_VECTOR *v = r->hostLokale;
-        const ANTLR3_UINT32 vorher = v ? v->count : 0;
-        if (v)
-            v->add(v, objekt, haken.lokalFreigeben);
-        if (v && v->count != vorher)
-            return 0;
-        if (haken.lokalFreigeben)
-            haken.lokalFreigeben(objekt);
-    }
-    wyragSystemFehler(r->pTreeParser, r->raiseException, r->meldungen, node, kModul, __LINE__);
-    return WYRAG_KEIN_SPEICHER;
+    void *objekt = haken.lokalNehmen(haken.host, node);
+    if (objekt && !r->hostLokale)
+        r->hostLokale = antlr3VectorNew(RUMPF_VEKTOR_ANFANG);
+    return eintragen(r, r->hostLokale, objekt, haken.lokalFreigeben, node);
 }
 
 int32_t lokaleEintragen(Rumpf *r, ANTLR3_BASE_TREE *node)
