@@ -61,7 +61,7 @@ QString kkText(const char *bytes, size_t max)
 QString nodeKkText(ANTLR3_BASE_TREE *node)
 {
     const auto text = textOf(node);
-    return Conv::getKkString(reinterpret_cast<const uchar *>(text.first), uint(text.second));
+    return kkText(text.first, size_t(text.second));
 }
 
 // The path of a source record, read byte by byte.
