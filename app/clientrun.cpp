@@ -78,7 +78,7 @@ public:
         return EventObject::carrying(type, number, new QString(text));
     }
     void deleteCacheFiles(const QString &folder) override { Mainwins::deleteCacheFiles(folder); }
-    void deleteMediaPlayer(QMediaPlayer *player) override
+    void deleteMediaPlayer(QObject *player) override
     {
         // a player exists only where the media module made it
         if (MediaModule *media = mediaModule())
@@ -226,11 +226,14 @@ void playStartSound()
         DwoPrt::write(QStringLiteral("Startsound: ohne Medienmodul nicht gespielt"), 'I');
         return;
     }
-    // the player is deleted by the platform's quit handler
-    if (media->playSound(&baseData.mediaPlayer, sound, baseData.login.audioVolume) != MediaModule::Playing)
-        DwoPrt::write(QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt"), 'I');
-    else
-        DwoPrt::write(QStringLiteral("Startsound: ") + sound, 'D');
+    // the player is deleted by the platform's quit handler; the sound starts beside the
+    // windows, which go on meanwhile
+    media->playSound(&baseData.mediaPlayer, sound, baseData.login.audioVolume, [sound](int result) {
+        if (result != MediaModule::Playing)
+            DwoPrt::write(QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt"), 'I');
+        else
+            DwoPrt::write(QStringLiteral("Startsound: ") + sound, 'D');
+    });
 }
 
 // The application font from the model's base height, in whole pixels, at least 11.

@@ -18,8 +18,8 @@
 #include <memory>
 
 class QApplication;
+class QObject;
 class QIcon;
-class QMediaPlayer;
 class QSettings;
 class KKPlatform;
 class Mainwins;
@@ -133,7 +133,7 @@ struct basedataTyp {
     QPalette palette;                    // application palette at start
     bool darkMode = false;
     QList<screenRectTyp> *screenList = nullptr;  // lives until the process ends
-    QMediaPlayer *mediaPlayer = nullptr; // created on first use; deleted by the quit handler
+    QObject *mediaPlayer = nullptr;      // the media module's sound player, made on first use; deleted by the quit handler
     KKPlatform *platform = nullptr;      // deleted by the quit handler
     Touch *touch = nullptr;              // touch indicator, created by the first window on a touch device
     qint32 appState = 0;                 // platform life-cycle state 1, 3, 4 or 5

@@ -7,7 +7,6 @@
 
 class EventFile;
 class QEvent;
-class QMediaPlayer;
 class QObject;
 class QWidget;
 class Gknopf;
@@ -35,7 +34,7 @@ public:
     // Deletes the cached files of one work folder ("file", "pdf", "wyrae", "bild", "ico").
     virtual void deleteCacheFiles(const QString &folder) = 0;
     // Deletes the shared media player.
-    virtual void deleteMediaPlayer(QMediaPlayer *player) = 0;
+    virtual void deleteMediaPlayer(QObject *player) = 0;
     // Creates and shows a camera window for the program and its photo button; the
     // platform owns the window from then on.
     virtual QWidget *openCameraWin(R4prog *prog, Gknopf *knopf) = 0;

@@ -7,8 +7,9 @@
 
 #include <QString>
 #include <QtPlugin>
+#include <functional>
 
-class QMediaPlayer;
+class QObject;
 class QWidget;
 class MediaPlayerView;
 class MediaPlayerListener;
@@ -26,9 +27,14 @@ public:
     virtual ~MediaModule() = default;
 
     // Plays the local sound file at volume (0 to 100) on *player, which it makes first
-    // when null; the caller keeps it and ends it with deletePlayer.
-    virtual int playSound(QMediaPlayer **player, const QString &file, int volume) = 0;
-    virtual void deletePlayer(QMediaPlayer *player) = 0;
+    // when null; the caller keeps it and ends it with deletePlayer. The player is an
+    // object of the caller's thread with a property "volume" (0 to 100, also of the
+    // sound that plays); the sound system behind it runs in a thread of its own, so the
+    // call returns at once. done, when given, is called later in the caller's thread with
+    // Playing or NoOutput, never after the player is deleted.
+    virtual void playSound(QObject **player, const QString &file, int volume,
+                           std::function<void(int result)> done) = 0;
+    virtual void deletePlayer(QObject *player) = 0;
 
     // The number of cameras the system offers.
     virtual int cameraCount() = 0;
@@ -40,7 +46,7 @@ public:
                                       QWidget *parent) = 0;
 };
 
-#define MediaModule_iid "org.r4dwo.MediaModule/2"
+#define MediaModule_iid "org.r4dwo.MediaModule/3"
 Q_DECLARE_INTERFACE(MediaModule, MediaModule_iid)
 
 // The module's file name without "lib" and ".so".

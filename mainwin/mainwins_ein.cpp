@@ -242,10 +242,9 @@ void Mainwins::onVolValueChanged(int value)
     baseData.login.audioVolume = value;
     baseData.login.changed = true;
     // the player lives in the media module; its volume is a property of the object,
-    // so the main window needs no multimedia library to set it (single inheritance:
-    // the player's address is its QObject's)
+    // so the main window needs no multimedia library to set it
     if (baseData.mediaPlayer)
-        reinterpret_cast<QObject *>(baseData.mediaPlayer)->setProperty("volume", value);
+        baseData.mediaPlayer->setProperty("volume", value);
 }
 
 void Mainwins::onSoundaktivated(int i)

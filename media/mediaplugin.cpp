@@ -2,28 +2,20 @@
 #include "media/mediaplugin.h"
 
 #include "media/mediaview.h"
+#include "media/soundplayer.h"
 #include "media/videoview.h"
 
 #include <QCameraInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 
-int MediaPlugin::playSound(QMediaPlayer **player, const QString &file, int volume)
+void MediaPlugin::playSound(QObject **player, const QString &file, int volume, std::function<void(int)> done)
 {
     if (!*player)
-        *player = new QMediaPlayer;
-    if ((*player)->availability() != QMultimedia::Available)
-        return NoOutput;
-    // one sound at a time: a playing one stops for the next
-    if ((*player)->state() != QMediaPlayer::StoppedState)
-        (*player)->stop();
-    (*player)->setMedia(QUrl::fromLocalFile(file));
-    (*player)->setVolume(volume);
-    (*player)->play();
-    return Playing;
+        *player = new SoundPlayer;
+    if (auto *sounds = qobject_cast<SoundPlayer *>(*player))
+        sounds->play(file, volume, std::move(done));
 }
 
-void MediaPlugin::deletePlayer(QMediaPlayer *player) { delete player; }
+void MediaPlugin::deletePlayer(QObject *player) { delete player; }
 
 int MediaPlugin::cameraCount() { return QCameraInfo::availableCameras().size(); }
 

@@ -11,8 +11,8 @@ class MediaPlugin : public QObject, public MediaModule {
     Q_INTERFACES(MediaModule)
 
 public:
-    int playSound(QMediaPlayer **player, const QString &file, int volume) override;
-    void deletePlayer(QMediaPlayer *player) override;
+    void playSound(QObject **player, const QString &file, int volume, std::function<void(int)> done) override;
+    void deletePlayer(QObject *player) override;
     int cameraCount() override;
     MediaPlayerView *newMediaPlayer(MediaPlayerListener *listener) override;
     CameraView *newCameraView(const CameraViewTexts &texts, CameraViewListener *listener, QWidget *parent) override;

@@ -244,11 +244,14 @@ bool R4prog::doPlaySound(const QString &localPath)
         return false;
     // the one player of the client lives for the whole run; the quit handler deletes it
     MediaModule *media = mediaModule();
-    QString note;
-    if (!media)
-        note = QStringLiteral(" (ohne Medienmodul nicht gespielt)");
-    else if (media->playSound(&baseData.mediaPlayer, localPath, baseData.login.audioVolume) != MediaModule::Playing)
-        note = QStringLiteral(" (keine Tonausgabe)");
-    DwoPrt::write(QStringLiteral("Sound: ") + localPath + note, 'I');
+    if (!media) {
+        DwoPrt::write(QStringLiteral("Sound: ") + localPath + QStringLiteral(" (ohne Medienmodul nicht gespielt)"), 'I');
+        return true;
+    }
+    // the sound starts beside the windows; the log says how it went when it is known
+    media->playSound(&baseData.mediaPlayer, localPath, baseData.login.audioVolume, [localPath](int result) {
+        const QString note = result == MediaModule::Playing ? QString() : QStringLiteral(" (keine Tonausgabe)");
+        DwoPrt::write(QStringLiteral("Sound: ") + localPath + note, 'I');
+    });
     return true;
 }

@@ -5,34 +5,17 @@
 #include "core/mediamodule.h"
 #include "core/passwordstore.h"
 #include "logcapture.h"
+#include "support/testwav.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QTest>
 
 namespace {
 
 QString buildDir() { return QStringLiteral(R4_BINARY_DIR); }
-
-// Half a second of silence as a 16-bit mono WAV file.
-void writeSilence(const QString &path)
-{
-    const quint32 rate = 8000;
-    const quint32 bytes = rate;   // 0.5 s of 16-bit samples
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream out(&f);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + bytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << bytes;
-    out.writeRawData(QByteArray(int(bytes), '\0').constData(), int(bytes));
-}
 
 struct Refused {
     const char *name;
@@ -94,16 +77,28 @@ TEST(ClientModule, MediaModuleOfTheBuildLoadsOnceAndPlaysOrSaysThereIsNoOutput)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString sound = tmp.path() + QStringLiteral("/start.wav");
-    writeSilence(sound);
-    QMediaPlayer *player = nullptr;
-    const int rc = media->playSound(&player, sound, 10);
-    EXPECT_TRUE(rc == MediaModule::Playing || rc == MediaModule::NoOutput) << rc;
+    ASSERT_TRUE(writeTestWav(sound, 500, false));
+    QObject *player = nullptr;
+    QList<int> results;
+    const auto done = [&results](int rc) { results << rc; };
+    media->playSound(&player, sound, 10, done);
     ASSERT_NE(player, nullptr);
-    // the same player plays the next sound
-    QMediaPlayer *first = player;
-    media->playSound(&player, sound, 10);
+    EXPECT_EQ(player->property("volume").toInt(), 10);
+    // the same player plays the next sound; the answers come in this thread, in order
+    QObject *first = player;
+    media->playSound(&player, sound, 20, done);
     EXPECT_EQ(player, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 60000));
+    for (int rc : qAsConst(results))
+        EXPECT_TRUE(rc == MediaModule::Playing || rc == MediaModule::NoOutput) << rc;
+    EXPECT_EQ(results.first(), results.last());
+    EXPECT_TRUE(player->setProperty("volume", 30));
+    EXPECT_EQ(player->property("volume").toInt(), 30);
+    // an answer still on its way is not given once the player is gone
+    media->playSound(&player, sound, 10, done);
     media->deletePlayer(player);
+    QTest::qWait(50);
+    EXPECT_EQ(results.size(), 2);
     EXPECT_GE(media->cameraCount(), 0);
 }
 

@@ -70,7 +70,7 @@ public:
         return new TestEvent(type, number, text);
     }
     void deleteCacheFiles(const QString &folder) override { cacheFolders.append(folder); }
-    void deleteMediaPlayer(QMediaPlayer *) override { ++mediaPlayersDeleted; }
+    void deleteMediaPlayer(QObject *) override { ++mediaPlayersDeleted; }
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
     void showProgMsg(R4prog *prog, int id, const QString &text, int kind) override
     {

@@ -76,8 +76,12 @@ public:
 
 class FakeMedia : public MediaModule {
 public:
-    int playSound(QMediaPlayer **, const QString &, int) override { return NoOutput; }
-    void deletePlayer(QMediaPlayer *) override {}
+    void playSound(QObject **, const QString &, int, std::function<void(int)> done) override
+    {
+        if (done)
+            done(NoOutput);
+    }
+    void deletePlayer(QObject *) override {}
     int cameraCount() override { return 0; }
     MediaPlayerView *newMediaPlayer(MediaPlayerListener *listener) override
     {

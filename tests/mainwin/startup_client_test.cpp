@@ -4,6 +4,7 @@
 #include "startup_process.h"
 
 #include <QDateTime>
+#include <QTest>
 
 namespace {
 
@@ -61,15 +62,18 @@ TEST_F(ClientProcess, StartSoundAtMostOnceADay)
     writeSettings("startSound=start.wav\n");
 
     // first start: the marker is made today, the media module beside the executable
-    // plays the sound or says there is no sound output
+    // plays the sound or says there is no sound output, once its sound system has started
     startClient({});
+    const auto told = [&] {
+        return countIn(clientLog(), QStringLiteral("Startsound: ") + sound)
+               + countIn(clientLog(), QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told() > 0; }, 60000));
     stop(0);
     ASSERT_TRUE(QFileInfo::exists(marker));
     EXPECT_EQ(QFileInfo(marker).lastModified().date(), QDate::currentDate());
     EXPECT_EQ(countIn(clientLog(), QStringLiteral("Modul r4media nicht geladen")), 0);
-    EXPECT_EQ(countIn(clientLog(), QStringLiteral("Startsound: ") + sound)
-                  + countIn(clientLog(), QStringLiteral("Startsound: keine Tonausgabe, nicht gespielt")),
-              1);
+    EXPECT_EQ(told(), 1);
 
     // marked earlier today: a second start leaves it alone
     const QDateTime earlier(QDate::currentDate(), QTime(0, 0, 5));

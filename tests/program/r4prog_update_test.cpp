@@ -71,7 +71,7 @@ public:
         return EventObject::carrying(type, number, new QString(text));
     }
     void deleteCacheFiles(const QString &) override {}
-    void deleteMediaPlayer(QMediaPlayer *) override {}
+    void deleteMediaPlayer(QObject *) override {}
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
     void showProgMsg(R4prog *, int id, const QString &, int) override { messages.append(id); }
     QString arrivedFilePath(EventFile *file) override

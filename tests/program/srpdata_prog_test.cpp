@@ -55,7 +55,7 @@ public:
         return EventObject::carrying(type, number, new QString(text));
     }
     void deleteCacheFiles(const QString &) override {}
-    void deleteMediaPlayer(QMediaPlayer *) override {}
+    void deleteMediaPlayer(QObject *) override {}
     QWidget *openCameraWin(R4prog *, Gknopf *) override { return nullptr; }
     void showProgMsg(R4prog *, int, const QString &, int) override {}
     QString arrivedFilePath(EventFile *) override { return QString(); }
