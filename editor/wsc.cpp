@@ -323,7 +323,10 @@ int Wsc::compile()
     }
     sink->reset(sink);
     void *host = asHost(this);
-    char *text = data->text.data();   // NUL-terminated; stays with the result
+    // NUL-terminated; stays with the result. The checker only reads it (its input stream reads
+    // the bytes in place), and the editor still holds the same text as the one it checked last:
+    // data() would copy the whole source for every check.
+    char *text = const_cast<char *>(data->text.constData());
     const auto length = uint64_t(data->text.size());
     rc = include ? manager->includeAusText(manager, host, string_literal_anlegen, &record, text,
                                            length, fileName, serverPath, nullptr, QUELLE_MODUS_PROJEKT)

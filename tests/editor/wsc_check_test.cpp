@@ -119,12 +119,16 @@ TEST_P(WscGenerated, AGeneratedSourceHasNoMessagesInTheEditorsCheck)
     WscRig rig;
     int rc = -5;
     const std::string &text = GetParam().text;
-    std::unique_ptr<WscData> d =
-        rig.check(QByteArray(text.data(), int(text.size())), 1, &rc);
+    // the editor keeps the text it sent, as it does to know whether a result is current
+    const QByteArray sent(text.data(), int(text.size()));
+    std::unique_ptr<WscData> d = rig.check(sent, 1, &rc);
     ASSERT_TRUE(d);
     EXPECT_EQ(meldungTexte(*d), std::vector<std::string>{});
     EXPECT_EQ(rc, 0);
     EXPECT_GT(d->fileRuempfe.size(), 2);
+    // the check read the text where it was: the result holds the editor's bytes, not a copy
+    EXPECT_EQ(d->text.constData(), sent.constData());
+    EXPECT_EQ(d->text, sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wsc, WscGenerated, ::testing::ValuesIn(generatedCases),
