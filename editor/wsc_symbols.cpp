@@ -16,6 +16,7 @@
 
 #include <antlr3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -358,10 +359,14 @@ void Wsc::getStruktFelder(ANTLR3_VECTOR *felder, WscVar *var)
             f->description = d.text1 == -1 ? QString() : literal(d.text1);
             if (d.text2 != -1)
                 f->description += QLatin1Char(' ') + literal(d.text2);
-            f->type = QString::asprintf("(%c,%d,%d,%c,%d,%d)", d.satz.type ? d.satz.type : ' ',
-                                        int(d.satz.length), int(d.satz.decimals),
-                                        d.bild.type ? d.bild.type : ' ', int(d.bild.length),
-                                        int(d.bild.decimals));
+            // formatted into a buffer: QString::asprintf grows its result a piece at a time,
+            // and a large program has tens of thousands of fields
+            char text[80];
+            const int n = snprintf(text, sizeof text, "(%c,%d,%d,%c,%d,%d)",
+                                   d.satz.type ? d.satz.type : ' ', int(d.satz.length),
+                                   int(d.satz.decimals), d.bild.type ? d.bild.type : ' ',
+                                   int(d.bild.length), int(d.bild.decimals));
+            f->type = QString::fromLatin1(text, qBound(0, n, int(sizeof text) - 1));
             f->kind = 3;
             break;
         }

@@ -270,7 +270,11 @@ TEST(WscCheck, AVariableOfAStructureIsListedOnceAsTheStructure)
     const WscVar *s = global->vars.value(QStringLiteral("s"));
     EXPECT_EQ(s->line, 3);
     EXPECT_EQ(s->kind, 5);
-    EXPECT_EQ(s->fields.size(), 2);
+    ASSERT_EQ(s->fields.size(), 2);
+    // a field's type: its record description, then the picture it shows in
+    EXPECT_EQ(s->fields.value(QStringLiteral("x"))->type, QStringLiteral("(N,2,0,H,5,0)"));
+    EXPECT_EQ(s->fields.value(QStringLiteral("y"))->type, QStringLiteral("(X,3,0,X,3,0)"));
+    EXPECT_EQ(s->fields.value(QStringLiteral("y"))->kind, 3);
 }
 
 struct CommentCase {
