@@ -185,32 +185,36 @@ TEST_F(GuiReadsTest, ToolTipsAskedWhileTheConnectionReplacesTheValue)
     settle();
     auto *field = objectOf<Gfeld>(2);
     ASSERT_TRUE(field);
-    // values replaced and continued, with a message for the tool tip each time, and
-    // the field's record updated between them; the last value of each burst says its
-    // end. The server sends in bursts and the GUI thread reads after each: a connection
-    // that took one long stream whole while the GUI thread waited for a processor (a
-    // loaded machine) left nothing to read against.
-    constexpr int bursts = 8;
-    constexpr int perBurst = 100;
+    // values replaced and continued, with a message for the tool tip each time, and the
+    // field's record updated between them, in small packets; the GUI thread reads after each
+    // packet as a user hovering does until the connection has taken its last value. A
+    // connection thread woken by a packet may take it whole before the GUI thread runs again
+    // (a loaded machine, where the woken thread goes first): whether a read falls during its
+    // work or between its steps is the scheduler's choice, so each packet is read against at
+    // least once, and the reads go on while the connection works.
+    constexpr int values = 800;
+    constexpr int perPacket = 10;
     int asked = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int b = 0; b < bursts; ++b) {
+    for (int first = 0; first < values; first += perPacket) {
         QList<QByteArray> recs;
-        for (int i = b * perBurst; i < (b + 1) * perBurst; ++i) {
+        for (int i = first; i < first + perPacket; ++i) {
             recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, QStringLiteral("Wert %1").arg(i),
                                   QStringLiteral("Meldung %1").arg(i)));
             recs.append(kcgfeldtx(KCG_FELDTX_APPEND, winNr, layNr, 2, QStringLiteral(" und mehr")));
             if (i % 10 == 0)
                 recs.append(kcgfeld(feld(2, QStringLiteral("Ort %1").arg(i), 2)));
         }
-        const QString end = QStringLiteral("Ende %1").arg(b);
-        recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, end,
-                              b + 1 == bursts ? QStringLiteral("Schluss") : QStringLiteral("Zwischenstand")));
-        server.sendInPackets(recs);
-        // the GUI thread reads as a user hovering does, while the connection works; now
-        // and then it lets its events run (the server's socket, the field updates)
-        while (field->valueText() != end && clock.elapsed() < 60000) {
+        QString taken = QStringLiteral("Wert %1 und mehr").arg(first + perPacket - 1);
+        if (first + perPacket >= values) {
+            taken = QStringLiteral("Ende");
+            recs.append(kcgfeldtx(KCG_FELDTX_MSG, winNr, layNr, 2, taken, QStringLiteral("Schluss")));
+        }
+        server.sendRecords(recs);
+        // now and then the GUI thread lets its events run (the server's socket, the field's
+        // record updates)
+        do {
             const QString tip = field->getToolText();
             if (!tip.startsWith(QStringLiteral("Ort"))) {
                 ADD_FAILURE() << tip.toStdString();
@@ -218,10 +222,10 @@ TEST_F(GuiReadsTest, ToolTipsAskedWhileTheConnectionReplacesTheValue)
             }
             if (++asked % 64 == 0)
                 QCoreApplication::processEvents();
-        }
-        ASSERT_EQ(field->valueText(), end);
+        } while (field->valueText() != taken && clock.elapsed() < 60000);
+        // the connection took the packet's values in their order, the last one last
+        ASSERT_EQ(field->valueText(), taken);
     }
-    EXPECT_GT(asked, 0);
     settle();
     EXPECT_TRUE(field->getToolText().endsWith(QStringLiteral("<br>Schluss")));
     EXPECT_TRUE(field->getToolText().startsWith(QStringLiteral("Ort 790 [")));
