@@ -1,39 +1,96 @@
 #!/usr/bin/python3
-"""diff_reference.py: the diff engine against the reference diff-match-patch in one run.
+"""diff_reference.py: the diff engine against the reference diff-match-patch, each diff in a
+fresh process.
 
-Generates the inputs, times the Python module (Debian package python3-diff-match-patch, imported
-by Debian's /usr/bin/python3) and the engine (bench_editor reading the same inputs from files)
-and prints both times (medians) and their ratio. Both run with the same settings: line mode as
-the compare view calls it (or character mode where the case says so) and a time budget long
-enough for the reference to finish every case. The sources are shaped as real ones: bodies
-whose lines repeat (braces, blank lines, returns, the same statements), edited at 0.1, 1, 5
-and 50 % of their lines.
-Installs nothing; run by hand, not by CI:
+What it measures: the first diff of a process, as the compare view makes it when a comparison
+version arrives: an engine with the default settings, diff_main(other, current, True) in line
+mode, timed around that one call. The engine runs in the driver "diffpruefung" (built beside
+bench_editor), the reference (the Python module of the Debian package python3-diff-match-patch,
+imported by Debian's /usr/bin/python3) in `python3 -c`; both read the same two UTF-8 files
+first and time only the diff. The two runs alternate, their order changing from round to round.
 
-    /usr/bin/python3 bench/editor/diff_reference.py build/bench/bench_editor
+The texts are 10,000-line Wyra sources shaped as users have them: bodies of mixed statements
+whose lines repeat (braces, returns, the same assignments), comments and quoted texts with
+characters outside Latin-1 (all in the Basic Multilingual Plane, so UTF-16 units and Python's
+characters count alike), changed at 0.1, 1, 5 and 50 % of their lines: most changed in a few
+words, some deleted, some with a line inserted.
+
+Equal work: the reference gets a time budget long enough to finish every case (with the compare
+view's one second it would give up on the large changes and return a coarser answer); the
+engine keeps the view's default, which it never reaches here. Every measurement is checked:
+each side's edit script must give the current version from the comparison version (forward)
+and the comparison version from the current one (backward), and both sides must find the same
+number of runs and of deleted and inserted characters.
+
+Prints min/median/max per side in ms, and the ratio reference/engine: min (the reference's
+fastest against the engine's slowest), median, max. Installs nothing; run by hand, not by CI:
+
+    /usr/bin/python3 bench/editor/diff_reference.py build/bench/diffpruefung [rounds]
 """
 
-import json
 import os
 import random
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
+# Seconds the reference may spend on one diff: enough to finish every case.
+TIMEOUT = 600.0
+
+# The reference, one diff in a fresh interpreter: the same steps and prints as diffpruefung.
+PYTHON_RUN = r"""
+import resource, sys, time
 import diff_match_patch
 
-WORDS = ["int", "var", "count", "result", "buffer", "index", "return", "if", "while", "for",
-         "name", "value", "list", "table", "record", "open", "close", "read", "write", "field"]
+def read(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return f.read()
+
+def rebuilds(diffs, source, from_op, target, to_op):
+    pos = 0
+    built = []
+    for op, text in diffs:
+        if op in (0, from_op):
+            if source[pos:pos + len(text)] != text:
+                return False
+            pos += len(text)
+        if op in (0, to_op):
+            built.append(text)
+    return pos == len(source) and "".join(built) == target
+
+other = read(sys.argv[1])
+current = read(sys.argv[2])
+dmp = diff_match_patch.diff_match_patch()
+dmp.Diff_Timeout = float(sys.argv[3])
+faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+t0 = time.perf_counter()
+diffs = dmp.diff_main(other, current, True)
+t1 = time.perf_counter()
+faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults
+DELETE, INSERT = -1, 1
+print("first_ms=%.4f" % ((t1 - t0) * 1e3))
+print("faults=%d" % faults)
+print("runs=%d" % len(diffs))
+print("deleted=%d" % sum(len(t) for op, t in diffs if op == DELETE))
+print("inserted=%d" % sum(len(t) for op, t in diffs if op == INSERT))
+print("forward=%d" % rebuilds(diffs, other, DELETE, current, INSERT))
+print("backward=%d" % rebuilds(diffs, current, INSERT, other, DELETE))
+"""
+
+NAMES = ["summe", "betrag", "kunde", "konto", "zeile", "feld", "wert", "menge", "preis",
+         "rabatt", "datum", "liste", "satz", "name", "ort", "status"]
+# Comments and texts as users write them: German, but also names and words outside Latin-1.
+TEXTS = ["Größe in €", "Übertrag – Œuvre", "Šimon Dvořák", "Łódź, ulica Żółta", "Σύνολο",
+         "Сумма к оплате", "Preis ≥ 0", "naïve Prüfung", "Straße № 5", "‚Zitat‘ … Ende",
+         "Kunde – Rückfrage", "Ångström ŧest"]
 
 
-def statement(rng):
-    """One line of a body, drawn from few shapes and a small vocabulary: as in real sources,
-    most lines occur many times over (closing braces, blank lines, returns, the same
-    assignments), so the lines of the two texts match in many places, not in one."""
-    w = lambda: rng.choice(WORDS)
-    shape = rng.randrange(10)
+def statement(rng, k):
+    """One line of a body, from the shapes real bodies repeat."""
+    n = lambda: rng.choice(NAMES)
+    t = lambda: rng.choice(TEXTS)
+    shape = rng.randrange(16)
     if shape == 0:
         return "    }\n"
     if shape == 1:
@@ -41,137 +98,122 @@ def statement(rng):
     if shape == 2:
         return "        return;\n"
     if shape == 3:
-        return "    if (%s > %d) {\n" % (w(), rng.randrange(4))
+        return "    if (%s > %d && %s != 0) {\n" % (n(), rng.randrange(10), n())
     if shape == 4:
-        return "        %s = %s + 1;\n" % (w(), w())
-    return "    %s = %s(%d, %s);\n" % (w(), w(), rng.randrange(8), w())
+        return "        %s = %s + 1;\n" % (n(), n())
+    if shape == 5:
+        return "    // %s: %s\n" % (t(), n())
+    if shape == 6:
+        return "    %s = '%s' /& %s /+ %s;\n" % (n(), t(), n(), n())
+    if shape == 7:
+        return "    for (i, 1, %d) { %s = %s + i; }\n" % (rng.randrange(1, 50), n(), n())
+    if shape == 8:
+        return "    while (%s < %d || %s > 1) { %s = %s + 1; }\n" % (n(), rng.randrange(100), n(), n(), n())
+    if shape == 9:
+        return "    %s = sqrt(%s) + round(%s, 2) - %s;\n" % (n(), n(), n(), n())
+    if shape == 10:
+        return "    meldung%d('%s', %s);\n" % (k % 40, t(), n())
+    return "    %s = %s(%d, %s) * %s;\n" % (n(), n(), rng.randrange(8), n(), n())
 
 
 def source(rng, count):
-    """A source of about count lines: bodies with a documentation block, a header, a local
-    declaration, statements and the closing brace."""
-    lines = []
+    """A source of about count lines: bodies with a comment, a header, a declaration,
+    statements and the closing brace."""
+    lines = ["header() {\n", "    name = 'Auftragsprüfung';\n", "}\n"]
     body = 0
     while len(lines) < count:
-        name = "%s%d" % (rng.choice(WORDS), body % 40)
-        lines += ["/**\n", " * @brief %s\n" % name, " */\n", "%s(x (N, 4)) {\n" % name,
-                  "    var a (N, 4);\n"]
-        lines += [statement(rng) for _ in range(rng.randrange(3, 25))]
+        lines += ["/** %s %d */\n" % (rng.choice(TEXTS), body),
+                  "r%d(a (N, 10, 2), *b (A, 20)) {\n" % body,
+                  "    var i (N, 5), x (N, 10, 2), t (A, 40);\n"]
+        lines += [statement(rng, body) for _ in range(rng.randrange(4, 40))]
         lines += ["    return;\n", "}\n", "\n"]
         body += 1
     return lines[:count]
 
 
+def changed_line(rng, line, k):
+    """A line as an editor changes it: a few words replaced, or the line rewritten."""
+    words = line.rstrip("\n").split(" ")
+    if rng.randrange(10) < 4 or len(words) < 3:
+        return statement(rng, k)
+    for _ in range(1 + rng.randrange(3)):
+        i = rng.randrange(len(words))
+        words[i] = rng.choice(NAMES + TEXTS)
+    return " ".join(words) + "\n"
+
+
 def changed_source(seed, count, fraction):
-    """A source of count lines and a copy with a fraction of its lines edited at random
-    places: most replaced by another statement, some deleted, some with one inserted."""
+    """A source of count lines (the comparison version) and a copy with that fraction of its
+    lines edited at random places (the current version)."""
     rng = random.Random(seed)
     lines = source(rng, count)
-    text1 = "".join(lines)
+    other = "".join(lines)
     for _ in range(max(1, round(count * fraction))):
         i = rng.randrange(len(lines))
         kind = rng.randrange(10)
-        if kind < 6:
-            lines[i] = statement(rng)
-        elif kind < 8:
+        if kind < 7:
+            lines[i] = changed_line(rng, lines[i], i)
+        elif kind < 9:
             del lines[i]
         else:
-            lines.insert(i, statement(rng))
-    return text1, "".join(lines)
+            lines.insert(i, statement(rng, i))
+    return other, "".join(lines)
 
 
-def edited_line(seed, length, edits):
-    """One line of words of about `length` characters and a copy with `edits` words replaced."""
-    rng = random.Random(seed)
-    words = []
-    size = 0
-    while size < length:
-        words.append(rng.choice(WORDS))
-        size += len(words[-1]) + 1
-    text1 = " ".join(words)
-    for i in rng.sample(range(len(words)), edits):
-        words[i] = rng.choice(WORDS).upper()
-    return text1, " ".join(words)
+CASES = [("0.1%", 0.001), ("1%", 0.01), ("5%", 0.05), ("50%", 0.5)]
 
 
-# Seconds both sides may spend on one diff: enough for the reference to finish every case,
-# so that both do the whole work (with the compare view's one second the reference gives
-# up on the large changes and returns a coarser answer).
-TIMEOUT = 600.0
-
-# name, (text1, text2), line mode: the table of changed fractions of a 10,000-line source,
-# then one long line edited word by word
-CASES = [
-    ("lines_10000_0.1pc", changed_source(1, 10000, 0.001), True),
-    ("lines_10000_1pc", changed_source(1, 10000, 0.01), True),
-    ("lines_10000_5pc", changed_source(1, 10000, 0.05), True),
-    ("lines_10000_50pc", changed_source(1, 10000, 0.5), True),
-    ("chars_20000_150words", edited_line(3, 20000, 150), False),
-]
-
-
-def time_python(text1, text2, checklines, seconds=3.0):
-    """The reference's times of one case (at least three runs, more within `seconds`)."""
-    dmp = diff_match_patch.diff_match_patch()
-    dmp.Diff_Timeout = TIMEOUT
-    times = []
-    runs = 0
-    start = time.perf_counter()
-    while len(times) < 3 or (time.perf_counter() - start < seconds and len(times) < 200):
-        t0 = time.perf_counter()
-        runs = len(dmp.diff_main(text1, text2, checklines))
-        times.append(time.perf_counter() - t0)
-    return times, runs
-
-
-def time_engine(bench, folder):
-    """The engine's times of each case: the repetitions of its benchmark."""
-    env = dict(os.environ, R4DWO_DIFF_INPUTS=folder)
-    out = subprocess.run([bench, "--benchmark_filter=^DiffFile/", "--benchmark_format=json",
-                          "--benchmark_repetitions=5"],
-                         env=env, check=True, capture_output=True, text=True).stdout
-    result = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        name = b["run_name"].split("/", 1)[1]
-        times, _ = result.get(name, ([], 0))
-        result[name] = (times + [b["real_time"] * scale], int(b["runs"]))
-    return result
+def run(command):
+    """One fresh process: its key=value lines."""
+    out = subprocess.run(command, check=False, capture_output=True, text=True)
+    values = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
+    if out.returncode != 0 or values.get("forward") != "1" or values.get("backward") != "1":
+        sys.exit("a run failed or its edit script does not rebuild the texts: %s\n%s%s"
+                 % (command, out.stdout, out.stderr))
+    return values
 
 
 def spread(times):
-    """min/median/max in ms."""
-    return "%.2f/%.2f/%.2f" % (min(times) * 1e3, statistics.median(times) * 1e3, max(times) * 1e3)
+    return "%.2f/%.2f/%.2f" % (min(times), statistics.median(times), max(times))
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: diff_reference.py path/to/bench_editor")
-    bench = os.path.abspath(sys.argv[1])
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: diff_reference.py path/to/diffpruefung [rounds]")
+    driver = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 11
+    print("%-6s %6s %24s %24s %22s %14s %7s" % ("change", "runs", "python ms min/med/max",
+                                                "engine ms min/med/max", "ratio min/med/max",
+                                                "faults py/cpp", "lines"))
     with tempfile.TemporaryDirectory() as folder:
-        names = []
-        for name, (text1, text2), lines in CASES:
-            for part, text in (("1", text1), ("2", text2)):
-                with open(os.path.join(folder, name + "." + part), "w", encoding="utf-8",
-                          newline="") as f:
+        for name, fraction in CASES:
+            other, current = changed_source(1, 10000, fraction)
+            paths = [os.path.join(folder, "other"), os.path.join(folder, "current")]
+            for path, text in zip(paths, (other, current)):
+                with open(path, "w", encoding="utf-8", newline="") as f:
                     f.write(text)
-            names.append("%s %d %g" % (name, 1 if lines else 0, TIMEOUT))
-        with open(os.path.join(folder, "cases"), "w", encoding="utf-8") as f:
-            f.write("\n".join(names) + "\n")
-        engine = time_engine(bench, folder)
-
-    print("%-22s %26s %26s %24s %12s" % ("case", "python ms min/med/max", "engine ms min/med/max",
-                                         "ratio min/med/max", "runs py/cpp"))
-    for name, (text1, text2), lines in CASES:
-        py_times, py_runs = time_python(text1, text2, lines)
-        cpp_times, cpp_runs = engine[name]
-        # the worst ratio pairs the reference's fastest run with the engine's slowest
-        ratios = (min(py_times) / max(cpp_times), statistics.median(py_times) / statistics.median(cpp_times),
-                  max(py_times) / min(cpp_times))
-        print("%-22s %26s %26s %24s %6d/%d" % (name, spread(py_times), spread(cpp_times),
-                                              "%.1f/%.1f/%.1fx" % ratios, py_runs, cpp_runs))
+            engine = [driver] + paths
+            reference = ["/usr/bin/python3", "-c", PYTHON_RUN] + paths + [str(TIMEOUT)]
+            py, cpp = [], []
+            for r in range(rounds):
+                order = [(reference, py), (engine, cpp)]
+                for command, into in (order if r % 2 == 0 else order[::-1]):
+                    into.append(run(command))
+            for a, b in zip(py, cpp):
+                for key in ("runs", "deleted", "inserted"):
+                    if a[key] != b[key]:
+                        sys.exit("%s: the engine and the reference differ in %s: %s against %s"
+                                 % (name, key, b[key], a[key]))
+            py_ms = [float(v["first_ms"]) for v in py]
+            cpp_ms = [float(v["first_ms"]) for v in cpp]
+            ratios = (min(py_ms) / max(cpp_ms), statistics.median(py_ms) / statistics.median(cpp_ms),
+                      max(py_ms) / min(cpp_ms))
+            faults = "%d/%d" % (statistics.median(int(v["faults"]) for v in py),
+                                statistics.median(int(v["faults"]) for v in cpp))
+            print("%-6s %6s %24s %24s %22s %14s %7d" % (name, cpp[0]["runs"], spread(py_ms),
+                                                        spread(cpp_ms),
+                                                        "%.1f/%.1f/%.1fx" % ratios, faults,
+                                                        current.count("\n")), flush=True)
 
 
 if __name__ == "__main__":
