@@ -554,12 +554,15 @@ static void tokenizeLines(const QString &text, QStringList &lineArray,
     }
 }
 
-static QString codesToChars(const QVector<int> &codes)
+template <class Codes>
+static QString codesToChars(const Codes &codes)
 {
-    QString chars = empty();
-    chars.reserve(codes.size());
-    for (int code : codes)
-        chars += QChar(ushort(code & 0xFFFF));
+    if (codes.empty())
+        return empty();
+    QString chars(int(codes.size()), Qt::Uninitialized);
+    QChar *out = chars.data();
+    for (const int code : codes)
+        *out++ = QChar(ushort(code & 0xFFFF));
     return chars;
 }
 
@@ -611,25 +614,26 @@ QList<Diff> diff_match_patch::lineMode(QStringView text1, QStringView text2, qui
 {
     // the lines are found by hash as views into the texts; the codes and the runs are the ones
     // that diff_linesToChars and diff_charsToLines would give
-    dmplines::LineCodes lineCodes;
-    QVector<int> codes1, codes2, starts1, starts2;
-    lineCodes.add(text1, codes1, starts1);
-    lineCodes.add(text2, codes2, starts2);
+    dmplines::LineWorkLease work;
+    work->lineCodes.add(text1, work->codes1, work->starts1);
+    work->lineCodes.add(text2, work->codes2, work->starts2);
+    const std::vector<int> &codes1 = work->codes1;
+    const std::vector<int> &codes2 = work->codes2;
 
     QVector<dmplines::CodeRun> runs;
     QList<Diff> diffs;
-    if (lineCodes.count() <= 0xFFFF) {
+    if (work->lineCodes.count() <= 0xFFFF) {
         const QList<Diff> coded =
             diffMainInner(codesToChars(codes1), codesToChars(codes2), false, deadline);
         runs.reserve(coded.size());
         for (const Diff &d : coded)
             runs.append({d.operation, d.text.length()});
-        diffs = dmplines::linesOfRuns(runs, text1, starts1, text2, starts2);
+        diffs = dmplines::linesOfRuns(runs, text1, work->starts1, text2, work->starts2);
     } else {
         // more distinct lines than one character can name: diff the full-width codes
-        diffCodes(codes1.constData(), codes1.size(), codes2.constData(), codes2.size(),
+        diffCodes(codes1.data(), int(codes1.size()), codes2.data(), int(codes2.size()),
                   [&] { return deadlinePassed(deadline); }, runs);
-        diffs = dmplines::linesOfRuns(runs, text1, starts1, text2, starts2);
+        diffs = dmplines::linesOfRuns(runs, text1, work->starts1, text2, work->starts2);
         warnOnFailure(diff_cleanupMerge(diffs), "diff_lineMode");
     }
 
@@ -680,6 +684,32 @@ void diff_match_patch::refineLineBlocks(QList<Diff> &diffs, quint64 deadline)
 
 // ----- bisection ----------------------------------------------------------------------------
 
+// The bisection's two arrays, kept per thread: a diff bisects many times, and arrays taken
+// anew each time came in fresh pages (the large ones mapped for the call and unmapped after
+// it). A bisection fills what it reads first, so what an earlier one left does not matter.
+// Arrays larger than the kept size are the call's own.
+namespace {
+struct SnakeMemory {
+    std::unique_ptr<int[]> data;
+    size_t capacity = 0;
+};
+thread_local SnakeMemory snakeMemory;
+constexpr size_t keptSnakeInts = size_t(1) << 22;
+}
+
+static int *snakeArrays(size_t count, std::unique_ptr<int[]> &own)
+{
+    if (count <= snakeMemory.capacity)
+        return snakeMemory.data.get();
+    if (count > keptSnakeInts) {
+        own.reset(new int[count]);
+        return own.get();
+    }
+    snakeMemory.data.reset(new int[count]);
+    snakeMemory.capacity = count;
+    return snakeMemory.data.get();
+}
+
 // Myers' middle snake of t1[0..n) and t2[0..m): true with the split point (x, y) where the
 // forward and reverse paths overlap; false when the deadline passed or no overlap was found.
 template <class T, class DeadlinePassed>
@@ -691,16 +721,17 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
     const int vLength = 2 * maxD;
     // two spare entries: with n + m <= 2 the first step reads v[vOffset + 1] == v[vLength]
     const int vSize = vLength + 2;
-    std::unique_ptr<int[]> v1(new int[size_t(vSize)]);
-    std::unique_ptr<int[]> v2(new int[size_t(vSize)]);
+    std::unique_ptr<int[]> own;
+    int *const v1 = snakeArrays(2 * size_t(vSize), own);
+    int *const v2 = v1 + vSize;
     const int delta = n - m;
     // Every entry counts as -1 until written. Step d reads its own array around vOffset and
     // the other one around vOffset + delta, each at most d + 1 away: only that span is filled,
     // growing with d, so a long text with few differences does not pay for its whole length.
     int filledLo = std::max(0, std::min(vOffset, vOffset + delta) - 1);
     int filledHi = std::min(vSize, std::max(vOffset, vOffset + delta) + 2);
-    std::fill(v1.get() + filledLo, v1.get() + filledHi, -1);
-    std::fill(v2.get() + filledLo, v2.get() + filledHi, -1);
+    std::fill(v1 + filledLo, v1 + filledHi, -1);
+    std::fill(v2 + filledLo, v2 + filledHi, -1);
     v1[size_t(vOffset) + 1] = 0;
     v2[size_t(vOffset) + 1] = 0;
     // with an odd delta only the forward path can meet the reverse one, else only the reverse
@@ -712,13 +743,13 @@ static bool findMiddleSnake(const T *t1, int n, const T *t2, int m, DeadlinePass
         const int lo = std::max(0, std::min(vOffset, vOffset + delta) - d - 1);
         const int hi = std::min(vSize, std::max(vOffset, vOffset + delta) + d + 2);
         if (lo < filledLo) {
-            std::fill(v1.get() + lo, v1.get() + filledLo, -1);
-            std::fill(v2.get() + lo, v2.get() + filledLo, -1);
+            std::fill(v1 + lo, v1 + filledLo, -1);
+            std::fill(v2 + lo, v2 + filledLo, -1);
             filledLo = lo;
         }
         if (hi > filledHi) {
-            std::fill(v1.get() + filledHi, v1.get() + hi, -1);
-            std::fill(v2.get() + filledHi, v2.get() + hi, -1);
+            std::fill(v1 + filledHi, v1 + hi, -1);
+            std::fill(v2 + filledHi, v2 + hi, -1);
             filledHi = hi;
         }
 

@@ -10,6 +10,19 @@ LineCodes::LineCodes() : lines(1), hashes(1, 0), buckets(1024, 0)
 {
 }
 
+void LineCodes::clear()
+{
+    lines.resize(1);
+    hashes.resize(1);
+    std::fill(buckets.begin(), buckets.end(), 0);
+}
+
+size_t LineCodes::bytes() const
+{
+    return lines.capacity() * sizeof(QStringView) + hashes.capacity() * sizeof(uint)
+           + buckets.capacity() * sizeof(int);
+}
+
 int LineCodes::find(QStringView line, uint hash)
 {
     const size_t mask = buckets.size() - 1;
@@ -60,20 +73,17 @@ inline uint finishHash(quint64 h, qsizetype length)
 
 }
 
-void LineCodes::add(QStringView text, QVector<int> &codes, QVector<int> &starts)
+void LineCodes::add(QStringView text, std::vector<int> &codes, std::vector<int> &starts)
 {
     const ushort *data = reinterpret_cast<const ushort *>(text.data());
     const qsizetype length = text.size();
-    // written through plain pointers below, grown as lines are found and cut to them at the
-    // end: no pass of its own to count the lines, and no table space for lines that repeat
-    const int codesBefore = codes.size();
-    const int startsBefore = starts.size();
-    int room = int(std::min<qsizetype>(length / 16 + 64, qsizetype(1) << 20));
-    codes.resize(codesBefore + room);
-    starts.resize(startsBefore + room + 1);
-    int *codeOut = codes.data() + codesBefore;
-    int *startOut = starts.data() + startsBefore;
-    int found = 0;
+    // room for lines of 16 characters on average, taken but not touched: only the pages that
+    // the lines found fill are ever faulted in
+    const size_t expected = size_t(std::min<qsizetype>(length / 16 + 64, qsizetype(1) << 20));
+    codes.reserve(codes.size() + expected);
+    starts.reserve(starts.size() + expected + 1);
+    lines.reserve(lines.size() + expected);
+    hashes.reserve(hashes.size() + expected);
     constexpr quint64 feeds = 0x000A000A000A000AULL;
     constexpr quint64 ones = 0x0001000100010001ULL;
     constexpr quint64 highs = 0x8000800080008000ULL;
@@ -114,21 +124,11 @@ void LineCodes::add(QStringView text, QVector<int> &codes, QVector<int> &starts)
         // at most half full, so a search always meets a free bucket soon
         if (lines.size() * 2 >= buckets.size())
             grow();
-        if (found == room) {
-            room *= 2;
-            codes.resize(codesBefore + room);
-            starts.resize(startsBefore + room + 1);
-            codeOut = codes.data() + codesBefore;
-            startOut = starts.data() + startsBefore;
-        }
         const qsizetype lineLength = pos - lineStart;
-        startOut[found] = int(lineStart);
-        codeOut[found] = find(QStringView(data + lineStart, lineLength), finishHash(h, lineLength));
-        ++found;
+        starts.push_back(int(lineStart));
+        codes.push_back(find(QStringView(data + lineStart, lineLength), finishHash(h, lineLength)));
     }
-    startOut[found] = int(length);
-    codes.resize(codesBefore + found);
-    starts.resize(startsBefore + found + 1);
+    starts.push_back(int(length));
 }
 
 void appendRun(QVector<CodeRun> &runs, Operation op, int count)
@@ -142,8 +142,8 @@ void appendRun(QVector<CodeRun> &runs, Operation op, int count)
 }
 
 QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
-                        const QVector<int> &starts1, QStringView text2,
-                        const QVector<int> &starts2)
+                        const std::vector<int> &starts1, QStringView text2,
+                        const std::vector<int> &starts2)
 {
     QList<Diff> diffs;
     diffs.reserve(runs.size());
@@ -152,11 +152,11 @@ QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
     for (const CodeRun &run : runs) {
         const bool second = run.op == Operation::INSERT;
         const QStringView text = second ? text2 : text1;
-        const QVector<int> &starts = second ? starts2 : starts1;
+        const std::vector<int> &starts = second ? starts2 : starts1;
         const int first = second ? i2 : i1;
-        const int from = starts.at(first);
+        const int from = starts.at(size_t(first));
         // borrowed: the engine copies what is left of it before the list leaves it
-        const int size = starts.at(first + run.count) - from;
+        const int size = starts.at(size_t(first) + size_t(run.count)) - from;
         diffs.append(Diff(run.op, size > 0 ? QString::fromRawData(text.data() + from, size)
                                             : QString(QLatin1String(""))));
         if (run.op != Operation::INSERT)
@@ -165,6 +165,49 @@ QList<Diff> linesOfRuns(const QVector<CodeRun> &runs, QStringView text1,
             i2 += run.count;
     }
     return diffs;
+}
+
+// Above this a comparison's working memory goes back when it ends (a 10,000-line source
+// takes well under a megabyte).
+constexpr size_t keptBytes = size_t(16) << 20;
+
+void LineWork::finish()
+{
+    const size_t held = lineCodes.bytes()
+                        + (codes1.capacity() + codes2.capacity() + starts1.capacity()
+                           + starts2.capacity()) * sizeof(int);
+    if (held > keptBytes) {
+        *this = LineWork();
+        return;
+    }
+    lineCodes.clear();
+    codes1.clear();
+    codes2.clear();
+    starts1.clear();
+    starts2.clear();
+}
+
+namespace {
+thread_local LineWork threadWork;
+thread_local bool threadWorkHeld = false;
+}
+
+LineWorkLease::LineWorkLease()
+{
+    if (threadWorkHeld) {
+        scratch = std::make_unique<LineWork>();
+        work = scratch.get();
+    } else {
+        threadWorkHeld = true;
+        work = &threadWork;
+    }
+}
+
+LineWorkLease::~LineWorkLease()
+{
+    work->finish();
+    if (!scratch)
+        threadWorkHeld = false;
 }
 
 }
