@@ -54,6 +54,7 @@ void FeditCheckSide::showMethodenListe(FlistData &list)
 void FeditCheckSide::repaintCheck()
 {
     editor->noteCheckErrors();
+    editor->colourAgain();
     if (editor->base)
         editor->base->update();
     // the new result's colours now: an editor without focus has no blinking cursor
@@ -107,14 +108,16 @@ WscData *Fedit::checkResult() const { return check ? check->current() : nullptr;
 
 void Fedit::noteCheckErrors()
 {
+    // One walk over the lines' records in their order, each error line added at the end:
+    // looking each earlier error line and each message's line up by its number cost the
+    // GUI thread 16 to 26 ms with 11,000 messages in 50,000 lines.
     std::set<int> lines;
-    for (int l : errLines)
-        if (lineFlags(l) & LineData::Error)
-            lines.insert(l);
-    if (const WscData *r = checkResult())
-        for (const WscMeldung *m : r->meldungen)
-            if (m && (lineFlags(m->line) & LineData::Error))
-                lines.insert(m->line);
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next(), ++n) {
+        const auto *d = static_cast<const LineData *>(b.userData());
+        if (d && (d->flags & LineData::Error))
+            lines.insert(lines.end(), n);
+    }
     errLines.swap(lines);
     if (base)
         base->noteStripChanged();

@@ -135,7 +135,7 @@ FeditBase::FeditBase(Fedit *e, QWidget *parent) : QWidget(parent), prog(e->prog)
             icons[i] = *icon;
     }
     // lines added or removed move the strip's marks
-    connect(e->document(), &QTextDocument::blockCountChanged, this, [this] { stripValid = false; });
+    connect(e->document(), &QTextDocument::blockCountChanged, this, &FeditBase::noteStripChanged);
     init();
 }
 
@@ -331,10 +331,7 @@ void FeditBase::paintEvent(QPaintEvent *e)
             const qint32 flags = ld ? ld->flags : 0;
             if (flags != 0) {
                 const int y = int(top + 1);
-                const auto draw = [&](Mark m, double x) {
-                    icons[m].paint(&p, QRect(int(x), y, int(f), int(f)), Qt::AlignLeft | Qt::AlignVCenter,
-                                   QIcon::Normal, QIcon::Off);
-                };
+                const auto draw = [&](Mark m, double x) { p.drawPixmap(int(x), y, markPixmap(m)); };
                 if (flags & LineData::Breakpoint)
                     draw(Breakpoint, xB);
                 if (flags & LineData::Debugger)
@@ -361,10 +358,44 @@ void FeditBase::paintEvent(QPaintEvent *e)
     p.setClipping(false);
     if (r.right() < int(overviewX))
         return;
-    for (int y : stripMarks())
-        if (y <= r.bottom() && y + int(f) >= r.top())
-            icons[Error].paint(&p, QRect(int(overviewX), y, int(f), int(f)), Qt::AlignLeft | Qt::AlignVCenter,
-                               QIcon::Normal, QIcon::Off);
+    const QPixmap &error = markPixmap(Error);
+    const QVector<int> &marks = stripMarks();
+    // the heights come in order: only those that reach into the paint rectangle
+    for (auto it = std::lower_bound(marks.cbegin(), marks.cend(), r.top() - int(f)); it != marks.cend(); ++it) {
+        if (*it > r.bottom())
+            break;
+        p.drawPixmap(int(overviewX), *it, error);
+    }
+}
+
+const QPixmap &FeditBase::markPixmap(Mark m) const
+{
+    const int side = qMax(0, int(f));
+    if (side != markPixmapSide) {
+        for (QPixmap &pm : markPixmaps)
+            pm = QPixmap();
+        markPixmapSide = side;
+    }
+    QPixmap &pm = markPixmaps[m];
+    if (pm.isNull() && side > 0) {
+        pm = QPixmap(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        icons[m].paint(&p, QRect(0, 0, side, side), Qt::AlignLeft | Qt::AlignVCenter, QIcon::Normal, QIcon::Off);
+    }
+    return pm;
+}
+
+QRect FeditBase::stripRect() const
+{
+    const int x = int(width() - strip);
+    return QRect(x, 0, width() - x, int(textHeight));
+}
+
+void FeditBase::noteStripChanged()
+{
+    stripValid = false;
+    update(stripRect());
 }
 
 const QVector<int> &FeditBase::stripMarks() const
@@ -372,10 +403,12 @@ const QVector<int> &FeditBase::stripMarks() const
     if (stripValid)
         return stripYs;
     stripYs.clear();
-    // the lines come in order, so their heights do: one mark per height
+    // the lines come in order, so their heights do: one mark per height. The editor keeps
+    // the set to its lines' error marks; a line the text no longer has is left out.
+    const int n = editor->document()->blockCount();
     for (int line : editor->errorLines()) {
-        if ((editor->lineFlags(line) & LineData::Error) == 0)
-            continue;
+        if (line >= n)
+            break;
         const int y = int(stripY(line));
         if (stripYs.isEmpty() || stripYs.constLast() != y)
             stripYs.append(y);

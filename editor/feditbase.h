@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -51,8 +52,9 @@ public:
     // The heights at which the overview strip draws its marks, one per pixel row that has
     // any, made from the editor's error lines when first asked after a change.
     const QVector<int> &stripMarks() const;
-    // The error lines or the document's lines changed: the strip's heights are made anew.
-    void noteStripChanged() { stripValid = false; }
+    // The error lines or the document's lines changed: the strip's heights are made anew
+    // and the strip is repainted.
+    void noteStripChanged();
     // The tool tip's text at a point (empty: none).
     QString toolTipAt(double x, double y) const;
 
@@ -74,6 +76,11 @@ protected:
 
 private:
     QString messagesText(int block) const;
+    // A mark's icon at the icon size, drawn as QIcon::paint draws it (left-aligned and
+    // vertically centred in its square) into a pixmap of that square.
+    const QPixmap &markPixmap(Mark m) const;
+    // The overview strip's column, pixels.
+    QRect stripRect() const;
 
     R4prog *prog;
     Conv *conv;
@@ -109,4 +116,8 @@ private:
     // every error line's block on each paint cost more than the paint.
     mutable QVector<int> stripYs;
     mutable bool stripValid = false;
+    // The icons scaled once for their square: scaling an icon for each mark at each paint
+    // cost the GUI thread tens of milliseconds with thousands of marked lines.
+    mutable QPixmap markPixmaps[MarkCount];
+    mutable int markPixmapSide = -1;
 };
