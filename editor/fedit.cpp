@@ -741,19 +741,29 @@ void Fedit::paintEvent(QPaintEvent *e)
     QPlainTextEdit::paintEvent(e);
 }
 
-void Fedit::onUpdateRequest(const QRect &rect, int)
+void Fedit::onUpdateRequest(const QRect &rect, int dy)
 {
     if (!loaded)
         return;
+    // A blink of the cursor, or Qt repainting what it laid out again (the formats a pass
+    // set among it): Qt repaints that rectangle itself, and nothing that the colours, the
+    // cursor's line or the gutter show has changed. Colouring and repainting the whole
+    // editor for each blink kept a core busy in an editor that nobody touched.
+    if (dy == 0 && colourView() == coloured)
+        return;
+    // the gutter's numbers and marks: its column only, the strip shows the whole
+    // document whatever is visible; all of it, as the cursor's old line loses its
+    // colour too
     if (base && rect.left() < base->gutterWidth()) {
-        base->update(0, rect.y(), base->width(), rect.height());
+        base->update(0, 0, int(std::ceil(base->gutterWidth())), int(base->textAreaHeight()));
         base->setLineNumber(textCursor().blockNumber() + 1);
     }
     if (highlighter())
         highLightWsc();
     else
         highLightPtx();
-    update();
+    // the cursor's line and block behind the text
+    viewport()->update();
 }
 
 void Fedit::resizeEvent(QResizeEvent *e)
@@ -793,6 +803,7 @@ void Fedit::onWscTimer()
 
 void Fedit::onTextChanged()
 {
+    colourAgain();
     // every change puts the check off to one second after the last one
     if (check)
         check->onTextChanged();

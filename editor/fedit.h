@@ -426,8 +426,31 @@ public:
     // The text of the frame's search field (the length of the search hits).
     QString searchFieldText() const;
 
+    // Something the colours show besides the text changed (search hits, check marks): the
+    // next update request colours the visible lines again.
+    void colourAgain() { ++colourChanges; }
+
 private:
+    // What a highlighting pass coloured: the visible lines, the cursor's place, the
+    // search hits' length, the check result and the count of changes until then. An
+    // update request that finds it unchanged (a blink of the cursor) colours nothing.
+    struct ColourView {
+        int first = -1;
+        int last = -1;
+        int cursor = -1;
+        int hitLength = -1;
+        const void *result = nullptr;
+        quint64 changes = 0;
+        bool operator==(const ColourView &o) const
+        {
+            return first == o.first && last == o.last && cursor == o.cursor && hitLength == o.hitLength
+                   && result == o.result && changes == o.changes;
+        }
+    };
+    ColourView colourView() const;
     bool highlighting = false;   // a pass is running (its layouts ask for a repaint)
+    ColourView coloured;         // what the last pass coloured
+    quint64 colourChanges = 0;
 
 public:
     QColor bgColour, lineColour, blockColour, matchBg, matchFg;

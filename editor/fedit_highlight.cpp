@@ -46,6 +46,18 @@ QString Fedit::searchFieldText() const
     return field ? field->text() : QString();
 }
 
+Fedit::ColourView Fedit::colourView() const
+{
+    ColourView v;
+    v.first = firstVisibleBlock().blockNumber();
+    v.last = v.first + visLines;
+    v.cursor = textCursor().position();
+    v.hitLength = searchFieldText().size();
+    v.result = checkResult();
+    v.changes = colourChanges;
+    return v;
+}
+
 void Fedit::highLightWsc()
 {
     WscData *result = checkResult();
@@ -112,6 +124,7 @@ void Fedit::highLightWsc()
         setFormats(block, list);
     }
     highlighting = false;
+    coloured = colourView();
 }
 
 void Fedit::highLightPtx()
@@ -151,4 +164,5 @@ void Fedit::highLightPtx()
         setFormats(block, list);
     }
     highlighting = false;
+    coloured = colourView();
 }

@@ -168,6 +168,7 @@ void Fedit::suchenClear()
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         if (auto *d = static_cast<LineData *>(b.userData()))
             d->hits.clear();
+    colourAgain();
     viewport()->update();
 }
 
@@ -335,6 +336,7 @@ void Fedit::suchenMark()
     // 4
     if (line >= 0)
         store(line, columns);
+    colourAgain();
 }
 
 void Fedit::tauschText(bool next)
