@@ -6,6 +6,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/localfile.h"
+#include "core/ptx.h"
 #include "editor/feditbase.h"
 #include "editor/fedittemplate.h"
 #include "editor/wsccheck.h"
@@ -26,7 +27,11 @@
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <cstdio>
 #include <cstring>
+#include <new>
+
+#include <sys/resource.h>
 
 namespace {
 const char *const uploadBytes = "\x01\x01\x08\x05";
@@ -42,6 +47,69 @@ kccfileTyp fileRecord(qint32 evnr, qint32 id)
     r.evsub = quint32(id);
     return r;
 }
+// ---- room for a file
+
+// A field of a /proc file in kB ("VmSize:" of /proc/self/status, "MemAvailable:" of
+// /proc/meminfo); -1 when it cannot be read.
+qint64 procKb(const char *path, const char *field)
+{
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    char line[256];
+    qint64 kb = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, length) == 0) {
+            kb = std::atoll(line + length);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// The bytes this process may still take: what its address-space limit leaves beside what
+// it holds, and no more than the system has available (swap included); -1 when neither
+// is known.
+qint64 memoryLeft()
+{
+    qint64 left = -1;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const qint64 held = procKb("/proc/self/status", "VmSize:");
+        if (held >= 0)
+            left = qint64(limit.rlim_cur) - held * 1024;
+    }
+    const qint64 available = procKb("/proc/meminfo", "MemAvailable:");
+    if (available >= 0) {
+        const qint64 system = (available + qMax<qint64>(0, procKb("/proc/meminfo", "SwapFree:"))) * 1024;
+        left = left < 0 ? system : qMin(left, system);
+    }
+    return left;
+}
+
+// The address space that loading a text of `bytes` bytes in `lines` lines takes at its
+// peak, with what the editor then keeps for it: the file's bytes, the converted text, the
+// document's text and its record of each line, the text the check reads (kept line by
+// line) and one request's copy of it, and what showing the text lays out. Measured on
+// generated sources of short and long lines, with room above the measurement.
+// Measured: 8 bytes of address space a byte, 450 a line, and about 64 MB whatever the size
+// (the first arena of a thread and the paint's buffers among them).
+qint64 loadNeed(qint64 bytes, qint64 lines)
+{
+    constexpr qint64 perByte = 10;
+    constexpr qint64 perLine = 600;
+    constexpr qint64 base = qint64(96) << 20;
+    return perByte * bytes + perLine * lines + base;
+}
+
+// The language of the checker's table: the login's, where the table has it.
+char wyracLanguage()
+{
+    const int l = baseData.login.sprache;
+    return char(l == 4 || l == 5 ? l : 1);
+}
+
 } // namespace
 
 // ---- names
@@ -167,13 +235,44 @@ bool Fedit::loadFile(const QString &path)
                           0, QString());
         return false;
     }
-    // 4: the text in the server's character set, up to a zero byte, trailing blanks cut
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QString text = bytes.isEmpty()
-        ? QString()
-        : Conv::getKkString(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
-    setPlainText(text);
+    // 4: the text in the server's character set, up to a zero byte, trailing blanks cut.
+    // A text that would not fit into what the process may still take is not loaded: the
+    // toolkit does not survive running out of memory in the middle of its document or its
+    // layout, so the room is judged first, by the file's size, then by its lines.
+    const auto noRoom = [&] {
+        if (prog) {
+            // the load's message with the check's own words for memory that ran out
+            const Ptx wyrac(QStringLiteral(":/pts/wyrac.pts"), wyracLanguage());
+            prog->showMsg(287, QFileInfo(chosen).fileName() + QStringLiteral(" : ") + wyrac.getLtx(44, 0), 0, 1,
+                          0, QString());
+        }
+        return false;
+    };
+    const auto fits = [](qint64 need) {
+        const qint64 left = memoryLeft();
+        return left < 0 || need <= left;
+    };
+    if (!fits(loadNeed(file.size(), 0)))
+        return noRoom();
+    QByteArray bytes;
+    QString text;
+    try {
+        bytes = file.readAll();
+        file.close();
+        if (!fits(loadNeed(bytes.size(), bytes.count('\n') + 1)))
+            return noRoom();
+        text = bytes.isEmpty()
+            ? QString()
+            : Conv::getKkString(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+        bytes = QByteArray();
+        setPlainText(text);
+    } catch (const std::bad_alloc &) {
+        bytes = QByteArray();
+        text = QString();
+        clear();
+        return noRoom();
+    }
+    text = QString();
     setLineWrapMode(QPlainTextEdit::NoWrap);
     errLines.clear();
     if (base)
