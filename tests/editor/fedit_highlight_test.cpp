@@ -8,7 +8,9 @@
 #include "editor/wsc.h"
 #include "program/wsclink.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -341,6 +343,107 @@ TEST_F(FeditHighlightTest, ATextTablesSearchHitsButNotOnACommentLine)
     moveCursor(1, 2);
     EXPECT_EQ(formats(0), (std::vector<Range>{{0, 7, "comment"}}));
     EXPECT_EQ(formats(1), (std::vector<Range>{{6, 5, "hit"}, {0, 5, "kw"}}));
+}
+
+
+// ---- update requests: what a blink and a page step colour and repaint
+
+// The paints of a widget: how many, and the rectangles they covered.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent *>(e)->region().boundingRect());
+        return false;
+    }
+    std::vector<QRect> rects;
+};
+
+// A long program: 40 bodies of six lines, more than a page.
+QByteArray longProgram()
+{
+    QByteArray t = "header() {}\nvar g (N, 4);\n";
+    for (int i = 0; i < 40; ++i)
+        t += "f" + QByteArray::number(i) + "() {\n    var v (N, 4);\n    v = 1;\n    g = v;\n    return;\n}\n";
+    return t + "main() { return; }\n";
+}
+
+class FeditUpdateTest : public FeditHighlightTest {
+protected:
+    // The program checked, shown in the active window, the cursor in line 4 with the focus:
+    // its cursor blinks.
+    void SetUp() override
+    {
+        FeditHighlightTest::SetUp();
+        open(longProgram());
+        checked(longProgram());
+        moveCursor(4, 4);
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        editor->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(editor->hasFocus());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(FeditUpdateTest, ABlinkColoursNothingAndRepaintsOnlyTheCursor)
+{
+    // settled: what the set-up asked for is painted
+    QTest::qWait(50);
+    PaintLog text(editor->viewport());
+    PaintLog frame(editor->frame());
+    const int passes = editor->highlighter()->passCount();
+    // two blinks of the cursor: off and on again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.rects.size() >= 2; }, 5000)) << "the cursor does not blink";
+    const QRect cursor = editor->cursorRect();
+    EXPECT_EQ(editor->highlighter()->passCount(), passes);
+    // the cursor's rectangle, with the room Qt gives it for a direction mark: no line, no
+    // page; the frame only beneath it (the editor is not opaque), not its gutter nor strip
+    const auto small = [&](const QRect &r) {
+        return r.height() <= cursor.height() + 2 && r.width() <= 3 * int(editor->charWidth) + 4;
+    };
+    for (const QRect &r : text.rects) {
+        EXPECT_TRUE(small(r) && r.intersects(cursor))
+            << "painted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    const QPoint origin = editor->viewport()->mapTo(editor->frame(), QPoint(0, 0));
+    for (const QRect &r : frame.rects) {
+        EXPECT_TRUE(small(r) && r.intersects(cursor.translated(origin)))
+            << "frame painted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+}
+
+TEST_F(FeditUpdateTest, APageStepColoursTheNewLinesAndMovesTheCurrentLine)
+{
+    const int passes = editor->highlighter()->passCount();
+    const QColor lineColour = editor->lineColour;
+    const int oldLine = editor->textCursor().blockNumber();
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    const int newLine = editor->textCursor().blockNumber();
+    ASSERT_GT(newLine, oldLine + 5);
+    EXPECT_GT(editor->highlighter()->passCount(), passes);
+    // the keyword of the cursor's new line is coloured
+    const QTextBlock block = editor->document()->findBlockByNumber(newLine);
+    bool keyword = false;
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        keyword = keyword || r.format == editor->keywordFormat || r.format == editor->localFormat
+                  || r.format == editor->globalFormat;
+    EXPECT_TRUE(keyword) << block.text().toStdString();
+    // the current line's colour is behind the new cursor line, at its left edge
+    const QImage img = editor->viewport()->grab().toImage();
+    const int y = int(editor->lineTop(newLine) + editor->lineHeight / 2);
+    EXPECT_EQ(img.pixel(1, y), lineColour.rgb());
+    // one step back: the old place is coloured as the current line, the other is not
+    QTest::keyClick(editor, Qt::Key_PageUp);
+    QCoreApplication::processEvents();
+    const QImage back = editor->viewport()->grab().toImage();
+    const int line = editor->textCursor().blockNumber();
+    const int yBack = int(editor->lineTop(line) + editor->lineHeight / 2);
+    EXPECT_EQ(back.pixel(1, yBack), lineColour.rgb());
 }
 
 } // namespace
