@@ -35,6 +35,26 @@ inline QByteArray checkedProgram(int lines, bool clean = false)
     return t;
 }
 
+// A program as users keep them, of about `lines` lines: bodies of ten lines with German
+// documentation, comments and texts in other scripts too (non-Latin-1), and in most
+// bodies two lines the check reports: 50,000 lines give about 11,000 messages.
+inline QByteArray userProgram(int lines)
+{
+    QByteArray t = "header() {}\n";
+    int n = 1;
+    for (int body = 0; n + 10 <= lines; ++body, n += 10) {
+        const QByteArray b = QByteArray::number(body);
+        t += "/**\n * @brief f" + b + " zählt Größen über die Straße – Grüße, Привет, 日本\n */\n";
+        t += "f" + b + "(x (N, 4)) { // Rumpf " + b + ": Maße in µm\n";
+        t += "    var a (N, 4), s (A, 40);\n";
+        t += body % 8 == 0 ? "    a = x + 1;\n" : "    a = ;\n";
+        t += body % 8 < 2 ? "    s = 'Überweisung €';\n" : "    s = 'Überweisung €' a;\n";
+        t += body % 5 != 1 ? "    return;\n}\n\n" : "    a = a + ; return;\n}\n\n";
+    }
+    t += "main() { return; }\n";
+    return t;
+}
+
 // The definition of a method list of four columns: line, name, description, file.
 inline KcflistClass *methodListDefinition()
 {

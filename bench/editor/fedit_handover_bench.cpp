@@ -11,115 +11,27 @@
 // The time is the sum of all stretches of one check; "longest ms" is the longest stretch,
 // "longest cpu ms" the GUI thread's own CPU time in its longest one (the machine may be
 // busy), "start ms" the longest check start, "paint ms" the longest paint (and its CPU
-// time, "paint cpu ms"). The program is
-// clean (second argument 0) or has an error in every 50th body (1).
+// time, "paint cpu ms"), "arrive cpu ms" the CPU time of the result's first stretch (its
+// marks), "step cpu ms" of the longest later one (method list, repaint). The program is
+// clean (second argument 0), has an error in every 50th body (1), or is shaped as users
+// keep them, with non-Latin-1 texts and about 11,000 messages in 50,000 lines (2).
 // Then one character typed into the middle of the same checked program: the GUI thread's
 // time until the editor is repainted (its update requests with their highlighting and the
 // paint).
-#include "bench/editor/checkbench.h"
-#include "bench/editor/editorbench.h"
+#include "bench/editor/handoverbench.h"
 
-#include "editor/wsccheck.h"
-#include "functions/flist.h"
-
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <deque>
-
-#include <time.h>
 
 namespace {
 
-constexpr qint32 methodNr = 5;
-
-// The CPU time of the calling thread in ms: what the thread itself worked, without the
-// time the system gave its core to others (the machine may be busy).
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct HandOver : EditorBench {
-    explicit HandOver(int n, bool clean = false)
-    {
-        listWindow.resize(600, 400);
-        list = new Flist(methodListDefinition(), prog.get(), &listWindow);
-        list->evnr = methodNr;
-        list->checkKcflist();
-        prog->addFlist(list);
-        openEditor(1, QStringLiteral("bench.wyr"), QStringLiteral("prog/bench.wyr"), checkedProgram(n, clean),
-                   methodNr);
-        loaded = editor->loadFile(data->localPath);
-        prog->aktFedit = editor;
-        window.show();
-        listWindow.show();
-        QCoreApplication::processEvents();
-        worker.moveToThread(&thread);
-        thread.start();
-        if (WscCheck *c = editor->wscCheck()) {
-            // no check of the editor's own timer: each is started here, as the timer would
-            c->setTimer(std::make_unique<NoTimer>());
-            c->later = [this](std::function<void()> step) { steps.push_back(std::move(step)); };
-            // the request as the editor makes it; checked here on the worker's thread
-            c->send = [this](std::unique_ptr<WscRequest> r) { request = std::move(r); };
-        }
-    }
-    ~HandOver()
-    {
-        thread.quit();
-        thread.wait();
-        closeEditor();
-        prog->removeFlist(list);
-        delete list;
-        prog.reset();
-    }
-    // The editor's last request, checked on the worker's thread.
-    std::unique_ptr<WscData> checked()
-    {
-        if (!request)
-            return nullptr;
-        QMetaObject::invokeMethod(&worker, [this] { worker.check(*request); }, Qt::BlockingQueuedConnection);
-        std::unique_ptr<WscData> data = std::move(request->data);
-        request.reset();
-        return data;
-    }
-
-    QWidget listWindow;
-    Flist *list = nullptr;
-    bool loaded = false;
-    Wsc worker{nullptr};
-    QThread thread;
-    std::unique_ptr<WscRequest> request;
-    // the hand-over's next stretches, run here one by one as the event loop would
-    std::deque<std::function<void()>> steps;
-};
-
-// One stretch of the GUI thread: its wall time and its own CPU time, in ms.
-struct Stretch {
-    double ms = 0;
-    double cpuMs = 0;
-};
-
-template <class Work>
-Stretch timed(Work &&work)
-{
-    QElapsedTimer t;
-    t.start();
-    const double cpu = threadCpuMs();
-    work();
-    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
-}
-
 void BM_FeditHandOverCheckResult(benchmark::State &state)
 {
-    HandOver b(int(state.range(0)), state.range(1) == 0);
+    const int lines = int(state.range(0));
+    HandOver b(state.range(1) == 2 ? userProgram(lines) : checkedProgram(lines, state.range(1) == 0));
     WscCheck *check = b.editor->wscCheck();
     if (!b.loaded || !check) {
         state.SkipWithError("no checking editor");
@@ -130,6 +42,8 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     double start = 0;
     double paint = 0;
     double paintCpu = 0;
+    double arriveCpu = 0;
+    double stepCpu = 0;
     qint64 stretches = 0;
     auto note = [&](const Stretch &s, double &total) {
         total += s.ms;
@@ -148,11 +62,15 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
             state.SkipWithError("no request");
             return;
         }
-        note(timed([&] { check->resultArrived(std::move(result)); }), total);
+        const Stretch arrived = timed([&] { check->resultArrived(std::move(result)); });
+        note(arrived, total);
+        arriveCpu = std::max(arriveCpu, arrived.cpuMs);
         while (!b.steps.empty()) {
             std::function<void()> step = std::move(b.steps.front());
             b.steps.pop_front();
-            note(timed(step), total);
+            const Stretch s = timed(step);
+            note(s, total);
+            stepCpu = std::max(stepCpu, s.cpuMs);
         }
         const Stretch painted = timed([] { QCoreApplication::processEvents(); });
         note(painted, total);
@@ -168,11 +86,14 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     state.counters["start ms"] = start;
     state.counters["paint ms"] = paint;
     state.counters["paint cpu ms"] = paintCpu;
+    state.counters["arrive cpu ms"] = arriveCpu;
+    state.counters["step cpu ms"] = stepCpu;
     state.counters["stretches"] = double(stretches) / double(state.iterations());
 }
 BENCHMARK(BM_FeditHandOverCheckResult)
     ->Args({50000, 0})
     ->Args({50000, 1})
+    ->Args({50000, 2})
     ->Args({100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
