@@ -165,12 +165,15 @@ protected:
     // file systems; on failure false with the reason in *error.
     virtual bool moveUpdateFile(const QString &from, const QString &to, QString *error);
     // The signature check of the self-update, on the client's private copy of the
-    // arrived file (see updateFolderRoot).
-    virtual UpdateCheck checkUpdateFile(const QString &file);
+    // arrived file (see updateFolderRoot): fd is that copy open for reading, the one
+    // open file that is then started or put in place; file is its name, beside which
+    // its signature lies.
+    virtual UpdateCheck checkUpdateFile(int fd, const QString &file);
     // The folder under which each update gets a private folder of its own (mode 0700,
     // a new name) for the copy that is checked and then used: the arrived file lies
     // where the server writes and could be replaced between check and start. The
-    // default is the user's cache folder, a hidden folder that a server may not name.
+    // default is the client's cache folder (updateCacheFolder), which a server may not
+    // name wherever it lies.
     virtual QString updateFolderRoot();
 
     basedataTyp *bd;

@@ -5,6 +5,7 @@
 #include "core/basedata.h"
 #include "core/dwoprt.h"
 #include "core/kkplatform_link.h"
+#include "core/privatefile.h"
 #include "core/r4check.h"
 #include "core/updatesignature.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,46 +33,123 @@ constexpr int txInstallerStarted = 283;   // the installer runs
 constexpr int kindNumbered = 0;
 constexpr int kindPlain = 2;
 
-// The file's mode bits alone: Qt's User flags say what this process may do, and
-// setting them back would add the owner's write bit to a read-only executable.
-QFileDevice::Permissions modeOf(const QString &path)
+// A descriptor that is closed when it goes out of scope.
+class OwnFd {
+public:
+    explicit OwnFd(int fd) : fd(fd) {}
+    ~OwnFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OwnFd(const OwnFd &) = delete;
+    OwnFd &operator=(const OwnFd &) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+QString errnoText(const QString &path)
 {
-    return QFile::permissions(path)
-           & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Copies from into to, a name that must be new (no link followed, none replaced);
-// false with the reason in *error.
-bool copyInto(const QString &from, const QString &to, QString *error)
+// Copies from into to, a name that must be new (no link followed, none replaced).
+// Returns the new file opened once more, for reading only, through its own descriptor
+// rather than its name: that open file is what is checked and used; -1 on failure with
+// the reason in *error.
+int copyInto(const QString &from, const QString &to, QString *error)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = from + QStringLiteral(": ") + in.errorString();
-        return false;
+    const int inFd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (inFd < 0) {
+        *error = errnoText(from);
+        return -1;
     }
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = to + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+    QFile in;
+    in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st;
+    if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode)) {   // a FIFO there would stall the client
+        *error = from + QStringLiteral(": not a file");
+        return -1;
     }
-    QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = to + QStringLiteral(": ") + out.errorString();
-        return false;
+    OwnFd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.get() < 0) {
+        *error = errnoText(to);
+        return -1;
     }
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            *error = to + QStringLiteral(": ") + out.errorString();
-            return false;
+        for (qint64 done = 0; done < chunk.size();) {
+            const ssize_t n = ::write(out.get(), chunk.constData() + done, size_t(chunk.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *error = errnoText(to);
+                return -1;
+            }
+            done += n;
         }
     }
     if (in.error() != QFileDevice::NoError) {
         *error = from + QStringLiteral(": ") + in.errorString();
+        return -1;
+    }
+    // No writer may stay open: a file open for writing cannot be started.
+    const int readFd =
+        ::open(("/proc/self/fd/" + QByteArray::number(out.get())).constData(), O_RDONLY | O_CLOEXEC);
+    if (readFd < 0)
+        *error = errnoText(to);
+    return readFd;
+}
+
+// Starts the open file fd as a detached process without arguments: the kernel starts
+// what the descriptor holds, whatever the name shows by then. The child gets the
+// descriptor (not closed on exec) so that an interpreter of a "#!" script can open it.
+bool startOpenFile(int fd, QString *error)
+{
+    if (::fcntl(fd, F_SETFD, 0) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    return out.flush();
+    QProcess installer;
+    installer.setProgram(QStringLiteral("/proc/self/fd/") + QString::number(fd));
+    installer.setArguments({});
+    const bool started = installer.startDetached();
+    if (!started)
+        *error = installer.errorString();
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return started;
+}
+
+// The mode bits of path; 0 when it cannot be read.
+mode_t modeBitsOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// Whether the file now at placed is the checked open file checkedFd (moved there by
+// a rename) or, where the move copied it to another file system, a file that passes
+// the check itself; it then gets mode perms. False with the reason in *error.
+bool placedIsChecked(int checkedFd, const QString &placed, const QString &signatureFile, const QString &key,
+                     mode_t perms, QString *error)
+{
+    OwnFd fd(::open(QFile::encodeName(placed).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        *error = errnoText(placed);
+        return false;
+    }
+    struct stat want, got;
+    const bool same = ::fstat(checkedFd, &want) == 0 && ::fstat(fd.get(), &got) == 0 && want.st_dev == got.st_dev
+                      && want.st_ino == got.st_ino;
+    if (!same && checkUpdateSignature(fd.get(), signatureFile, key) != UpdateCheck::Ok) {
+        *error = placed + QStringLiteral(": not the file that was checked");
+        return false;
+    }
+    if (::fchmod(fd.get(), perms) != 0)
+        DwoPrt::write(QStringLiteral("Update: ") + errnoText(placed), 'F');
+    return true;
 }
 
 // A new folder that only this user can enter, under root (made owner-only as well);
@@ -97,15 +174,14 @@ QString newPrivateFolder(const QString &root, QString *error)
 
 } // namespace
 
-UpdateCheck KKPlatform::checkUpdateFile(const QString &file)
+UpdateCheck KKPlatform::checkUpdateFile(int fd, const QString &file)
 {
-    return checkUpdateSignature(file, bd->login.updateKey);
+    return checkUpdateSignature(fd, file + QStringLiteral(".sig"), bd->login.updateKey);
 }
 
 QString KKPlatform::updateFolderRoot()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/r4dwo") : cache;
+    return updateCacheFolder();
 }
 
 bool KKPlatform::moveUpdateFile(const QString &from, const QString &to, QString *error)
@@ -137,7 +213,9 @@ bool KKPlatform::updateR4(EventFile *file)
     const QString backup = exe.left(exe.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/r4dwo_old");
 
     // The arrived file lies where the server writes: it could be replaced after its
-    // check. A copy in a folder of the client's own is checked and used instead.
+    // check. A copy in a folder of the client's own is checked and used instead, and
+    // of that copy the one open file: its check, its mode and its start never look up
+    // a name again.
     QString error;
     const QString folder = newPrivateFolder(updateFolderRoot(), &error);
     if (folder.isEmpty()) {
@@ -146,12 +224,19 @@ bool KKPlatform::updateR4(EventFile *file)
     }
     const auto dropFolder = [&folder] { QDir(folder).removeRecursively(); };
     const QString copy = folder + QLatin1Char('/') + QFileInfo(arrived).fileName();
+    // made new by this process with mode 0600, so nobody else writes it
+    OwnFd checked(copyInto(arrived, copy, &error));
+    bool complete = checked.get() >= 0;
+    if (complete) {
+        const OwnFd sig(copyInto(arrived + QStringLiteral(".sig"), copy + QStringLiteral(".sig"), &error));
+        complete = sig.get() >= 0;
+    }
     // what cannot be copied is missing from the copy: the check names it
-    if (!copyInto(arrived, copy, &error) || !copyInto(arrived + QStringLiteral(".sig"), copy + QStringLiteral(".sig"), &error))
+    if (!complete)
         DwoPrt::write(QStringLiteral("Update: Kopie unvollstaendig: ") + error, 'I');
 
     // before anything is started, renamed or given permissions
-    const UpdateCheck check = QFile::exists(copy) ? checkUpdateFile(copy) : UpdateCheck::Unreadable;
+    const UpdateCheck check = checked.get() >= 0 ? checkUpdateFile(checked.get(), copy) : UpdateCheck::Unreadable;
     if (check != UpdateCheck::Ok) {
         dropFolder();
         showUpdateMsg(txUpdateRefused,
@@ -161,14 +246,13 @@ bool KKPlatform::updateR4(EventFile *file)
     }
 
     if (link->installerVersion() != 0) {
-        QFile::setPermissions(copy, modeOf(exe));
         // the checked copy is the whole command: no shell, no arguments
-        QProcess installer;
-        installer.setProgram(copy);
-        installer.setArguments({});
-        if (!installer.startDetached()) {
+        QString startError;
+        if (::fchmod(checked.get(), modeBitsOf(exe)) != 0)
+            startError = QString::fromLocal8Bit(std::strerror(errno));
+        if (!startError.isEmpty() || !startOpenFile(checked.get(), &startError)) {
             // a start that failed is not reported as a running installer
-            showUpdateMsg(0, copy + QStringLiteral(": ") + installer.errorString(), kindNumbered);
+            showUpdateMsg(0, copy + QStringLiteral(": ") + startError, kindNumbered);
             dropFolder();
             return true;
         }
@@ -183,9 +267,10 @@ bool KKPlatform::updateR4(EventFile *file)
         showUpdateMsg(txExeNotMoved, exe + QStringLiteral(" -> ") + backup + QLatin1Char(' ') + error, kindNumbered);
         return true;
     }
-    const QFileDevice::Permissions perms = modeOf(backup);
-    if (moveUpdateFile(copy, exe, &error)) {
-        QFile::setPermissions(exe, perms);
+    const mode_t perms = modeBitsOf(backup);
+    const bool moved = moveUpdateFile(copy, exe, &error);
+    if (moved
+        && placedIsChecked(checked.get(), exe, copy + QStringLiteral(".sig"), bd->login.updateKey, perms, &error)) {
         dropFolder();
         // the arrived file has been used up, as if it had been moved
         QFile::remove(arrived);
@@ -193,6 +278,8 @@ bool KKPlatform::updateR4(EventFile *file)
         showUpdateMsg(txInstalled, QStringLiteral(" "), kindPlain);
         return true;
     }
+    if (moved)
+        QFile::remove(exe);   // not what was checked: the backup goes back in its place
     dropFolder();
     QString detail = arrived + QStringLiteral(" -> ") + exe + QLatin1Char('\n') + error;
     QString restoreError;

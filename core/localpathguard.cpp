@@ -4,6 +4,7 @@
 
 #include "core/basedata.h"
 #include "core/checkedopen.h"
+#include "core/privatefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ LocalPathGuard::Places LocalPathGuard::placesOf(const basedataTyp *bd)
     // modules are loaded from the application's own folder only
     if (app)
         p.exeDirs.append(QCoreApplication::applicationDirPath());
+    p.updateDir = updateCacheFolder();
     return p;
 }
 
@@ -58,6 +60,7 @@ LocalPathGuard::LocalPathGuard(Places p)
     for (const QString &d : qAsConst(p.exeDirs))
         if (!d.isEmpty())
             exeDirs.append(canonical(d));
+    updateDir = p.updateDir.isEmpty() ? QString() : canonical(p.updateDir);
 }
 
 QString LocalPathGuard::canonical(const QString &path)
@@ -167,6 +170,12 @@ LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
             v.reason = QStringLiteral("refused: the client's program and module folder");
             return v;
         }
+    // outside the hidden part of home too (XDG_CACHE_HOME): what the update checked must
+    // be what it starts
+    if (isUnder(v.path, updateDir)) {
+        v.reason = QStringLiteral("refused: the client's update folder");
+        return v;
+    }
     if (!home.isEmpty() && isUnder(v.path, home) && v.path != home) {
         const QStringList parts =
             v.path.mid(home == QLatin1String("/") ? 1 : home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);

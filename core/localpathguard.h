@@ -18,6 +18,7 @@ public:
         QString settingsFile;   // r4dwo.ini
         QString exeFile;        // the running executable
         QStringList exeDirs;    // the executable's folder and the module folder
+        QString updateDir;      // where the self-update keeps the copies it checks and starts
     };
 
     // The places of this process: home from the environment as the client reads it
@@ -62,6 +63,7 @@ private:
     QString settingsDir;
     QString exeFile;
     QStringList exeDirs;
+    QString updateDir;
 };
 
 #endif // LOCALPATHGUARD_H

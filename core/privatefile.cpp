@@ -1,10 +1,13 @@
-// privatefile.cpp: writing an owner-only store file of personal data.
+// privatefile.cpp: writing an owner-only store file of personal data; where the
+// update's private copies live.
 #include "core/privatefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 bool writePrivateJson(const QString &path, const QJsonObject &root, QString *error)
 {
@@ -25,4 +28,10 @@ bool writePrivateJson(const QString &path, const QJsonObject &root, QString *err
         return false;
     }
     return true;
+}
+
+QString updateCacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/r4dwo") : cache;
 }

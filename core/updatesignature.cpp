@@ -13,6 +13,10 @@
 #include <openssl/opensslv.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -93,6 +97,16 @@ bool verifyEd25519(const QByteArray &key, const QByteArray &sig, const uchar *da
 
 UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64)
 {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);   // a FIFO would block
+    const UpdateCheck result = checkUpdateSignature(fd, file + QStringLiteral(".sig"), keyBase64);
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
+UpdateCheck checkUpdateSignature(int fd, const QString &signatureFile, const QString &keyBase64)
+{
     const QByteArray keyText = keyBase64.trimmed().toLatin1();
     if (keyText.isEmpty())
         return UpdateCheck::NoKey;
@@ -101,7 +115,7 @@ UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64)
     if (!key || key.decoded.size() != ed25519KeySize)
         return UpdateCheck::BadKey;
 
-    QFile sigFile(file + QStringLiteral(".sig"));
+    QFile sigFile(signatureFile);
     if (!sigFile.open(QIODevice::ReadOnly))
         return UpdateCheck::NoSignature;
     // one byte more than a signature tells a long file from a good one without reading it all
@@ -109,20 +123,22 @@ UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64)
     if (sig.size() != ed25519SignatureSize)
         return UpdateCheck::SignatureSize;
 
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return UpdateCheck::Unreadable;
-    const qint64 size = f.size();
+    const size_t size = size_t(st.st_size);
     static const uchar empty = 0;
     const uchar *data = &empty;
+    void *mapped = nullptr;
     if (size > 0) {
-        data = f.map(0, size);
-        if (!data)
+        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED)
             return UpdateCheck::Unreadable;
+        data = static_cast<const uchar *>(mapped);
     }
-    const bool good = verifyEd25519(key.decoded, sig, data, size_t(size));
-    if (size > 0)
-        f.unmap(const_cast<uchar *>(data));
+    const bool good = verifyEd25519(key.decoded, sig, data, size);
+    if (mapped)
+        ::munmap(mapped, size);
     return good ? UpdateCheck::Ok : UpdateCheck::Mismatch;
 }
 

@@ -22,6 +22,10 @@ constexpr int ed25519SignatureSize = 64;
 // public key in base64; blanks around it are ignored). The file's bytes are mapped,
 // not copied, so an installer of any size costs no memory.
 UpdateCheck checkUpdateSignature(const QString &file, const QString &keyBase64);
+// The same check of the file open as fd (for reading; the descriptor stays open and
+// its offset unused), with the signature read from signatureFile: what is checked is
+// the open file, so it can be used afterwards without looking up a name again.
+UpdateCheck checkUpdateSignature(int fd, const QString &signatureFile, const QString &keyBase64);
 
 // Why a check failed, for the user, in the client's language (1 German, 4 English,
 // 5 Spanish); empty for Ok.

@@ -2,6 +2,8 @@
 // executable: signature check, replacement with backup, failed moves, installer start,
 // and a file swapped after its check.
 #include "core/kkplatform.h"
+#include "core/localpathguard.h"
+#include "core/privatefile.h"
 #include "core/updatesignature.h"
 #include "logcapture.h"
 #include "platform_testlink.h"
@@ -125,15 +127,16 @@ public:
         }
         return KKPlatform::moveUpdateFile(from, to, error);
     }
-    UpdateCheck checkUpdateFile(const QString &file) override
+    UpdateCheck checkUpdateFile(int fd, const QString &file) override
     {
         checked << file;
-        const UpdateCheck result = KKPlatform::checkUpdateFile(file);
+        const UpdateCheck result = KKPlatform::checkUpdateFile(fd, file);
         if (afterCheck)
             afterCheck();
         return result;
     }
-    QString updateFolderRoot() override { return privateRoot; }
+    // empty: the client's own choice
+    QString updateFolderRoot() override { return privateRoot.isEmpty() ? KKPlatform::updateFolderRoot() : privateRoot; }
 
     QStringList moves;
     QStringList failFrom;
@@ -459,7 +462,7 @@ TEST_F(Update, SignedInstallerGetsTheExecutablesModeAndIsStarted)
     EXPECT_EQ(stateOf(exe), exeBefore);
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_TRUE(platform->moves.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(stateOf(marker).bytes == "0\n", 20000);   // started without arguments
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stateOf(marker).bytes == "0\n"; }, 20000));   // started without arguments
 }
 
 TEST_F(Update, UnsignedInstallerIsNeverStarted)
@@ -481,7 +484,7 @@ TEST_F(Update, UnsignedInstallerIsNeverStarted)
     const QString signedMarker = root + QStringLiteral("/signed.ran");
     arriveSigned("#!/bin/sh\ntouch '" + signedMarker.toUtf8() + "'\n", mode0600);
     update();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(signedMarker), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(signedMarker); }, 20000));
     EXPECT_FALSE(QFile::exists(unsignedMarker));
 }
 
@@ -531,7 +534,7 @@ TEST_P(Swap, FileSwappedAfterItsCheckNeverRuns)
     if (GetParam() != 0) {
         EXPECT_EQ(m->id, 283);
         // the signed installer ran to its end; the swapped file never ran
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(signedMarker), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(signedMarker); }, 20000));
     } else {
         EXPECT_EQ(m->id, 149);
         EXPECT_EQ(stateOf(exe).bytes, good);
@@ -543,5 +546,100 @@ TEST_P(Swap, FileSwappedAfterItsCheckNeverRuns)
 
 INSTANTIATE_TEST_SUITE_P(BothModes, Swap, ::testing::Values(0, 3),
                          [](const auto &info) { return std::string(info.param ? "installer" : "replacement"); });
+
+// The cache folder outside the hidden part of home (XDG_CACHE_HOME elsewhere): the
+// update's private folder is where the client's own choice puts it, and whoever can
+// write there replaces the checked copy by its name right after the check.
+class CacheElsewhere : public Update, public ::testing::WithParamInterface<int> {
+protected:
+    void setUpLogged() override
+    {
+        Update::setUpLogged();
+        savedCache = qgetenv("XDG_CACHE_HOME");
+        hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+        cacheHome = root + QStringLiteral("/shared/cache");
+        ASSERT_TRUE(QDir().mkpath(cacheHome));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+        platform->privateRoot.clear();
+        privateRoot = updateCacheFolder();
+    }
+    void TearDown() override
+    {
+        if (hadCache)
+            qputenv("XDG_CACHE_HOME", savedCache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+        Update::TearDown();
+    }
+
+    QString cacheHome;
+    QByteArray savedCache;
+    bool hadCache = false;
+};
+
+TEST_P(CacheElsewhere, CopyReplacedByNameAfterItsCheckNeverRuns)
+{
+    link->installer = GetParam();
+    ASSERT_TRUE(privateRoot.startsWith(cacheHome + QLatin1Char('/'))) << privateRoot.toStdString();
+    ASSERT_FALSE(privateRoot.startsWith(QDir::homePath() + QLatin1Char('/')));
+    const QString signedMarker = root + QStringLiteral("/signed.ran");
+    const QString swappedMarker = root + QStringLiteral("/swapped.ran");
+    const QByteArray good = "#!/bin/sh\ntouch '" + signedMarker.toUtf8() + "'\n";
+    const QByteArray evil = "#!/bin/sh\ntouch '" + swappedMarker.toUtf8() + "'\n";
+    arriveSigned(good, mode0600);
+    QString replaced;
+    platform->afterCheck = [&] {
+        // the copy that was just checked, by its name
+        replaced = platform->checked.value(0);
+        ASSERT_TRUE(QFile::remove(replaced));
+        writeFile(replaced, evil, mode0755);
+    };
+
+    update();
+
+    ASSERT_TRUE(replaced.startsWith(privateRoot + QLatin1Char('/'))) << replaced.toStdString();
+    const TestLink::ShownMsg *m = onlyMsg();
+    ASSERT_NE(m, nullptr);
+    if (GetParam() != 0) {
+        // the installer that runs is the checked file: the signed one, to its end
+        EXPECT_EQ(m->id, 283);
+        EXPECT_EQ(m->text, replaced);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(signedMarker); }, 20000));
+    } else {
+        // what the rename put in place is not what was checked: the old executable is back
+        EXPECT_EQ(m->id, 148);
+        EXPECT_TRUE(m->text.contains(QStringLiteral("not the file that was checked"))) << m->text.toStdString();
+        EXPECT_EQ(stateOf(exe).bytes, QByteArray("#!/bin/sh\n# client 1.0\n"));
+        EXPECT_EQ(QProcess::execute(exe, {}), 0);
+        EXPECT_FALSE(QFile::exists(backup));
+    }
+    EXPECT_FALSE(QFile::exists(swappedMarker));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, CacheElsewhere, ::testing::Values(0, 3),
+                         [](const auto &info) { return std::string(info.param ? "installer" : "replacement"); });
+
+TEST_F(CacheElsewhere, ServerPathsIntoTheUpdateFolderAreRefused)
+{
+    // a private folder of an update that runs, as the server would see it in a listing
+    link->installer = 3;
+    arriveSigned("#!/bin/sh\nexit 0\n", mode0600);
+    update();
+    const QString folder = privateFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // and a way in by a link of the user's own
+    ASSERT_TRUE(QFile::link(folder, cacheHome + QStringLiteral("/way-in")));
+    const LocalPathGuard guard(LocalPathGuard::placesOf(&bd));
+    for (const QString &p : {folder + QStringLiteral("/r4dwo_update"), folder + QStringLiteral("/new"), folder,
+                             privateRoot, privateRoot + QStringLiteral("/update-AAAAAA/x"),
+                             cacheHome + QStringLiteral("/way-in/r4dwo_update"),
+                             cacheHome + QStringLiteral("/way-in/../") + QFileInfo(folder).fileName()}) {
+        const LocalPathGuard::Verdict v = guard.check(p);
+        EXPECT_FALSE(v.allowed) << p.toStdString();
+        EXPECT_EQ(v.reason, QStringLiteral("refused: the client's update folder")) << p.toStdString();
+    }
+    // beside it the shared folder is the user's as before
+    EXPECT_TRUE(guard.check(cacheHome + QStringLiteral("/other.txt")).allowed);
+}
 
 } // namespace
