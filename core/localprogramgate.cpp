@@ -10,6 +10,8 @@
 #include "core/systemcolours.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -17,6 +19,26 @@
 namespace {
 LocalProgramAsker *currentAsker = nullptr;
 QStringList allowedList;   // GUI thread
+
+// Whether the list allows key with exactly args. An entry that is no JSON array of
+// texts (a bare path of an earlier client, or anything else) allows nothing.
+bool listAllows(const QString &key, const QStringList &args)
+{
+    for (const QString &entry : qAsConst(allowedList)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(entry.toUtf8());
+        if (!doc.isArray())
+            continue;
+        const QJsonArray a = doc.array();
+        if (a.size() != args.size() + 1 || !a.at(0).isString() || a.at(0).toString() != key)
+            continue;
+        bool same = true;
+        for (int i = 0; same && i < args.size(); ++i)
+            same = a.at(i + 1).isString() && a.at(i + 1).toString() == args.at(i);
+        if (same)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -37,12 +59,12 @@ QString LocalProgramDialog::questionText(int sprache, const QString &program, co
     for (const QString &a : args)
         shown.append(a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
     const QString always =
-        offerAlways ? LangTexts{"„Dieses Programm immer erlauben“ startet es künftig ohne Frage, mit allen Argumenten, "
-                                "die der Server sendet.",
-                                "\"Always allow this program\" starts it from now on without asking, with any arguments "
-                                "the server sends.",
-                                "«Permitir siempre este programa» lo inicia en adelante sin preguntar, con cualquier "
-                                "argumento que envíe el servidor."}.pick(sprache)
+        offerAlways ? LangTexts{"„Dieses Programm immer erlauben“ startet es künftig ohne Frage, aber nur mit genau "
+                                "diesen Argumenten; mit anderen Argumenten wird wieder gefragt.",
+                                "\"Always allow this program\" starts it from now on without asking, but only with "
+                                "exactly these arguments; other arguments are asked about again.",
+                                "«Permitir siempre este programa» lo inicia en adelante sin preguntar, pero solo con "
+                                "exactamente estos argumentos; con otros argumentos se vuelve a preguntar."}.pick(sprache)
                     : LangTexts{"Dieses Programm führt aus, was seine Argumente sagen: Es kann nur einmal erlaubt werden.",
                                 "This program runs whatever its arguments say: it can only be allowed once.",
                                 "Este programa ejecuta lo que digan sus argumentos: solo se puede permitir una vez."}
@@ -110,9 +132,15 @@ QStringList LocalProgramGate::allowed()
     return allowedList;
 }
 
-void LocalProgramGate::setAllowed(const QStringList &programs)
+void LocalProgramGate::setAllowed(const QStringList &entries)
 {
-    allowedList = programs;
+    allowedList = entries;
+}
+
+QString LocalProgramGate::allowedEntry(const QString &key, const QStringList &args)
+{
+    const QJsonDocument doc(QJsonArray::fromStringList(QStringList{key} + args));
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 
 QString LocalProgramGate::programKey(const QString &program)
@@ -159,7 +187,7 @@ bool LocalProgramGate::allow(basedataTyp *bd, const QString &program, const QStr
     const QString key = programKey(program);
     // an interpreter on the list (an older client offered it) is asked about all the same
     const bool interpreter = isInterpreter(program);
-    if (allowedList.contains(key) && !interpreter)
+    if (!interpreter && listAllows(key, args))
         return true;
     const QFileInfo file(key);
     if (!file.isFile() || !file.isExecutable())
@@ -173,8 +201,8 @@ bool LocalProgramGate::allow(basedataTyp *bd, const QString &program, const QStr
         DwoPrt::write(QStringLiteral("Lokales Programm einmal erlaubt: ") + what, 'I');
         return true;
     case LocalProgramAsker::Answer::AllowAlways:
-        DwoPrt::write(QStringLiteral("Lokales Programm immer erlaubt: ") + key, 'I');
-        allowedList.append(key);
+        DwoPrt::write(QStringLiteral("Lokales Programm immer erlaubt (mit diesen Argumenten): ") + what, 'I');
+        allowedList.append(allowedEntry(key, args));
         bd->login.changed = true;
         if (bd->platform)
             bd->platform->writeSettings();

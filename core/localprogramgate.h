@@ -21,8 +21,8 @@ public:
     virtual Answer ask(const QString &program, const QStringList &args, bool offerAlways) = 0;
 };
 
-// The modal question with "Allow once", "Always allow this program" (where offered)
-// and "Refuse" in the client's language (1 German, 4 English, 5 Spanish), in the
+// The modal question with "Allow once", "Always allow this program" (where offered;
+// with exactly the arguments shown) and "Refuse" in the client's language (1 German, 4 English, 5 Spanish), in the
 // system's colours: the server's colour model could make it unreadable.
 class LocalProgramDialog : public LocalProgramAsker {
 public:
@@ -42,10 +42,16 @@ namespace LocalProgramGate {
 void setAsker(LocalProgramAsker *asker);
 LocalProgramAsker *asker();
 
-// The programs allowed for good, as the settings file keeps them (the settings
-// read and write them). GUI thread.
+// The starts allowed for good, as the settings file keeps them (the settings read and
+// write them): each entry a program with exactly the arguments the question showed,
+// a JSON array of texts, the program's key first (["/usr/bin/route","add","net"]).
+// An entry of an earlier client, which holds only a program's path, is kept as it
+// stands and allows nothing. GUI thread.
 QStringList allowed();
-void setAllowed(const QStringList &programs);
+void setAllowed(const QStringList &entries);
+
+// The entry of allowed() for the program known as key (programKey) with args.
+QString allowedEntry(const QString &key, const QStringList &args);
 
 // The path by which a program is known on the list: a path made canonical, a bare
 // name as the search path finds it (as it stands when it is not found).
@@ -57,10 +63,12 @@ QString programKey(const QString &program);
 bool isInterpreter(const QString &program);
 
 // Whether program may start with args now. Print-server mode (no user) refuses; a
-// program on the settings' list starts, unless it is an interpreter, which is always
-// asked about; otherwise the user is asked, and "always" puts it on the list and
-// writes the settings. A refusal is logged. A program that
-// does not exist is not asked about: its start fails as it would. GUI thread.
+// program on the settings' list with exactly these arguments starts, unless it is an
+// interpreter, which is always asked about; otherwise the user is asked, and "always"
+// puts the program with these arguments on the list and writes the settings: no list
+// of programs that run other programs can be complete, so other arguments ask again.
+// A refusal is logged. A program that does not exist is not asked about: its start
+// fails as it would. GUI thread.
 bool allow(basedataTyp *bd, const QString &program, const QStringList &args);
 } // namespace LocalProgramGate
 

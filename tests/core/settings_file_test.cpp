@@ -250,6 +250,32 @@ TEST_F(SettingsTest, AllowedProgramsAreKeptAcrossAWrite)
     LocalProgramGate::setAllowed(saved);
 }
 
+// Programs allowed for good with their arguments: whatever the arguments hold comes
+// back from the file exactly, one entry alone as well as several.
+TEST_F(SettingsTest, AllowedProgramsWithArgumentsComeBackExactly)
+{
+    const QStringList saved = LocalProgramGate::allowed();
+    platform->getSettings();
+    const QList<QStringList> lists = {
+        {LocalProgramGate::allowedEntry(QStringLiteral("/opt/r4/bin/kasse"), {"a, b", "c,d"})},
+        {LocalProgramGate::allowedEntry(QStringLiteral("/usr/bin/route"), {"add", "net", "10.0.0.0"}),
+         LocalProgramGate::allowedEntry(QStringLiteral("/opt/mit, Komma/x"), {}),
+         LocalProgramGate::allowedEntry(QStringLiteral("/opt/x"), {"", "zwei  Blanks", "\"quoted\"", "'single'",
+                                                                    "back\\slash", "semi;colon", "=eq", "#hash",
+                                                                    "Grüße", "Привет мир", "日本語", "€ 😀"}),
+         QStringLiteral("/usr/bin/old-entry")},
+    };
+    for (const QStringList &list : lists) {
+        LocalProgramGate::setAllowed(list);
+        bd.login.changed = true;
+        platform->writeSettings();
+        LocalProgramGate::setAllowed({});
+        reread();
+        EXPECT_EQ(LocalProgramGate::allowed(), list);
+    }
+    LocalProgramGate::setAllowed(saved);
+}
+
 TEST_F(SettingsTest, DefaultProfileIsStoredByTheNextWrite)
 {
     platform->getSettings();

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 using namespace TestRec;
@@ -118,7 +119,7 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
     EXPECT_EQ(buttons, (QStringList{LocalProgramDialog::allowOnceText(de), LocalProgramDialog::allowAlwaysText(de),
                                     LocalProgramDialog::refuseText(de)}));
     // the question says what "always" would allow
-    EXPECT_TRUE(shownText.contains(QStringLiteral("mit allen Argumenten, die der Server sendet")))
+    EXPECT_TRUE(shownText.contains(QStringLiteral("aber nur mit genau diesen Argumenten")))
         << shownText.toStdString();
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(logged(QStringLiteral("Lokales Programm abgelehnt: ") + program), 1);
@@ -154,17 +155,62 @@ TEST_F(LocalProgramTest, AllowOnceStartsAndAsksAgainNextTime)
     EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
 }
 
-TEST_F(LocalProgramTest, AlwaysAllowStoresThePathAndTheNextStartAsksNot)
+TEST_F(LocalProgramTest, AlwaysAllowsExactlyTheArgumentsAsked)
 {
     ScriptedAsker user(LocalProgramAsker::Answer::AllowAlways);
-    request(QStringLiteral("eins"));
-    EXPECT_EQ(LocalProgramGate::allowed(), QStringList{LocalProgramGate::programKey(program)});
+    request(QStringLiteral("add net 10.0.0.0"));
+    const QString key = LocalProgramGate::programKey(program);
+    EXPECT_EQ(LocalProgramGate::allowed(),
+              QStringList{LocalProgramGate::allowedEntry(key, {"add", "net", "10.0.0.0"})});
     EXPECT_TRUE(baseData.login.changed);
     EXPECT_EQ(platform.writes, 1);   // written at once, not only at the end of the run
     user.answer = LocalProgramAsker::Answer::Refuse;   // would refuse, were it asked
-    request(QStringLiteral("zwei"));
+
+    // the same arguments run without a question
+    request(QStringLiteral("add net 10.0.0.0"));
     EXPECT_EQ(user.programs.size(), 1);
-    EXPECT_EQ(runs(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    // any other arguments are asked about: more, fewer, changed, split differently
+    const char *others[] = {"add net 10.0.0.0 -exec touch MARK", "add net", "add net 10.0.0.1", "add  net 10.0.0.0",
+                            ""};
+    for (const char *o : others)
+        request(QString::fromUtf8(o));
+    EXPECT_EQ(user.programs.size(), 1 + int(std::size(others)));
+    EXPECT_EQ(user.offeredAlways.value(1), true);
+    EXPECT_EQ(runs(), (QStringList{QStringLiteral("add net 10.0.0.0"), QStringLiteral("add net 10.0.0.0")}));
+    EXPECT_EQ(platform.writes, 1);
+}
+
+TEST_F(LocalProgramTest, SecondAlwaysAddsAnEntryBesideTheFirst)
+{
+    ScriptedAsker user(LocalProgramAsker::Answer::AllowAlways);
+    request(QStringLiteral("eins"));
+    request(QStringLiteral("zwei"));
+    const QString key = LocalProgramGate::programKey(program);
+    EXPECT_EQ(LocalProgramGate::allowed(), (QStringList{LocalProgramGate::allowedEntry(key, {"eins"}),
+                                                       LocalProgramGate::allowedEntry(key, {"zwei"})}));
+    user.answer = LocalProgramAsker::Answer::Refuse;
+    request(QStringLiteral("eins"));
+    request(QStringLiteral("zwei"));
+    EXPECT_EQ(user.programs.size(), 2);
+    EXPECT_EQ(runs(), (QStringList{"eins", "zwei", "eins", "zwei"}));
+}
+
+// What an earlier client wrote ("always" then allowed any arguments), and entries that
+// are no program with its arguments: each allows nothing, and the question comes.
+TEST_F(LocalProgramTest, EntryWithoutItsArgumentsAllowsNothing)
+{
+    const QString key = LocalProgramGate::programKey(program);
+    LocalProgramGate::setAllowed({key, program, QStringLiteral("[\"") + key + QStringLiteral("\"]"),
+                                  QStringLiteral("[\"") + key + QStringLiteral("\",\"eins\""),
+                                  QStringLiteral("[\"") + key + QStringLiteral("\",1]"),
+                                  QStringLiteral("{\"") + key + QStringLiteral("\":\"eins\"}")});
+    ScriptedAsker user(LocalProgramAsker::Answer::Refuse);
+    request(QStringLiteral("eins"));
+    EXPECT_EQ(user.programs.size(), 1);
+    EXPECT_EQ(user.offeredAlways, QList<bool>{true});
+    EXPECT_TRUE(runs().isEmpty());
+    // the list stays as it was read
+    EXPECT_EQ(LocalProgramGate::allowed().size(), 6);
 }
 
 // The server chose the arguments: "always" for a shell would allow any command.
@@ -215,11 +261,14 @@ TEST_F(InterpreterTest, AlwaysCountsAsOnceAndTheNextStartAsksAgain)
 
 TEST_F(InterpreterTest, OneOnTheListIsAskedAllTheSame)
 {
-    // a settings file written by an older client, or by whoever wrote to it
-    LocalProgramGate::setAllowed({LocalProgramGate::programKey(program)});
+    // a settings file written by an older client, or by whoever wrote to it, in the
+    // earlier form and in the form with these very arguments
+    const QString key = LocalProgramGate::programKey(program);
+    LocalProgramGate::setAllowed({key, LocalProgramGate::allowedEntry(key, {"-c", "id"})});
     ScriptedAsker user(LocalProgramAsker::Answer::Refuse);
     request(QStringLiteral("-c id"));
     EXPECT_EQ(user.programs.size(), 1);
+    EXPECT_EQ(user.offeredAlways, QList<bool>{false});
     EXPECT_TRUE(runs().isEmpty());
 }
 
