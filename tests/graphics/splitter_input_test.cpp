@@ -296,7 +296,7 @@ TEST_F(HandleMouseTest, PanelHidesHalfASecondAfterThePointerLeft)
     QApplication::sendEvent(panel, &leave);
     EXPECT_TRUE(panel->getHideTimer().isActive());
     EXPECT_TRUE(panel->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 10000));
 }
 
 // ---- state files

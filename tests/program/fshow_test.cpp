@@ -371,12 +371,12 @@ TEST_F(WatchTest, FileReplacedBySavingStaysWatched)
     ASSERT_TRUE(writeFile(temp, "v2"));
     ASSERT_TRUE(QFile::remove(a));
     ASSERT_TRUE(QFile::rename(temp, a));
-    QTRY_VERIFY_WITH_TIMEOUT(commands().size() == 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(watched() == QStringList{a}, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commands().size() == 1; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched() == QStringList{a}; }, 20000));
     // and a later change of the new file reaches the controller through the watcher
     QTest::qWait(1100);
     ASSERT_TRUE(writeFile(a, "v3"));
-    QTRY_VERIFY_WITH_TIMEOUT(commands().size() >= 2, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands().size() >= 2; }, 20000));
     EXPECT_EQ(commands().last(), expectedReport(65, QFile::encodeName(a)));
 }
 
