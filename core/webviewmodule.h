@@ -30,10 +30,13 @@ public:
     // The browser-wide settings are set on every call: plug-ins (the built-in PDF
     // viewer) and DNS prefetch on, the default profile verifying certificates for the
     // whole process. Certificate errors stay refused and the sandbox stays as Qt
-    // WebEngine sets it. A page from a file: URL reaches no other file and nothing
-    // outside the machine (no request, no navigation); script stays on.
+    // WebEngine sets it.
     virtual QWidget *newView(QWidget *parent, const Hooks &hooks) = 0;
-    // Loads url into a view made by newView; anything else is ignored.
+    // Loads url into a view made by newView; anything else is ignored. A local address
+    // (file:, or a data: page) makes the view local until the next address that is
+    // not: whatever its pages reach by themselves (blob: and data: pages, frames made
+    // in any way) reads no other file and requests nothing but file:, blob: and data:,
+    // and has no WebSocket, WebRTC or worker; script stays on.
     virtual void load(QWidget *view, const QUrl &url) = 0;
 };
 

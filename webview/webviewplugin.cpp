@@ -1,6 +1,7 @@
 // webviewplugin.cpp: browser views through Qt WebEngine.
 #include "webview/webviewplugin.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -13,113 +14,206 @@
 
 namespace {
 
-// Schemes whose content stays on this machine.
+// What a page of local content may request: its files, and the blob: and data: parts
+// that the page makes of itself. Nothing of these leaves the machine.
 bool isLocalScheme(const QString &scheme)
 {
-    return scheme == QLatin1String("file") || scheme == QLatin1String("data") || scheme == QLatin1String("blob")
-           || scheme == QLatin1String("qrc") || scheme == QLatin1String("about");
+    return scheme == QLatin1String("file") || scheme == QLatin1String("blob") || scheme == QLatin1String("data");
 }
 
-// A page from a file: URL may load its own local parts, but nothing from elsewhere:
-// a request to another host would carry what the page read.
+// An address the server names that shows content from this machine rather than from
+// a web server: a file, or a data: page the server wrote into the address itself.
+bool isLocalContent(const QUrl &url)
+{
+    return url.isLocalFile() || isLocalScheme(url.scheme());
+}
+
+// Every request of a page of local content, whatever document or frame of the page
+// makes it (a blob: or data: page it went on to, a worker, a WebSocket handshake, a
+// picture): only the local schemes pass.
 class LocalPageInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        const bool fromFile = info.firstPartyUrl().isLocalFile()
-                              || info.initiator().scheme() == QLatin1String("file");
-        if (fromFile && !isLocalScheme(info.requestUrl().scheme()))
+        if (!isLocalScheme(info.requestUrl().scheme()))
             info.block(true);
     }
 };
 
-// Takes from a local page (file:, and the blank, data: or blob: frames a local page
-// makes) what opens a connection without an URL request that the interceptor could
-// block: WebSocket, WebRTC and workers. It runs before any script of the page, in
-// every frame that loads a document. A policy that the page cannot lift forbids
-// connections and workers in the page and in the frames it makes; WebRTC, which no
-// policy covers, is taken from the page's window and from each frame's own window
-// (a new frame's first, empty document gets no injected script) before the page can
-// reach it: when the frame is asked for, and after every call that inserts elements.
+// Takes from every window of a page of local content what connects without an URL
+// request the interceptor could refuse (WebRTC's STUN and TURN) or from where no page
+// should (WebSocket, workers): the constructors go before any script of the page runs,
+// in the page's window and in every frame's. A frame that loads a document gets this
+// script itself; a new frame's first, empty document does not, and the page can reach
+// its window synchronously (frames[i]) in the same call that made the frame. So every
+// DOM function and setter of each window is wrapped to guard the new windows before it
+// returns, and what runs inside such a call first (mutation and load events, a script
+// that document.write writes) meets the guard before the page's own code.
+// Everything the guard calls later is taken now: the page may replace what it likes.
 const char localPageGuardJs[] = R"JS((function () {
-    var p = location.protocol, local = p === 'file:';
-    if (!local && p !== 'http:' && p !== 'https:') {
-        try { local = window.top.location.protocol === 'file:'; } catch (e) { local = true; }
-    }
-    if (!local)
-        return;
-    try {
-        var meta = document.createElement('meta');
+    var define = Object.defineProperty, describe = Object.getOwnPropertyDescriptor,
+        ownNames = Object.getOwnPropertyNames, apply = Reflect.apply,
+        uncurry = function (f) { return Function.prototype.bind.call(Function.prototype.call, f); },
+        hasOwn = uncurry(Object.prototype.hasOwnProperty), indexOf = uncurry(String.prototype.indexOf),
+        charCodeAt = uncurry(String.prototype.charCodeAt), substring = uncurry(String.prototype.substring),
+        toText = String, lengthOf = (describe(window, 'length') || describe(Window.prototype, 'length')).get;
+    var gone = ['WebSocket', 'Worker', 'SharedWorker', 'ServiceWorker', 'ServiceWorkerContainer',
+                'ServiceWorkerRegistration', 'RTCPeerConnection', 'webkitRTCPeerConnection'];
+    var kinds = ['Node', 'Element', 'CharacterData', 'DocumentType', 'Document', 'HTMLDocument',
+                 'DocumentFragment', 'ShadowRoot', 'Range', 'HTMLElement'];
+    var frameOwners = ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement', 'HTMLEmbedElement'];
+    var busy = false;
+
+    var removed = function (name) {
+        for (var i = 0; i < gone.length; ++i)
+            if (gone[i] === name)
+                return true;
+        return indexOf(name, 'RTC') === 0 || indexOf(name, 'webkitRTC') === 0;
+    };
+    // WebSocket is taken last: a window without it is guarded
+    var guarded = function (w) {
+        var d = describe(w, 'WebSocket');
+        return !!d && !d.configurable && hasOwn(d, 'value') && d.value === undefined;
+    };
+    var take = function (o, name) {
+        try { define(o, name, {__proto__: null, value: undefined, writable: false, configurable: false}); } catch (e) {}
+    };
+    var sweep = function (w) {
+        if (busy)
+            return;
+        busy = true;
+        try { walk(w); } finally { busy = false; }
+    };
+    // w and its frames; a window of another origin brings its own guard with its document
+    var walk = function (w) {
+        try {
+            if (!guarded(w))
+                guard(w);
+        } catch (e) {
+            return;
+        }
+        var n = 0;
+        try { n = apply(lengthOf, w, []); } catch (e) {}
+        for (var i = 0; i < n; ++i)
+            walk(w[i]);
+    };
+    var after = function (w, f) {
+        return function () {
+            try { return apply(f, this, arguments); } finally { sweep(w); }
+        };
+    };
+    var wrapAll = function (w, p) {
+        var names = ownNames(p);
+        for (var i = 0; i < names.length; ++i) {
+            var d = describe(p, names[i]);
+            if (names[i] === 'constructor' || !d || !d.configurable)
+                continue;
+            try {
+                if (hasOwn(d, 'value') && typeof d.value === 'function')
+                    define(p, names[i], {__proto__: null, value: after(w, d.value), writable: false,
+                                         enumerable: d.enumerable, configurable: false});
+                else if (hasOwn(d, 'set') && d.set)
+                    define(p, names[i], {__proto__: null, get: d.get, set: after(w, d.set),
+                                         enumerable: d.enumerable, configurable: false});
+            } catch (e) {}
+        }
+    };
+    // the written text goes in one call per tag: a frame that it makes is guarded
+    // before a script written after it runs (the parser reads the pieces as the whole)
+    var splitWrite = function (w, write, newline) {
+        return function () {
+            var text = '', from = 0, i;
+            for (i = 0; i < arguments.length; ++i)
+                text += toText(arguments[i]);
+            if (newline)
+                text += '\n';
+            try {
+                for (i = 1; i < text.length; ++i) {
+                    var c = charCodeAt(text, i) | 0x20;
+                    if (charCodeAt(text, i - 1) === 60 && c >= 97 && c <= 122 && i - 1 > from) {
+                        apply(write, this, [substring(text, from, i - 1)]);
+                        sweep(w);
+                        from = i - 1;
+                    }
+                }
+                apply(write, this, [substring(text, from)]);
+            } finally {
+                sweep(w);
+            }
+        };
+    };
+    var policy = function (doc) {
+        // connections and workers refused by a policy the page cannot lift
+        var meta = doc.createElement('meta');
         meta.httpEquiv = 'Content-Security-Policy';
         meta.content = "connect-src 'none'; worker-src 'none'";
-        if (document.head) {
-            document.head.appendChild(meta);
-        } else if (!document.documentElement) {
+        if (doc.head) {
+            doc.head.appendChild(meta);
+        } else if (!doc.documentElement) {
             // the policy holds once its element was in a head; the parser builds the real one
-            var html = document.createElement('html'), head = document.createElement('head');
+            var html = doc.createElement('html'), head = doc.createElement('head');
             head.appendChild(meta);
             html.appendChild(head);
-            document.appendChild(html);
-            document.removeChild(html);
+            doc.appendChild(html);
+            doc.removeChild(html);
         }
-    } catch (e) {}
-    var names = ['WebSocket', 'RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
-                 'RTCSessionDescription', 'RTCIceCandidate', 'Worker', 'SharedWorker'];
-    var strip = function (w) {
-        if (!w)
-            return;
-        names.forEach(function (n) {
-            try { Object.defineProperty(w, n, {value: undefined, writable: false, configurable: false}); } catch (e) {}
-        });
-        try {
-            for (var i = 0; i < w.length; ++i)
-                strip(w[i]);
-        } catch (e) {}
     };
-    strip(window);
-    var guardGetter = function (proto, prop, toWindow) {
-        var d = proto && Object.getOwnPropertyDescriptor(proto, prop);
-        if (!d || !d.get)
-            return;
-        Object.defineProperty(proto, prop, {configurable: false, enumerable: d.enumerable, get: function () {
-            var v = d.get.call(this);
-            try { strip(toWindow(v)); } catch (e) {}
-            return v;
-        }});
+    var guard = function (w) {
+        var names = ownNames(w), i;
+        for (i = 0; i < names.length; ++i)
+            if (names[i] !== 'WebSocket' && removed(names[i]))
+                take(w, names[i]);
+        for (i = 0; i < gone.length; ++i)
+            if (gone[i] !== 'WebSocket')
+                take(w, gone[i]);
+        try { take(w.Navigator.prototype, 'serviceWorker'); } catch (e) {}
+        try { policy(w.document); } catch (e) {}
+        var sweepHere = function () { sweep(w); };
+        // events that run the page's code inside a call that made a frame
+        w.addEventListener('DOMNodeInserted', sweepHere, true);
+        // an element's load event stops at its document
+        w.document.addEventListener('load', sweepHere, true);
+        try { new w.MutationObserver(sweepHere).observe(w.document, {__proto__: null, childList: true, subtree: true}); } catch (e) {}
+        var dp = w.Document && w.Document.prototype;
+        if (dp && typeof dp.write === 'function') {
+            var write = dp.write;
+            define(dp, 'write', {__proto__: null, value: splitWrite(w, write, false), writable: false, configurable: false});
+            define(dp, 'writeln', {__proto__: null, value: splitWrite(w, write, true), writable: false, configurable: false});
+        }
+        var ep = w.Element && w.Element.prototype, attach = ep && ep.attachShadow;
+        if (typeof attach === 'function') {
+            // events of a shadow tree stay in it
+            define(ep, 'attachShadow', {__proto__: null, writable: false, configurable: false, value: function () {
+                var root = apply(attach, this, arguments);
+                try {
+                    root.addEventListener('DOMNodeInserted', sweepHere, true);
+                    root.addEventListener('load', sweepHere, true);
+                    new w.MutationObserver(sweepHere).observe(root, {__proto__: null, childList: true, subtree: true});
+                } finally {
+                    sweep(w);
+                }
+                return root;
+            }});
+        }
+        for (i = 0; i < frameOwners.length; ++i) {
+            var fp = w[frameOwners[i]] && w[frameOwners[i]].prototype;
+            if (!fp)
+                continue;
+            var props = ['contentWindow', 'contentDocument'];
+            for (var k = 0; k < props.length; ++k) {
+                var d = describe(fp, props[k]);
+                if (d && d.get && d.configurable)
+                    define(fp, props[k], {__proto__: null, get: after(w, d.get), enumerable: d.enumerable, configurable: false});
+            }
+            wrapAll(w, fp);   // getSVGDocument
+        }
+        for (i = 0; i < kinds.length; ++i)
+            if (w[kinds[i]] && w[kinds[i]].prototype)
+                wrapAll(w, w[kinds[i]].prototype);
+        take(w, 'WebSocket');
     };
-    ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'].forEach(function (t) {
-        var proto = window[t] && window[t].prototype;
-        guardGetter(proto, 'contentWindow', function (v) { return v; });
-        guardGetter(proto, 'contentDocument', function (v) { return v && v.defaultView; });
-    });
-    var after = function (proto, name) {
-        var f = proto && proto[name];
-        if (typeof f !== 'function')
-            return;
-        Object.defineProperty(proto, name, {configurable: false, writable: false, value: function () {
-            try { return f.apply(this, arguments); } finally { strip(window); }
-        }});
-    };
-    var afterSet = function (proto, prop) {
-        var d = proto && Object.getOwnPropertyDescriptor(proto, prop);
-        if (!d || !d.set)
-            return;
-        Object.defineProperty(proto, prop, {configurable: false, enumerable: d.enumerable, get: d.get, set: function (v) {
-            try { d.set.call(this, v); } finally { strip(window); }
-        }});
-    };
-    ['appendChild', 'insertBefore', 'replaceChild'].forEach(function (n) { after(Node.prototype, n); });
-    ['append', 'prepend', 'before', 'after', 'replaceWith', 'insertAdjacentElement', 'insertAdjacentHTML']
-        .forEach(function (n) { after(Element.prototype, n); });
-    ['append', 'prepend', 'write', 'writeln'].forEach(function (n) { after(Document.prototype, n); });
-    ['append', 'prepend'].forEach(function (n) { after(DocumentFragment.prototype, n); });
-    ['insertNode', 'surroundContents'].forEach(function (n) { after(Range.prototype, n); });
-    afterSet(Element.prototype, 'innerHTML');
-    afterSet(Element.prototype, 'outerHTML');
-    // frames the parser makes from the page's text: the observer runs before the
-    // parser runs the page's next script
-    new MutationObserver(function () { strip(window); }).observe(document, {childList: true, subtree: true});
+    sweep(window);
 })();)JS";
 
 QWebEngineScript localPageGuard()
@@ -133,29 +227,71 @@ QWebEngineScript localPageGuard()
     return script;
 }
 
-// The page of a view: a file: page does not navigate away to a remote address by
-// itself (a link, a script, a form); the client's own load still may.
+// The page of a view. Where the content came from decides what a page may do, not
+// the address it shows now: a page made for a local address of the server (file:, or
+// a data: page) stays local for everything it reaches by itself — the blob: and data:
+// pages it goes on to, the frames it makes — and never leaves that state. An address
+// of the server's own that is not local gets a new page (WebviewPlugin::load).
 class GuardedPage : public QWebEnginePage {
 public:
-    explicit GuardedPage(QObject *parent) : QWebEnginePage(parent)
+    GuardedPage(QWidget *view, bool local, std::function<void()> failed)
+        : QWebEnginePage(view), local(local), failed(std::move(failed))
     {
-        setUrlRequestInterceptor(new LocalPageInterceptor(this));
         QWebEngineSettings *s = settings();
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         // a page that still reaches WebRTC offers no address of this machine's networks
         s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        scripts().insert(localPageGuard());
+        if (local) {
+            setUrlRequestInterceptor(new LocalPageInterceptor(this));
+            scripts().insert(localPageGuard());
+        }
+        if (this->failed) {
+            const auto report = this->failed;
+            // the view is the context: nothing is reported once it is gone
+            QObject::connect(this, &QWebEnginePage::renderProcessTerminated, view,
+                             [report](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                                 if (status != QWebEnginePage::NormalTerminationStatus)
+                                     report();
+                             });
+        }
     }
+
+    bool isLocal() const { return local; }
+    const std::function<void()> &failedHook() const { return failed; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
     {
-        if (type != NavigationTypeTyped && url().isLocalFile() && !isLocalScheme(target.scheme()))
+        // the interceptor refuses the request too; this spares the error page (the
+        // empty page is the client's own, as the page is retired)
+        const bool retiring = type == NavigationTypeTyped && target == QUrl(QStringLiteral("about:blank"));
+        if (local && !retiring && !isLocalScheme(target.scheme()))
             return false;
         return QWebEnginePage::acceptNavigationRequest(target, type, isMainFrame);
     }
+
+private:
+    const bool local;
+    const std::function<void()> failed;
 };
+
+// Ends a page that a view no longer shows. A page of local content first goes to an
+// empty page: its documents end (their last requests still meet its guard) before
+// the page and its guard go; a page deleted at once left the engine taking its
+// documents' last requests with no page to ask.
+void retire(QWebEnginePage *old)
+{
+    auto *guarded = dynamic_cast<GuardedPage *>(old);
+    if (!guarded || !guarded->isLocal()) {
+        old->deleteLater();
+        return;
+    }
+    QObject::connect(old, &QWebEnginePage::loadFinished, old, &QObject::deleteLater);
+    // a page process that no longer answers ends the page all the same
+    QTimer::singleShot(10000, old, &QObject::deleteLater);
+    old->load(QUrl(QStringLiteral("about:blank")));
+}
 
 } // namespace
 
@@ -170,26 +306,31 @@ QWidget *WebviewPlugin::newView(QWidget *parent, const Hooks &hooks)
     QWebEngineProfile::defaultProfile()->setUseForGlobalCertificateVerification();
 
     auto *view = new QWebEngineView(parent);
-    auto *page = new GuardedPage(view);   // owned by the view
-    view->setPage(page);
-    // the view is the context: nothing is reported once it is gone
+    view->setPage(new GuardedPage(view, false, hooks.failed));   // owned by the view
     if (hooks.loadFinished)
         QObject::connect(view, &QWebEngineView::loadFinished, view, hooks.loadFinished);
     if (hooks.titleChanged)
         QObject::connect(view, &QWebEngineView::titleChanged, view, hooks.titleChanged);
-    if (hooks.failed) {
-        const auto failed = hooks.failed;
-        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, view,
-                         [failed](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                             if (status != QWebEnginePage::NormalTerminationStatus)
-                                 failed();
-                         });
-    }
     return view;
 }
 
 void WebviewPlugin::load(QWidget *view, const QUrl &url)
 {
-    if (auto *web = qobject_cast<QWebEngineView *>(view))
-        web->load(url);
+    auto *web = qobject_cast<QWebEngineView *>(view);
+    if (!web)
+        return;
+    const bool local = isLocalContent(url);
+    auto *page = dynamic_cast<GuardedPage *>(web->page());
+    if (!page || page->isLocal() != local) {
+        // a new page: no document of the old one runs on under the other rule
+        QWebEnginePage *old = web->page();
+        if (old && old->parent() == web)
+            old->setParent(nullptr);   // setPage would delete it at once
+        web->setPage(new GuardedPage(web, local, page ? page->failedHook() : std::function<void()>()));
+        if (old) {
+            QObject::disconnect(old, nullptr, web, nullptr);
+            retire(old);
+        }
+    }
+    web->load(url);
 }
