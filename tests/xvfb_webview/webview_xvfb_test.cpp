@@ -102,14 +102,14 @@ TEST_F(WebviewXvfbTest, NewViewIsEmptyAndUpdateLoadsThePage)
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_EQ(v->browser()->property("url").toUrl(), url);
     EXPECT_EQ(v->getRecord()->url, url.toString());
-    QTRY_VERIFY_WITH_TIMEOUT(titled.count() > 0 && titled.last().first().toString() == "Gruene Seite", 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled.count() > 0 && titled.last().first().toString() == "Gruene Seite"; }, 30000));
     // rendering follows the load: the page's colour reaches the pixels
-    QTRY_VERIFY_WITH_TIMEOUT(showsColour(v, QColor(0x12, 0xab, 0x34)), 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsColour(v, QColor(0x12, 0xab, 0x34)); }, 30000));
 
     // every update loads again
     const QUrl second = page(QStringLiteral("blau.html"), QStringLiteral("#2040c0"), QStringLiteral("Blau"));
     prog->doFwebv(webvRecord(70, 5, second.toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(showsColour(v, QColor(0x20, 0x40, 0xc0)), 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsColour(v, QColor(0x20, 0x40, 0xc0)); }, 60000));
     EXPECT_EQ(logged(QStringLiteral("Kein Webview zur Event Nummer")), 0);
 }
 
