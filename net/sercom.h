@@ -178,8 +178,10 @@ public:
     // A path entry (it places the tree's top and may be added) or a plain entry.
     void applyStree(R4Ftree *tree, KcstreeClass &rec, const kcstreeTyp *raw);
     // Connection thread: sends the listing of a local path as kcstree records, a
-    // directory's own record before its contents; last: then the end record.
-    void sendStrees(const QString &path, int treeNumber, bool last);
+    // directory's own record before its contents; last: then the end record. The
+    // records name path and the entries under it as given; openAt, when given, is
+    // where that path lies (its resolved form) and what is opened and walked.
+    void sendStrees(const QString &path, int treeNumber, bool last, const QString &openAt = QString());
     // An entry path split at its last separator into the name the tree shows and
     // the parent path.
     static void splitStreePath(const QString &path, quint8 separator, QString &name, QString &parent);

@@ -217,7 +217,7 @@ QStandardItem *Sercom::addStree(ProgLink *link, R4Ftree *tree, KcstreeClass &rec
     return item;
 }
 
-void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
+void Sercom::sendStrees(const QString &path, int treeNumber, bool last, const QString &openAt)
 {
     kcstreeTyp rec{};
     rec.hdr.len = sizeof rec;
@@ -233,11 +233,13 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
         std::memset(end.path, ' ', sizeof end.path);
         sendCmd(&end.hdr, true, false);
     };
-    // the listing names what lies there: the folder is opened as named, no link
-    // followed on the way, and links in it are left out
+    // the listing names what lies there: the folder is opened at its resolved form, no
+    // link followed on the way, and links in it are left out; the records name it as
+    // the server did, which is the path the server looks for in the answer
+    const QString local = openAt.isEmpty() ? path : openAt;
     const ServerListing *listing = currentServerListing();
-    const bool refused = listing && listing->guard && !listing->guard->check(path).allowed;
-    const int dirFd = refused ? -1 : CheckedOpen::openFolder(path, false);
+    const bool refused = listing && listing->guard && !listing->guard->check(local).allowed;
+    const int dirFd = refused ? -1 : CheckedOpen::openFolder(local, false);
     if (dirFd >= 0) {
         const QVector<CheckedOpen::Entry> entries = CheckedOpen::listFolder(dirFd);
         ::close(dirFd);
@@ -245,15 +247,20 @@ void Sercom::sendStrees(const QString &path, int treeNumber, bool last)
             return;
         rec.isDir = 1;
         sendCmd(&rec.hdr, false, false);
-        const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        const auto under = [](const QString &dir) {
+            return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+        };
+        const QString prefix = under(path);
+        const QString localPrefix = under(local);
         for (const CheckedOpen::Entry &e : entries) {
             if (listing && listing->left == 0)
                 break;
             const QString entryPath = prefix + e.name;
-            if (listingRefuses(entryPath))
+            const QString localEntry = localPrefix + e.name;
+            if (listingRefuses(localEntry))
                 continue;
             if (e.isDir) {
-                sendStrees(entryPath, treeNumber, false);
+                sendStrees(entryPath, treeNumber, false, localEntry);
                 continue;
             }
             if (!takeListingRecord())

@@ -39,8 +39,9 @@ void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path
     state.guard = &guard;
     state.left = LocalPathGuard::listingBound;
     listing = &state;
-    // an allowed path is listed as resolved: the folder that is walked is the one checked
-    com.sendStrees(v.allowed ? v.path : path, treeNumber, true);
+    // an allowed path is walked as resolved (the folder walked is the one checked) and
+    // answered as the server named it: the server matches the answer to its own path
+    com.sendStrees(path, treeNumber, true, v.allowed ? v.path : QString());
     listing = nullptr;
     if (state.left == 0)
         netLog('W', QStringLiteral("kcstree: listing of ") + path + QStringLiteral(" stopped after ")

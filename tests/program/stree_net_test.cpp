@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace {
 using namespace TestRec;
@@ -423,6 +424,86 @@ TEST_F(StreeNetTest, ListingThroughALinkOrProcIntoAHiddenFolderListsNothing)
         EXPECT_EQ(getU8(recs.at(1), 12), 2);
     }
 }
+
+namespace {
+
+// The working folder of a test, set while it lives: a relative path the server names is
+// taken from there.
+class CurrentSet {
+public:
+    explicit CurrentSet(const QString &dir) : before(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~CurrentSet() { QDir::setCurrent(before); }
+
+private:
+    QString before;
+};
+
+// How the server spells the folder it asks to have listed, and the working folder then
+// (relative to the test's folder; empty: left as it is).
+struct SpellingCase {
+    const char *name;
+    const char *cwd;
+    const char *path;   // "@" stands for the test's folder
+};
+
+// The folder "~/Dokumente" of the test's folder, reached through "L" as well (a link to
+// "~"). A "~" of a listing is a component like any other.
+const SpellingCase spellingCases[] = {
+    {"homeLikeRelative", "", "~/Dokumente"},
+    {"relative", "~", "Dokumente"},
+    {"relativeWithDots", "~", "./x/../Dokumente/"},
+    {"throughALink", nullptr, "@/L/Dokumente"},
+    {"relativeThroughALink", "", "L/Dokumente"},
+};
+
+class ListingSpelling : public StreeNetTest, public ::testing::WithParamInterface<SpellingCase> {};
+
+}
+
+// A server finds the answer to a listing by its own path: the records name the folder
+// and its entries as the server spelled it, never in the resolved form the folder is
+// opened at (a listing of "~/Dokumente" answered "<home>/~/Dokumente").
+TEST_P(ListingSpelling, AnswersThePathAsTheServerNamedIt)
+{
+    const SpellingCase &c = GetParam();
+    ASSERT_TRUE(openTree(75));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path();
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("~/Dokumente/sub")));
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("~/x")));
+    for (const QString &name : {QStringLiteral("~/Dokumente/brief.txt"), QStringLiteral("~/Dokumente/sub/c.txt")}) {
+        QFile f(base + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/~"), base + QStringLiteral("/L")));
+    std::unique_ptr<CurrentSet> cwd;
+    if (c.cwd)
+        cwd = std::make_unique<CurrentSet>(base + QLatin1Char('/') + QLatin1String(c.cwd));
+    const QString asked = QString::fromUtf8(c.path).replace(QLatin1Char('@'), base);
+    const QString under = asked.endsWith(QLatin1Char('/')) ? asked : asked + QLatin1Char('/');
+
+    const int before = received(0x0773).size();
+    sendAndSettle({kcstree(75, 0x10, 0, asked, {}, {}, 0)});
+    const auto ended = [&] {
+        const QList<QByteArray> recs = received(0x0773).mid(before);
+        return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ended, 30000));
+    QStringList paths;
+    QList<int> dirs;
+    for (const QByteArray &r : received(0x0773).mid(before)) {
+        paths.append(getText(r, 48, 256).trimmed());
+        dirs.append(getU8(r, 15));
+    }
+    // the folder was found and walked: its entries come, named under the server's path
+    EXPECT_EQ(paths, (QStringList{asked, under + QStringLiteral("brief.txt"), under + QStringLiteral("sub"),
+                                  under + QStringLiteral("sub/c.txt"), QString()}));
+    EXPECT_EQ(dirs, (QList<int>{1, 0, 1, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stree, ListingSpelling, ::testing::ValuesIn(spellingCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // While entries arrive the GUI thread walks the model on a timer; every change of
 // the model happens in the GUI thread, so reader and writer never meet.
