@@ -89,17 +89,31 @@ void LineEdit::init()
                   + c(-98) + QStringLiteral(";}"));
 }
 
+LineEdit::Left LineEdit::editState() const
+{
+    Left state;
+    state.text = text();
+    state.cursor = cursorPosition();
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        state.anchor = state.cursor == start ? start + selectedText().size() : start;
+    }
+    return state;
+}
+
+void LineEdit::restoreEditState(const Left &state)
+{
+    if (state.anchor >= 0)
+        setSelection(state.anchor, state.cursor - state.anchor);
+    else
+        setCursorPosition(state.cursor);
+}
+
 void LineEdit::clear()
 {
     left = Left();
-    if (gfeld && lastField.data() == static_cast<QObject *>(gfeld)) {
-        left.text = text();
-        left.cursor = cursorPosition();
-        if (hasSelectedText()) {
-            const int start = selectionStart();
-            left.anchor = left.cursor == start ? start + selectedText().size() : start;
-        }
-    }
+    if (gfeld && lastField.data() == static_cast<QObject *>(gfeld))
+        left = editState();
     gfeld = nullptr;
     fieldValidator->setLineEdit(this);
     hide();
@@ -112,6 +126,11 @@ void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
 {
     if (!field)
         return;
+    // Placed again over the field it holds, without having let it go: a window's
+    // activation does so, once for every widget of the window that hears of it. That
+    // takes no field: the text stays as the user has it, selection and caret included.
+    const bool held = gfeld == field;
+    const Left heldState = held ? editState() : Left();
     gfeld = field;
     fieldValidator->setLineEdit(this);
     lines = 1;
@@ -138,17 +157,18 @@ void LineEdit::setGfeld(Gfeld *field, QWidget *parent, bool changedNow)
     setText(isTextLetter(field->store.type) ? v : v.trimmed());
     changed = changedNow;
     QApplication::setCursorFlashTime(0);   // the text cursor does not blink
-    untouched = false;
     if (lastField.data() != static_cast<QObject *>(field) || (field->valueFlags() & KCG_FELDTX_FOCUS)) {
         selectAll();
         lastField = field;
-        untouched = true;
-    } else if (left.cursor >= 0 && left.text == text()) {
-        // the same field again, as it was left
-        if (left.anchor >= 0)
-            setSelection(left.anchor, left.cursor - left.anchor);
-        else
-            setCursorPosition(left.cursor);
+        // the user's click or key that took the field was the taking: the next click
+        // into it places the caret, as in any line editor
+        untouched = !(prog && prog->focusByUser);
+    } else if (held && heldState.text == text()) {
+        restoreEditState(heldState);
+    } else {
+        untouched = false;
+        if (left.cursor >= 0 && left.text == text())
+            restoreEditState(left);   // the same field again, as it was left
     }
     left = Left();
     show();
@@ -205,11 +225,26 @@ void LineEdit::mousePressEvent(QMouseEvent *ev)
     const bool whole = untouched && ev->button() == Qt::LeftButton && hasSelectedText()
                        && selectedText() == text();
     untouched = false;
+    pressInSelection = false;
     if (whole) {
         ev->accept();
         return;
     }
+    pressInSelection = ev->button() == Qt::LeftButton && !(ev->modifiers() & Qt::ShiftModifier) && hasSelectedText();
+    pressCursor = cursorPosition();
     QLineEdit::mousePressEvent(ev);
+}
+
+void LineEdit::mouseReleaseEvent(QMouseEvent *ev)
+{
+    // A press into the selected text waits for a drag; the click that did not become
+    // one only drops the selection in QLineEdit, the caret left at its end: it goes
+    // where the click was, as for a click anywhere else in the text.
+    const bool inSelection = pressInSelection && ev->button() == Qt::LeftButton;
+    pressInSelection = false;
+    QLineEdit::mouseReleaseEvent(ev);
+    if (inSelection && !hasSelectedText() && cursorPosition() == pressCursor)
+        setCursorPosition(cursorPositionAt(ev->pos()));
 }
 
 void LineEdit::keyPressEvent(QKeyEvent *ev)

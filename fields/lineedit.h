@@ -53,6 +53,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *ev) override;
     void mousePressEvent(QMouseEvent *ev) override;
+    void mouseReleaseEvent(QMouseEvent *ev) override;
 
 private slots:
     void onCursorChanged(int oldPos, int newPos);
@@ -81,9 +82,14 @@ private:
         int cursor = -1;       // -1: nothing kept
         int anchor = -1;       // the selection's other end; -1 none
     } left;
-    // The editor took its field with the whole text selected and no key or click has
-    // come since: the first click into it is the click that takes the field.
+    // The text, caret and selection as they are now, and set again.
+    Left editState() const;
+    void restoreEditState(const Left &state);
+    // The program gave the editor its field with the whole text selected and no key or
+    // click has come since: the first click into it is the click that takes the field.
     bool untouched = false;
+    bool pressInSelection = false;        // the left button went down with text selected
+    int pressCursor = -1;                 // the caret at that press
     Validator *fieldValidator = nullptr;  // owned; QLineEdit::validator() names the same
     QCompleter *completer = nullptr;      // child; made with the first value list
     QStandardItemModel *vlistModel = nullptr;   // child of the completer

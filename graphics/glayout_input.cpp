@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -357,8 +358,10 @@ void Glayout::mouseReleaseEvent(QMouseEvent *e)
         kceeventTyp *out = ev.release();
         if (out->evtyp == EvTyp::Feld) {
             // a field takes the focus instead of being reported
-            if (!customizeMode && program)
+            if (!customizeMode && program) {
+                const QScopedValueRollback<bool> byUser(program->focusByUser, true);
                 program->setFocusFeldFromEvnr(int(out->evnr), out->evsub, int(out->laynr), false);
+            }
             std::free(out);
         } else {
             sendEvent(out);

@@ -869,6 +869,11 @@ private:
     FeldEdit *checkFeld = nullptr;
 public:
     FeldEdit *aktEdit = nullptr;          // the editor open over a field, or null
+    // Set while the user's own click or key moves the focus. The line editor that takes
+    // a field then lets the next click into it place the caret; a field that the program
+    // gave it (the first field of a shown window, the server's focus request) keeps its
+    // whole text selected on the first click, whenever that click comes.
+    bool focusByUser = false;
     int keyEvnr = 0;                      // event number of key reports
     bool keyLookup = false;               // set while checkKeyEvent handles a key
 private:

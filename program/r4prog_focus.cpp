@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -174,6 +175,8 @@ bool R4prog::setFocusFeld(char mode, int index, bool flag, bool allWindows)
                       .arg(int(flag))
                       .arg(int(allWindows)),
                   'D');
+    // the steps through the order are the keys' (Tab, arrows, the editors' own)
+    const QScopedValueRollback<bool> byUser(focusByUser, focusByUser || mode >= 2);
     R4winClass *start = aktWin;
     if (!start || !winList.contains(start)) {
         start = windows().value(0);

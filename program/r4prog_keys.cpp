@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
 #include <QElapsedTimer>
@@ -105,6 +106,7 @@ bool R4prog::checkKeyEvent(QKeyEvent *ev)
 {
     if (!ev)
         return false;
+    const QScopedValueRollback<bool> byUser(focusByUser, true);
     const int key = ev->key();
     const Qt::KeyboardModifiers mods = ev->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;

@@ -9,6 +9,8 @@
 #include "program/r4win.h"
 
 #include <QPointer>
+#include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -157,6 +159,8 @@ TEST_F(ClickFocusTest, AClickLeavesAChangedFieldWithItsValueSentAndBackAgain)
 {
     ASSERT_TRUE(prog->setFocusFeld(1, 0, false, false));
     reports();
+    // the editor holds the field since the show, its whole text selected: typed at the end
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
     clickAt(inputOf(fieldRow, 2));
     ASSERT_EQ(editedField(), 2);
@@ -422,5 +426,178 @@ INSTANTIATE_TEST_SUITE_P(Click, ClickSelection,
                                            SelectionCase{"FromAnotherField", Between::AnotherFieldFirst},
                                            SelectionCase{"LaidOutAgainBeforeTheKey", Between::LayoutAgain}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Where the line editor was before the click into "Meier".
+enum class EditorAt { ShownThere, OnTheOtherField };
+// When the window system activates the window that the click goes to; None: it was
+// active already.
+enum class Activation { None, BeforePress, BetweenPressAndRelease, AfterRelease };
+
+struct ActivatingCase {
+    const char *name;
+    EditorAt editorAt;
+    Activation activation;
+};
+
+// A click into a field of a window that is not active: the window system activates the
+// window around the click, and the activation places the editor over its field again,
+// once for every widget of the window that hears of it. "Meier" clicked and "q" typed
+// sent "Meierq" that way, and "q" in a window that was active already.
+class ActivatingClick : public ClickFocusTest, public ::testing::WithParamInterface<ActivatingCase> {
+protected:
+    // Another window takes the activation, as when the user worked there.
+    void deactivate()
+    {
+        other = std::make_unique<QWidget>();
+        other->resize(80, 60);
+        other->show();
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get(), 10000));
+        ASSERT_FALSE(mw->isActiveWindow());
+    }
+
+    void clickActivating(QPoint at, Activation when)
+    {
+        QWindow *w = mw->windowHandle();
+        const auto activate = [&] {
+            mw->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
+        };
+        if (when == Activation::BeforePress)
+            activate();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        if (when == Activation::BetweenPressAndRelease)
+            activate();
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+        if (when == Activation::AfterRelease)
+            activate();
+        ASSERT_TRUE(mw->isActiveWindow());
+    }
+
+    std::unique_ptr<QWidget> other;
+};
+
+TEST_P(ActivatingClick, TypingReplacesTheWholeTextAsInAnActiveWindow)
+{
+    const ActivatingCase &c = GetParam();
+    if (c.editorAt == EditorAt::OnTheOtherField) {
+        clickAt(inputOf(fieldRow, 2));
+        ASSERT_EQ(editedField(), 2);
+    } else {
+        // the window's first field took the editor when the window was shown
+        ASSERT_EQ(editedField(), 1);
+    }
+    reports();
+    if (c.activation != Activation::None)
+        deactivate();
+    clickActivating(inputOf(fieldRow, 1), c.activation);
+    ASSERT_EQ(editedField(), 1);
+    auto *editor = qobject_cast<LineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Meier"));
+    QTest::keyClicks(editor, QStringLiteral("q"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].evsub, 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("q"));
+}
+
+const ActivatingCase activatingCases[] = {
+    {"ShownThere_Active", EditorAt::ShownThere, Activation::None},
+    {"ShownThere_ActivatedBeforePress", EditorAt::ShownThere, Activation::BeforePress},
+    {"ShownThere_ActivatedBetween", EditorAt::ShownThere, Activation::BetweenPressAndRelease},
+    {"ShownThere_ActivatedAfterRelease", EditorAt::ShownThere, Activation::AfterRelease},
+    {"OtherField_Active", EditorAt::OnTheOtherField, Activation::None},
+    {"OtherField_ActivatedBeforePress", EditorAt::OnTheOtherField, Activation::BeforePress},
+    {"OtherField_ActivatedBetween", EditorAt::OnTheOtherField, Activation::BetweenPressAndRelease},
+    {"OtherField_ActivatedAfterRelease", EditorAt::OnTheOtherField, Activation::AfterRelease},
+};
+
+INSTANTIATE_TEST_SUITE_P(Click, ActivatingClick, ::testing::ValuesIn(activatingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// How the user's own click or key gave the editor "Meier" before the click that follows.
+enum class TakenBy { Click, Backtab };
+
+class ClickIntoTheHeldField : public ClickFocusTest, public ::testing::WithParamInterface<TakenBy> {
+protected:
+    // The point of the editor (in the main widget) whose click puts the caret before
+    // character pos: the middle of the run of points that Qt maps to that position.
+    QPoint caretPoint(LineEdit *editor, int pos) const
+    {
+        const int y = editor->height() / 2;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < editor->width(); ++x) {
+            if (editor->cursorPositionAt(QPoint(x, y)) == pos) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            return QPoint(-1, -1);
+        return editor->mapTo(mw, QPoint((first + last) / 2, y));
+    }
+
+    std::unique_ptr<QWidget> other;
+};
+
+// A click into the field the editor already holds places the caret where it was
+// clicked, as in any line editor, also when its whole text is selected; a window's
+// activation in between changes nothing of that.
+TEST_P(ClickIntoTheHeldField, PlacesTheCaretWhereItWasClicked)
+{
+    clickAt(inputOf(fieldRow, 2));
+    ASSERT_EQ(editedField(), 2);
+    if (GetParam() == TakenBy::Click)
+        clickAt(inputOf(fieldRow, 1));
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(editedField(), 1);
+    auto *editor = qobject_cast<LineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->selectedText(), QStringLiteral("Meier"));
+    reports();
+
+    const QPoint at = caretPoint(editor, 2);
+    ASSERT_GE(at.x(), 0);
+    clickAt(at);
+    ASSERT_EQ(editedField(), 1);
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), 2);
+    QTest::keyClicks(editor, QStringLiteral("q"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QList<kceeventTyp> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("Meqier"));
+
+    // the window left and activated again by a click at another point of the field
+    other = std::make_unique<QWidget>();
+    other->resize(80, 60);
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get(), 10000));
+    const QPoint again = caretPoint(editor, 4);
+    ASSERT_GE(again.x(), 0);
+    QTest::mousePress(mw->windowHandle(), Qt::LeftButton, Qt::NoModifier, again);
+    mw->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mw, 10000));
+    QTest::mouseRelease(mw->windowHandle(), Qt::LeftButton, Qt::NoModifier, again);
+    ASSERT_EQ(editedField(), 1);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(textOf(sent[0]), QByteArray("Meqixer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Click, ClickIntoTheHeldField, ::testing::Values(TakenBy::Click, TakenBy::Backtab),
+                         [](const auto &info) { return std::string(info.param == TakenBy::Click ? "AfterAClick" : "AfterBacktab"); });
 
 } // namespace

@@ -180,6 +180,8 @@ TEST_F(FocusNetTest, AnEditedValueReachesTheServerWhenTheFieldIsLeft)
     reports();
     QWidget *editor = QApplication::focusWidget();
     ASSERT_EQ(focused(), QStringLiteral("line:1"));
+    // the editor holds the field since the show, its whole text selected: typed at the end
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, QStringLiteral("X"));
     EXPECT_TRUE(reports().isEmpty());   // nothing while typing
     press(Qt::Key_Tab);
