@@ -25,6 +25,26 @@ bool isUnder(const QString &path, const QString &dir)
     return path == dir || path.startsWith(dir + QLatin1Char('/'));
 }
 
+// The description of folder (canonical, "" for "/") when it is shared, sticky and
+// writable by everybody, and a link there owned by linkOwner is not one the kernel
+// would follow: neither the process's (effective) user's nor the folder owner's.
+// Empty when the link may be followed.
+QString sharedFolderStranger(const QString &folder, uid_t linkOwner)
+{
+    if (linkOwner == ::geteuid())
+        return QString();
+    const QString dir = folder.isEmpty() ? QStringLiteral("/") : folder;
+    struct stat st;
+    // not readable: the link is not followed either, the walk stops at it
+    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return QStringLiteral("a folder that cannot be examined: ") + dir;
+    if (!(st.st_mode & S_ISVTX) || !(st.st_mode & S_IWOTH) || linkOwner == st.st_uid)
+        return QString();
+    return QStringLiteral("the shared folder ") + dir
+           + QStringLiteral(" (sticky, writable by everybody), whose links are followed only when they are the "
+                            "user's own or the folder owner's");
+}
+
 // path as named, relative ones taken from the working folder
 QString absoluteOf(const QString &path)
 {
@@ -82,14 +102,14 @@ QString LocalPathGuard::inResolvedFolder(const QString &path)
 
 bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
 {
-    const auto fail = [&](const char *reason) {
+    const auto fail = [&](const QString &reason) {
         if (why)
-            *why = QLatin1String(reason);
+            *why = reason;
         out->clear();
         return false;
     };
     if (path.isEmpty() || path.contains(QChar(0)))
-        return fail("refused: the path is empty or holds a NUL");
+        return fail(QStringLiteral("refused: the path is empty or holds a NUL"));
     const QString abs = absoluteOf(path);
     QStringList todo = abs.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString done;          // the canonical part so far; empty stands for "/"
@@ -104,7 +124,7 @@ bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
             // need not be the parent the kernel finds once the missing part exists, and
             // what follows could pass through links nobody looked at.
             if (!existing)
-                return fail("refused: the path climbs (\"..\") out of a folder that does not exist");
+                return fail(QStringLiteral("refused: the path climbs (\"..\") out of a folder that does not exist"));
             // done holds no link, so its parent is the textual one
             done = done.left(qMax(0, done.lastIndexOf(QLatin1Char('/'))));
             continue;
@@ -117,11 +137,19 @@ bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
                 existing = false;
             } else if (S_ISLNK(st.st_mode)) {
                 if (++links > maxLinks)
-                    return fail("refused: the path cannot be resolved (a loop of links)");
+                    return fail(QStringLiteral("refused: the path cannot be resolved (a loop of links)"));
+                // the kernel's rule for shared folders (fs.protected_symlinks): in a folder
+                // with the sticky bit that everybody may write, a link is followed only when
+                // it is the follower's own or the folder owner's; any other user could have
+                // put it there to lead the client into the user's files
+                const QString shared = sharedFolderStranger(done, st.st_uid);
+                if (!shared.isEmpty())
+                    return fail(QStringLiteral("refused: ") + next + QStringLiteral(" is a link of another user (uid ")
+                                + QString::number(st.st_uid) + QStringLiteral(") in ") + shared);
                 QByteArray target(PATH_MAX, '\0');
                 const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
                 if (n <= 0 || n >= target.size())
-                    return fail("refused: a link on the path cannot be read");
+                    return fail(QStringLiteral("refused: a link on the path cannot be read"));
                 target.truncate(int(n));
                 const QString t = QFile::decodeName(target);
                 // the link's own components come before the rest of the path
@@ -155,10 +183,10 @@ LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
         v.reason = QStringLiteral("refused: the client's settings file");
         return v;
     }
-    if (!settingsDir.isEmpty()
-        && (v.path == settingsDir || CheckedOpen::folderOf(v.path) == settingsDir
-            || isUnder(v.path, settingsDir + QStringLiteral("/prt")))) {
-        v.reason = QStringLiteral("refused: a file of the client's own in its settings folder");
+    // the work folder is the client's alone: its settings, log, the caches it fills
+    // and reads back (icons, pictures, sounds, shown files, PDF), the model records
+    if (!settingsDir.isEmpty() && isUnder(v.path, settingsDir)) {
+        v.reason = QStringLiteral("refused: a file of the client's own in its work folder");
         return v;
     }
     if (!exeFile.isEmpty() && v.path == exeFile) {

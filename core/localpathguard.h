@@ -43,9 +43,11 @@ public:
     // The path made absolute, "." and ".." resolved and every symbolic link of its
     // existing part resolved (a dangling link too: opening it would create its
     // target); the part that does not exist is appended as named. Refused (false,
-    // *why says why, *out empty) when it cannot be resolved (a loop of links) or when
-    // it climbs ("..") below a component that does not exist: there the text is not
-    // what the kernel would find.
+    // *why says why, *out empty) when it cannot be resolved (a loop of links), when
+    // it climbs ("..") below a component that does not exist (there the text is not
+    // what the kernel would find), or when it passes a link that the kernel's rule
+    // for shared folders would not follow: one in a sticky folder that everybody may
+    // write, owned neither by this process's user nor by the folder's owner.
     static bool resolve(const QString &path, QString *out, QString *why = nullptr);
     // resolve() for a caller that needs no reason: empty when refused.
     static QString canonical(const QString &path);
