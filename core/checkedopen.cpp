@@ -2,6 +2,7 @@
 #include "core/checkedopen.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -66,7 +67,8 @@ int openIn(int dirFd, const QString &name, int flags, mode_t mode)
 bool openFile(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode, QString *error)
 {
     const int dirFd = openFolder(folderOf(path), false);
-    int fd = dirFd < 0 ? -1 : openIn(dirFd, nameOf(path), flags);
+    // without waiting: opening a FIFO waits for its other end
+    int fd = dirFd < 0 ? -1 : openIn(dirFd, nameOf(path), flags | O_NONBLOCK);
     const int err = errno;
     if (dirFd >= 0)
         ::close(dirFd);
@@ -75,6 +77,16 @@ bool openFile(QFile &file, const QString &path, int flags, QIODevice::OpenMode m
             *error = errorText(err);
         return false;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("not a regular file");
+        return false;
+    }
+    // a regular file: reading and writing as usual
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         if (error)
@@ -110,6 +122,74 @@ QVector<Entry> listFolder(int dirFd)
         return c != 0 ? c < 0 : a.name < b.name;
     });
     return entries;
+}
+
+NewFileBeside::~NewFileBeside()
+{
+    discard();
+    if (dirFd >= 0)
+        ::close(dirFd);
+}
+
+int NewFileBeside::create(const QString &finalPath, int access)
+{
+    discard();
+    if (dirFd >= 0)
+        ::close(dirFd);
+    dirFd = -1;
+    finalName = nameOf(finalPath);
+    folder = folderOf(finalPath);
+    dirFd = openFolder(folder, false);
+    if (dirFd < 0)
+        return -1;
+    const QString prefix = finalName + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-');
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 12; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+        name += QLatin1String(tempSuffix);
+        // O_EXCL: made here and now, never a name somebody prepared (nor a link)
+        const int fd = openIn(dirFd, name, access | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            tempName = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;   // errno is EEXIST
+}
+
+bool NewFileBeside::putInPlace()
+{
+    if (tempName.isEmpty() || dirFd < 0) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::renameat(dirFd, QFile::encodeName(tempName).constData(), dirFd, QFile::encodeName(finalName).constData())
+        == 0) {
+        tempName.clear();
+        return true;
+    }
+    const int err = errno;
+    discard();
+    errno = err;
+    return false;
+}
+
+void NewFileBeside::discard()
+{
+    if (!tempName.isEmpty() && dirFd >= 0)
+        ::unlinkat(dirFd, QFile::encodeName(tempName).constData(), 0);
+    tempName.clear();
+}
+
+QString NewFileBeside::tempPath() const
+{
+    if (tempName.isEmpty())
+        return QString();
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + tempName;
 }
 
 QString folderOf(const QString &path)

@@ -23,9 +23,47 @@ int openFolder(const QString &dir, bool create);
 int openIn(int dirFd, const QString &name, int flags, mode_t mode = 0666);
 
 // path (absolute, link-free) opened into file with flags (O_RDONLY, O_WRONLY | O_CREAT
-// ...) as the device mode says. False with *error set on failure; file has no name
-// then: the caller names path in its messages.
+// ...) as the device mode says. Only a regular file is opened: a FIFO, a device or a
+// socket put in its place would stall the reader or writer (or worse), so the name is
+// opened without waiting, examined, and refused when it is anything else. False with
+// *error set on failure; file has no name then: the caller names path in its messages.
 bool openFile(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode, QString *error);
+
+// The ending of the temporary files the client writes before they take their names.
+inline constexpr char tempSuffix[] = ".r4part";
+
+// A file made new beside its final name, written whole and then renamed over that
+// name in one step: the final name is replaced (what it was, a link or a hard link of
+// another file included), never written into. The temporary name is unpredictable and
+// made with O_EXCL, so nothing another user prepared in a shared folder is opened; it
+// is the final name, the process number, random letters and tempSuffix, so that the
+// leftovers of a client killed meanwhile can be told from those of one still running.
+class NewFileBeside {
+public:
+    NewFileBeside() = default;
+    // A file made and not put in place is removed.
+    ~NewFileBeside();
+    NewFileBeside(const NewFileBeside &) = delete;
+    NewFileBeside &operator=(const NewFileBeside &) = delete;
+
+    // Makes the file beside finalPath (absolute, link-free), open with access (O_WRONLY
+    // or O_RDWR): its descriptor, which the caller owns, or -1 with errno set. A file
+    // made earlier by this object and not put in place is removed first.
+    int create(const QString &finalPath, int access);
+    // Renames the made file over its final name (the caller has closed or flushed it);
+    // false with errno set, the made file removed then.
+    bool putInPlace();
+    // Removes the made file unless it was put in place.
+    void discard();
+    // The path of the made file while it is not in place; empty otherwise.
+    QString tempPath() const;
+
+private:
+    int dirFd = -1;          // the folder, opened once: both names are in it
+    QString folder;
+    QString finalName;
+    QString tempName;        // empty when nothing is made (or it was put in place)
+};
 
 // One entry of a folder: links are left out, so nothing listed leads elsewhere.
 struct Entry {

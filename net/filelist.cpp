@@ -17,7 +17,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-const char *const downloadTempSuffix = ".r4part";
+const char *const downloadTempSuffix = CheckedOpen::tempSuffix;
 
 namespace {
 // The process number a temporary download name carries, 0 when it carries none.
@@ -44,29 +44,22 @@ FileList::FileList(const kccfileTyp &rec, QObject *receiver) : record(rec), rece
 
 FileList::~FileList()
 {
-    // only a file this transfer opened and did not finish: one that failed to open
-    // may be somebody else's
-    if (file && file->isOpen()) {
+    // a download cut short never reaches its final name: its temporary file goes with
+    // the transfer (by the made file's own record: a file that failed to open, or any
+    // other file, may be somebody else's)
+    if (file && file->isOpen())
         file->close();
-        // a download cut short never reaches its final name
-        if (isDownload() && !complete && dirFd >= 0)
-            ::unlinkat(dirFd, QFile::encodeName(tempName).constData(), 0);
-    }
-    if (dirFd >= 0)
-        ::close(dirFd);
 }
 
 bool FileList::openDownload(const QString &path)
 {
+    // an answer that starts the download again (the server's repeated acceptance)
+    // starts it from nothing: the file made before goes, the bytes come anew
+    file.reset();
     finalPath = path;
     openedPath.clear();
     file = std::make_unique<QFile>();
-    if (dirFd >= 0)
-        ::close(dirFd);
-    dirFd = CheckedOpen::openFolder(CheckedOpen::folderOf(path), false);
-    tempName = downloadTempName(CheckedOpen::nameOf(path));
-    // a leftover of the same name can only be a dead process's that had this number
-    const int fd = dirFd < 0 ? -1 : CheckedOpen::openIn(dirFd, tempName, O_WRONLY | O_CREAT | O_TRUNC);
+    const int fd = beside.create(path, O_WRONLY);
     if (fd < 0) {
         openError = CheckedOpen::errorText(errno);
         return false;
@@ -74,10 +67,10 @@ bool FileList::openDownload(const QString &path)
     if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         openError = file->errorString();
         ::close(fd);
-        ::unlinkat(dirFd, QFile::encodeName(tempName).constData(), 0);
+        beside.discard();
         return false;
     }
-    openedPath = CheckedOpen::folderOf(path) + QLatin1Char('/') + tempName;
+    openedPath = beside.tempPath();
     return true;
 }
 
@@ -97,7 +90,6 @@ bool FileList::completeDownload(QString *errorText)
     if (finalPath.isEmpty()) {
         // a file opened under its own name (not by openDownload)
         file->close();
-        complete = true;
         return true;
     }
     const bool flushed = file->flush();
@@ -105,18 +97,14 @@ bool FileList::completeDownload(QString *errorText)
     const bool written = flushed && file->error() == QFileDevice::NoError;
     // in the folder opened at the start: the name is replaced in one step, an
     // existing file (or a link) of that name included, never followed
-    const QByteArray temp = QFile::encodeName(tempName);
-    if (written
-        && ::renameat(dirFd, temp.constData(), dirFd, QFile::encodeName(CheckedOpen::nameOf(finalPath)).constData())
-               == 0) {
+    if (written && beside.putInPlace()) {
         openedPath = finalPath;
-        complete = true;
         return true;
     }
     const int err = errno;
     if (errorText)
         *errorText = written ? CheckedOpen::errorText(err) : file->errorString();
-    ::unlinkat(dirFd, temp.constData(), 0);
+    beside.discard();
     return false;
 }
 
@@ -125,13 +113,6 @@ QString FileList::localName() const
     if (!finalPath.isEmpty())
         return finalPath;
     return !openedPath.isEmpty() ? openedPath : requestPath();
-}
-
-QString downloadTempName(const QString &finalPath)
-{
-    static std::atomic<quint32> counter{0};
-    return finalPath + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-')
-           + QString::number(++counter) + QLatin1String(downloadTempSuffix);
 }
 
 int removeDownloadLeftovers(const QString &workDir)

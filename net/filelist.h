@@ -2,6 +2,7 @@
 // open local file, who learns of the end, and the stopwatch of the speed line.
 #pragma once
 
+#include "core/checkedopen.h"
 #include "net/wire/kcc.h"
 #include "net/wire/kcs.h"
 
@@ -33,12 +34,13 @@ struct FileList {
     // Tells the receiver, when there is one, that the transfer ended: EventFile with
     // the request and the answer. Any thread.
     void postArrival() const;
-    // A download is written under a temporary name beside finalPath (see
-    // downloadTempName), in the folder opened once by CheckedOpen: neither the
-    // folder's path nor the file's names are followed when they are links, and the
-    // temporary file takes its final name in that same folder. finalPath must be
+    // A download is written into a new file beside finalPath (CheckedOpen's
+    // NewFileBeside: an unpredictable name made with O_EXCL, in the folder opened once,
+    // no link followed) that takes the final name once whole. finalPath must be
     // absolute and free of links (a path LocalPathGuard handed back, or one the client
-    // made canonical). False when that file cannot be made (the reason in openError).
+    // made canonical). Called again (the server accepted the request once more), the
+    // file made before is removed and the download starts anew. False when the file
+    // cannot be made (the reason in openError).
     bool openDownload(const QString &finalPath);
     // A file to send, opened by CheckedOpen from path (absolute, free of links);
     // false with the reason in openError.
@@ -59,16 +61,12 @@ struct FileList {
     QString openError;             // why the last open failed
 
 private:
-    bool complete = false;
     QString finalPath;             // a download's own name; its bytes go to file until complete
     QString openedPath;            // the path file was opened from (file itself has no name)
-    QString tempName;              // a download's temporary name in its folder
-    int dirFd = -1;                // a download's folder, open until the transfer ends
+    CheckedOpen::NewFileBeside beside;   // a download's file until it is whole
 };
 
-// The temporary name a download of this process writes before it is whole: the final
-// name, the process number and a running number, and the suffix downloadTempSuffix.
-QString downloadTempName(const QString &finalPath);
+// The ending of a download's temporary file (CheckedOpen::tempSuffix).
 extern const char *const downloadTempSuffix;
 // Removes the temporary files of downloads cut short (a client killed meanwhile) from the
 // work directory and its folders, one level deep; those of a client still running are kept.
