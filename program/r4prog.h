@@ -2,6 +2,7 @@
 // connection's events into windows and dialogs and sends the user's events back.
 #pragma once
 
+#include "core/checkedopen.h"
 #include "core/hwinfo.h"
 #include "net/proglink.h"
 #include "net/records/fmenulists.h"
@@ -889,6 +890,7 @@ private:
     std::unique_ptr<PrinterDevice> printer;   // from the printer factory
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<QFile> pdfFile;       // what pdfWriter writes into; outlives it
+    CheckedOpen::NewFileBeside pdfMade;   // pdfFile's file until the document is whole
     std::unique_ptr<QPdfWriter> pdfWriter;
 public:
     QString printTitle;                   // PDF: the file name (the window's title text)
@@ -1048,8 +1050,9 @@ private:
     void outputPage(R4winClass *win, bool withBackground);
     void sendPrintEnd();
     void uploadPdf(R4winClass *win);
-    // Opens the file a PDF goes to into pdfFile: 0, else 215 or 220 with *failure the
-    // text to show.
+    // Opens the file a PDF goes to into pdfFile (a new file beside the target, which
+    // takes the target's name when the document ends): 0, else 215 or 220 with
+    // *failure the text to show.
     int pdfTarget(QString *path, QString *failure);
     // the icon cache (under its lock, r4prog_icon.cpp)
     IcoCacheEntry *iconEntry(const R4IconParms &req);

@@ -32,10 +32,12 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -313,11 +315,19 @@ int R4prog::pdfTarget(QString *path, QString *failure)
         }
         target = LocalPathGuard::inResolvedFolder(folder + QLatin1Char('/') + printTitle);
     }
-    // the writer writes into this file, opened as checked: no link followed
+    // the writer writes into a new file beside the target, which takes the target's
+    // name once the document is whole: a target that is a hard link of another file
+    // (or a link, or a file another user prepared) is replaced, never written into
     auto file = std::make_unique<QFile>();
-    QString why;
-    if (!CheckedOpen::openFile(*file, target, O_RDWR | O_CREAT | O_TRUNC, QIODevice::ReadWrite, &why)) {
-        *failure = target + QLatin1Char(' ') + why;
+    const int fd = pdfMade.create(target, O_RDWR);
+    if (fd < 0) {
+        *failure = target + QLatin1Char(' ') + CheckedOpen::errorText(errno);
+        return 220;
+    }
+    if (!file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        *failure = target + QLatin1Char(' ') + file->errorString();
+        ::close(fd);
+        pdfMade.discard();
         return 220;
     }
     pdfFile = std::move(file);
@@ -431,6 +441,7 @@ void R4prog::printJobFailed(R4winClass *win, int code)
     painter.reset();
     pdfWriter.reset();
     pdfFile.reset();
+    pdfMade.discard();
     printer.reset();
     // Only the job's page goes (the main widget clears itself when that was it). A job
     // that failed before its page was made has none: the main widget is then still the
@@ -501,12 +512,19 @@ void R4prog::pdfPage(const kcgcmdTyp &cmd, R4winClass *win)
         endPrintMeasures();
         const bool ended = painter->end();
         // the writer's last bytes are in the file before anyone reads or uploads it
-        const bool closed = pdfFile && pdfFile->flush();
+        bool closed = pdfFile && pdfFile->flush();
         if (pdfFile)
             pdfFile->close();
+        // whole: it takes its name now (a half-written document never does)
+        QString why;
+        if (ended && closed && !pdfMade.putInPlace()) {
+            why = QLatin1Char(' ') + CheckedOpen::errorText(errno);
+            closed = false;
+        }
         if (!ended || !closed) {
             // not passed off as a finished document: reported, not uploaded
-            showMsg(220, printPath);
+            pdfMade.discard();
+            showMsg(220, printPath + why);
             progEndeCmd();
             return;
         }
