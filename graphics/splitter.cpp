@@ -180,6 +180,13 @@ QString SplitterHandle::splitterStatePath(const QString &name)
     const QString base = baseData.basePfad;
     if (base.isEmpty() || !isPlainFileName(name))
         return QString();
+    // the client's own files of that folder are no program's state file: a program
+    // named so would have its splitters written into the settings (r4dwo.ini) or the
+    // icon editor's state (ficoedit_N.ini); compared without case, as some file
+    // systems do
+    if (name.compare(QLatin1String("r4dwo"), Qt::CaseInsensitive) == 0
+        || name.startsWith(QLatin1String("ficoedit_"), Qt::CaseInsensitive))
+        return QString();
     const QDir dir(base);
     const QString path = dir.absoluteFilePath(name + QStringLiteral(".ini"));
     // the name is one file name, yet the joined path must still lie in the folder
@@ -196,8 +203,8 @@ QString SplitterHandle::stateFile()
     if (path.isEmpty() && !logged) {
         logged = true;
         DwoPrt::write(QStringLiteral("SplitterHandle: program name \"") + programName
-                          + QStringLiteral("\" is no file name in the work directory; the fold state "
-                                           "is kept in memory only"),
+                          + QStringLiteral("\" is no file name in the work directory or names a file of "
+                                           "the client's own there; the fold state is kept in memory only"),
                       'F');
     }
     return path;

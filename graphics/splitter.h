@@ -116,7 +116,8 @@ public:
     double getSymbolLength() const { return symbolLength; }
 
     // The state file of a program: work directory + "/" + name + ".ini"; empty when
-    // name is no plain file name or the path would leave the work directory.
+    // name is no plain file name, the path would leave the work directory, or it
+    // would be a file of the client's own (the settings, the icon editor's state).
     static QString splitterStatePath(const QString &programName);
 
 protected:
