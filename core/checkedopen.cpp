@@ -142,6 +142,13 @@ int NewFileBeside::create(const QString &finalPath, int access)
     dirFd = openFolder(folder, false);
     if (dirFd < 0)
         return -1;
+    // no file replaces a folder: said now, before anything is written
+    struct stat st;
+    if (::fstatat(dirFd, QFile::encodeName(finalName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
     const QString prefix = finalName + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-');
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {

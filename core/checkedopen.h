@@ -47,8 +47,9 @@ public:
     NewFileBeside &operator=(const NewFileBeside &) = delete;
 
     // Makes the file beside finalPath (absolute, link-free), open with access (O_WRONLY
-    // or O_RDWR): its descriptor, which the caller owns, or -1 with errno set. A file
-    // made earlier by this object and not put in place is removed first.
+    // or O_RDWR): its descriptor, which the caller owns, or -1 with errno set (EISDIR
+    // when the final name is a folder, which no file can replace). A file made earlier
+    // by this object and not put in place is removed first.
     int create(const QString &finalPath, int access);
     // Renames the made file over its final name (the caller has closed or flushed it);
     // false with errno set, the made file removed then.
