@@ -498,6 +498,10 @@ const NameCase refusedNames[] = {
     {"dotDot", ".."},
     {"slash", "a/b"},
     {"backslash", "a\\b"},
+    // the client's own files in the work folder
+    {"settingsFile", "r4dwo"},
+    {"settingsFileOtherCase", "R4Dwo"},
+    {"iconEditorState", "ficoedit_7"},
 };
 
 class RefusedNameTest : public SplitterFixture, public ::testing::WithParamInterface<NameCase> {};
@@ -524,6 +528,30 @@ TEST_P(RefusedNameTest, WritesNoFileAndLogsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Splitter, RefusedNameTest, ::testing::ValuesIn(refusedNames),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StateFileTest, AProgramNamedAsTheClientLeavesTheSettingsFileAlone)
+{
+    const QString settings = work.path() + QStringLiteral("/r4dwo.ini");
+    const QByteArray before = "[USER]\nupdateKey=mine\n";
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    withFoldSymbol();
+    R4prog *prog = program(QStringLiteral("r4dwo"));
+    {
+        auto s = splitter(prog, Qt::Vertical, 404, {200, 200});
+        SplitterHandle *h = handleOf(*s, 1);
+        h->foldSplitterWidget();
+        h->splitterSave();
+    }
+    QCoreApplication::processEvents();
+    SplitterStates::flush();
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
 
 } // namespace
 
