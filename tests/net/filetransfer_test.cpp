@@ -3,9 +3,13 @@
 // server's own requests and the answers of kcsfile.
 #include "transferfixture.h"
 
+#include "core/checkedopen.h"
 #include "core/conv.h"
+#include "core/localpathguard.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 using namespace TestRec;
@@ -327,9 +331,14 @@ TEST_F(TransferTest, LeftoversOfDeadClientsGoAtTheStart)
     // a process number no process has (above the kernel's limit)
     const QString dead = work.filePath("ico/a.png.999999999-1") + QLatin1String(downloadTempSuffix);
     const QString deadSub = work.filePath("bild/b.jpg.999999999-2") + QLatin1String(downloadTempSuffix);
-    const QString mine = downloadTempName(work.filePath("ico/c.png"));
+    // a download's file as this process makes it
+    CheckedOpen::NewFileBeside made;
+    const int fd = made.create(LocalPathGuard::canonical(work.filePath("ico/c.png")), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString mine = made.tempPath();
     const QString whole = work.filePath("ico/a.png");
-    for (const QString &f : {dead, deadSub, mine, whole})
+    for (const QString &f : {dead, deadSub, whole})
         ASSERT_TRUE(writeFile(f, "x"));
     EXPECT_EQ(removeDownloadLeftovers(work.path()), 2);
     EXPECT_FALSE(QFileInfo::exists(dead));
@@ -432,15 +441,16 @@ TEST_F(TransferTest, DirectoryRequestCreatesItUnderHome)
 
 TEST_F(TransferTest, DirectoryThatCannotBeMadeSendsAnError)
 {
-    ASSERT_TRUE(writeFile(workFile("plain"), "x"));
-    FileReq r = download(5, 6, workFile("plain") + "/sub");
+    // outside the work folder, which a server may not make folders in at all
+    ASSERT_TRUE(writeFile(home.filePath("plain"), "x"));
+    FileReq r = download(5, 6, home.filePath("plain") + "/sub");
     r.options = 4;
     server.sendRecords({kccfile(r)}, 3);
     ASSERT_TRUE(waitReceived('e', 1, 1));
     const QByteArray err = received('e', 1).first();
     EXPECT_EQ(getU32(err, 0), 528u);
     EXPECT_EQ(getU32(err, 8), 1u);
-    EXPECT_EQ(getText(err, 16, 512).trimmed(), "(263)L263:" + workFile("plain") + "/sub");
+    EXPECT_EQ(getText(err, 16, 512).trimmed(), "(263)L263:" + home.filePath("plain") + "/sub");
 }
 
 TEST_F(TransferTest, ServerRequestIsEchoedAtOnceAndQueued)

@@ -49,6 +49,8 @@ protected:
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
         ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral(".ssh")), home.filePath(QStringLiteral("Documents/keys"))));
         ASSERT_TRUE(writeFile(workFile(QStringLiteral("r4dwo.ini")), "[USER]\nupdateKey=mine\n"));
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("file")));
+        ASSERT_TRUE(writeFile(workFile(QStringLiteral("ico/folder.png")), "the cached icon"));
     }
     void TearDown() override
     {
@@ -113,6 +115,10 @@ const RefusedCase refusedCases[] = {
     {"desktopEntryAnywhere", QStringLiteral("Documents/start.desktop"), QStringLiteral("Documents/start.desktop"), {}},
     {"settingsFile", QStringLiteral("$WORK/r4dwo.ini"), QStringLiteral("$WORK/r4dwo.ini"), "[USER]\nupdateKey=mine\n"},
     {"settingsFolderFile", QStringLiteral("$WORK/r4dwo.ini.lock"), QStringLiteral("$WORK/r4dwo.ini.lock"), {}},
+    // the caches the client fills and reads back itself
+    {"iconCache", QStringLiteral("$WORK/ico/folder.png"), QStringLiteral("$WORK/ico/folder.png"), "the cached icon"},
+    {"fileCache", QStringLiteral("$WORK/file/shown.html"), QStringLiteral("$WORK/file/shown.html"), {}},
+    {"newFolderInTheWorkFolder", QStringLiteral("$WORK/neu/x.txt"), QStringLiteral("$WORK/neu"), {}},
     {"executable", QStringLiteral("$EXE/r4dwo"), QStringLiteral("$EXE/r4dwo"), "the client"},
     {"moduleFolder", QStringLiteral("$EXE/libr4webview.so"), QStringLiteral("$EXE/libr4webview.so"), {}},
     {"linkIntoSsh", QStringLiteral("Documents/keys/authorized_keys"), QStringLiteral(".ssh/authorized_keys"),

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,5 +229,105 @@ TEST_P(PrintServerPdfProtected, RefusedWith220AndTheFileKeepsItsContents)
 
 INSTANTIATE_TEST_SUITE_P(PrintServer, PrintServerPdfProtected, ::testing::ValuesIn(protectedCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class PrintServerPdfShared : public PrintServerPdf {
+protected:
+    void SetUp() override
+    {
+        PrintServerPdf::SetUp();
+        if (IsSkipped())
+            return;
+        // a folder everybody may write, as /tmp
+        shared = tmp.path() + QStringLiteral("/shared");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Dokumente")));
+        wichtig = home + QStringLiteral("/Dokumente/wichtig.pdf");
+        ASSERT_TRUE(write(wichtig, "the user's own"));
+    }
+
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The job to path: the result code of its set-up, and with 0 the page and the end.
+    int job(const QString &path)
+    {
+        send({TestRec::kcbprog(1, QStringLiteral("druck"), 5), pdfWindow(path)});
+        EXPECT_TRUE(waitFor(hwinfoCode)) << proc.readAll().toStdString();
+        if (withCode(hwinfoCode).isEmpty())
+            return -1;
+        const int code = hwinfoOf(withCode(hwinfoCode).last()).reserved9[2];
+        if (code != 0)
+            return code;
+        send({TestRec::kcglayoutIn(Laytyp::VER, 1, 400, 0, 0x02, QStringLiteral("seite")),
+              TestRec::kcgrect(TestRec::mmBlock(1, 50, 50), false, TestRec::solidLook(1, 0, 0)),
+              TestRec::kcgcmd(KCG_CMD_DOCEND, 1, 400)});
+        EXPECT_TRUE(waitFor(kceeventCode)) << proc.readAll().toStdString();
+        EXPECT_TRUE(waitLog(log, QStringLiteral("(219)")));
+        return 0;
+    }
+
+    // The PDF at path has one page.
+    static void isOnePagePdf(const QString &path)
+    {
+        QString error;
+        EXPECT_EQ(pdfPages(path, 72, &error).size(), 1) << error.toStdString();
+    }
+
+    QString shared;
+    QString wichtig;
+};
+
+TEST_F(PrintServerPdfShared, AnotherUsersLinkInASharedFolderIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a link of another user (nobody) needs root";
+    const QString link = shared + QStringLiteral("/bericht.pdf");
+    ASSERT_TRUE(QFile::link(wichtig, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    ASSERT_NO_FATAL_FAILURE(serve());
+    EXPECT_EQ(job(link), 220);
+    EXPECT_TRUE(waitLog(log, QStringLiteral("is a link of another user (uid 65534) in the shared folder")));
+    EXPECT_EQ(read(wichtig), QByteArray("the user's own"));
+    EXPECT_EQ(QDir(home + QStringLiteral("/Dokumente")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("wichtig.pdf")});
+    stop(0);
+}
+
+TEST_F(PrintServerPdfShared, TheUsersOwnLinkThereIsWrittenThrough)
+{
+    const QString link = shared + QStringLiteral("/mein.pdf");
+    ASSERT_TRUE(QFile::link(wichtig, link));
+    ASSERT_NO_FATAL_FAILURE(serve());
+    EXPECT_EQ(job(link), 0);
+    isOnePagePdf(wichtig);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(home + QStringLiteral("/Dokumente")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("wichtig.pdf")});   // no file of the job left beside it
+    stop(0);
+}
+
+TEST_F(PrintServerPdfShared, AHardLinkedNameIsReplacedAndTheOtherFileKeepsItsContents)
+{
+    // the name is a second name of the user's shell start-up file
+    const QString bashrc = home + QStringLiteral("/.bashrc");
+    ASSERT_TRUE(write(bashrc, "the user's own"));
+    const QString name = out + QStringLiteral("/auftrag.pdf");
+    ASSERT_EQ(::link(QFile::encodeName(bashrc).constData(), QFile::encodeName(name).constData()), 0);
+    ASSERT_NO_FATAL_FAILURE(serve());
+    EXPECT_EQ(job(name), 0);
+    EXPECT_EQ(read(bashrc), QByteArray("the user's own"));
+    isOnePagePdf(name);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("auftrag.pdf")});
+    stop(0);
+}
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using namespace TestRec;
@@ -504,6 +506,47 @@ TEST_P(ListingSpelling, AnswersThePathAsTheServerNamedIt)
 
 INSTANTIATE_TEST_SUITE_P(Stree, ListingSpelling, ::testing::ValuesIn(spellingCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(StreeNetTest, ListingThroughAnotherUsersLinkInASharedFolderListsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a link of another user (nobody) needs root";
+    ASSERT_TRUE(openTree(75));
+    QTemporaryDir home;
+    QTemporaryDir place;
+    ASSERT_TRUE(home.isValid() && place.isValid());
+    HomeSet homeSet(home.path());
+    const QString docs = LocalPathGuard::canonical(home.path()) + QStringLiteral("/Dokumente");
+    ASSERT_TRUE(QDir().mkpath(docs));
+    QFile letter(docs + QStringLiteral("/brief.txt"));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    // a folder everybody may write, as /tmp: nobody's link there and one of the user's
+    const QString shared = LocalPathGuard::canonical(place.path()) + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(docs, shared + QStringLiteral("/docs")));
+    ASSERT_EQ(::lchown(QFile::encodeName(shared + QStringLiteral("/docs")).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(docs, shared + QStringLiteral("/mine")));
+    const auto listing = [&](const QString &path) {
+        const int before = received(0x0773).size();
+        sendAndSettle({kcstree(75, 0x10, 0, path, {}, {}, 0)});
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QList<QByteArray> recs = received(0x0773).mid(before);
+            return !recs.isEmpty() && getU8(recs.last(), 12) == 2;
+        }, 30000));
+        QStringList paths;
+        for (const QByteArray &r : received(0x0773).mid(before))
+            paths.append(getText(r, 48, 256).trimmed());
+        return paths;
+    };
+    // as one that cannot be read: its own record and the end
+    EXPECT_EQ(listing(shared + QStringLiteral("/docs")), (QStringList{shared + QStringLiteral("/docs"), QString()}));
+    EXPECT_EQ(logged(QStringLiteral("kcstree: listing of ") + shared + QStringLiteral("/docs refused: ")), 1);
+    // named as the server spelled it, though walked through the link
+    EXPECT_EQ(listing(shared + QStringLiteral("/mine")),
+              (QStringList{shared + QStringLiteral("/mine"), shared + QStringLiteral("/mine/brief.txt"), QString()}));
+}
 
 // While entries arrive the GUI thread walks the model on a timer; every change of
 // the model happens in the GUI thread, so reader and writer never meet.
