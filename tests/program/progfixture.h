@@ -40,8 +40,11 @@ public:
     {
         static ProgLog log;
         // a test that captured the log in a folder of its own may have closed it since
+        // a line of its own each time: the log holds back a line repeated many times within
+        // a short while, and a probe held back would look like a closed log and reopen it
+        static quint64 probes = 0;
         const qint64 before = log.mark();
-        DwoPrt::write(QStringLiteral("test log still open"), 'I');
+        DwoPrt::write(QStringLiteral("test log still open (%1)").arg(++probes), 'I');
         if (log.mark() == before) {
             // opening sets the work folder; a test's own folder stays where it is
             const QString base = baseData.basePfad;
