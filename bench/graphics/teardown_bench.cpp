@@ -17,13 +17,9 @@
 // change) named by R4DWO_BENCH_CLIENT.
 // Needs an X display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_graphics
 //   --benchmark_filter=CloseDeep
-#include "support/childprocess.h"
+#include "clientscenario.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -31,67 +27,21 @@
 
 namespace {
 
-constexpr int rounds = 2;           // closes per client process
-constexpr int generous = 600000;    // ms for one client's whole scenario
-
-QString binaryDir() { return QStringLiteral(R4_BINARY_DIR); }
-
-QString clientBinary()
-{
-    const QString other = qEnvironmentVariable("R4DWO_BENCH_CLIENT");
-    return other.isEmpty() ? binaryDir() + QStringLiteral("/r4dwo") : other;
-}
+constexpr int rounds = 2;   // closes per client process
 
 // The close times (ms) of one client through deep-close=depth, rounds times; empty
 // with why in error when the run did not come through.
 std::vector<double> closeTimes(int depth, QString *error)
 {
-    QTemporaryDir tmp;
-    const QString home = tmp.path() + QStringLiteral("/home");
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    QDir().mkpath(tmp.path() + QStringLiteral("/run"));
-    ChildProcess server;
-    if (!server.start(binaryDir() + QStringLiteral("/tests/r4testserver"),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
-                       QStringLiteral("demo"), QStringLiteral("--scenario"),
-                       QStringLiteral("deep-close=%1").arg(depth), QStringLiteral("--repeat"),
-                       QString::number(rounds), QStringLiteral("--answer-ms"), QString::number(generous)},
-                      tmp.path() + QStringLiteral("/server.txt"))) {
-        *error = QStringLiteral("the demo server did not start");
+    const QString out = BenchScenario::run(QStringLiteral("deep-close=%1").arg(depth), rounds, error);
+    if (out.isEmpty())
         return {};
+    std::vector<double> times = BenchScenario::answers(out, QStringLiteral("close \\d+ nested"));
+    if (times.size() != size_t(rounds)) {
+        *error = QStringLiteral("the scenario did not come through: ") + out.right(400);
+        times.clear();
     }
-    const quint16 port = waitForListening(server, 60000);
-    if (port == 0) {
-        *error = QStringLiteral("the demo server does not listen");
-        return {};
-    }
-    ChildProcess client;
-    // the bench's own widgets are offscreen; the client goes to the X display
-    const QString platform = QStringLiteral("xcb");
-    if (!client.start(clientBinary(),
-                      {QStringLiteral("-l"), QStringLiteral("-b"), QStringLiteral("demo/demo/demo"), QStringLiteral("-r"),
-                       QStringLiteral("127.0.0.1"), QStringLiteral("-v"), QString::number(port)},
-                      tmp.path() + QStringLiteral("/client.txt"),
-                      {QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
-                       QStringLiteral("XDG_RUNTIME_DIR=") + tmp.path() + QStringLiteral("/run"),
-                       QStringLiteral("QT_QPA_PLATFORM=") + platform, QStringLiteral("KW"), QStringLiteral("KWK"),
-                       QStringLiteral("KK")})) {
-        *error = QStringLiteral("the client did not start");
-        return {};
-    }
-    const QString end = server.waitForOutput(QRegularExpression(QStringLiteral("scenario: (PASSED|FAILED)")), generous);
-    std::vector<double> out;
-    static const QRegularExpression closeLine(QStringLiteral("scenario: close \\d+ nested answered in (\\d+) ms"));
-    auto it = closeLine.globalMatch(server.output());
-    while (it.hasNext())
-        out.push_back(it.next().captured(1).toDouble());
-    if (end != QLatin1String("PASSED") || out.size() != size_t(rounds)) {
-        *error = QStringLiteral("the scenario did not come through: ") + server.output().right(400);
-        out.clear();
-    }
-    client.stop();
-    server.stop();
-    return out;
+    return times;
 }
 
 std::map<int, double> medianAt;   // depth -> median close (ms), for the growth

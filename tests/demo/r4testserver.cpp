@@ -229,7 +229,8 @@ public:
 
     // The steps of --scenario: deep-close=N (a window of N nested layouts shown, then
     // closed), many-windows=WxN (W windows of N nested layouts, each shown by its own
-    // block end), repeated; empty and a message in error when the text is no scenario.
+    // block end), burst=WxN (the same windows sent back to back as one step, then show-alls
+    // of nothing new), repeated; empty and a message in error when the text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
     {
         QList<Step> out;
@@ -269,6 +270,27 @@ public:
                 }
                 return out;
             }
+        } else if (name == QLatin1String("burst")) {
+            // as many-windows, but every window with its block end in one batch, sent back
+            // to back: the client answers once it has shown them all; then show-alls where
+            // nothing changed, each timed on its own
+            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
+            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
+            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000) {
+                for (int r = 0; r < repeat; ++r) {
+                    QList<QByteArray> burst, close;
+                    for (int i = 1; i <= windows; ++i, ++win) {
+                        burst.append(TestRec::nestedWindow(win, depth));
+                        close.append(TestRec::closeWindow(win));
+                    }
+                    out.append({QStringLiteral("burst %1x%2").arg(windows).arg(depth), burst, true});
+                    for (int i = 1; i <= unchangedShowAlls; ++i)
+                        out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                    if (r + 1 < repeat)
+                        out.append({QStringLiteral("close all"), close, false});
+                }
+                return out;
+            }
         }
         *error = QStringLiteral("unknown scenario or bad numbers: ") + text;
         return {};
@@ -278,6 +300,7 @@ private:
     static constexpr int anyStepMs = 300000;
     static constexpr int settledMs = 100;
     static constexpr qint32 firstWindow = 600;
+    static constexpr int unchangedShowAlls = 5;   // behind each burst
 
     void sendStep()
     {
@@ -373,8 +396,9 @@ int main(int argc, char **argv)
     const QCommandLineOption scenarioOpt(
         QStringLiteral("scenario"),
         QStringLiteral("After the demo window, a scenario: deep-close=N (a window of N nested layouts shown, then "
-                       "closed) or many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
-                       "its own). Each step ends with a font measurement; ends with status 0 when the client "
+                       "closed), many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
+                       "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new). "
+                       "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));
     const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Rounds of the scenario."),

@@ -3,7 +3,7 @@
 #
 #   tests/support/clientscenario.sh SCENARIO [REPEAT [ANSWER_MS]]
 #
-# SCENARIO is the server's --scenario (deep-close=N, many-windows=WxN). Starts the demo
+# SCENARIO is the server's --scenario (deep-close=N, many-windows=WxN, burst=WxN). Starts the demo
 # server on a free port and build/r4dwo (its own start-up and style sheet, a home of its
 # own) logged in to it, on the display it is given (run it under tests/support/xvfbrun.sh
 # for a real X server; without one it runs offscreen). Each step of the scenario ends with
