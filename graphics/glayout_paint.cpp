@@ -11,6 +11,7 @@
 #include "net/records/kcgclasses.h"
 #include "net/records/kcgpos.h"
 #include "net/records/kcwclasses.h"
+#include "program/r4win.h"
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
@@ -107,8 +108,12 @@ QRectF shownPart(const QPainter &p)
 
 void Glayout::paintEvent(QPaintEvent *e)
 {
-    if (program && !program->isPaintingOn())
+    if (program && !program->isPaintingOn()) {
+        // left as it was: the show-all that turns painting on paints it
+        if (window)
+            window->changedSinceShown.store(true, std::memory_order_relaxed);
         return;
+    }
     if (needsLayout || (hiddenByDefault && !customizeMode))
         return;
     QMutexLocker lock(&mutex);

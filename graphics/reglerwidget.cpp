@@ -398,8 +398,10 @@ bool ReglerWidget::event(QEvent *e)
 
 void ReglerWidget::paintEvent(QPaintEvent *)
 {
-    if (prog && !prog->isPaintingOn())
+    if (prog && !prog->isPaintingOn()) {
+        prog->markAllChanged();   // left as it was: the show-all that turns painting on paints it
         return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool vertical = !(flags & 0x01);

@@ -44,8 +44,12 @@ LayoutHold Sercom::holdTarget()
     std::shared_ptr<GlayoutLife> life;
     {
         WinListLock lock(r4prog);
-        if (targetValid() && akt.aktLayout)
+        if (targetValid() && akt.aktLayout) {
             life = akt.aktLayout->life;
+            // what is done on the layout now is shown by the next show-all
+            if (akt.aktWin)
+                akt.aktWin->changedSinceShown.store(true, std::memory_order_relaxed);
+        }
     }
     // between the lookup and the hold the layout may have begun to go: the hold is then
     // empty, and the target forgets it

@@ -673,6 +673,8 @@ public:
     bool isWlayoutManagerOpen() const { return wlayoutManager != nullptr; }
     // Lays out and shows all windows: mode 1 leaves the arrangement alone, 2 may build it.
     void doShowAll(int mode);
+    // Every window is painted anew by the next show-all (its layouts may all look different).
+    void markAllChanged();
     void doResize(QObject *object, QResizeEvent *event);
     // Whether win is still to be put into the splitter arrangement: a window of its own
     // (not the main widget, no dialog, not free) with layouts, a title bar or a
@@ -1032,6 +1034,8 @@ private:
     void makeTitel(R4winClass *win, int titleKind, int titleOption);
     void retitle(R4winClass *win, int index);
     void paintingOnNow();
+    // The main widget painted at once by a show-all: a new main widget is, once.
+    QPointer<QWidget> paintedAtOnce;
     // Logs once per controller a part of a window that is not built yet.
     void logWinOnce(int what, const QString &text);
     quint32 winLogged = 0;

@@ -48,7 +48,12 @@ Gobj *R4prog::findInLayout(GlayoutData *lay, qint8 kind, qint32 evsub, bool take
 bool R4prog::resolveTarget(AktTarget *akt) const
 {
     QMutexLocker lock(&winMutex);
-    return akt && akt->resolve(this);
+    if (!akt || !akt->resolve(this))
+        return false;
+    // a handler builds into the window: the next show-all shows it
+    if (akt->aktWin)
+        akt->aktWin->changedSinceShown.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 WinData *R4prog::winAt(int index) const
@@ -62,6 +67,8 @@ bool R4prog::knopfState(EventObject *ev)
     std::unique_ptr<KcgknopfstaClass> rec(static_cast<KcgknopfstaClass *>(ev->takeFirst()));
     if (!rec)
         return false;
+    // a button named by numbers, in any window: each is shown anew
+    markAllChanged();
     switch (rec->target) {
     case 1:
         setToolKnopf(rec.get());

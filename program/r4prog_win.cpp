@@ -591,6 +591,13 @@ void R4prog::placeFunction(R4winClass *win, const QRect &content, bool showing)
             mc->initSize(win->fmedv, content);   // nothing when it has that place already
 }
 
+void R4prog::markAllChanged()
+{
+    QMutexLocker lock(&winMutex);
+    for (R4winClass *win : qAsConst(winList))
+        win->changedSinceShown.store(true, std::memory_order_relaxed);
+}
+
 void R4prog::doShowAll(int mode)
 {
     const bool firstPaint = !paintingOn.load();
@@ -609,7 +616,12 @@ void R4prog::doShowAll(int mode)
         for (GlayoutData *l : qAsConst(win->layouts))
             if (l && l->needsLayout)
                 needs = true;
-        if (!needs) {
+        // A window is painted anew when something of it may look different: a window
+        // nothing happened to since the last show-all looks as it did (what its widgets
+        // changed themselves they repainted). Repainting every window at every block's
+        // end painted all that was open for each window a program opened.
+        const bool changed = win->changedSinceShown.exchange(false, std::memory_order_relaxed);
+        if (!needs && changed) {
             // A layout repaints with the layout that holds it: one request for each
             // outermost one. A request for every layout of a deep nest walked up to
             // the window from each, at every show-all, for every window.
@@ -619,7 +631,7 @@ void R4prog::doShowAll(int mode)
                 if (w && !(holder && holder->objectName().startsWith(QLatin1String("GLAYOUT_"))))
                     w->update();
             }
-        } else if (win->topLayout && lc && wc) {
+        } else if (needs && win->topLayout && lc && wc) {
             if (wc->passState(win->topLayout) <= 0)
                 wc->layBase(win->topLayout, win);
             wc->laySize(win->topLayout, win);
@@ -733,10 +745,14 @@ void R4prog::doShowAll(int mode)
     focusAfterShowAll(candidate);
     // The first time the windows may paint, the main window paints at once: its update
     // request has the lowest priority and would wait behind every record that the
-    // connection hands over meanwhile (the rest of the program's first reply).
+    // connection hands over meanwhile (the rest of the program's first reply). Only the
+    // first time: after each later pause of painting (every window a program opens
+    // brings one) it painted everything open, window after window.
     if (firstPaint && paintingOn.load())
-        if (QWidget *mw = mainWidget.load())
+        if (QWidget *mw = mainWidget.load(); mw && paintedAtOnce != mw) {
+            paintedAtOnce = mw;
             mw->window()->repaint();
+        }
 }
 
 void R4prog::doResize(QObject *object, QResizeEvent *event)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
+
 struct GlayoutData;
 
 struct WinData {
@@ -23,4 +25,9 @@ struct WinData {
     GlayoutData *topLayout = nullptr;       // the first layout made without a parent
     GlayoutData *searchLayout = nullptr;    // title-bar field layout kept while the window had no layout
     bool scrollRefPending = false;          // a layout asks for coupled scrolling
+    // Something of the window's layouts may look different since the last show-all: the
+    // connection worked on one of them (a graphic's elements, a chart's values), a handler
+    // built into it, or one of them skipped a paint while painting was off. The show-all
+    // repaints such windows only; set from both threads, cleared by the show-all.
+    std::atomic<bool> changedSinceShown{true};
 };
