@@ -295,6 +295,8 @@ public:
     QBrush getModBrush(char code) const;
     void setModCol(char code, const QColor &colour);
     void getModCols();
+    // pal with the roles that the colour model gives.
+    QPalette modColsOver(QPalette pal);
     void setModCols(QPalette palette);
     void setColor();
     // Fonts: negative numbers are model fonts, others program fonts; owned here.

@@ -105,9 +105,27 @@ void R4prog::setModCol(char code, const QColor &colour)
     }
 }
 
+namespace {
+
+// A new application palette goes to every widget there is: one equal to the present
+// one changes nothing, and a model record that comes again (with every window of a
+// large program open) would have sent it through all of them.
+void setAppPalette(const QPalette &pal)
+{
+    if (pal == QApplication::palette())
+        return;
+    QApplication::setPalette(pal);
+}
+
+} // namespace
+
 void R4prog::getModCols()
 {
-    QPalette pal = QApplication::palette();
+    setAppPalette(modColsOver(QApplication::palette()));
+}
+
+QPalette R4prog::modColsOver(QPalette pal)
+{
     struct Row {
         QPalette::ColorRole role;
         signed char active, inactive, disabled;   // 0: unchanged
@@ -136,7 +154,7 @@ void R4prog::getModCols()
         pal.setBrush(g, QPalette::Dark, QBrush(button.darker(300)));
         pal.setBrush(g, QPalette::Shadow, QBrush(Qt::black));
     }
-    QApplication::setPalette(pal);
+    return pal;
 }
 
 void R4prog::setModCols(QPalette palette)
@@ -209,11 +227,11 @@ void R4prog::setColor()
             *base->modfab = *base->modfabServer;
             base->publishModels();
         }
-        QApplication::setPalette(base->palette);
-        getModCols();
+        // the model's colours over the start-up palette, set once
+        setAppPalette(modColsOver(base->palette));
     } else {
         const QPalette sys = base->platform ? base->platform->getSystemPalette() : QApplication::palette();
-        QApplication::setPalette(sys);
+        setAppPalette(sys);
         setModCols(sys);
     }
     QApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);

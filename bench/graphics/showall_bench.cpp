@@ -1,0 +1,69 @@
+// showall_bench.cpp: show-alls over many deep windows, measured on the running client
+// (clientscenario.h) driven by the demo server through its scenario burst=KxD: K windows
+// whose layouts the server nests D deep (each layout the only child of the one before,
+// HOR and VER by turns, margins of 1 mm, filling both ways, a rectangle in the
+// innermost), each window closed by its block end with show-all (kcfcmd 1), all sent back
+// to back as one batch; then five block ends with show-all and nothing new, each alone.
+// The burst's time is the server's, from sending the batch to the client's answer to the
+// font measurement behind it; an unchanged show-all's the same for its one record. Each
+// benchmark iteration is one client process; the counters give min, median and max of
+// the bursts of all iterations and of all their unchanged show-alls.
+// Needs an X display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_graphics
+//   --benchmark_filter=ShowAll
+// Figures: see the commit that brought this benchmark and the README's notes on them.
+#include "clientscenario.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+void setSpread(benchmark::State &state, const std::string &name, std::vector<double> v)
+{
+    if (v.empty())
+        return;
+    std::sort(v.begin(), v.end());
+    state.counters[name + "_min_ms"] = v.front();
+    state.counters[name + "_median_ms"] = v.at(v.size() / 2);
+    state.counters[name + "_max_ms"] = v.back();
+}
+
+void BM_ShowAllBurst(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    const int depth = int(state.range(1));
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run -a");
+        return;
+    }
+    std::vector<double> bursts, unchanged;
+    for (auto _ : state) {
+        QString error;
+        const QString out = BenchScenario::run(QStringLiteral("burst=%1x%2").arg(windows).arg(depth), 1, &error);
+        const std::vector<double> b = BenchScenario::answers(out, QStringLiteral("burst \\d+x\\d+"));
+        const std::vector<double> u = BenchScenario::answers(out, QStringLiteral("show-all unchanged"));
+        if (out.isEmpty() || b.size() != 1 || u.empty()) {
+            state.SkipWithError(error.isEmpty() ? "the scenario printed no times" : error.toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(b.front() / 1000.0);
+        bursts.push_back(b.front());
+        unchanged.insert(unchanged.end(), u.begin(), u.end());
+    }
+    state.counters["windows"] = windows;
+    state.counters["layouts"] = depth;
+    setSpread(state, "burst", bursts);
+    setSpread(state, "unchanged", unchanged);
+}
+BENCHMARK(BM_ShowAllBurst)
+    ->Args({10, 1000})
+    ->Args({40, 1000})
+    ->Args({150, 200})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
