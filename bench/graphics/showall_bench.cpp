@@ -10,7 +10,12 @@
 // the bursts of all iterations and of all their unchanged show-alls.
 // Needs an X display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_graphics
 //   --benchmark_filter=ShowAll
-// Figures: see the commit that brought this benchmark and the README's notes on them.
+// Figures (release build, Xvfb, machine shared with other builds, 3 client processes,
+// min / median / max): 10 x 1,000 before the show-all painted only changed windows:
+// burst 17,787 / 18,924 / 22,261 ms, unchanged show-all 572 / 783 / 1,219 ms; after:
+// burst 10,396 / 11,740 / 11,892 ms, unchanged 6 / 7 / 11 ms. The burst still grows with
+// the square of the windows: each new window resizes every arranged one (its size pass
+// and its paint), and each end of a painting pause repaints the whole main window.
 #include "clientscenario.h"
 
 #include <benchmark/benchmark.h>
