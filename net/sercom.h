@@ -145,6 +145,9 @@ public:
     // The socket's state as its signals last told it; any thread. Unconnected
     // without a socket.
     QAbstractSocket::SocketState socketState() const { return QAbstractSocket::SocketState(sockState.load()); }
+    // Whether a record that pauses painting again waits in the packet behind the one the
+    // controller is handling now; true only while the connection waits for that one.
+    bool recordsWaiting() const { return moreWaiting.load(std::memory_order_acquire); }
     void setState(int s) { state.store(s); }
     int getSlot() const { return slot; }
     bool isZip() const { return zip; }
@@ -256,6 +259,10 @@ private:
     // Hands the run [from, to) of plainBuf over and waits once; where this thread goes
     // on: behind what the controller's thread handled, or from when it handled nothing.
     quint32 handRunOver(quint32 from, quint32 to);
+    // Records before which the controller pauses painting (freezePainting).
+    static bool pausesPainting(quint8 grp, quint8 cmd);
+    // The offset of the last such record in the first end bytes of the packet; 0 for none.
+    quint32 lastPausingRecord(quint32 end) const;
     // Handles the whole records [from, to) of plainBuf in the calling thread, up to and
     // including one that posted an event to be handled later; the offset behind it.
     quint32 runRecords(quint32 from, quint32 to);
@@ -406,6 +413,8 @@ private:
     // Events posted to the controller to be handled later (messages), counted: a run of
     // records in the controller's thread stops behind one that posted.
     std::atomic<quint32> postedLater{0};
+    // Set around the handling of a record when more are waiting behind it (recordsWaiting).
+    std::atomic<bool> moreWaiting{false};
     // Answered by the GUI thread once it has handled a handed-over event (postAndWait).
     std::shared_ptr<QSemaphore> handOffSem = std::make_shared<QSemaphore>(0);
     basedataTyp *base;

@@ -100,6 +100,7 @@ void Sercom::comandReceived()
     const bool runs = link && link->thread() != QThread::currentThread();
     quint32 ownUntil = 0;
     const bool debug = isDebug();
+    const quint32 lastPause = lastPausingRecord(end);
     while (off < end) {
         if (runs && off >= ownUntil) {
             const quint32 runEnd = guiRunAt(off, end);
@@ -136,10 +137,33 @@ void Sercom::comandReceived()
             dropConnection();
             break;
         }
+        // the batch goes on: the controller may leave painting paused for what follows
+        moreWaiting.store(off < lastPause, std::memory_order_release);
         handleRecord(rec, len);
+        moreWaiting.store(false, std::memory_order_release);
         off += len;
     }
     plainLen = 0;
+}
+
+bool Sercom::pausesPainting(quint8 grp, quint8 cmd)
+{
+    return (grp == 'f' && cmd == 8) || (grp == 'g' && cmd == 1) || (grp == 'w' && cmd == 1);
+}
+
+quint32 Sercom::lastPausingRecord(quint32 end) const
+{
+    quint32 last = 0;
+    for (quint32 at = 0; end - at >= sizeof(kchcmdTyp);) {
+        const uchar *rec = plainBuf + at;
+        const quint32 len = getU32le(rec);
+        if (len < sizeof(kchcmdTyp) || len > end - at)
+            break;   // padding or a broken record: the dispatch loop deals with it
+        if (pausesPainting(rec[4], rec[5]))
+            last = at;
+        at += len;
+    }
+    return last;
 }
 
 void Sercom::handleRecord(const uchar *rec, quint32 len)
@@ -154,7 +178,7 @@ void Sercom::handleRecord(const uchar *rec, quint32 len)
         std::memset(recBuf + len, 0, recDirty - len);
     recDirty = len;
     auto *hcmd = reinterpret_cast<kchcmdTyp *>(recBuf);
-    if ((grp == 'f' && cmd == 8) || (grp == 'g' && cmd == 1) || (grp == 'w' && cmd == 1))
+    if (pausesPainting(grp, cmd))
         freezePainting();
     dispatch(hcmd);
 }

@@ -1036,6 +1036,10 @@ private:
     void makeTitel(R4winClass *win, int titleKind, int titleOption);
     void retitle(R4winClass *win, int index);
     void paintingOnNow();
+    // The size passes that resizes left for when painting comes back (doResize).
+    void layPendingSizes();
+    // Set while a block end's show-all runs with more of the batch behind it.
+    bool batchGoesOn = false;
     // The main widget painted at once by a show-all: a new main widget is, once.
     QPointer<QWidget> paintedAtOnce;
     // Logs once per controller a part of a window that is not built yet.

@@ -243,6 +243,8 @@ void R4prog::progEnde()
 
 void R4prog::onCheckEnabled()
 {
+    // sizes a batch of show-alls put off are laid out at the latest now
+    layPendingSizes();
     if (paintingOn.load())
         return;
     paintingOn.store(true);
@@ -255,6 +257,7 @@ void R4prog::checkUpdateEnabled(bool resize)
     QWidget *w = mainWidget.load();
     if (paintingOn.load() || !w)
         return;
+    layPendingSizes();
     paintingOn.store(true);
     if (checkEnabledTimer)
         checkEnabledTimer->stop();

@@ -179,8 +179,11 @@ bool R4prog::windowEvent(QEvent *ev, int type)
             return false;
         const qint32 flags = rec->flags;
         // the head-less print server shows nothing
-        if ((flags & blockShowAll) && baseData.psPort == 0)
+        if ((flags & blockShowAll) && baseData.psPort == 0) {
+            batchGoesOn = sercom && sercom->recordsWaiting();
             doShowAll(2);
+            batchGoesOn = false;
+        }
         if (flags & blockArrangeEditor)
             toggleWlayoutManager();
         // the start sound the work directory lacked comes from the server, once
@@ -557,6 +560,7 @@ void R4prog::paintingOnNow()
 {
     if (paintingOn.load())
         return;
+    layPendingSizes();
     paintingOn.store(true);
     if (QWidget *mw = mainWidget.load())
         mw->setUpdatesEnabled(true);
@@ -601,8 +605,15 @@ void R4prog::markAllChanged()
 void R4prog::doShowAll(int mode)
 {
     const bool firstPaint = !paintingOn.load();
+    // More of the same batch waits behind this block end and pauses painting again:
+    // painting stays paused until the batch's last show-all, or the check-enabled timer.
+    // Turning it on walks every widget of the program and asks each to repaint, and
+    // the next pause walks them all again: once for each window of a batch that opens
+    // many, the batch took the square of its windows.
+    const bool batch = batchGoesOn && checkEnabledTimer;
+    const bool keepPaused = batch && firstPaint;
     showAllRunning = true;
-    if (checkEnabledTimer)
+    if (checkEnabledTimer && !batch)
         checkEnabledTimer->stop();
     LayoutCreator *lc = Creators::layouts();
     WindowCreator *wc = Creators::windows();
@@ -686,14 +697,22 @@ void R4prog::doShowAll(int mode)
     }
     if (mode != 1 && needsArranging && !printing)
         arrangeNewWindows();
+    // what the arrangement resized is laid out at the batch's end, at the latest when
+    // the check-enabled timer fires: a second after the last show-all of the batch
+    if (!batch)
+        layPendingSizes();
+    else
+        checkEnabledTimer->start();   // as the next window's pause of painting would
     if (!laidOut) {
-        paintingOnNow();
+        if (!keepPaused)
+            paintingOnNow();
     } else {
         if (paintingOn.load()) {
             if (QWidget *mw = mainWidget.load())
                 mw->update();
         }
-        paintingOnNow();
+        if (!keepPaused)
+            paintingOnNow();
         if (getTopSplitter() && mainWidget.load()) {
             topSplitterWidget->setGeometry(mainWidget.load()->contentsRect());
             topSplitterWidget->show();
@@ -784,11 +803,19 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     if (!everyWindow && resized.isEmpty())
         return;
     WindowCreator *wc = Creators::windows();
+    // While painting is paused nobody sees the layouts, and a show-all with more of its
+    // batch behind it is followed by another: a window's size pass waits until painting
+    // comes back or the batch's last show-all (layPendingSizes), once however often it
+    // was resized. Adding a window to the arrangement resizes every arranged one, and a
+    // batch of many windows laid every window out again for each one it added.
+    const bool putOff = (!paintingOn.load() || batchGoesOn) && checkEnabledTimer && !ending.load();
     for (R4winClass *win : qAsConst(resized)) {
         QWidget *w = win->widget.data();
         if (!w || w->width() == 0 || w->height() == 0)
             continue;
-        if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
+        if (putOff && win->topLayout)
+            win->sizePending = true;
+        else if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
             wc->setNeedsInit(win->topLayout);
             wc->laySize(win->topLayout, win);
         }
@@ -809,6 +836,33 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     // without an editor at work the first field takes the focus; one whose field the
     // pass placed anew gives its value up first
     if (!aktEdit && !list.isEmpty() && !showAllRunning && releaseEditorForRelayout()) {
+        aktWin = list.first();
+        setFocusFeld(1, -1, false, true);
+    }
+}
+
+void R4prog::layPendingSizes()
+{
+    WindowCreator *wc = Creators::windows();
+    QMutexLocker lock(&winMutex);
+    const QList<R4winClass *> list = winList;
+    bool laid = false;
+    for (R4winClass *win : list) {
+        if (!win->sizePending)
+            continue;
+        win->sizePending = false;
+        const QWidget *w = win->widget.data();
+        if (!w || w->width() == 0 || w->height() == 0)
+            continue;
+        if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
+            wc->setNeedsInit(win->topLayout);
+            wc->laySize(win->topLayout, win);
+            laid = true;
+        }
+    }
+    lock.unlock();
+    // as after a resize: without an editor at work the first field takes the focus
+    if (laid && !aktEdit && !list.isEmpty() && !showAllRunning && releaseEditorForRelayout()) {
         aktWin = list.first();
         setFocusFeld(1, -1, false, true);
     }

@@ -71,6 +71,7 @@ public:
     QCursor cursor;
     std::vector<R4feld> tabOrder;   // what takes the focus, in the order Tab walks it
     bool tabOrderDirty = true;  // the tab order is to be rebuilt before the next focus move
+    bool sizePending = false;   // resized while painting was paused: its size pass waits
     int focusIndex = -1;        // the entry of tabOrder with the focus; -1 none
     R4winClass *callerWin = nullptr;   // a function window: the window it was opened from
     // The function window it holds, each a child of widget (null where it holds none).
