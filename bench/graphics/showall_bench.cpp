@@ -13,9 +13,16 @@
 // Figures (release build, Xvfb, machine shared with other builds, 3 client processes,
 // min / median / max): 10 x 1,000 before the show-all painted only changed windows:
 // burst 17,787 / 18,924 / 22,261 ms, unchanged show-all 572 / 783 / 1,219 ms; after:
-// burst 10,396 / 11,740 / 11,892 ms, unchanged 6 / 7 / 11 ms. The burst still grows with
-// the square of the windows: each new window resizes every arranged one (its size pass
-// and its paint), and each end of a painting pause repaints the whole main window.
+// burst 10,396 / 11,740 / 11,892 ms, unchanged 6 / 7 / 11 ms.
+// With painting left paused through a batch and the size passes of resized windows put
+// off to its end (release, Xvfb, shared machine, 3 processes each; before is the client
+// from before the show-all painted only changed windows): 10 x 1,000 burst before 15,117 / 19,725 / 22,439 ms,
+// after 7,044 / 7,450 / 8,524 ms; 40 x 1,000 before 137,405 / 154,036 / 161,930 ms, after
+// 26,748 / 29,417 / 31,427 ms, its unchanged show-all before 2,043 / 2,936 / 3,379 ms,
+// after 22 / 811 / 1,860 ms (the first behind the burst waits for its paint); 150 x 200
+// before 63,596 / 64,343 / 68,013 ms, after 8,334 / 8,389 / 8,573 ms. What a window still
+// costs grows with its depth: its layouts' records, and the arrangement's reparenting, which
+// styles the whole nest anew under the application's style sheet.
 #include "clientscenario.h"
 
 #include <benchmark/benchmark.h>
