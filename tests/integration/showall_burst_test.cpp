@@ -1,0 +1,89 @@
+// showall_burst_test.cpp: a server that opens many windows of deeply nested layouts, each
+// closed by its block end with show-all, sends them back to back; the client, its own
+// start-up logged in to the demo server (scenario burst=WxN), answers the font
+// measurement behind the last record within 5 s, and five more show-alls with nothing new
+// as quickly; then every window stands in the arrangement, shown, with all its layouts.
+#include "app/clientrun.h"
+#include "graphics/glayout.h"
+#include "integration/demorun.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+struct BurstCase {
+    const char *name;
+    int windows;
+    int depth;
+};
+
+// the first window number of the server's scenarios (tests/demo/r4testserver.cpp)
+constexpr int firstWindow = 600;
+// The show-alls grew with the square of what was open: 10 x 1,000 took 7.7 s, 150 x 200
+// 37.8 s before the client answered. Locally they take a small part of a second; the
+// bound is the one a user may wait, wide enough for a loaded machine.
+constexpr int answerMs = 5000;
+// ms for the whole scenario, so that a client as slow as the old one fails by the
+// server's verdict rather than by this test's patience
+constexpr int scenarioMs = 600000;
+
+class ShowAllBurst : public DemoRun, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
+{
+    const BurstCase &c = GetParam();
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("burst=%1x%2").arg(c.windows).arg(c.depth),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    ClientArgv cmd(port);
+    QString verdict;
+    QStringList missing;   // windows not shown as sent
+    {
+        ClientRun run(cmd.argc, cmd.argv.data());
+        QTimer::singleShot(0, run.application(), [&] {
+            static const QRegularExpression end(QStringLiteral("scenario: (PASSED|FAILED)"));
+            QTest::qWaitFor([&] { return end.match(server.output()).hasMatch(); }, scenarioMs);
+            verdict = end.match(server.output()).captured(1);
+            for (int i = 0; i < c.windows; ++i) {
+                const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
+                QWidget *win = nullptr;
+                for (QWidget *w : QApplication::allWidgets())
+                    if (w->objectName() == name)
+                        win = w;
+                if (!win || !win->isVisible() || win->isWindow()
+                    || win->findChildren<Glayout *>().size() != c.depth)
+                    missing << name;
+            }
+            QCoreApplication::quit();
+        });
+        run.exec();
+    }
+    const QString out = server.output();
+    static const QRegularExpression times(QStringLiteral("scenario: (burst|show-all).*"));
+    auto it = times.globalMatch(out);
+    while (it.hasNext())
+        std::cout << it.next().captured(0).toStdString() << std::endl;
+    EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " windows not arranged and shown with " << c.depth
+                                   << " layouts, first " << missing.value(0).toStdString();
+    EXPECT_TRUE(server.stop()) << out.toStdString();
+}
+
+const BurstCase burstCases[] = {
+    {"tenWindowsOf1000", 10, 1000},
+    {"hundredFiftyWindowsOf200", 150, 200},
+};
+INSTANTIATE_TEST_SUITE_P(Burst, ShowAllBurst, ::testing::ValuesIn(burstCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
