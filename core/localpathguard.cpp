@@ -183,9 +183,18 @@ LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
         v.reason = QStringLiteral("refused: the client's settings file");
         return v;
     }
-    // the work folder is the client's alone: its settings, log, the caches it fills
-    // and reads back (icons, pictures, sounds, shown files, PDF), the model records
-    if (!settingsDir.isEmpty() && isUnder(v.path, settingsDir)) {
+    // the client's own in its work folder: its settings and model records, its log and
+    // the caches it fills and reads back (icons, sounds, shown files, pictures, PDF, the
+    // editor's files, modules); another folder there is the user's
+    static const char *const ownFolders[] = {"prt", "ico", "sounds", "file", "bild", "pdf", "wyrae", "cache"};
+    const auto ownFolder = [&] {
+        for (const char *f : ownFolders)
+            if (isUnder(v.path, settingsDir + QLatin1Char('/') + QLatin1String(f)))
+                return true;
+        return false;
+    };
+    if (!settingsDir.isEmpty()
+        && (v.path == settingsDir || CheckedOpen::folderOf(v.path) == settingsDir || ownFolder())) {
         v.reason = QStringLiteral("refused: a file of the client's own in its work folder");
         return v;
     }

@@ -118,7 +118,7 @@ const RefusedCase refusedCases[] = {
     // the caches the client fills and reads back itself
     {"iconCache", QStringLiteral("$WORK/ico/folder.png"), QStringLiteral("$WORK/ico/folder.png"), "the cached icon"},
     {"fileCache", QStringLiteral("$WORK/file/shown.html"), QStringLiteral("$WORK/file/shown.html"), {}},
-    {"newFolderInTheWorkFolder", QStringLiteral("$WORK/neu/x.txt"), QStringLiteral("$WORK/neu"), {}},
+    {"newFolderInASoundCache", QStringLiteral("$WORK/sounds/neu/x.wav"), QStringLiteral("$WORK/sounds"), {}},
     {"executable", QStringLiteral("$EXE/r4dwo"), QStringLiteral("$EXE/r4dwo"), "the client"},
     {"moduleFolder", QStringLiteral("$EXE/libr4webview.so"), QStringLiteral("$EXE/libr4webview.so"), {}},
     {"linkIntoSsh", QStringLiteral("Documents/keys/authorized_keys"), QStringLiteral(".ssh/authorized_keys"),
