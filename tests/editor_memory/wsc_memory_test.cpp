@@ -3,6 +3,11 @@
 // as the editor runs it (Wsc::check on a worker thread of its own) in a child process under
 // an address-space limit (the driver "wscpruefung", setrlimit), and in this process with one
 // allocation of the check's thread made to fail.
+//
+// To make one allocation fail this program replaces the global allocator, for every
+// allocation of the process (Qt's and the C++ library's too). That is why these tests are a
+// program of their own: the other editor tests keep the allocator the sanitizers check
+// new against delete with.
 #include "wsc_support.h"
 #include "support/driverrun.h"
 
@@ -11,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -21,26 +27,110 @@ namespace {
 // Armed on one thread: its next allocation of that many bytes fails, as when memory runs out.
 thread_local size_t failingSize = 0;
 
-} // namespace
-
-// Every allocation of this test program comes here; only an armed thread sees one fail.
-void *operator new(size_t size)
+// Every form of operator new comes here, every form of delete goes to free: a pair whose
+// one half were left to the library (the nothrow form, say) would hand a block of one
+// allocator to the other. Null when the armed allocation fails or memory is out.
+void *allocate(size_t size, size_t alignment = 0) noexcept
 {
     if (failingSize != 0 && size == failingSize) {
         failingSize = 0;
-        throw std::bad_alloc();
+        return nullptr;
     }
-    if (void *p = std::malloc(size ? size : 1))
+    if (size == 0)
+        size = 1;
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(size);
+    void *p = nullptr;
+    return ::posix_memalign(&p, alignment, size) == 0 ? p : nullptr;
+}
+
+void *allocateOrThrow(size_t size, size_t alignment = 0)
+{
+    if (void *p = allocate(size, alignment))
         return p;
     throw std::bad_alloc();
+}
+
+} // namespace
+
+void *operator new(size_t size)
+{
+    return allocateOrThrow(size);
+}
+void *operator new[](size_t size)
+{
+    return allocateOrThrow(size);
+}
+void *operator new(size_t size, const std::nothrow_t &) noexcept
+{
+    return allocate(size);
+}
+void *operator new[](size_t size, const std::nothrow_t &) noexcept
+{
+    return allocate(size);
+}
+void *operator new(size_t size, std::align_val_t al)
+{
+    return allocateOrThrow(size, size_t(al));
+}
+void *operator new[](size_t size, std::align_val_t al)
+{
+    return allocateOrThrow(size, size_t(al));
+}
+void *operator new(size_t size, std::align_val_t al, const std::nothrow_t &) noexcept
+{
+    return allocate(size, size_t(al));
+}
+void *operator new[](size_t size, std::align_val_t al, const std::nothrow_t &) noexcept
+{
+    return allocate(size, size_t(al));
 }
 
 void operator delete(void *p) noexcept
 {
     std::free(p);
 }
-
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
 void operator delete(void *p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::align_val_t, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexcept
 {
     std::free(p);
 }
