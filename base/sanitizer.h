@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include "r4lsansupp.h"
 
@@ -30,26 +29,48 @@ inline const char *r4LsanSuppressions()
     return r4LsanSuppressionList;
 }
 
-// A test program's log takes over standard error and lives in a temporary folder that
-// is removed before the leak check runs at exit: reports written there are never seen,
-// and a run fails with nothing to show why. This sends the sanitizers' reports to the
-// standard error the process started with, unless the run chose a log_path of its own.
-// Call it before anything redirects standard error.
-// With GCC's separate runtimes, UBSan starts at its first report, and from then on its
-// own reports and the leak report go to standard error again (the log), and a log_path
-// in ASAN_OPTIONS is dropped: to see them, give log_path in UBSAN_OPTIONS.
-inline void r4SanitizerReportsToConsole()
+namespace r4sanitizer {
+// The run names a log file of its own for some sanitizer.
+inline bool logPathChosen()
 {
-#ifdef R4_SANITIZED
     static const char *const names[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
     for (const char *name : names) {
         const char *options = std::getenv(name);
         if (options && std::strstr(options, "log_path"))
-            return;
+            return true;
     }
-    // a high number, out of the way of descriptors the tests count or hand on
-    const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 100);
-    if (fd >= 0)
-        __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<std::intptr_t>(fd)));
+    return false;
+}
+} // namespace r4sanitizer
+
+// A test program's log takes over standard error and lives in a temporary folder that
+// is removed before the leak check runs at exit: reports written there are never seen,
+// and a run fails with nothing to show why. This sends the sanitizers' reports to
+// standard output, where the test program's own results go, unless the run chose a
+// log_path of its own. Call it before anything redirects standard error.
+// With GCC the sanitizers are two libraries with a report destination each: UBSan's is
+// set through its own entry point. UBSan's library starts only at its first report, and
+// then sets ASan's destination (LeakSanitizer's too) from UBSan's options: a test
+// program's __ubsan_default_options returns r4UbsanDefaultOptions, so that this is
+// standard output as well and not standard error, which is the log by then.
+inline void r4SanitizerReportsToConsole()
+{
+#ifdef R4_SANITIZED
+    if (r4sanitizer::logPathChosen())
+        return;
+    __sanitizer_set_report_path("stdout");
+    if (void *ubsan = ::dlopen("libubsan.so.1", RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetPath = void (*)(const char *);
+        if (auto set = reinterpret_cast<SetPath>(::dlsym(ubsan, "__sanitizer_set_report_path")))
+            set("stdout");
+        ::dlclose(ubsan);
+    }
 #endif
+}
+
+// UBSan's default options in a test program (see above): its reports and, once it has
+// started, ASan's and LeakSanitizer's go to standard output, unless the run chose a log.
+inline const char *r4UbsanDefaultOptions()
+{
+    return r4sanitizer::logPathChosen() ? "" : "log_path=stdout";
 }

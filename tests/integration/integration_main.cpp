@@ -9,9 +9,14 @@ extern "C" const char *__lsan_default_suppressions()
     return r4LsanSuppressions();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return r4UbsanDefaultOptions();
+}
+
 int main(int argc, char **argv)
 {
-    r4SanitizerReportsToConsole();   // before the log takes over standard error
+    r4SanitizerReportsToConsole();   // the reports do not go into the log
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

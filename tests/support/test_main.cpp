@@ -15,9 +15,14 @@ extern "C" const char *__lsan_default_suppressions()
     return r4LsanSuppressions();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return r4UbsanDefaultOptions();
+}
+
 int main(int argc, char **argv)
 {
-    r4SanitizerReportsToConsole();   // before the log takes over standard error
+    r4SanitizerReportsToConsole();   // the reports do not go into the log
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

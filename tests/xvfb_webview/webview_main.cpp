@@ -17,9 +17,14 @@ extern "C" const char *__lsan_default_suppressions()
     return r4LsanSuppressions();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return r4UbsanDefaultOptions();
+}
+
 int main(int argc, char **argv)
 {
-    r4SanitizerReportsToConsole();   // before the log takes over standard error
+    r4SanitizerReportsToConsole();   // the reports do not go into the log
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
