@@ -135,8 +135,15 @@ FeditBase::FeditBase(Fedit *e, QWidget *parent) : QWidget(parent), prog(e->prog)
             icons[i] = *icon;
     }
     // lines added or removed move the strip's marks
-    connect(e->document(), &QTextDocument::blockCountChanged, this, &FeditBase::noteStripChanged);
+    linesChanged = connect(e->document(), &QTextDocument::blockCountChanged, this, &FeditBase::noteStripChanged);
     init();
+}
+
+FeditBase::~FeditBase()
+{
+    // the editor is deleted with this widget's children, after this object's own part has
+    // gone, and empties its document as it goes: the count that changes then reaches no one
+    disconnect(linesChanged);
 }
 
 void FeditBase::init()

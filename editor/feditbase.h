@@ -25,6 +25,7 @@ public:
     enum Mark { Breakpoint, Todo, Flag, DebugLine, StackLine, Warning, Alarm, Error, MarkCount };
 
     FeditBase(Fedit *editor, QWidget *parent);
+    ~FeditBase() override;
     // Builds the bar.
     void init();
 
@@ -120,4 +121,6 @@ private:
     // cost the GUI thread tens of milliseconds with thousands of marked lines.
     mutable QPixmap markPixmaps[MarkCount];
     mutable int markPixmapSide = -1;
+    // The document's line count to the strip; ended before the editor, a child, goes.
+    QMetaObject::Connection linesChanged;
 };
