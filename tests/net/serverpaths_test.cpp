@@ -10,27 +10,6 @@
 namespace {
 using namespace TestRec;
 
-FileReq serverRequest(quint8 direction, const QString &local = QStringLiteral("whatever"))
-{
-    FileReq r;
-    r.direction = direction;
-    r.evnr = 30;
-    r.evsub = 31;
-    r.serverPath = QStringLiteral("/srv/f");
-    r.localPath = local;
-    return r;
-}
-
-FileAnswer acceptedFor(qint64 size, const QString &clientPath)
-{
-    FileAnswer a;
-    a.serverSize = size;
-    a.clientPath = clientPath;
-    a.serverPath = QStringLiteral("/srv/f");
-    a.nr1 = 30;
-    a.nr3 = 31;
-    return a;
-}
 
 // The temporary home, work directory and executable folder the guard protects.
 class ServerPathTest : public TransferTest {

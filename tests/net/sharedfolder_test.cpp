@@ -19,27 +19,6 @@ using namespace TestRec;
 constexpr uid_t strangerUid = 65534;   // nobody
 constexpr uid_t thirdUid = 65533;      // a user that owns nothing else here
 
-FileReq serverRequest(quint8 direction, const QString &local = QStringLiteral("whatever"))
-{
-    FileReq r;
-    r.direction = direction;
-    r.evnr = 30;
-    r.evsub = 31;
-    r.serverPath = QStringLiteral("/srv/f");
-    r.localPath = local;
-    return r;
-}
-
-FileAnswer acceptedFor(qint64 size, const QString &clientPath)
-{
-    FileAnswer a;
-    a.serverSize = size;
-    a.clientPath = clientPath;
-    a.serverPath = QStringLiteral("/srv/f");
-    a.nr1 = 30;
-    a.nr3 = 31;
-    return a;
-}
 
 // Gives path (not followed when a link) to uid; false when this process may not.
 bool giveTo(const QString &path, uid_t uid)

@@ -13,6 +13,30 @@
 #include <QRandomGenerator>
 #include <cstring>
 
+// A transfer the server asks for (direction 1 upload, 2 download), as the path tests
+// send it, and the server's acceptance of one the client asked for.
+inline TestRec::FileReq serverRequest(quint8 direction, const QString &local = QStringLiteral("whatever"))
+{
+    TestRec::FileReq r;
+    r.direction = direction;
+    r.evnr = 30;
+    r.evsub = 31;
+    r.serverPath = QStringLiteral("/srv/f");
+    r.localPath = local;
+    return r;
+}
+
+inline TestRec::FileAnswer acceptedFor(qint64 size, const QString &clientPath)
+{
+    TestRec::FileAnswer a;
+    a.serverSize = size;
+    a.clientPath = clientPath;
+    a.serverPath = QStringLiteral("/srv/f");
+    a.nr1 = 30;
+    a.nr3 = 31;
+    return a;
+}
+
 class TransferTest : public NetTest {
 protected:
     void SetUp() override

@@ -37,16 +37,6 @@ protected:
             qunsetenv("XDG_CACHE_HOME");
     }
 
-    static FileReq serverRequest(quint8 direction, const QString &local = QStringLiteral("whatever"))
-    {
-        FileReq r;
-        r.direction = direction;
-        r.evnr = 30;
-        r.evsub = 31;
-        r.serverPath = QStringLiteral("/srv/f");
-        r.localPath = local;
-        return r;
-    }
 
     // A download the server starts to local: the client's error record (or none).
     QByteArray serverDownload(const QString &local, const QByteArray &data)
