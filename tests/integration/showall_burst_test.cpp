@@ -8,8 +8,8 @@
 #include "integration/demorun.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,12 +28,7 @@ struct BurstCase {
 // the first window number of the server's scenarios (tests/demo/r4testserver.cpp)
 constexpr int firstWindow = 600;
 // The show-alls grew with the square of what was open: 10 x 1,000 took 7.7 s, 150 x 200
-// 37.8 s before the client answered. The bound is the one a user may wait. Not met yet:
-// a window of a thousand nested layouts still costs the client a few hundred ms of its
-// own (its layout records, and the arrangement styling the whole nest anew when it takes
-// the window in), so 10 x 1,000 answers after 10.5-11.1 s and 150 x 200 after
-// 17.6-18.7 s here; the test is disabled until it is, and run by hand with
-// --gtest_also_run_disabled_tests.
+// 37.8 s before the client answered. The bound is the one a user may wait.
 constexpr int answerMs = 5000;
 // ms for the whole scenario, so that a client as slow as the old one fails by the
 // server's verdict rather than by this test's patience
@@ -41,7 +36,7 @@ constexpr int scenarioMs = 600000;
 
 class ShowAllBurst : public DemoRun, public ::testing::WithParamInterface<BurstCase> {};
 
-TEST_P(ShowAllBurst, DISABLED_AnsweredWithinFiveSecondsOfTheLastRecord)
+TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
 {
     const BurstCase &c = GetParam();
     quint16 port = 0;
@@ -54,10 +49,21 @@ TEST_P(ShowAllBurst, DISABLED_AnsweredWithinFiveSecondsOfTheLastRecord)
     QStringList missing;   // windows not shown as sent
     {
         ClientRun run(cmd.argc, cmd.argv.data());
-        QTimer::singleShot(0, run.application(), [&] {
+        // The server's verdict is looked for from the client's own event loop: waiting
+        // for it with QTest::qWaitFor in this (the client's GUI) thread sleeps 10 ms
+        // between rounds of events, and each hand-off of the connection waited for
+        // one of them: the client looked many times slower than it is.
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, run.application(), [&] {
             static const QRegularExpression end(QStringLiteral("scenario: (PASSED|FAILED)"));
-            QTest::qWaitFor([&] { return end.match(server.output()).hasMatch(); }, scenarioMs);
-            verdict = end.match(server.output()).captured(1);
+            const QRegularExpressionMatch m = end.match(server.output());
+            if (!m.hasMatch() && waited.elapsed() < scenarioMs)
+                return;
+            poll.stop();
+            verdict = m.captured(1);
             for (int i = 0; i < c.windows; ++i) {
                 const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
                 QWidget *win = nullptr;
@@ -70,6 +76,7 @@ TEST_P(ShowAllBurst, DISABLED_AnsweredWithinFiveSecondsOfTheLastRecord)
             }
             QCoreApplication::quit();
         });
+        poll.start();
         run.exec();
     }
     const QString out = server.output();
