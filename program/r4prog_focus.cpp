@@ -65,10 +65,13 @@ void R4prog::setFocusElemente(R4winClass *win)
     // multi-line and check-box editors, the costliest widgets of a first window.
     if (!win)
         return;
-    if (win->tabOrderDirty)
-        win->tabOrder.clear();
-    else if (!win->tabOrder.empty())
+    // Built when something of the window changed (its layouts laid out again, objects
+    // gone): an order without entries (a window in which nothing takes the focus) is as
+    // current as one with them. Building the empty ones again at every show-all walked
+    // every layout of every such window each time.
+    if (!win->tabOrderDirty)
         return;
+    win->tabOrder.clear();
     win->tabOrderDirty = false;
     {
         QMutexLocker lock(&winMutex);

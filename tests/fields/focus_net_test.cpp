@@ -79,6 +79,10 @@ TEST_F(FocusNetTest, AWalkOverAllWindowsGoesRoundThemOnce)
     ASSERT_TRUE(start && !start->layouts.isEmpty());
     prog->aktEdit = nullptr;
     prog->aktWin = start;
+    // as after a change in each window: its order is built as the walk comes to it (an
+    // order without entries stays built as long as nothing changes)
+    for (R4winClass *w : prog->windows())
+        w->tabOrderDirty = true;
 
     FocusLink *registered = FocusLinks::focusLink();
     ASSERT_NE(registered, nullptr);
