@@ -640,6 +640,10 @@ public:
     // them to the last build's tree when the records are the same and that tree stands
     // as built, else builds anew (splitterCreate).
     void arrangeNewWindows();
+    // A window just made goes hidden into the container arrangeNewWindows would add it
+    // to, when the last build's tree stands and no record places the window; it stays
+    // unarranged, so the show-all still places and shows it (or a build moves it).
+    void seatNewWindow(R4winClass *win);
     // Cleans the tree and sends it to the server (begin, the records, end); clears
     // layoutChanged.
     void splitterSave();
@@ -839,6 +843,8 @@ public:
     // new windows (r4prog_wlayout.cpp); null before the first. Under winMutex.
     struct ArrangementBuilt;
     std::shared_ptr<ArrangementBuilt> arrangementBuilt;
+    // whether the last build's tree stands as built and only takes windows in; under winMutex
+    bool arrangementStands(const ArrangementBuilt *was, const QWidget *mw);
     quint8 containerCounter = 0;          // numbers the containers the arrangement editor makes
     bool splitterNameRefused = false;     // the program name could not name a state file (logged once)
 private:

@@ -285,7 +285,10 @@ void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
     win->widget->setFocusPolicy(Qt::StrongFocus);
     if (part.titelFlag & 0x01)
         makeTitel(win, titleKind, titleOption);
-    // placed and shown by the splitter arrangement, which is not built yet
+    // placed and shown by the splitter arrangement at the show-all; made in its place
+    // already when the arrangement only adds windows
+    if (!win->dialog && win->record->part.fkt == KcwwinClass::fktCreate)
+        seatNewWindow(win);
 }
 
 void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleOption)

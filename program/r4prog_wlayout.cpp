@@ -367,6 +367,45 @@ struct Build {
 
 } // namespace
 
+namespace {
+
+// Whether a window the arrangement records place (a build of its own, not an addition).
+bool placedByRecord(const QList<kcwlayoutTyp> &records, const R4winClass *win)
+{
+    for (const kcwlayoutTyp &r : records)
+        if (r.winfkt == partWindow && r.kind != layBegin && r.kind != layEnd && qint32(r.winevnr) == win->evnr)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void R4prog::seatNewWindow(R4winClass *win)
+{
+    // A widget that changes its parent is styled anew with everything in it under the
+    // application's style sheet: a window filled first and moved into the arrangement
+    // at its show-all was styled twice, some hundred ms for a window of a thousand
+    // nested layouts. Made in its container, it is styled once, as its layouts come.
+    QWidget *mw = getMainWidget();
+    QWidget *w = win ? win->widget.data() : nullptr;
+    if (!w || !mw || w == mw || win->arranged || win->dialog || !Creators::splitters())
+        return;
+    QMutexLocker lock(&winMutex);
+    const ArrangementBuilt *was = arrangementBuilt.get();
+    if (!arrangementStands(was, mw) || !was->targetSplit || placedByRecord(kwlayoutList, win))
+        return;
+    // hidden until the show-all shows it: a splitter shows the widgets it takes
+    w->hide();
+    was->targetSplit->addWidget(w);
+}
+
+bool R4prog::arrangementStands(const ArrangementBuilt *was, const QWidget *mw)
+{
+    return was && mw && was->tree && was->tree == topSplitterWidget && getTopSplitter()
+           && (was->targetSplit || was->targetTabs) && !wlayoutManager && mw->contentsRect().size() == was->area
+           && sameRecords(was->records, kwlayoutList);
+}
+
 void R4prog::arrangeNewWindows()
 {
     // A build takes every window out of the old tree and puts it into a new one, and a
@@ -381,9 +420,7 @@ void R4prog::arrangeNewWindows()
     if (sc && mw) {
         QMutexLocker lock(&winMutex);
         ArrangementBuilt *was = arrangementBuilt.get();
-        const bool standing = was && was->tree && was->tree == topSplitterWidget && getTopSplitter()
-                              && (was->targetSplit || was->targetTabs) && !wlayoutManager
-                              && mw->contentsRect().size() == was->area && sameRecords(was->records, kwlayoutList);
+        const bool standing = arrangementStands(was, mw);
         QList<R4winClass *> fresh;
         bool named = false;
         if (standing) {
@@ -391,10 +428,8 @@ void R4prog::arrangeNewWindows()
                 QWidget *w = win->widget.data();
                 if (win->arranged || !w || w == mw)
                     continue;
-                for (const kcwlayoutTyp &r : qAsConst(kwlayoutList))
-                    if (r.winfkt == partWindow && r.kind != layBegin && r.kind != layEnd
-                        && qint32(r.winevnr) == win->evnr)
-                        named = true;   // its record places it: a build of its own
+                if (placedByRecord(kwlayoutList, win))
+                    named = true;   // its record places it: a build of its own
                 fresh.append(win);
             }
         }

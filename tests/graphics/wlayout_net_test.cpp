@@ -8,6 +8,8 @@
 #include "graphics/wlayoutmanager.h"
 #include "net/wire/kcw.h"
 #include "program/creators.h"
+#include "program/focuslink.h"
+#include "support/testrecords_nest.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -295,6 +297,137 @@ TEST_F(WlayoutNetTest, WindowsAreShownInTheirPanes)
     mw->resize(mw->width() + 80, mw->height() + 40);
     QCoreApplication::processEvents();
     EXPECT_EQ(s->geometry(), mw->contentsRect());
+}
+
+// Counts the style changes of every object of the application.
+class AllStyleChanges : public QObject {
+public:
+    AllStyleChanges() { qApp->installEventFilter(this); }
+    ~AllStyleChanges() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange)
+            ++count[o];
+        return false;
+    }
+    QHash<QObject *, int> count;
+};
+
+// A window opened while the arrangement stands is made in the container its show-all
+// puts it into, hidden until then: its layouts are styled as they are made, and not all
+// over again (the whole nest, under a style sheet) when the show-all moved the window.
+// A window a record places, or one closed before its show-all, leaves nothing behind.
+TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    mw->setStyleSheet(QStringLiteral("QSplitter { background: #fafafa; }"));
+    auto *lh1 = find<QSplitter>(QStringLiteral("LH1"));
+    ASSERT_NE(lh1, nullptr);
+    auto windowOf = [&](qint32 evnr) -> R4winClass * {
+        for (R4winClass *w : prog->windows())
+            if (w->evnr == evnr)
+                return w;
+        return nullptr;
+    };
+    constexpr int depth = 5;
+    QList<QByteArray> opened = nestedWindow(13, depth);
+    opened.removeLast();   // its block end: sent below
+    AllStyleChanges changes;
+    send(opened);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            R4winClass *w = windowOf(13);
+            return w && w->layouts.size() == depth;
+        },
+        30000));
+    R4winClass *late = windowOf(13);
+    QPointer<QWidget> lateWidget = late->widget.data();
+    EXPECT_EQ(lateWidget->parentWidget(), lh1);
+    EXPECT_FALSE(lateWidget->isVisible());
+    EXPECT_FALSE(late->arranged);
+    sendBlock({});
+    EXPECT_TRUE(late->arranged);
+    EXPECT_TRUE(lateWidget->isVisible());
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12,WI13)"));
+    const QList<Glayout *> layouts = lateWidget->findChildren<Glayout *>();
+    ASSERT_EQ(layouts.size(), depth);
+    for (Glayout *l : layouts)
+        EXPECT_EQ(changes.count.value(l), 1) << l->objectName().toStdString();
+
+    // closed before its show-all: nothing of it stays in the splitter
+    QList<QByteArray> shortLived = nestedWindow(14, 2);
+    shortLived.removeLast();
+    send(shortLived);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(14) && windowOf(14)->layouts.size() == 2; }, 30000));
+    EXPECT_EQ(lh1->count(), 4);
+    sendBlock({closeWindow(14)});
+    EXPECT_EQ(windowOf(14), nullptr);
+    EXPECT_EQ(lh1->count(), 3);
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12,WI13)"));
+
+    // made in the standing tree, then placed by a record of its own: the build moves it
+    QList<QByteArray> placed = nestedWindow(15, 2);
+    placed.removeLast();
+    send(placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(15) && windowOf(15)->layouts.size() == 2; }, 30000));
+    sendBlock({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), header(2, 2), nested(1, 2, 0.4),
+               window(2, 15, 0.5), window(2, 13, 0.5)});
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12,LV2(WI15,WI13))"));
+    for (qint32 evnr : {13, 15}) {
+        R4winClass *w = windowOf(evnr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->arranged);
+        EXPECT_TRUE(w->widget->isVisible()) << evnr;
+    }
+    EXPECT_EQ(lateWidget.data(), windowOf(13)->widget.data());
+}
+
+// The registered focus link, counting the windows whose tab order is built.
+class CountingFocusLink : public FocusLink {
+public:
+    CountingFocusLink() : real(FocusLinks::focusLink()) { FocusLinks::setFocusLink(this); }
+    ~CountingFocusLink() override { FocusLinks::setFocusLink(real); }
+    void appendWindowEntries(const QList<GlayoutData *> &layouts, std::vector<R4feld> &out) override
+    {
+        ++windowsBuilt;
+        real->appendWindowEntries(layouts, out);
+    }
+    void appendLayoutEntries(GlayoutData *l, int i, std::vector<R4feld> &out) override
+    {
+        real->appendLayoutEntries(l, i, out);
+    }
+    void appendTitelEntries(QWidget *t, std::vector<R4feld> &out) override { real->appendTitelEntries(t, out); }
+    bool layoutShown(GlayoutData *l) override { return real->layoutShown(l); }
+    void focusTab(GlayoutData *l, int tab) override { real->focusTab(l, tab); }
+    const KcgfeldClass *fieldRecord(Gfeld *f) override { return real->fieldRecord(f); }
+    bool fieldExcluded(Gfeld *f) override { return real->fieldExcluded(f); }
+    QWidget *fieldList(Gfeld *f) override { return real->fieldList(f); }
+    void ensureVisible(GlayoutData *l, Gfeld *f) override { real->ensureVisible(l, f); }
+    bool customizeMode(GlayoutData *l) override { return real->customizeMode(l); }
+    void activateTabPage(GlayoutData *l) override { real->activateTabPage(l); }
+    KcgknopfClass *knopfRecord(QWidget *b) override { return real->knopfRecord(b); }
+    void sendKnopf(QWidget *b, kceeventTyp *ev) override { real->sendKnopf(b, ev); }
+    Gfeld *asFeld(QObject *o, qint32 *n) override { return real->asFeld(o, n); }
+
+    FocusLink *real;
+    int windowsBuilt = 0;
+};
+
+// Windows in which nothing takes the focus have an empty tab order: it was built again
+// for each of them at every show-all. It is built again when something in the window
+// changed, as a filled one is.
+TEST_F(WlayoutNetTest, AShowAllBuildsTheTabOrderOnlyOfWindowsThatChanged)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    CountingFocusLink link;
+    ASSERT_NE(link.real, nullptr);
+    sendBlock({});
+    EXPECT_EQ(link.windowsBuilt, 0);
+    // a layout more in window 11: its order (still empty) is built, window 12's is not
+    sendBlock({kcglayoutIn(Laytyp::VER, 201, 11, 100, 0x02, QStringLiteral("neu"))});
+    EXPECT_EQ(link.windowsBuilt, 1);
+    sendBlock({});
+    EXPECT_EQ(link.windowsBuilt, 1);
 }
 
 TEST_F(WlayoutNetTest, TabClickReportsTheWindowWithTheTabNumber)
