@@ -437,6 +437,13 @@ bool Glayout::event(QEvent *e)
         break;
     case QEvent::Resize:
         return true;
+    case QEvent::Polish:
+        // A layout paints itself in the program's colours and fonts, and no rule of the
+        // client's style sheets names it. The style sheet's polish reads the style sheet
+        // of every ancestor (a property read each): the depth of the nest for every
+        // layout, seconds for a window of a thousand nested layouts.
+        setAttribute(Qt::WA_WState_Polished);
+        return true;
     case QEvent::Wheel:
         if (scrollView()) {
             showScrollBars();
