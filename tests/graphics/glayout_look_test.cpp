@@ -1,6 +1,8 @@
 // Layout look: margins, brushes, frames, the title bar and the window cursor record.
 #include "layoutfixture.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFontMetricsF>
 #include <cmath>
 
@@ -305,6 +307,35 @@ TEST_F(GlayoutLook, CursorShapeAndRemoval)
     cur->selFkt = 5;
     lay->initCursor();
     EXPECT_EQ(lay->cursorMode, 1);
+}
+
+// Layouts take no style sheet polish (it read every ancestor's sheet, the depth of the
+// nest for each layout): that holds only while no rule of the client's own sheets
+// reaches them. A plain widget under each sheet is no target of it, and a layout is
+// polished all the same.
+TEST(GlayoutStyleSheet, NoRuleOfTheClientsSheetsReachesALayout)
+{
+    for (const char *name : {"default", "default-dark"}) {
+        SCOPED_TRACE(name);
+        QFile f(QStringLiteral(":/qss/%1.qss").arg(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QWidget host;
+        host.setStyleSheet(QString::fromLatin1(f.readAll()));
+        QWidget plain(&host);
+        plain.ensurePolished();
+        EXPECT_FALSE(plain.testAttribute(Qt::WA_StyleSheetTarget));
+        const std::unique_ptr<KcglayoutClass> rec = makeLayoutRecord(Laytyp::VER, 1);
+        Glayout lay(rec.get(), nullptr, nullptr, nullptr, &host);
+        lay.ensurePolished();
+        EXPECT_TRUE(lay.testAttribute(Qt::WA_WState_Polished));
+        EXPECT_FALSE(lay.testAttribute(Qt::WA_StyleSheetTarget));
+    }
+    // the check sees a rule that reaches plain widgets
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { color: red; }"));
+    QWidget plain(&host);
+    plain.ensurePolished();
+    EXPECT_TRUE(plain.testAttribute(Qt::WA_StyleSheetTarget));
 }
 
 } // namespace
