@@ -51,7 +51,20 @@ SoundPlayer::~SoundPlayer()
     }
     // A sound system that hangs keeps its thread, the worker and the receiver of their
     // answers: deleting a running thread would end the process, and an answer still to
-    // come must find its receiver. The process is ending anyway.
+    // come must find its receiver. When it ends after all, it takes them with it (the
+    // worker goes in its own thread as it ends); the process may end first.
+    QThread *left = thread;
+    QObject *receiver = answers;
+    auto release = [left, receiver] {
+        left->wait();   // finished: the thread is in its last steps
+        delete receiver;
+        delete left;
+    };
+    // in this thread, as the receiver lives here; deleting the receiver drops a call
+    // still queued for it, so the two ways never both run
+    connect(left, &QThread::finished, receiver, release);
+    if (left->isFinished())   // it ended before the link was made
+        release();
 }
 
 void SoundPlayer::play(const QString &file, int volume, Done done)
