@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,7 @@ struct HeldFactory {
     std::atomic<QMediaPlayer *> made{nullptr};
     QMutex mutex;
     QList<QMediaPlayer::MediaStatus> statuses;   // under mutex
+    std::function<void(QMediaPlayer *)> onMade;  // in the sound thread, as the player is made
 
     SoundPlayer::Factory factory()
     {
@@ -45,6 +47,8 @@ struct HeldFactory {
                 statuses << st;
             });
             made = media;
+            if (onMade)
+                onMade(media);
             return media;
         };
     }
@@ -120,9 +124,17 @@ TEST(SoundPlayer, ASoundSystemThatDoesNotStartIsLeftBehindAtTheEnd)
     // the end waited for it a bounded time, then went on
     EXPECT_GE(clock.elapsed(), qint64(SoundPlayer::endWaitMs) - 50);
     EXPECT_LT(clock.elapsed(), qint64(SoundPlayer::endWaitMs) + 20000);
-    // when it comes after all, its answer finds nobody
+    // when it comes after all, its answer finds nobody; the thread ends, its player
+    // goes with its worker, and what the end left behind goes in this thread
+    std::atomic<bool> playerGone{false};   // with the worker that owns it
+    held.onMade = [&playerGone](QMediaPlayer *media) {
+        // its owner (the player's own destructor drops every link first); no context
+        // object: called in the thread that deletes it
+        QObject::connect(media->parent(), &QObject::destroyed, [&playerGone] { playerGone = true; });
+    };
     held.release.release();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerGone.load(); }, 30000));
+    QTest::qWait(200);
     EXPECT_FALSE(answered);
 }
 
