@@ -31,7 +31,10 @@
 inline void openEditorBenchProcess()
 {
     static const bool opened = [] {
-        new BuiltInModel();   // never restored: every benchmark of the run uses it
+        // never restored: every benchmark of the run uses it (held, so that the leak check
+        // of the sanitizer build sees it kept)
+        static BuiltInModel *model = new BuiltInModel();
+        (void)model;
         static Ptx texts(QStringLiteral(":/pts/r4dwo.pts"), char(4));
         baseData.ptxDwo = &texts;
         static QTemporaryDir logDir;

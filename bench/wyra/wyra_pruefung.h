@@ -101,13 +101,24 @@ inline std::string quelleMachen(long zeilen, const Optionen &o)
 }
 
 // From now on the process may take only `mb` more address space than it holds (none: 0).
+// The soft limit only: grenzeAufheben lifts it again.
 inline void grenzeSetzen(long mb)
 {
     if (mb <= 0)
         return;
     rlimit l{};
-    l.rlim_cur = l.rlim_max = static_cast<rlim_t>(statusKb("VmSize:")) * 1024
-                              + (static_cast<rlim_t>(mb) << 20);
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = static_cast<rlim_t>(statusKb("VmSize:")) * 1024 + (static_cast<rlim_t>(mb) << 20);
+    setrlimit(RLIMIT_AS, &l);
+}
+
+// The limit of grenzeSetzen goes: what the process does at its end (the sanitizer build's
+// leak check stops every thread and maps memory of its own) is not what is measured.
+inline void grenzeAufheben()
+{
+    rlimit l{};
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = l.rlim_max;
     setrlimit(RLIMIT_AS, &l);
 }
 

@@ -65,6 +65,10 @@ int main(int argc, char **argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // the application of main's own: it ends before the process's static objects, as a
+    // client's does (the benchmarks' shared one is static, and the font engines it leaves
+    // when it ends among them are found by the sanitizer build's leak check)
+    QApplication app(argc, argv);
     QTemporaryDir logDir;
     EditorBench b;
     DwoPrt::open(&baseData, logDir.path(), false);
@@ -104,5 +108,6 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     printf("second_loaded=%d\nsecond_lines=%d\n", second ? 1 : 0, b.editor->document()->blockCount());
     fflush(stdout);
+    wyrapruefung::grenzeAufheben();
     return 0;
 }
