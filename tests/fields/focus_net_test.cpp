@@ -9,6 +9,7 @@
 #include "fields/dialogoverlay.h"
 #include "program/focuslink.h"
 #include "program/r4win.h"
+#include "support/countingfocuslink.h"
 
 #include <QHash>
 
@@ -27,32 +28,6 @@ public:
     void setGfeld(Gfeld *field, QWidget *, bool) override { gfeld = field; }
     void setNewText(QString) override {}
     QList<int> reasons;
-};
-
-// The registered focus link, with the tab-order builds of each layout counted.
-class CountingFocusLink : public FocusLink {
-public:
-    explicit CountingFocusLink(FocusLink *real) : real(real) {}
-    void appendLayoutEntries(GlayoutData *layout, int layoutIndex, std::vector<R4feld> &out) override
-    {
-        ++builds[layout];
-        real->appendLayoutEntries(layout, layoutIndex, out);
-    }
-    void appendTitelEntries(QWidget *titel, std::vector<R4feld> &out) override { real->appendTitelEntries(titel, out); }
-    bool layoutShown(GlayoutData *layout) override { return real->layoutShown(layout); }
-    void focusTab(GlayoutData *layout, int tab) override { real->focusTab(layout, tab); }
-    const KcgfeldClass *fieldRecord(Gfeld *field) override { return real->fieldRecord(field); }
-    bool fieldExcluded(Gfeld *field) override { return real->fieldExcluded(field); }
-    QWidget *fieldList(Gfeld *field) override { return real->fieldList(field); }
-    void ensureVisible(GlayoutData *layout, Gfeld *field) override { real->ensureVisible(layout, field); }
-    bool customizeMode(GlayoutData *layout) override { return real->customizeMode(layout); }
-    void activateTabPage(GlayoutData *layout) override { real->activateTabPage(layout); }
-    KcgknopfClass *knopfRecord(QWidget *button) override { return real->knopfRecord(button); }
-    void sendKnopf(QWidget *button, kceeventTyp *ev) override { real->sendKnopf(button, ev); }
-    Gfeld *asFeld(QObject *object, qint32 *layoutNumber) override { return real->asFeld(object, layoutNumber); }
-
-    FocusLink *real;
-    QHash<GlayoutData *, int> builds;
 };
 
 // Windows with nothing to focus beside one whose fields cannot take the focus (hidden):
@@ -84,22 +59,24 @@ TEST_F(FocusNetTest, AWalkOverAllWindowsGoesRoundThemOnce)
     for (R4winClass *w : prog->windows())
         w->tabOrderDirty = true;
 
-    FocusLink *registered = FocusLinks::focusLink();
-    ASSERT_NE(registered, nullptr);
-    CountingFocusLink counting(registered);
-    FocusLinks::setFocusLink(&counting);
-    const bool placed = prog->setFocusFeld(1, -1, false, true);
-    FocusLinks::setFocusLink(registered);
+    ASSERT_NE(FocusLinks::focusLink(), nullptr);
+    QHash<GlayoutData *, int> builds;
+    bool placed = false;
+    {
+        CountingFocusLink counting;   // the registered link while it lives
+        placed = prog->setFocusFeld(1, -1, false, true);
+        builds = counting.builds;
+    }
 
     EXPECT_FALSE(placed);
     for (int i = 1; i <= emptyWindows; ++i) {
         for (GlayoutData *l : win(i)->layouts) {
-            EXPECT_GE(counting.builds.value(l), 1) << "window " << i << " was not tried";
-            EXPECT_LE(counting.builds.value(l), win(i) == start ? 2 : 1) << "window " << i << " tried again";
+            EXPECT_GE(builds.value(l), 1) << "window " << i << " was not tried";
+            EXPECT_LE(builds.value(l), win(i) == start ? 2 : 1) << "window " << i << " tried again";
         }
     }
     for (GlayoutData *l : win(0)->layouts)
-        EXPECT_LE(counting.builds.value(l), 1);
+        EXPECT_LE(builds.value(l), 1);
 }
 
 TEST_F(FocusNetTest, TabWalksTheWindowInReadingOrderWithTheEditorOfEachField)

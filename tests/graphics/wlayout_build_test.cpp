@@ -2,6 +2,7 @@
 // splitters and tab widgets: the tree that is built, the sizes, the windows no record
 // places, and the records that are reported and left out.
 #include "wlayoutfixture.h"
+#include "stylechanges.h"
 
 #include "graphics/titelwidget.h"
 #include "program/creators.h"
@@ -91,18 +92,6 @@ const TreeCase treeCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutTreeTest, ::testing::ValuesIn(treeCases),
                          [](const auto &c) { return std::string(c.param.name); });
-
-// Counts the style changes of the widgets it watches.
-class StyleChanges : public QObject {
-public:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::StyleChange)
-            ++count[o];
-        return false;
-    }
-    QHash<QObject *, int> count;
-};
 
 // Under a style sheet a widget that changes its parent is styled anew with all it
 // holds: a window is styled once as it goes into its splitter, also when its

@@ -3,12 +3,13 @@
 // built again when they come back; a tab click; a closed window's emptied splitter
 // and the arrangement sent before the end request; the arrangement editor's OK and Cancel.
 #include "layoutfixture.h"
+#include "stylechanges.h"
 
 #include "graphics/splitter.h"
 #include "graphics/wlayoutmanager.h"
 #include "net/wire/kcw.h"
 #include "program/creators.h"
-#include "program/focuslink.h"
+#include "support/countingfocuslink.h"
 #include "support/testrecords_nest.h"
 
 #include <QEnterEvent>
@@ -299,20 +300,6 @@ TEST_F(WlayoutNetTest, WindowsAreShownInTheirPanes)
     EXPECT_EQ(s->geometry(), mw->contentsRect());
 }
 
-// Counts the style changes of every object of the application.
-class AllStyleChanges : public QObject {
-public:
-    AllStyleChanges() { qApp->installEventFilter(this); }
-    ~AllStyleChanges() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::StyleChange)
-            ++count[o];
-        return false;
-    }
-    QHash<QObject *, int> count;
-};
-
 // A window opened while the arrangement stands is made in the container its show-all
 // puts it into, hidden until then: its layouts are styled as they are made, and not all
 // over again (the whole nest, under a style sheet) when the show-all moved the window.
@@ -332,7 +319,8 @@ TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
     constexpr int depth = 5;
     QList<QByteArray> opened = nestedWindow(13, depth);
     opened.removeLast();   // its block end: sent below
-    AllStyleChanges changes;
+    StyleChanges changes;
+    qApp->installEventFilter(&changes);   // every widget, those still to be made too
     send(opened);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -382,45 +370,14 @@ TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
     EXPECT_EQ(lateWidget.data(), windowOf(13)->widget.data());
 }
 
-// The registered focus link, counting the windows whose tab order is built.
-class CountingFocusLink : public FocusLink {
-public:
-    CountingFocusLink() : real(FocusLinks::focusLink()) { FocusLinks::setFocusLink(this); }
-    ~CountingFocusLink() override { FocusLinks::setFocusLink(real); }
-    void appendWindowEntries(const QList<GlayoutData *> &layouts, std::vector<R4feld> &out) override
-    {
-        ++windowsBuilt;
-        real->appendWindowEntries(layouts, out);
-    }
-    void appendLayoutEntries(GlayoutData *l, int i, std::vector<R4feld> &out) override
-    {
-        real->appendLayoutEntries(l, i, out);
-    }
-    void appendTitelEntries(QWidget *t, std::vector<R4feld> &out) override { real->appendTitelEntries(t, out); }
-    bool layoutShown(GlayoutData *l) override { return real->layoutShown(l); }
-    void focusTab(GlayoutData *l, int tab) override { real->focusTab(l, tab); }
-    const KcgfeldClass *fieldRecord(Gfeld *f) override { return real->fieldRecord(f); }
-    bool fieldExcluded(Gfeld *f) override { return real->fieldExcluded(f); }
-    QWidget *fieldList(Gfeld *f) override { return real->fieldList(f); }
-    void ensureVisible(GlayoutData *l, Gfeld *f) override { real->ensureVisible(l, f); }
-    bool customizeMode(GlayoutData *l) override { return real->customizeMode(l); }
-    void activateTabPage(GlayoutData *l) override { real->activateTabPage(l); }
-    KcgknopfClass *knopfRecord(QWidget *b) override { return real->knopfRecord(b); }
-    void sendKnopf(QWidget *b, kceeventTyp *ev) override { real->sendKnopf(b, ev); }
-    Gfeld *asFeld(QObject *o, qint32 *n) override { return real->asFeld(o, n); }
-
-    FocusLink *real;
-    int windowsBuilt = 0;
-};
-
 // Windows in which nothing takes the focus have an empty tab order: it was built again
 // for each of them at every show-all. It is built again when something in the window
 // changed, as a filled one is.
 TEST_F(WlayoutNetTest, AShowAllBuildsTheTabOrderOnlyOfWindowsThatChanged)
 {
     start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    ASSERT_NE(FocusLinks::focusLink(), nullptr);
     CountingFocusLink link;
-    ASSERT_NE(link.real, nullptr);
     sendBlock({});
     EXPECT_EQ(link.windowsBuilt, 0);
     // a layout more in window 11: its order (still empty) is built, window 12's is not
