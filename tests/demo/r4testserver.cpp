@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTextStream>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -163,12 +164,33 @@ private:
         const int n = int(std::min<qint64>(1 + QRandomGenerator::global()->bounded(40), maxRecords - sent));
         const QList<QByteArray> batch = stream.next(n);
         sent += batch.size();
+        inFlight = describe(batch);
         sendProbed(batch, stallMs);
+    }
+
+    // What a batch holds, to tell what the slowest one was: each kind of record (group
+    // letter and command) with its count, a block end with its flags.
+    static QString describe(const QList<QByteArray> &batch)
+    {
+        QMap<QString, int> kinds;
+        for (const QByteArray &r : batch) {
+            QString k = QChar(TestRec::grp(r) >= 0x20 && TestRec::grp(r) < 0x7f ? TestRec::grp(r) : '?')
+                        + QString::number(TestRec::cmd(r));
+            if (TestRec::grp(r) == 'f' && TestRec::cmd(r) == 10 && r.size() >= 12)
+                k += QStringLiteral("/0x") + QString::number(TestRec::getU32(r, 8), 16);
+            ++kinds[k];
+        }
+        QStringList parts;
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            parts << it.key() + QStringLiteral("x") + QString::number(it.value());
+        return parts.join(QLatin1Char(' '));
     }
 
     void answered(qint64 ms) override
     {
         ++probes;
+        if (ms > longest)
+            longestBatch = inFlight;
         longest = std::max(longest, ms);
         later([this] { sendBatch(); });
     }
@@ -176,6 +198,7 @@ private:
     {
         out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent << " records"
               << Qt::endl;
+        out() << "stream: the batch without an answer: " << inFlight << Qt::endl;
         finish(false);
     }
     void lost() override
@@ -190,6 +213,7 @@ private:
         out() << "stream: seed " << stream.seed() << ", " << sent << " records sent in " << probes
               << " answered batches, " << total.elapsed() / 1000.0 << " s, longest answer " << longest << " ms"
               << Qt::endl;
+        out() << "stream: the slowest batch: " << longestBatch << Qt::endl;
         end(ok);
     }
 
@@ -197,6 +221,7 @@ private:
     qint64 maxRecords;
     int seconds;
     qint64 sent = 0, probes = 0, longest = 0;
+    QString inFlight, longestBatch;   // describe() of the batch sent last, of the slowest
     QElapsedTimer total;
 };
 
