@@ -23,6 +23,10 @@
 // before 63,596 / 64,343 / 68,013 ms, after 8,334 / 8,389 / 8,573 ms. What a window still
 // costs grows with its depth: its layouts' records, and the arrangement's reparenting, which
 // styles the whole nest anew under the application's style sheet.
+// With new windows made in the standing arrangement, layouts without the style sheet's
+// polish and empty tab orders kept (same set-up): 10 x 1,000 burst 2,720 / 3,493 / 3,565 ms,
+// unchanged 1 / 2 / 2 ms; 150 x 200 burst 3,152 / 3,296 / 3,329 ms, unchanged 0 / 0 / 2 ms;
+// 40 x 1,000 burst 10,065 / 10,315 / 12,896 ms, unchanged 422 / 473 / 744 ms.
 #include "clientscenario.h"
 
 #include <benchmark/benchmark.h>
