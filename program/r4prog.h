@@ -59,6 +59,7 @@ class Glayout;
 class KcglayoutClass;
 class KcfmedvClass;
 class LayoutCreator;
+class WindowCreator;
 struct AktTarget;
 struct R4IconParms;
 struct R4BildParms;
@@ -1044,6 +1045,12 @@ private:
     void paintingOnNow();
     // The size passes that resizes left for when painting comes back (doResize).
     void layPendingSizes();
+    // After a resize: win's layouts take its new size (a size pass of a laid-out window);
+    // whether they did. Caller holds winMutex.
+    bool laySizeAgain(R4winClass *win, WindowCreator *wc);
+    // After size passes: without an editor at work the first field of list's first
+    // window takes the focus; one whose field a pass placed anew gives its value up first.
+    void firstFieldAfterRelayout(const QList<R4winClass *> &list);
     // Set while a block end's show-all runs with more of the batch behind it.
     bool batchGoesOn = false;
     // The main widget painted at once by a show-all: a new main widget is, once.

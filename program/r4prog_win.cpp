@@ -818,10 +818,8 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
             continue;
         if (putOff && win->topLayout)
             win->sizePending = true;
-        else if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
-            wc->setNeedsInit(win->topLayout);
-            wc->laySize(win->topLayout, win);
-        }
+        else
+            laySizeAgain(win, wc);
         // the function window follows: the widget's size less the title bar's height
         QWidget *titel = win->titelWidget.data();
         const int t = titel && titel->parentWidget() == w && !titel->isHidden() ? titel->height() : 0;
@@ -836,8 +834,20 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     // the tool bar fits the width the passes just gave it (r4prog_menutool.cpp)
     fitToolMenu();
     lock.unlock();
-    // without an editor at work the first field takes the focus; one whose field the
-    // pass placed anew gives its value up first
+    firstFieldAfterRelayout(list);
+}
+
+bool R4prog::laySizeAgain(R4winClass *win, WindowCreator *wc)
+{
+    if (!wc || !win->topLayout || wc->passState(win->topLayout) != 3)
+        return false;
+    wc->setNeedsInit(win->topLayout);
+    wc->laySize(win->topLayout, win);
+    return true;
+}
+
+void R4prog::firstFieldAfterRelayout(const QList<R4winClass *> &list)
+{
     if (!aktEdit && !list.isEmpty() && !showAllRunning && releaseEditorForRelayout()) {
         aktWin = list.first();
         setFocusFeld(1, -1, false, true);
@@ -857,18 +867,11 @@ void R4prog::layPendingSizes()
         const QWidget *w = win->widget.data();
         if (!w || w->width() == 0 || w->height() == 0)
             continue;
-        if (wc && win->topLayout && wc->passState(win->topLayout) == 3) {
-            wc->setNeedsInit(win->topLayout);
-            wc->laySize(win->topLayout, win);
-            laid = true;
-        }
+        laid = laySizeAgain(win, wc) || laid;
     }
     lock.unlock();
-    // as after a resize: without an editor at work the first field takes the focus
-    if (laid && !aktEdit && !list.isEmpty() && !showAllRunning && releaseEditorForRelayout()) {
-        aktWin = list.first();
-        setFocusFeld(1, -1, false, true);
-    }
+    if (laid)   // as after a resize
+        firstFieldAfterRelayout(list);
 }
 
 // ---- cursors and scrolling

@@ -365,10 +365,6 @@ struct Build {
     }
 };
 
-} // namespace
-
-namespace {
-
 // Whether a window the arrangement records place (a build of its own, not an addition).
 bool placedByRecord(const QList<kcwlayoutTyp> &records, const R4winClass *win)
 {
