@@ -174,9 +174,9 @@ private:
     {
         QMap<QString, int> kinds;
         for (const QByteArray &r : batch) {
-            QString k = QChar(TestRec::grp(r) >= 0x20 && TestRec::grp(r) < 0x7f ? TestRec::grp(r) : '?')
-                        + QString::number(TestRec::cmd(r));
-            if (TestRec::grp(r) == 'f' && TestRec::cmd(r) == 10 && r.size() >= 12)
+            const char grp = TestRec::grp(r);
+            QString k = QChar(grp >= 0x20 && grp < 0x7f ? grp : '?') + QString::number(TestRec::cmd(r));
+            if (grp == 'f' && TestRec::cmd(r) == 10 && r.size() >= 12)
                 k += QStringLiteral("/0x") + QString::number(TestRec::getU32(r, 8), 16);
             ++kinds[k];
         }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
@@ -64,12 +65,13 @@ TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
                 return;
             poll.stop();
             verdict = m.captured(1);
+            QHash<QString, QWidget *> byName;   // one walk of all widgets, not one a window
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName().startsWith(QLatin1String("WI")))
+                    byName.insert(w->objectName(), w);
             for (int i = 0; i < c.windows; ++i) {
                 const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
-                QWidget *win = nullptr;
-                for (QWidget *w : QApplication::allWidgets())
-                    if (w->objectName() == name)
-                        win = w;
+                QWidget *win = byName.value(name);
                 if (!win || !win->isVisible() || win->isWindow()
                     || win->findChildren<Glayout *>().size() != c.depth)
                     missing << name;
