@@ -109,7 +109,7 @@ Glayout::~Glayout()
     // whoever deletes this widget (the controller, or Qt with the parent), no window
     // list, tool bar or connection keeps it
     if (programAlive)
-        program->forgetLayout(this, holderLetGo ? nullptr : this);
+        program->forgetLayout(this, holderLetGo ? nullptr : this, window);
 
     // The child widgets go before the objects: a widget in a nested layout may stand for
     // an object of ours and reads its record while it goes. A child may take a sibling

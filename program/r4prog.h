@@ -631,8 +631,10 @@ public:
     // A layout widget goes (its destructor tells, whoever deleted it: the controller,
     // or Qt with its parent): it leaves every window's lists, the tool bar and the
     // connection's target, and no object of another layout keeps widget as its
-    // element. GUI thread.
-    void forgetLayout(GlayoutData *lay, QObject *widget);
+    // element. owner, the window the layout was made for, is looked through alone
+    // when it holds the layout (a window lists only its own layouts); every window is
+    // when it does not (it may have gone). GUI thread.
+    void forgetLayout(GlayoutData *lay, QObject *widget, const R4winClass *owner = nullptr);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").
@@ -968,6 +970,10 @@ private:
     qint64 lastZoomMs = -1;               // when the wheel zoomed last (keyClockMs); -1 never
 
     void freezePainting();
+    // Painting of the program's window off and on again (freezePainting, the check
+    // timer, the end of a batch's show-alls).
+    static void pausePainting(QWidget *w);
+    static void resumePainting(QWidget *w);
     // Opens a dialog of msg, or queues it while one is open.
     void openOrQueue(std::unique_ptr<DialogMsg> msg);
     // The reconnect question is answered by the data that arrived again (1018).

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -248,8 +249,7 @@ void R4prog::onCheckEnabled()
     if (paintingOn.load())
         return;
     paintingOn.store(true);
-    if (QWidget *w = mainWidget.load())
-        w->setUpdatesEnabled(true);
+    resumePainting(mainWidget.load());
 }
 
 void R4prog::checkUpdateEnabled(bool resize)
@@ -261,7 +261,7 @@ void R4prog::checkUpdateEnabled(bool resize)
     paintingOn.store(true);
     if (checkEnabledTimer)
         checkEnabledTimer->stop();
-    w->setUpdatesEnabled(true);
+    resumePainting(w);
     // the arrangement fills the main widget again (a dialog list or tree has gone)
     if (resize) {
         SplitterCreator *sc = Creators::splitters();
@@ -278,7 +278,58 @@ void R4prog::freezePainting()
     if (!checkEnabledTimer)
         return;
     paintingOn.store(false);
-    if (QWidget *w = mainWidget.load())
-        w->setUpdatesEnabled(false);
+    pausePainting(mainWidget.load());
     checkEnabledTimer->start();
+}
+
+// setUpdatesEnabled(false) on the program's window flags every widget in it, and
+// setUpdatesEnabled(true) then asks each of them on its own to be repainted: with a few
+// thousand layouts open, each block end that had paused painting took seconds (every one
+// of those requests is measured against all that lies above it). Paused at the window
+// alone, its repaint manager paints nothing and keeps what was marked meanwhile; resumed,
+// the window is painted once, with what was marked. A widget that is no window is paused
+// as before.
+void R4prog::pausePainting(QWidget *w)
+{
+    if (!w)
+        return;
+    if (!w->isWindow()) {
+        w->setUpdatesEnabled(false);
+        return;
+    }
+    w->setAttribute(Qt::WA_ForceUpdatesDisabled, true);
+    w->setAttribute(Qt::WA_UpdatesDisabled, true);
+}
+
+void R4prog::resumePainting(QWidget *w)
+{
+    if (!w || w->updatesEnabled())
+        return;
+    if (!w->isWindow()) {
+        w->setUpdatesEnabled(true);
+        return;
+    }
+    // A widget put into the paused window (the arrangement's new top splitter) took the
+    // pause on with all it holds; the flags go off as setUpdatesEnabled(true) would take
+    // them, without a request of each widget: the window's own repaints them all. What
+    // was switched off on its own (the flag that forces it) stays off.
+    QVector<QWidget *> todo{w};   // a list, not a recursion: nests go thousands deep
+    while (!todo.isEmpty()) {
+        QWidget *parent = todo.takeLast();
+        for (QObject *o : parent->children()) {
+            auto *c = qobject_cast<QWidget *>(o);
+            if (!c || c->isWindow() || c->testAttribute(Qt::WA_ForceUpdatesDisabled)
+                || !c->testAttribute(Qt::WA_UpdatesDisabled))
+                continue;
+            c->setAttribute(Qt::WA_UpdatesDisabled, false);
+            todo.append(c);
+        }
+    }
+    w->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+    w->setAttribute(Qt::WA_UpdatesDisabled, false);
+    w->update();
+    // What was marked while paused waits in the window's repaint manager, whose last
+    // request to paint was taken while paused: one more makes it paint.
+    if (w->isVisible())
+        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QSemaphore>
+#include <QTest>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <atomic>
@@ -125,6 +126,67 @@ TEST(R4progLife, CheckEnabledTurnsPaintingOnOnce)
     main.setUpdatesEnabled(false);
     prog.onCheckEnabled();
     EXPECT_FALSE(main.updatesEnabled());
+}
+
+namespace {
+// A widget that counts its paint events.
+class PaintCount : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+} // namespace
+
+// A block's records pause the painting of the program's window and its end brings it
+// back: nothing is painted in between, and then what changed meanwhile is, also in a
+// widget put into the window during the pause (the arrangement's new splitter is one).
+// A widget switched off on its own stays off.
+TEST(R4progLife, APauseOfPaintingPaintsWhatChangedMeanwhileWhenItEnds)
+{
+    R4prog prog(1, quarterMillimetre());
+    QWidget main;
+    main.resize(300, 200);
+    auto *old = new PaintCount(&main);
+    old->setGeometry(0, 0, 100, 100);
+    auto *off = new PaintCount(&main);
+    off->setGeometry(100, 0, 100, 100);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old->paints > 0 && off->paints > 0; }, 5000));
+    prog.setMainWidget(&main);
+    prog.onCheckEnabled();
+    off->setUpdatesEnabled(false);
+
+    EventObject freeze(R4Ev::Freeze, 0);
+    QCoreApplication::sendEvent(&prog, &freeze);
+    ASSERT_FALSE(prog.isPaintingOn());
+    EXPECT_FALSE(main.updatesEnabled());
+    const int oldBefore = old->paints;
+    const int offBefore = off->paints;
+    old->update();
+    auto *fresh = new PaintCount(&main);   // made while paused
+    fresh->setGeometry(200, 0, 100, 100);
+    fresh->show();
+    old->repaint();                        // an immediate request is held as well
+    QTest::qWait(300);                     // well inside the pause's second
+    EXPECT_EQ(old->paints, oldBefore);
+    EXPECT_EQ(fresh->paints, 0);
+
+    prog.onCheckEnabled();
+    EXPECT_TRUE(main.updatesEnabled());
+    EXPECT_TRUE(fresh->updatesEnabled());
+    EXPECT_FALSE(off->updatesEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old->paints > oldBefore && fresh->paints > 0; }, 5000))
+        << old->paints << " " << fresh->paints;
+    QTest::qWait(100);
+    EXPECT_EQ(off->paints, offBefore);
+    // and painting goes on as usual afterwards
+    const int oldAfter = old->paints;
+    old->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old->paints > oldAfter; }, 5000));
 }
 
 TEST(R4progLife, ProgEndeSwitchesOffEveryWindowForGood)
