@@ -12,11 +12,14 @@
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
+#include <QChildEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 // Window-design model measures (millimetres) by wire offset, with the built-in
@@ -85,6 +88,19 @@ bool Splitter::event(QEvent *e)
     default:
         return QSplitter::event(e);
     }
+}
+
+void Splitter::childEvent(QChildEvent *e)
+{
+    // before Qt measures the widget that comes in: it measures it as it is put in. (A
+    // widget that leaves keeps the measure: no screen tells the difference, and a child
+    // that is removed may be one that is being destroyed.)
+    if (e->added() && e->child()->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(e->child());
+        if (w->maximumWidth() > mostPaneExtent || w->maximumHeight() > mostPaneExtent)
+            w->setMaximumSize(std::min(w->maximumWidth(), mostPaneExtent), std::min(w->maximumHeight(), mostPaneExtent));
+    }
+    QSplitter::childEvent(e);
 }
 
 R4prog *Splitter::getProgram() const { return program; }

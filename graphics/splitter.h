@@ -42,8 +42,16 @@ public:
     void init(bool withHandles);
     R4prog *getProgram() const;
 
+    // The most a widget in a splitter may measure either way. Qt adds up the maximum
+    // extents of a splitter's widgets in an int: from 129 widgets without a maximum of
+    // their own (16,777,215 px each) the sum turns negative, the splitter's maximum
+    // becomes 0 and all it holds vanishes. No screen has 65,535 px, and 256 widgets
+    // of that measure add up to no more than Qt's own limit.
+    static constexpr int mostPaneExtent = 65535;
+
 protected:
     bool event(QEvent *e) override;
+    void childEvent(QChildEvent *e) override;
     QSize sizeHint() const override;
     void paintEvent(QPaintEvent *e) override;
     QSplitterHandle *createHandle() override;
@@ -71,6 +79,14 @@ public:
     SplitterHandle(R4prog *program, Qt::Orientation orientation, QSplitter *parent);
     // Writes the state and deletes the panel.
     ~SplitterHandle() override;
+
+    // The splitter's handle width both ways, as the style gives it for a splitter that
+    // no style sheet rule sizes (none of the client's sheets has one), without asking
+    // it: a splitter asks for every handle's size each time it lays out or measures
+    // itself, and each question built a style option (palette, font, metrics). A
+    // program that opened its windows one at a time into one container paid for all
+    // the handles at each.
+    QSize sizeHint() const override;
 
     // Look and measures from the model; fold direction back to 0.
     void init();

@@ -11,6 +11,7 @@
 #include "program/r4prog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +32,13 @@ int SplitterHandle::extent(const QWidget *w) const { return w ? (vertical ? w->h
 int SplitterHandle::minExtent(const QWidget *w) const
 {
     return w ? (vertical ? w->minimumHeight() : w->minimumWidth()) : 0;
+}
+
+QSize SplitterHandle::sizeHint() const
+{
+    const QSplitter *s = splitter ? splitter : qobject_cast<const QSplitter *>(parentWidget());
+    const int width = s ? s->handleWidth() : 0;
+    return QSize(width, width).expandedTo(QApplication::globalStrut());
 }
 
 int SplitterHandle::position() const { return vertical ? pos().y() : pos().x(); }

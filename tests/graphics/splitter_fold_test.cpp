@@ -1,10 +1,13 @@
 // splitter_fold_test.cpp: what a click on the fold symbol does to a splitter of fixed
 // size: where the handle goes, the size factor and fold direction it keeps, and the
 // limits a tab widget after it gets; on a program of 0.25 mm per pixel across, where
-// the built-in model's 1 mm handle is 4 pixels wide.
+// the built-in model's 1 mm handle is 4 pixels wide. Also: a splitter of hundreds of
+// windows, and a handle's size as the style would give it.
 #include "splitterfixture.h"
+
 #include "graphics/splitterstates.h"
 
+#include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -241,6 +244,83 @@ TEST_F(FoldEdgeTest, DraggingBackUnfoldsAndGivesTabItsLimits)
     EXPECT_EQ(tab->maximumHeight(), 500);   // the program's top-level window
     mouse(h, QEvent::MouseButtonRelease, at - QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
     prog->setMainWidget(nullptr);
+}
+
+// Qt adds a splitter's widgets' maximum extents up in an int: from 129 shown windows
+// without a maximum of their own the sum turned negative, the splitter got a maximum of
+// 0 and all it held vanished (Qt's warning "Negative sizes" in the log). Both ways, with
+// windows put in directly and moved in from another splitter; a smaller maximum of a
+// window's own is kept.
+TEST_F(FoldEdgeTest, TwoHundredWindowsKeepTheirPlace)
+{
+    R4prog *prog = program(QStringLiteral("viele"));
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(o == Qt::Horizontal ? "horizontal" : "vertical");
+        constexpr int windows = 200;
+        constexpr int extent = 3000;   // 200 handles of 4 px and 10 px a window
+        auto s = std::make_unique<Splitter>(prog, o, QStringLiteral("LV1"), nullptr);
+        Splitter other(prog, o, QStringLiteral("LV2"), nullptr);
+        QList<QWidget *> ws;
+        for (int i = 0; i < windows; ++i) {
+            auto *w = new QWidget;
+            if (i == 7)
+                w->setMaximumSize(300, 200);
+            if (i % 2)
+                other.addWidget(w);   // moved over below
+            else
+                s->addWidget(w);
+            ws.append(w);
+        }
+        for (int i = 1; i < windows; i += 2)
+            s->insertWidget(i, ws.at(i));
+        ASSERT_EQ(s->count(), windows);
+        if (o == Qt::Horizontal)
+            s->resize(extent, 150);
+        else
+            s->resize(150, extent);
+        s->show();
+        QCoreApplication::processEvents();
+        const int along = o == Qt::Horizontal ? s->width() : s->height();
+        const int most = o == Qt::Horizontal ? s->maximumWidth() : s->maximumHeight();
+        EXPECT_EQ(along, extent);
+        EXPECT_GE(most, extent);
+        int empty = 0;
+        for (QWidget *w : qAsConst(ws))
+            if (w->width() <= 0 || w->height() <= 0 || !w->isVisible())
+                ++empty;
+        EXPECT_EQ(empty, 0);
+        EXPECT_EQ(ws.at(7)->maximumSize(), QSize(300, 200));
+    }
+}
+
+// A handle gives its size without asking the style; it is what the style would say,
+// with no sheet and under each of the client's desktop sheets, both ways, for handle
+// widths from none to wide.
+TEST_F(FoldEdgeTest, AHandleMeasuresAsTheStyleWouldMeasureIt)
+{
+    R4prog *prog = program(QStringLiteral("griffe"));
+    for (const char *name : {"", "default", "default-dark"}) {
+        SCOPED_TRACE(name);
+        QWidget host;
+        if (*name) {
+            QFile f(QStringLiteral(":/qss/%1.qss").arg(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            host.setStyleSheet(QString::fromLatin1(f.readAll()));
+        }
+        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            auto *s = new Splitter(prog, o, QStringLiteral("LV1"), &host);
+            s->addWidget(new QWidget);
+            s->addWidget(new QWidget);
+            SplitterHandle *h = handleOf(*s, 1);
+            ASSERT_NE(h, nullptr);
+            for (int width : {0, 1, 4, 9, 30}) {
+                s->setHandleWidth(width);
+                h->ensurePolished();
+                EXPECT_EQ(h->sizeHint(), h->QSplitterHandle::sizeHint()) << width;
+                EXPECT_EQ(h->sizeHint(), QSize(width, width));
+            }
+        }
+    }
 }
 
 } // namespace
