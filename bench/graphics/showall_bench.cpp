@@ -3,11 +3,12 @@
 // whose layouts the server nests D deep (each layout the only child of the one before,
 // HOR and VER by turns, margins of 1 mm, filling both ways, a rectangle in the
 // innermost), each window closed by its block end with show-all (kcfcmd 1), all sent back
-// to back as one batch; then five block ends with show-all and nothing new, each alone.
+// to back as one batch; then five block ends with show-all and nothing new, each alone,
+// and five more, each behind a graphic command that pauses painting until it.
 // The burst's time is the server's, from sending the batch to the client's answer to the
 // font measurement behind it; an unchanged show-all's the same for its one record. Each
 // benchmark iteration is one client process; the counters give min, median and max of
-// the bursts of all iterations and of all their unchanged show-alls.
+// the bursts of all iterations, of all their unchanged show-alls and of the paused ones.
 // Needs an X display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_graphics
 //   --benchmark_filter=ShowAll
 // Figures (release build, Xvfb, machine shared with other builds, 3 client processes,
@@ -55,12 +56,13 @@ void BM_ShowAllBurst(benchmark::State &state)
         state.SkipWithError("no X display: run under xvfb-run -a");
         return;
     }
-    std::vector<double> bursts, unchanged;
+    std::vector<double> bursts, unchanged, paused;
     for (auto _ : state) {
         QString error;
         const QString out = BenchScenario::run(QStringLiteral("burst=%1x%2").arg(windows).arg(depth), 1, &error);
         const std::vector<double> b = BenchScenario::answers(out, QStringLiteral("burst \\d+x\\d+"));
         const std::vector<double> u = BenchScenario::answers(out, QStringLiteral("show-all unchanged"));
+        const std::vector<double> p = BenchScenario::answers(out, QStringLiteral("show-all after a pause"));
         if (out.isEmpty() || b.size() != 1 || u.empty()) {
             state.SkipWithError(error.isEmpty() ? "the scenario printed no times" : error.toStdString().c_str());
             return;
@@ -68,11 +70,13 @@ void BM_ShowAllBurst(benchmark::State &state)
         state.SetIterationTime(b.front() / 1000.0);
         bursts.push_back(b.front());
         unchanged.insert(unchanged.end(), u.begin(), u.end());
+        paused.insert(paused.end(), p.begin(), p.end());
     }
     state.counters["windows"] = windows;
     state.counters["layouts"] = depth;
     setSpread(state, "burst", bursts);
     setSpread(state, "unchanged", unchanged);
+    setSpread(state, "paused", paused);
 }
 BENCHMARK(BM_ShowAllBurst)
     ->Args({10, 1000})

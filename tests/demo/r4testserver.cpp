@@ -255,7 +255,9 @@ public:
     // The steps of --scenario: deep-close=N (a window of N nested layouts shown, then
     // closed), many-windows=WxN (W windows of N nested layouts, each shown by its own
     // block end), burst=WxN (the same windows sent back to back as one step, then show-alls
-    // of nothing new), repeated; empty and a message in error when the text is no scenario.
+    // of nothing new, alone and behind a record that pauses painting), windows=N (N windows
+    // of one layout, each with its block end, sent back to back as one step), repeated;
+    // empty and a message in error when the text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
     {
         QList<Step> out;
@@ -311,6 +313,27 @@ public:
                     out.append({QStringLiteral("burst %1x%2").arg(windows).arg(depth), burst, true});
                     for (int i = 1; i <= unchangedShowAlls; ++i)
                         out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                    // a graphic command pauses painting until the show-all: nothing changed either
+                    for (int i = 1; i <= unchangedShowAlls; ++i)
+                        out.append({QStringLiteral("show-all after a pause"),
+                                    {TestRec::kcgcmd(0, 0, 0), TestRec::kcfcmd(0x01)}, true});
+                    if (r + 1 < repeat)
+                        out.append({QStringLiteral("close all"), close, false});
+                }
+                return out;
+            }
+        } else if (name == QLatin1String("windows")) {
+            // plain windows, sent back to back: each joins the arrangement's container at
+            // its own block end, beside all that came before it
+            const int windows = args.toInt(&ok1);
+            if (ok1 && windows > 0 && windows <= 10000) {
+                for (int r = 0; r < repeat; ++r) {
+                    QList<QByteArray> opened, close;
+                    for (int i = 1; i <= windows; ++i, ++win) {
+                        opened.append(TestRec::nestedWindow(win, 1));
+                        close.append(TestRec::closeWindow(win));
+                    }
+                    out.append({QStringLiteral("open %1 windows").arg(windows), opened, true});
                     if (r + 1 < repeat)
                         out.append({QStringLiteral("close all"), close, false});
                 }
@@ -422,7 +445,9 @@ int main(int argc, char **argv)
         QStringLiteral("scenario"),
         QStringLiteral("After the demo window, a scenario: deep-close=N (a window of N nested layouts shown, then "
                        "closed), many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
-                       "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new). "
+                       "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new, alone and "
+                       "behind a record that pauses painting) or windows=N (N windows of one layout, each with its "
+                       "block end, sent back to back). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));

@@ -2,7 +2,9 @@
 // closed by its block end with show-all, sends them back to back; the client, its own
 // start-up logged in to the demo server (scenario burst=WxN), answers the font
 // measurement behind the last record within 5 s, and five more show-alls with nothing new
-// as quickly; then every window stands in the arrangement, shown, with all its layouts.
+// as quickly, alone and behind a record that pauses painting (a pause brought back asked
+// every widget of the window to be repainted on its own); then every window stands in the
+// arrangement, shown, with room and with all its layouts.
 #include "app/clientrun.h"
 #include "graphics/glayout.h"
 #include "integration/demorun.h"
@@ -72,7 +74,9 @@ TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
             for (int i = 0; i < c.windows; ++i) {
                 const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
                 QWidget *win = byName.value(name);
-                if (!win || !win->isVisible() || win->isWindow()
+                // (a splitter of more than 128 windows had a maximum extent of 0: all of
+                // them there and shown, none of them with room)
+                if (!win || !win->isVisible() || win->isWindow() || win->width() <= 0 || win->height() <= 0
                     || win->findChildren<Glayout *>().size() != c.depth)
                     missing << name;
             }
