@@ -6,6 +6,7 @@
 #include "demo/demo_menus.h"
 #include "demo/demo_scenes.h"
 #include "demo/demo_tree.h"
+#include "demo/demo_wlayout.h"
 #include "demo/demoscript.h"
 #include "support/testrecords.h"
 #include "support/testrecords_nest.h"
@@ -256,7 +257,8 @@ public:
     // closed), many-windows=WxN (W windows of N nested layouts, each shown by its own
     // block end), burst=WxN (the same windows sent back to back as one step, then show-alls
     // of nothing new, alone and behind a record that pauses painting), windows=N (N windows
-    // of one layout, each with its block end, sent back to back as one step), repeated;
+    // of one layout, each with its block end, sent back to back as one step; then the
+    // program's first window closes), repeated;
     // empty and a message in error when the text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
     {
@@ -337,6 +339,9 @@ public:
                     if (r + 1 < repeat)
                         out.append({QStringLiteral("close all"), close, false});
                 }
+                // the program's first window closes: everything in its arrangement goes with it
+                out.append({QStringLiteral("close the first window"),
+                            {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, true});
                 return out;
             }
         }
@@ -447,7 +452,7 @@ int main(int argc, char **argv)
                        "closed), many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
                        "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new, alone and "
                        "behind a record that pauses painting) or windows=N (N windows of one layout, each with its "
-                       "block end, sent back to back). "
+                       "block end, sent back to back, then the first window closed). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));
