@@ -634,7 +634,7 @@ public:
     // element. owner, the window the layout was made for, is looked through alone
     // when it holds the layout (a window lists only its own layouts); every window is
     // when it does not (it may have gone). GUI thread.
-    void forgetLayout(GlayoutData *lay, QObject *widget, const R4winClass *owner = nullptr);
+    void forgetLayout(GlayoutData *lay, QObject *widget, R4winClass *owner = nullptr);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window
     // that no record places into the last container (or a new "LV0").

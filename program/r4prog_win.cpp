@@ -417,21 +417,18 @@ int R4prog::wwinNew(int windowNumber, int titleKind, int titleOption, Kc_wwinCla
 }
 
 // widget: the layout's widget, whose entry in its holder is to be cleared; null when no
-// holder's entry names it any more (looking for one passes every layout of every window,
-// for each layout of a nest that goes).
-void R4prog::forgetLayout(GlayoutData *lay, QObject *widget, const R4winClass *owner)
+// holder's entry names it any more (looking for one passes every layout of the windows
+// looked through, for each layout of a nest that goes).
+void R4prog::forgetLayout(GlayoutData *lay, QObject *widget, R4winClass *owner)
 {
     if (!lay)
         return;
     QMutexLocker lock(&winMutex);
     // Each layout that goes looked through every layout of every window: a main window
     // that went with a few deep windows in its arrangement took seconds, the square of
-    // all layouts open. The owner is compared before it is read: it may have gone.
-    QList<R4winClass *> own;
-    for (R4winClass *win : qAsConst(winList))
-        if (win == owner && win->layouts.contains(lay))
-            own.append(win);
-    for (R4winClass *win : own.isEmpty() ? winList : own) {
+    // all layouts open. The owner is found in the list before it is read: it may have gone.
+    const bool ownerHolds = owner && winList.contains(owner) && owner->layouts.contains(lay);
+    for (R4winClass *win : ownerHolds ? QList<R4winClass *>{owner} : winList) {
         if (win->layouts.removeAll(lay) > 0)
             win->tabOrderDirty = true;
         if (win->topLayout == lay)

@@ -258,8 +258,8 @@ public:
     // block end), burst=WxN (the same windows sent back to back as one step, then show-alls
     // of nothing new, alone and behind a record that pauses painting), windows=N (N windows
     // of one layout, each with its block end, sent back to back as one step; then the
-    // program's first window closes), repeated;
-    // empty and a message in error when the text is no scenario.
+    // program's first window closes), repeated; empty and a message in error when the
+    // text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
     {
         QList<Step> out;
