@@ -632,8 +632,8 @@ public:
     // or Qt with its parent): it leaves every window's lists, the tool bar and the
     // connection's target, and no object of another layout keeps widget as its
     // element. owner, the window the layout was made for, is looked through alone
-    // when it holds the layout (a window lists only its own layouts); every window is
-    // when it does not (it may have gone). GUI thread.
+    // while it is open (a window lists only its own layouts); every window is when it
+    // has gone or none is given. GUI thread.
     void forgetLayout(GlayoutData *lay, QObject *widget, R4winClass *owner = nullptr);
     // The window arrangement (r4prog_wlayout.cpp). splitterCreate builds the splitters
     // and tab widgets from the received arrangement records and puts every window

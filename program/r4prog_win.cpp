@@ -426,9 +426,12 @@ void R4prog::forgetLayout(GlayoutData *lay, QObject *widget, R4winClass *owner)
     QMutexLocker lock(&winMutex);
     // Each layout that goes looked through every layout of every window: a main window
     // that went with a few deep windows in its arrangement took seconds, the square of
-    // all layouts open. The owner is found in the list before it is read: it may have gone.
-    const bool ownerHolds = owner && winList.contains(owner) && owner->layouts.contains(lay);
-    for (R4winClass *win : ownerHolds ? QList<R4winClass *>{owner} : winList) {
+    // all layouts open. A layout is listed by its own window alone, so a window that is
+    // still open is the only one to look at, also when its list already let go of the
+    // layout (a nest that goes takes itself out of it first). The owner is found in the
+    // list before it is read: it may have gone; then, or without one, all are looked at.
+    const bool ownerOpen = owner && winList.contains(owner);
+    for (R4winClass *win : ownerOpen ? QList<R4winClass *>{owner} : winList) {
         if (win->layouts.removeAll(lay) > 0)
             win->tabOrderDirty = true;
         if (win->topLayout == lay)
