@@ -78,6 +78,11 @@ Glayout::Glayout(KcglayoutClass *rec, Glayout *parent, R4prog *prog, R4winClass 
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    // The roles every widget of the client resolves to (no widget above a layout names
+    // one), named here: a widget without its own walks up its ancestors for them each
+    // time it is painted, the depth of the nest for every layout of it.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 
     if (rec && (rec->titleState & 0x20))
         hiddenByDefault = 1;
@@ -444,6 +449,24 @@ bool Glayout::event(QEvent *e)
         // layout, seconds for a window of a thousand nested layouts.
         setAttribute(Qt::WA_WState_Polished);
         return true;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+        // A layout paints in the program's colours, the same in an active window as in
+        // one that is not. Qt's own handling asks each widget for its palette and marks
+        // it for repainting when the groups differ: three walks up to the window for
+        // every layout, so a change of the active window cost the depth of every nest
+        // times its size (seconds with deep windows open). Only the widgets below, which
+        // may look different, are told, as Qt tells them.
+        const QObjectList kids = children();
+        for (QObject *o : kids) {
+            if (!o->isWidgetType())
+                continue;
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isVisible() && !w->isWindow())
+                QCoreApplication::sendEvent(w, e);
+        }
+        return true;
+    }
     case QEvent::Wheel:
         if (scrollView()) {
             showScrollBars();

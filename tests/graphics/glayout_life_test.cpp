@@ -1,7 +1,10 @@
 // Layout widget: names, widget set-up and the start state.
 #include "graphics/glayout.h"
+#include "eventcounter.h"
 #include "layoutfixture.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +64,61 @@ TEST(GlayoutStart, WidgetSetUpAndFreshState)
     EXPECT_EQ(shown.hiddenByDefault, 0);
     EXPECT_EQ(shown.topLayout, &lay);
     EXPECT_EQ(shown.parentLayout, &lay);
+}
+
+// A change of the active window: a layout paints the same either way and is not
+// repainted; the widgets below it are told, as Qt tells them, and repaint themselves
+// when their palette differs. Both events, the mouse's way of changing windows.
+TEST(GlayoutActivation, TheWidgetsBelowAreToldAndNoLayoutIsRepainted)
+{
+    // the window itself looks the same either way (else it repaints all it holds)
+    QWidget top;
+    QPalette same = top.palette();
+    for (int r = 0; r < QPalette::NColorRoles; ++r)
+        same.setBrush(QPalette::Inactive, QPalette::ColorRole(r), same.brush(QPalette::Active, QPalette::ColorRole(r)));
+    top.setPalette(same);
+    top.resize(200, 200);
+    auto outerRec = makeLayoutRecord(3, 1);
+    auto innerRec = makeLayoutRecord(3, 2);
+    Glayout outer(outerRec.get(), nullptr, nullptr, nullptr, &top);
+    QPalette pal = same;
+    pal.setColor(QPalette::Active, QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Inactive, QPalette::Window, Qt::red);   // the nest and all below it inherit it
+    outer.setPalette(pal);
+    Glayout inner(innerRec.get(), &outer, nullptr, nullptr, &outer);
+    QWidget leaf(&inner);        // a widget of the server's below the nest
+    QWidget hiddenLeaf(&inner);  // not shown: not told
+    outer.needsLayout = inner.needsLayout = 0;
+    outer.setGeometry(0, 0, 200, 200);
+    inner.setGeometry(10, 10, 180, 180);
+    leaf.setGeometry(10, 10, 50, 50);
+    leaf.setAutoFillBackground(true);
+    hiddenLeaf.hide();
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    QTest::qWait(20);
+
+    for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        SCOPED_TRACE(int(type));
+        EventCounter told(type), hiddenTold(type), leafPaints(QEvent::Paint), layoutPaints(QEvent::Paint);
+        leaf.installEventFilter(&told);
+        hiddenLeaf.installEventFilter(&hiddenTold);
+        leaf.installEventFilter(&leafPaints);
+        outer.installEventFilter(&layoutPaints);
+        inner.installEventFilter(&layoutPaints);
+        QEvent e(type);
+        QApplication::sendEvent(&top, &e);
+        QTest::qWait(50);
+        EXPECT_EQ(told.count, 1);
+        EXPECT_EQ(hiddenTold.count, 0);
+        EXPECT_GE(leafPaints.count, 1);   // its colour differs between the groups
+        EXPECT_EQ(layoutPaints.count, 0);
+        leaf.removeEventFilter(&told);
+        leaf.removeEventFilter(&leafPaints);
+        hiddenLeaf.removeEventFilter(&hiddenTold);
+        outer.removeEventFilter(&layoutPaints);
+        inner.removeEventFilter(&layoutPaints);
+    }
 }
 
 } // namespace
