@@ -643,9 +643,10 @@ public:
     // them to the last build's tree when the records are the same and that tree stands
     // as built, else builds anew (splitterCreate).
     void arrangeNewWindows();
-    // A window just made goes hidden into the container arrangeNewWindows would add it
-    // to, when the last build's tree stands and no record places the window; it stays
-    // unarranged, so the show-all still places and shows it (or a build moves it).
+    // A window just made, at its title bar or its first layout, goes hidden into the
+    // container arrangeNewWindows would add it to, when the last build's tree stands and
+    // no record places the window; it stays unarranged, so the show-all still places and
+    // shows it (or a build moves it). Nothing for a window seated already.
     void seatNewWindow(R4winClass *win);
     // Cleans the tree and sends it to the server (begin, the records, end); clears
     // layoutChanged.

@@ -193,6 +193,10 @@ bool R4prog::layoutEvent(EventObject *ev)
     if (rec->byte8 & layoutUpdate)
         return updateLayout(akt, win, std::move(rec), lc);
 
+    // the window's first layout: the window goes into its place first, so that the
+    // layouts are styled there as they come
+    if (win->layouts.isEmpty())
+        seatNewWindow(win);
     GlayoutData *parent = akt->aktLayout;
     QWidget *parentWidget = win->layouts.isEmpty() ? win->widget.data() : lc->widgetOf(parent);
     KcglayoutClass *r = rec.get();

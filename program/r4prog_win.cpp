@@ -286,8 +286,9 @@ void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
     if (part.titelFlag & 0x01)
         makeTitel(win, titleKind, titleOption);
     // placed and shown by the splitter arrangement at the show-all; made in its place
-    // already when the arrangement only adds windows
-    if (!win->dialog && win->record->part.fkt == KcwwinClass::fktCreate)
+    // already when the arrangement only adds windows, once it holds something to arrange
+    // (its title bar here, else its first layout)
+    if (win->titelWidget)
         seatNewWindow(win);
 }
 

@@ -382,10 +382,15 @@ void R4prog::seatNewWindow(R4winClass *win)
     // application's style sheet: a window filled first and moved into the arrangement
     // at its show-all was styled twice, some hundred ms for a window of a thousand
     // nested layouts. Made in its container, it is styled once, as its layouts come.
+    // A window is seated when it gets something to arrange, not when it is made: one
+    // that never gets anything is never shown and stays out of the splitter. A program
+    // that creates windows again and again under numbers it has open left thousands of
+    // them hidden in the splitter, and each new one was laid out beside all of them.
     QWidget *mw = getMainWidget();
     QWidget *w = win ? win->widget.data() : nullptr;
-    if (!w || !mw || w == mw || win->arranged || win->dialog || !Creators::splitters())
-        return;
+    if (!w || !mw || w == mw || win->arranged || win->dialog || !win->record
+        || win->record->part.fkt != KcwwinClass::fktCreate || !w->isWindow() || !Creators::splitters())
+        return;   // (not a window of its own any more: seated already)
     QMutexLocker lock(&winMutex);
     const ArrangementBuilt *was = arrangementBuilt.get();
     if (!arrangementStands(was, mw) || !was->targetSplit || placedByRecord(kwlayoutList, win))

@@ -370,6 +370,59 @@ TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
     EXPECT_EQ(lateWidget.data(), windowOf(13)->widget.data());
 }
 
+// A window that gets nothing to arrange is not shown by its show-all: it stays out of
+// the splitter (a program that creates windows again and again under numbers it has open
+// left thousands there, each new one laid out beside all of them). Its first layout
+// seats it, later; the show-all that arranges it arranges every window not arranged yet,
+// the empty ones too, as a build of the arrangement does.
+TEST_F(WlayoutNetTest, AWindowWithoutLayoutsStaysOutOfTheSplitterUntilItsFirstLayout)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    auto *lh1 = find<QSplitter>(QStringLiteral("LH1"));
+    ASSERT_NE(lh1, nullptr);
+    auto windowOf = [&](qint32 evnr) -> R4winClass * {
+        for (R4winClass *w : prog->windows())
+            if (w->evnr == evnr)
+                return w;
+        return nullptr;
+    };
+    const QList<QByteArray> filled = nestedWindow(16, 2);   // kcwwin, 2 layouts, a rectangle, the block end
+    for (int i = 0; i < 50; ++i)
+        send({filled.first()});
+    sendBlock({});
+    ASSERT_NE(windowOf(16), nullptr);
+    EXPECT_EQ(lh1->count(), 2);
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12)"));
+    int bare = 0;
+    for (R4winClass *w : prog->windows())
+        if (w->evnr == 16) {
+            ++bare;
+            EXPECT_FALSE(w->arranged);
+            EXPECT_FALSE(w->widget->isVisible());
+            EXPECT_TRUE(w->widget->isWindow());
+        }
+    EXPECT_EQ(bare, 50);
+
+    // its first layout (the first window of the number is the one the records reach)
+    QList<QByteArray> layouts = filled.mid(1);
+    layouts.removeLast();
+    send(layouts);
+    R4winClass *win = windowOf(16);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win->layouts.size() == 2; }, 30000));
+    EXPECT_EQ(win->widget->parentWidget(), lh1);
+    EXPECT_FALSE(win->widget->isVisible());
+    EXPECT_EQ(lh1->count(), 3);
+    sendBlock({});
+    EXPECT_TRUE(win->arranged);
+    EXPECT_TRUE(win->widget->isVisible());
+    EXPECT_TRUE(tree(top()).startsWith(QStringLiteral("LH1(WI11,WI12,WI16,"))) << tree(top()).left(80).toStdString();
+    EXPECT_EQ(lh1->count(), 52);
+    for (R4winClass *w : prog->windows())
+        if (w->evnr == 16) {
+            EXPECT_TRUE(w->arranged);
+        }
+}
+
 // Windows in which nothing takes the focus have an empty tab order: it was built again
 // for each of them at every show-all. It is built again when something in the window
 // changed, as a filled one is.
