@@ -155,6 +155,7 @@ public:
 
 private:
     static constexpr int stallMs = 5000;
+    static constexpr int lateMs = 120000;   // how long a stalled run waits for the answer still
 
     void sendBatch()
     {
@@ -189,6 +190,11 @@ private:
 
     void answered(qint64 ms) override
     {
+        if (stalled) {
+            out() << "stream: the late answer came after " << ms << " ms" << Qt::endl;
+            finish(false);
+            return;
+        }
         ++probes;
         if (ms > longest)
             longestBatch = inFlight;
@@ -197,10 +203,17 @@ private:
     }
     void noAnswer() override
     {
+        if (stalled) {
+            out() << "stream: still no answer after " << clock.elapsed() << " ms" << Qt::endl;
+            finish(false);
+            return;
+        }
         out() << "stream: no answer to a font measurement within " << stallMs << " ms after " << sent << " records"
               << Qt::endl;
         out() << "stream: the batch without an answer: " << inFlight << Qt::endl;
-        finish(false);
+        // the run has failed; whether the client was slow or stuck is told by waiting on
+        stalled = true;
+        watchdog.start(lateMs - stallMs);
     }
     void lost() override
     {
@@ -222,6 +235,7 @@ private:
     qint64 maxRecords;
     int seconds;
     qint64 sent = 0, probes = 0, longest = 0;
+    bool stalled = false;   // the answer was late: the run has failed
     QString inFlight, longestBatch;   // describe() of the batch sent last, of the slowest
     QElapsedTimer total;
 };
@@ -258,7 +272,9 @@ public:
     // block end), burst=WxN (the same windows sent back to back as one step, then show-alls
     // of nothing new, alone and behind a record that pauses painting), windows=N (N windows
     // of one layout, each with its block end, sent back to back as one step; then the
-    // program's first window closes), repeated; empty and a message in error when the
+    // program's first window closes), close-first=WxD,N (W such windows of D nested layouts
+    // and N windows without a layout, then the program's first window closes), repeated;
+    // empty and a message in error when the
     // text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
     {
@@ -344,6 +360,35 @@ public:
                             {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, true});
                 return out;
             }
+        } else if (name == QLatin1String("close-first")) {
+            // WxD,N: W windows of D nested layouts and N windows without a layout (created
+            // again and again under a few numbers, each a window of its own), then the
+            // program's first window closes with all of them in its arrangement
+            const QString deep = args.section(QLatin1Char(','), 0, 0);
+            const int windows = deep.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
+            const int depth = deep.section(QLatin1Char('x'), 1).toInt(&ok2);
+            bool ok3 = false;
+            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok3);
+            if (ok1 && ok2 && ok3 && windows >= 0 && windows <= 1000 && depth > 0 && depth <= 100000 && bare >= 0
+                && bare <= 10000 && repeat == 1) {
+                QList<QByteArray> opened, bareRecs;
+                for (int i = 1; i <= windows; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, depth));
+                for (int i = 0; i < bare; ++i) {
+                    TestRec::Win w;
+                    w.evnr = Demo::frameNr + 1 + i % bareNumbers;
+                    w.fkt = 1;
+                    bareRecs.append(TestRec::kcwwin(w));
+                }
+                bareRecs.append(TestRec::kcfcmd(0x01));
+                if (windows > 0)
+                    out.append({QStringLiteral("open %1x%2").arg(windows).arg(depth), opened, false});
+                out.append({QStringLiteral("open %1 windows without a layout").arg(bare), bareRecs, false});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("close the first window"),
+                            {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, true});
+                return out;
+            }
         }
         *error = QStringLiteral("unknown scenario or bad numbers: ") + text;
         return {};
@@ -354,6 +399,7 @@ private:
     static constexpr int settledMs = 100;
     static constexpr qint32 firstWindow = 600;
     static constexpr int unchangedShowAlls = 5;   // behind each burst
+    static constexpr int bareNumbers = 40;        // close-first: numbers of the windows without a layout
 
     void sendStep()
     {
@@ -452,7 +498,8 @@ int main(int argc, char **argv)
                        "closed), many-windows=WxN (W windows of N nested layouts, each shown by a block end of "
                        "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new, alone and "
                        "behind a record that pauses painting) or windows=N (N windows of one layout, each with its "
-                       "block end, sent back to back, then the first window closed). "
+                       "block end, sent back to back, then the first window closed) or close-first=WxD,N (W "
+                       "windows of D nested layouts and N without a layout, then the first window closed). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));

@@ -4,7 +4,8 @@
 // measurement behind the last record within 5 s, and five more show-alls with nothing new
 // as quickly, alone and behind a record that pauses painting (a pause brought back asked
 // every widget of the window to be repainted on its own); then every window stands in the
-// arrangement, shown, with room and with all its layouts.
+// arrangement, shown, with room and with all its layouts. And the program's first window
+// closed with many deep and plain windows under it, answered as quickly.
 #include "app/clientrun.h"
 #include "graphics/glayout.h"
 #include "integration/demorun.h"
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -37,25 +40,36 @@ constexpr int answerMs = 5000;
 // server's verdict rather than by this test's patience
 constexpr int scenarioMs = 600000;
 
-class ShowAllBurst : public DemoRun, public ::testing::WithParamInterface<BurstCase> {};
-
-TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
+// the windows of the scenario's numbers, by name (one walk of all widgets)
+QHash<QString, QWidget *> scenarioWindows()
 {
-    const BurstCase &c = GetParam();
-    quint16 port = 0;
-    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
-                                         QStringLiteral("burst=%1x%2").arg(c.windows).arg(c.depth),
-                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
-                                        &port));
-    ClientArgv cmd(port);
-    QString verdict;
-    QStringList missing;   // windows not shown as sent
+    QHash<QString, QWidget *> byName;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName().startsWith(QLatin1String("WI")))
+            byName.insert(w->objectName(), w);
+    return byName;
+}
+
+void printTimes(const QString &out)
+{
+    static const QRegularExpression times(QStringLiteral("scenario: (burst|show-all|close|open).*"));
+    auto it = times.globalMatch(out);
+    while (it.hasNext())
+        std::cout << it.next().captured(0).toStdString() << std::endl;
+}
+
+class ScenarioRun : public DemoRun {
+protected:
+    // Runs the client, its own start-up, until the server's verdict on the scenario; atEnd
+    // looks at the client's widgets then, before the client ends. The verdict is looked for
+    // from the client's own event loop: waiting for it with QTest::qWaitFor in this (the
+    // client's GUI) thread sleeps 10 ms between rounds of events, and each hand-off of the
+    // connection waited for one of them: the client looked many times slower than it is.
+    QString runUntilVerdict(quint16 port, const std::function<void()> &atEnd)
     {
+        ClientArgv cmd(port);
+        QString verdict;
         ClientRun run(cmd.argc, cmd.argv.data());
-        // The server's verdict is looked for from the client's own event loop: waiting
-        // for it with QTest::qWaitFor in this (the client's GUI) thread sleeps 10 ms
-        // between rounds of events, and each hand-off of the connection waited for
-        // one of them: the client looked many times slower than it is.
         QElapsedTimer waited;
         waited.start();
         QTimer poll;
@@ -67,29 +81,40 @@ TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
                 return;
             poll.stop();
             verdict = m.captured(1);
-            QHash<QString, QWidget *> byName;   // one walk of all widgets, not one a window
-            for (QWidget *w : QApplication::allWidgets())
-                if (w->objectName().startsWith(QLatin1String("WI")))
-                    byName.insert(w->objectName(), w);
-            for (int i = 0; i < c.windows; ++i) {
-                const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
-                QWidget *win = byName.value(name);
-                // (a splitter of more than 128 windows had a maximum extent of 0: all of
-                // them there and shown, none of them with room)
-                if (!win || !win->isVisible() || win->isWindow() || win->width() <= 0 || win->height() <= 0
-                    || win->findChildren<Glayout *>().size() != c.depth)
-                    missing << name;
-            }
+            atEnd();
             QCoreApplication::quit();
         });
         poll.start();
         run.exec();
+        return verdict;
     }
+};
+
+class ShowAllBurst : public ScenarioRun, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
+{
+    const BurstCase &c = GetParam();
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("burst=%1x%2").arg(c.windows).arg(c.depth),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    QStringList missing;   // windows not shown as sent
+    const QString verdict = runUntilVerdict(port, [&] {
+        const QHash<QString, QWidget *> byName = scenarioWindows();
+        for (int i = 0; i < c.windows; ++i) {
+            const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
+            QWidget *win = byName.value(name);
+            // (a splitter of more than 128 windows had a maximum extent of 0: all of
+            // them there and shown, none of them with room)
+            if (!win || !win->isVisible() || win->isWindow() || win->width() <= 0 || win->height() <= 0
+                || win->findChildren<Glayout *>().size() != c.depth)
+                missing << name;
+        }
+    });
     const QString out = server.output();
-    static const QRegularExpression times(QStringLiteral("scenario: (burst|show-all).*"));
-    auto it = times.globalMatch(out);
-    while (it.hasNext())
-        std::cout << it.next().captured(0).toStdString() << std::endl;
+    printTimes(out);
     EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
     EXPECT_TRUE(missing.isEmpty()) << missing.size() << " windows not arranged and shown with " << c.depth
                                    << " layouts, first " << missing.value(0).toStdString();
@@ -102,5 +127,42 @@ const BurstCase burstCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Burst, ShowAllBurst, ::testing::ValuesIn(burstCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The program's first window closes with 40 windows of 1,000 nested layouts and 1,600
+// windows without a layout under it (windows created again under numbers already open,
+// as a long-running program leaves them): the batch was answered after 3.4 s in the
+// release build, mostly each layout that went passing every window, and every layout told
+// of the change of the active window. Answered within 5 s; the deep windows are gone.
+class FirstWindowCloses : public ScenarioRun {};
+
+TEST_F(FirstWindowCloses, WithDeepAndManyWindowsUnderItAnsweredWithinFiveSeconds)
+{
+    constexpr int windows = 40;
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("close-first=%1x1000,1600").arg(windows),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    QStringList standing;   // deep windows' widgets left after the close
+    int layoutsLeft = -1;
+    const QString verdict = runUntilVerdict(port, [&] {
+        const QHash<QString, QWidget *> byName = scenarioWindows();
+        for (int i = 0; i < windows; ++i)
+            if (byName.contains(QStringLiteral("WI%1").arg(firstWindow + i)))
+                standing << QStringLiteral("WI%1").arg(firstWindow + i);
+        layoutsLeft = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            if (qobject_cast<Glayout *>(w))
+                ++layoutsLeft;
+    });
+    const QString out = server.output();
+    printTimes(out);
+    EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
+    EXPECT_TRUE(standing.isEmpty()) << standing.join(QLatin1Char(' ')).toStdString();
+    // all the nests went with the window (what is left: the client's own, at most a few)
+    EXPECT_GE(layoutsLeft, 0);
+    EXPECT_LT(layoutsLeft, 100);
+    EXPECT_TRUE(server.stop()) << out.toStdString();
+}
 
 } // namespace
