@@ -430,6 +430,20 @@ void Glayout::sendEvent(kceeventTyp *ev)
 
 // --- events
 
+void Glayout::changeEvent(QEvent *e)
+{
+    // A layout looks as the program has it (its colours, fonts and frames) and sizes
+    // itself from its records: a new style, which a window gets each time it moves into
+    // another container under the application's style sheet, changes nothing of either.
+    // Qt's own handling repaints the widget and asks its holder to lay out again: every
+    // layout of a moved nest went on the list of widgets to repaint, and the next
+    // repaint measured each one against all that lies above it, seconds with deep
+    // windows open.
+    if (e->type() == QEvent::StyleChange)
+        return;
+    QWidget::changeEvent(e);
+}
+
 bool Glayout::event(QEvent *e)
 {
     switch (int(e->type())) {

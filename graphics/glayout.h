@@ -83,6 +83,8 @@ public:
     void setTabAktiv(Glayout *page);
 
     bool event(QEvent *e) override;
+    // A new style changes nothing of a layout's look or size: no repaint, no new layout.
+    void changeEvent(QEvent *e) override;
     QSize sizeHint() const override;
 
     void showToolTip(QHelpEvent *e);

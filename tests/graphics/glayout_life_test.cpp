@@ -121,4 +121,43 @@ TEST(GlayoutActivation, TheWidgetsBelowAreToldAndNoLayoutIsRepainted)
     }
 }
 
+// A new style (a window moved to another container under the application's style
+// sheet gives one to every widget in it) repaints no layout; a widget of the server's
+// below is repainted as Qt does it.
+TEST(GlayoutStyleChange, RepaintsNoLayout)
+{
+    QWidget top;
+    top.resize(200, 200);
+    auto outerRec = makeLayoutRecord(3, 1);
+    auto innerRec = makeLayoutRecord(3, 2);
+    Glayout outer(outerRec.get(), nullptr, nullptr, nullptr, &top);
+    Glayout inner(innerRec.get(), &outer, nullptr, nullptr, &outer);
+    QWidget leaf(&inner);
+    outer.needsLayout = inner.needsLayout = 0;
+    outer.setGeometry(0, 0, 200, 200);
+    inner.setGeometry(10, 10, 180, 180);
+    leaf.setGeometry(10, 10, 50, 50);
+    leaf.setAutoFillBackground(true);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    QTest::qWait(20);
+
+    EventCounter layoutPaints(QEvent::Paint), leafPaints(QEvent::Paint);
+    outer.installEventFilter(&layoutPaints);
+    inner.installEventFilter(&layoutPaints);
+    leaf.installEventFilter(&leafPaints);
+    for (QWidget *w : {static_cast<QWidget *>(&inner), static_cast<QWidget *>(&outer), &leaf}) {
+        QEvent e(QEvent::StyleChange);
+        QApplication::sendEvent(w, &e);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(layoutPaints.count, 0);
+    EXPECT_GE(leafPaints.count, 1);
+    // other changes are handled as Qt does: a new palette repaints the layout
+    QEvent palette(QEvent::PaletteChange);
+    QApplication::sendEvent(&inner, &palette);
+    QTest::qWait(50);
+    EXPECT_GE(layoutPaints.count, 1);
+}
+
 } // namespace
