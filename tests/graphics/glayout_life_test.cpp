@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct NameCase {
@@ -66,46 +68,62 @@ TEST(GlayoutStart, WidgetSetUpAndFreshState)
     EXPECT_EQ(shown.parentLayout, &lay);
 }
 
+// Two nested layouts in a shown window with a widget of the server's below them; the
+// window itself looks the same in either activation group (else it repaints all it holds).
+class ShownNest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QPalette same = top.palette();
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            same.setBrush(QPalette::Inactive, QPalette::ColorRole(r), same.brush(QPalette::Active, QPalette::ColorRole(r)));
+        top.setPalette(same);
+        top.resize(200, 200);
+        outer = std::make_unique<Glayout>(outerRec.get(), nullptr, nullptr, nullptr, &top);
+        inner = std::make_unique<Glayout>(innerRec.get(), outer.get(), nullptr, nullptr, outer.get());
+        leaf = new QWidget(inner.get());
+        outer->needsLayout = inner->needsLayout = 0;
+        outer->setGeometry(0, 0, 200, 200);
+        inner->setGeometry(10, 10, 180, 180);
+        leaf->setGeometry(10, 10, 50, 50);
+        leaf->setAutoFillBackground(true);
+    }
+    void show()
+    {
+        top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+        QTest::qWait(20);
+        outer->installEventFilter(&layoutPaints);
+        inner->installEventFilter(&layoutPaints);
+        leaf->installEventFilter(&leafPaints);
+    }
+
+    QWidget top;
+    std::unique_ptr<KcglayoutClass> outerRec = makeLayoutRecord(3, 1), innerRec = makeLayoutRecord(3, 2);
+    std::unique_ptr<Glayout> outer, inner;   // inner goes first
+    QWidget *leaf = nullptr;                 // inner's
+    EventCounter layoutPaints{QEvent::Paint}, leafPaints{QEvent::Paint};
+};
+
 // A change of the active window: a layout paints the same either way and is not
 // repainted; the widgets below it are told, as Qt tells them, and repaint themselves
 // when their palette differs. Both events, the mouse's way of changing windows.
-TEST(GlayoutActivation, TheWidgetsBelowAreToldAndNoLayoutIsRepainted)
+TEST_F(ShownNest, AChangeOfTheActiveWindowReachesTheWidgetsBelowAndRepaintsNoLayout)
 {
-    // the window itself looks the same either way (else it repaints all it holds)
-    QWidget top;
-    QPalette same = top.palette();
-    for (int r = 0; r < QPalette::NColorRoles; ++r)
-        same.setBrush(QPalette::Inactive, QPalette::ColorRole(r), same.brush(QPalette::Active, QPalette::ColorRole(r)));
-    top.setPalette(same);
-    top.resize(200, 200);
-    auto outerRec = makeLayoutRecord(3, 1);
-    auto innerRec = makeLayoutRecord(3, 2);
-    Glayout outer(outerRec.get(), nullptr, nullptr, nullptr, &top);
-    QPalette pal = same;
+    QPalette pal = outer->palette();
     pal.setColor(QPalette::Active, QPalette::Window, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::Window, Qt::red);   // the nest and all below it inherit it
-    outer.setPalette(pal);
-    Glayout inner(innerRec.get(), &outer, nullptr, nullptr, &outer);
-    QWidget leaf(&inner);        // a widget of the server's below the nest
-    QWidget hiddenLeaf(&inner);  // not shown: not told
-    outer.needsLayout = inner.needsLayout = 0;
-    outer.setGeometry(0, 0, 200, 200);
-    inner.setGeometry(10, 10, 180, 180);
-    leaf.setGeometry(10, 10, 50, 50);
-    leaf.setAutoFillBackground(true);
+    outer->setPalette(pal);
+    QWidget hiddenLeaf(inner.get());   // not shown: not told
     hiddenLeaf.hide();
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    QTest::qWait(20);
+    ASSERT_NO_FATAL_FAILURE(show());
 
     for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
         SCOPED_TRACE(int(type));
-        EventCounter told(type), hiddenTold(type), leafPaints(QEvent::Paint), layoutPaints(QEvent::Paint);
-        leaf.installEventFilter(&told);
+        EventCounter told(type), hiddenTold(type);
+        leaf->installEventFilter(&told);
         hiddenLeaf.installEventFilter(&hiddenTold);
-        leaf.installEventFilter(&leafPaints);
-        outer.installEventFilter(&layoutPaints);
-        inner.installEventFilter(&layoutPaints);
+        layoutPaints.count = leafPaints.count = 0;
         QEvent e(type);
         QApplication::sendEvent(&top, &e);
         QTest::qWait(50);
@@ -113,40 +131,18 @@ TEST(GlayoutActivation, TheWidgetsBelowAreToldAndNoLayoutIsRepainted)
         EXPECT_EQ(hiddenTold.count, 0);
         EXPECT_GE(leafPaints.count, 1);   // its colour differs between the groups
         EXPECT_EQ(layoutPaints.count, 0);
-        leaf.removeEventFilter(&told);
-        leaf.removeEventFilter(&leafPaints);
+        leaf->removeEventFilter(&told);
         hiddenLeaf.removeEventFilter(&hiddenTold);
-        outer.removeEventFilter(&layoutPaints);
-        inner.removeEventFilter(&layoutPaints);
     }
 }
 
 // A new style (a window moved to another container under the application's style
 // sheet gives one to every widget in it) repaints no layout; a widget of the server's
 // below is repainted as Qt does it.
-TEST(GlayoutStyleChange, RepaintsNoLayout)
+TEST_F(ShownNest, ANewStyleRepaintsNoLayout)
 {
-    QWidget top;
-    top.resize(200, 200);
-    auto outerRec = makeLayoutRecord(3, 1);
-    auto innerRec = makeLayoutRecord(3, 2);
-    Glayout outer(outerRec.get(), nullptr, nullptr, nullptr, &top);
-    Glayout inner(innerRec.get(), &outer, nullptr, nullptr, &outer);
-    QWidget leaf(&inner);
-    outer.needsLayout = inner.needsLayout = 0;
-    outer.setGeometry(0, 0, 200, 200);
-    inner.setGeometry(10, 10, 180, 180);
-    leaf.setGeometry(10, 10, 50, 50);
-    leaf.setAutoFillBackground(true);
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    QTest::qWait(20);
-
-    EventCounter layoutPaints(QEvent::Paint), leafPaints(QEvent::Paint);
-    outer.installEventFilter(&layoutPaints);
-    inner.installEventFilter(&layoutPaints);
-    leaf.installEventFilter(&leafPaints);
-    for (QWidget *w : {static_cast<QWidget *>(&inner), static_cast<QWidget *>(&outer), &leaf}) {
+    ASSERT_NO_FATAL_FAILURE(show());
+    for (QWidget *w : {static_cast<QWidget *>(inner.get()), static_cast<QWidget *>(outer.get()), leaf}) {
         QEvent e(QEvent::StyleChange);
         QApplication::sendEvent(w, &e);
     }
@@ -155,7 +151,7 @@ TEST(GlayoutStyleChange, RepaintsNoLayout)
     EXPECT_GE(leafPaints.count, 1);
     // other changes are handled as Qt does: a new palette repaints the layout
     QEvent palette(QEvent::PaletteChange);
-    QApplication::sendEvent(&inner, &palette);
+    QApplication::sendEvent(inner.get(), &palette);
     QTest::qWait(50);
     EXPECT_GE(layoutPaints.count, 1);
 }

@@ -83,6 +83,14 @@ protected:
     }
 
     void send(const QList<QByteArray> &recs) { server.sendRecords(recs, 0); }
+    // the first window of the number, as the records find it
+    R4winClass *windowOf(qint32 evnr) const
+    {
+        for (R4winClass *w : prog->windows())
+            if (w->evnr == evnr)
+                return w;
+        return nullptr;
+    }
 
 
     // The program's main window 10 and the windows 11, 12, ... (each with a title bar),
@@ -310,12 +318,6 @@ TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
     mw->setStyleSheet(QStringLiteral("QSplitter { background: #fafafa; }"));
     auto *lh1 = find<QSplitter>(QStringLiteral("LH1"));
     ASSERT_NE(lh1, nullptr);
-    auto windowOf = [&](qint32 evnr) -> R4winClass * {
-        for (R4winClass *w : prog->windows())
-            if (w->evnr == evnr)
-                return w;
-        return nullptr;
-    };
     constexpr int depth = 5;
     QList<QByteArray> opened = nestedWindow(13, depth);
     opened.removeLast();   // its block end: sent below
@@ -380,12 +382,6 @@ TEST_F(WlayoutNetTest, AWindowWithoutLayoutsStaysOutOfTheSplitterUntilItsFirstLa
     start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
     auto *lh1 = find<QSplitter>(QStringLiteral("LH1"));
     ASSERT_NE(lh1, nullptr);
-    auto windowOf = [&](qint32 evnr) -> R4winClass * {
-        for (R4winClass *w : prog->windows())
-            if (w->evnr == evnr)
-                return w;
-        return nullptr;
-    };
     const QList<QByteArray> filled = nestedWindow(16, 2);   // kcwwin, 2 layouts, a rectangle, the block end
     for (int i = 0; i < 50; ++i)
         send({filled.first()});
