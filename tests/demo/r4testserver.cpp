@@ -273,7 +273,9 @@ public:
     // of nothing new, alone and behind a record that pauses painting), windows=N (N windows
     // of one layout, each with its block end, sent back to back as one step; then the
     // program's first window closes), close-first=WxD,N (W such windows of D nested layouts
-    // and N windows without a layout, then the program's first window closes), repeated;
+    // and N windows without a layout, then the program's first window closes), rebuild=WxD
+    // (W such windows, then a window placed by an arrangement record closes with its
+    // record and a new one opens: the arrangement is built anew), repeated;
     // empty and a message in error when the
     // text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
@@ -390,6 +392,30 @@ public:
                 return out;
             }
         }
+        if (name == QLatin1String("rebuild")) {
+            // WxD: W windows of D nested layouts, then a window that an arrangement record
+            // places is closed with its record and a new one opens: its show-all builds the
+            // arrangement anew and moves every window into its new container
+            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
+            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
+            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000 && repeat == 1) {
+                QList<QByteArray> opened;
+                for (int i = 1; i <= windows; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, depth));
+                out.append({QStringLiteral("open %1x%2").arg(windows).arg(depth), opened, false});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                TestRec::Win notes;
+                notes.evnr = Demo::notesNr;
+                notes.fkt = 7;   // closed, its arrangement record removed
+                // and a new window: its show-all arranges, on records other than the last build's
+                QList<QByteArray> batch{TestRec::kcwwin(notes)};
+                batch.append(TestRec::nestedWindow(win, 3));
+                out.append({QStringLiteral("close a placed window, open one"), batch, true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                return out;
+            }
+        }
         *error = QStringLiteral("unknown scenario or bad numbers: ") + text;
         return {};
     }
@@ -499,7 +525,9 @@ int main(int argc, char **argv)
                        "its own) or burst=WxN (those windows sent back to back, then show-alls of nothing new, alone and "
                        "behind a record that pauses painting) or windows=N (N windows of one layout, each with its "
                        "block end, sent back to back, then the first window closed) or close-first=WxD,N (W "
-                       "windows of D nested layouts and N without a layout, then the first window closed). "
+                       "windows of D nested layouts and N without a layout, then the first window closed) or "
+                       "rebuild=WxD (W such windows, then a window placed by an arrangement record closed with it and "
+                       "a new one opened: the arrangement built anew). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));
