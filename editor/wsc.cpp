@@ -160,7 +160,8 @@ bool Wsc::event(QEvent *ev)
         return QObject::event(ev);
     auto *o = dynamic_cast<EventObject *>(ev);
     std::unique_ptr<WscRequest> request(o ? static_cast<WscRequest *>(o->takeFirst()) : nullptr);
-    if (!request || !request->data)
+    // the controller is ending this thread: a request not yet begun goes unchecked
+    if (!request || !request->data || QThread::currentThread()->isInterruptionRequested())
         return true;
     const int rc = check(*request);
     // the editor may close meanwhile: the controller hands the result on by number, or

@@ -12,7 +12,11 @@
 void R4prog::endWsc()
 {
     if (wscThread) {
-        // the running check ends first; what is still queued is deleted with the worker
+        // the running check ends first; what is still queued is deleted with the worker,
+        // or, when the worker's thread has taken it already, dropped unchecked (the
+        // interruption says so): quitting alone ends the thread only after every event
+        // its current pass has taken
+        wscThread->requestInterruption();
         wscThread->quit();
         wscThread->wait();
     }
