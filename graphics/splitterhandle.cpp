@@ -36,7 +36,8 @@ int SplitterHandle::minExtent(const QWidget *w) const
 
 QSize SplitterHandle::sizeHint() const
 {
-    const QSplitter *s = splitter ? splitter : qobject_cast<const QSplitter *>(parentWidget());
+    // Qt's own pointer: set when the handle is made, before init takes it
+    const QSplitter *s = QSplitterHandle::splitter();
     const int width = s ? s->handleWidth() : 0;
     return QSize(width, width).expandedTo(QApplication::globalStrut());
 }
