@@ -284,7 +284,7 @@ public:
         qint32 win = firstWindow;
         const QString name = text.section(QLatin1Char('='), 0, 0);
         const QString args = text.section(QLatin1Char('='), 1);
-        bool ok1 = false, ok2 = true;
+        bool ok1 = false;
         if (name == QLatin1String("deep-close")) {
             const int depth = args.toInt(&ok1);
             if (ok1 && depth > 0 && depth <= 100000) {
@@ -297,9 +297,8 @@ public:
                 return out;
             }
         } else if (name == QLatin1String("many-windows")) {
-            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
-            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
-            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000) {
+            int windows = 0, depth = 0;
+            if (windowsOfDepth(args, 1, &windows, &depth)) {
                 for (int r = 0; r < repeat; ++r) {
                     QList<qint32> made;
                     for (int i = 1; i <= windows; ++i, ++win) {
@@ -321,9 +320,8 @@ public:
             // as many-windows, but every window with its block end in one batch, sent back
             // to back: the client answers once it has shown them all; then show-alls where
             // nothing changed, each timed on its own
-            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
-            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
-            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000) {
+            int windows = 0, depth = 0;
+            if (windowsOfDepth(args, 1, &windows, &depth)) {
                 for (int r = 0; r < repeat; ++r) {
                     QList<QByteArray> burst, close;
                     for (int i = 1; i <= windows; ++i, ++win) {
@@ -366,12 +364,9 @@ public:
             // WxD,N: W windows of D nested layouts and N windows without a layout (created
             // again and again under a few numbers, each a window of its own), then the
             // program's first window closes with all of them in its arrangement
-            const QString deep = args.section(QLatin1Char(','), 0, 0);
-            const int windows = deep.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
-            const int depth = deep.section(QLatin1Char('x'), 1).toInt(&ok2);
-            bool ok3 = false;
-            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok3);
-            if (ok1 && ok2 && ok3 && windows >= 0 && windows <= 1000 && depth > 0 && depth <= 100000 && bare >= 0
+            int windows = 0, depth = 0;
+            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
+            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
                 && bare <= 10000 && repeat == 1) {
                 QList<QByteArray> opened, bareRecs;
                 for (int i = 1; i <= windows; ++i, ++win)
@@ -391,14 +386,12 @@ public:
                             {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, true});
                 return out;
             }
-        }
-        if (name == QLatin1String("rebuild")) {
+        } else if (name == QLatin1String("rebuild")) {
             // WxD: W windows of D nested layouts, then a window that an arrangement record
             // places is closed with its record and a new one opens: its show-all builds the
             // arrangement anew and moves every window into its new container
-            const int windows = args.section(QLatin1Char('x'), 0, 0).toInt(&ok1);
-            const int depth = args.section(QLatin1Char('x'), 1).toInt(&ok2);
-            if (ok1 && ok2 && windows > 0 && windows <= 1000 && depth > 0 && depth <= 100000 && repeat == 1) {
+            int windows = 0, depth = 0;
+            if (windowsOfDepth(args, 1, &windows, &depth) && repeat == 1) {
                 QList<QByteArray> opened;
                 for (int i = 1; i <= windows; ++i, ++win)
                     opened.append(TestRec::nestedWindow(win, depth));
@@ -421,6 +414,15 @@ public:
     }
 
 private:
+    // "WxD": W windows (least to 1,000) of D nested layouts (1 to 100,000)
+    static bool windowsOfDepth(const QString &text, int least, int *windows, int *depth)
+    {
+        bool okW = false, okD = false;
+        *windows = text.section(QLatin1Char('x'), 0, 0).toInt(&okW);
+        *depth = text.section(QLatin1Char('x'), 1).toInt(&okD);
+        return okW && okD && *windows >= least && *windows <= 1000 && *depth > 0 && *depth <= 100000;
+    }
+
     static constexpr int anyStepMs = 300000;
     static constexpr int settledMs = 100;
     static constexpr qint32 firstWindow = 600;
