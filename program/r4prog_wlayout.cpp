@@ -17,12 +17,15 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -161,6 +164,11 @@ namespace {
 
 // Everything one run of splitterCreate needs besides the controller.
 struct Build {
+    Build(R4prog *p, SplitterCreator *s, QWidget *m, const QList<R4winClass *> &w, bool f)
+        : prog(p), sc(s), mw(m), wins(w), fold(f)
+    {
+    }
+
     R4prog *prog;
     SplitterCreator *sc;
     QWidget *mw;
@@ -177,6 +185,29 @@ struct Build {
     // measures every shown window and handle in it as each new one comes, which was
     // windows times windows measures a build.
     QList<QPointer<QWidget>> toShow;
+    // Which container each nested one was put into by this build's records (numbers):
+    // a kept container still sits where the last build put it, so its widget's parents
+    // do not tell where the records put it.
+    QHash<int, int> nestedIn;
+    int topNumber = -1;   // the top container's, once the nested ones are seated
+    // The new containers made hidden because the tree they go into is shown (containers
+    // of the last build are kept): shown once what they hold is in.
+    QList<QPointer<QWidget>> hiddenNew;
+
+    // Whether the records put container inner into container outer, at any depth.
+    bool within(int inner, int outer) const
+    {
+        int n = inner;
+        for (int steps = 0; steps <= nestedIn.size(); ++steps) {
+            const auto it = nestedIn.constFind(n);
+            if (it == nestedIn.constEnd())
+                return false;
+            n = it.value();
+            if (n == outer)
+                return true;
+        }
+        return false;   // (no loop is ever seated: see nestable)
+    }
 
     // Puts w into split where the record at position at places it among the others.
     void seat(QSplitter *split, QWidget *w, int at)
@@ -189,6 +220,21 @@ struct Build {
         }
         seatedBy.insert(w, at);
         split->insertWidget(index, w);
+    }
+
+    // The widgets of split that this build seated, in their records' order: a kept
+    // container holds some from the last build, which are not seated again.
+    void order(QSplitter *split) const
+    {
+        QList<QWidget *> want;
+        for (int i = 0; i < split->count(); ++i)
+            if (seatedBy.contains(split->widget(i)))
+                want.append(split->widget(i));
+        std::stable_sort(want.begin(), want.end(),
+                         [this](const QWidget *a, const QWidget *b) { return seatedBy.value(a) < seatedBy.value(b); });
+        for (int i = 0; i < want.size(); ++i)
+            if (split->widget(i) != want.at(i))
+                split->insertWidget(i, want.at(i));   // moves it within the splitter
     }
 
     // A window's widget joins the arrangement: name, size policy, minimum size.
@@ -255,11 +301,17 @@ struct Build {
             return;
         if (!c.split && !c.tabs)
             return;   // reported with its header; the window goes with the unplaced ones
+        // a container outside the tree goes (dropLoose), its windows with the unplaced
+        // ones: straight there, not through it (each move styles a window anew)
+        if (c.number != topNumber && !within(c.number, topNumber))
+            return;
         prepare(win);
         QWidget *w = win->widget.data();
         if (c.split) {
             if (w->parentWidget() != c.split)
                 seat(c.split, w, at);
+            else
+                seatedBy.insert(w, at);   // a window staying in a kept container
             toShow.append(w);
         } else {
             addTab(c, win);
@@ -273,9 +325,9 @@ struct Build {
         }
     }
 
-    // The nested container the record names, when it can go into c: its widget, or
-    // none (then why not, when report is set).
-    QWidget *nestable(Container &c, const kcwlayoutTyp &r, bool report)
+    // The nested container the record names, when it can go into c, or null (then why
+    // not, when report is set).
+    Container *nestable(Container &c, const kcwlayoutTyp &r, bool report)
     {
         Container *child = findContainer(containers, int(r.winevnr));
         if (!child) {
@@ -286,14 +338,26 @@ struct Build {
         QWidget *cw = child->widget();
         QWidget *pw = c.widget();
         // a container inside itself or inside one of its own children: no tree at all
-        if (cw && pw && (cw == pw || cw->isAncestorOf(pw))) {
+        if (cw && pw && (cw == pw || within(c.number, child->number))) {
             if (report)
                 prog->showMsg(msgNoNested, insertForm(r));
             return nullptr;
         }
-        if (!c.split)
+        if (!c.split || !cw)
             return nullptr;   // a tab container holds windows only
-        return cw;
+        return child;
+    }
+
+    // The nested container child goes into c's splitter (it may be there already, kept
+    // from the last build); at is the record's position.
+    void seatContainer(Container &c, const Container &child, int at)
+    {
+        QWidget *cw = child.widget();
+        nestedIn.insert(child.number, c.number);
+        if (cw->parentWidget() != c.split)
+            seat(c.split, cw, at);
+        else
+            seatedBy.insert(cw, at);
     }
 
     // The nested containers take their places in their parents before any window goes
@@ -306,21 +370,22 @@ struct Build {
             if (r.winfkt != partNested || r.kind == layBegin || r.kind == layEnd)
                 continue;
             Container *c = findContainer(containers, r.laynr);
-            QWidget *cw = c ? nestable(*c, r, false) : nullptr;
-            if (cw && cw->parentWidget() != c->split)
-                seat(c->split, cw, at);
+            if (Container *child = c ? nestable(*c, r, false) : nullptr)
+                seatContainer(*c, *child, at);
         }
     }
 
     // The record's nested container goes into container c; at is the record's position.
     void placeNested(Container &c, const kcwlayoutTyp &r, int at)
     {
-        QWidget *cw = nestable(c, r, true);
-        if (!cw)
+        Container *child = nestable(c, r, true);
+        if (!child)
             return;   // reported, or neither widget: nothing to hold
-        if (cw->parentWidget() != c.split)
-            seat(c.split, cw, at);
-        cw->show();
+        QWidget *cw = child->widget();
+        seatContainer(c, *child, at);
+        // one made hidden is shown at the end, with all it holds
+        if (!hiddenNew.contains(cw))
+            cw->show();
         int size = int(extentOf(c) * r.fak);
         if (size < 0)
             size = c.orientation == oriVertical ? cw->height() : cw->width();
@@ -336,7 +401,7 @@ struct Build {
         QList<QPointer<QWidget>> loose;
         for (int i = containers.size() - 1; i >= 0; --i) {
             QWidget *w = containers.at(i).widget();
-            if (w && topWidget && (w == topWidget || topWidget->isAncestorOf(w)))
+            if (w && topWidget && (w == topWidget || within(containers.at(i).number, topNumber)))
                 continue;
             if (w) {
                 for (R4winClass *win : qAsConst(wins)) {
@@ -435,7 +500,7 @@ void R4prog::arrangeNewWindows()
             }
         }
         if (standing && !named) {
-            Build b{this, sc, mw, winList, {}, 0, 0, 0, sc->foldOption(), {}, {}};
+            Build b(this, sc, mw, winList, sc->foldOption());
             for (R4winClass *win : qAsConst(fresh)) {
                 b.prepare(win);
                 QWidget *w = win->widget.data();
@@ -482,7 +547,7 @@ void R4prog::splitterCreate()
     built->records = kwlayoutList;
     arrangementBuilt.reset();
 
-    Build b{this, sc, mw, winList, {}, 0, 0, 0, false, {}, {}};
+    Build b(this, sc, mw, winList, false);
     for (R4winClass *win : qAsConst(b.wins))
         win->arranged = false;
     const QRect area = mw->contentsRect();
@@ -490,6 +555,106 @@ void R4prog::splitterCreate()
     b.H = area.height();
     b.handle = sc->handleWidth(this);
     b.fold = sc->foldOption();
+
+    // A splitter of the last build that the records name again (its number and
+    // orientation) is kept, with the windows and containers that stay in it. A widget
+    // that changes its parent is styled anew with everything in it under the
+    // application's style sheet, hidden and shown again, and repainted: a program that
+    // changed one record moved every window, some seconds with deep windows open. What
+    // stays where it was is left alone; what comes or goes moves as before. Tab
+    // containers are made anew (their bar and pages take the records' look as they come).
+    Splitter *oldTop = getTopSplitter();
+    QWidget *oldTopWidget = oldTop ? sc->widgetOf(oldTop) : nullptr;
+    QHash<QString, QSplitter *> keepable;   // by name
+    QList<QPointer<QWidget>> oldContainers;
+    QSet<const QWidget *> kept;
+    if (oldTopWidget && oldTopWidget->parentWidget() == mw && !wlayoutManager) {
+        std::function<void(QWidget *)> collect = [&](QWidget *w) {
+            oldContainers.append(w);
+            auto *split = qobject_cast<QSplitter *>(w);
+            if (!split || !sc->asSplitter(w))
+                return;
+            if (!keepable.contains(w->objectName()))
+                keepable.insert(w->objectName(), split);
+            for (int i = 0; i < split->count(); ++i) {
+                QWidget *in = split->widget(i);
+                if (sc->asSplitter(in) || (qobject_cast<QTabWidget *>(in) && in->objectName().startsWith(QLatin1String("TB"))))
+                    collect(in);
+            }
+        };
+        collect(oldTopWidget);
+    }
+    // The kept ones: a splitter whose header the records hold again, and which stays
+    // where it was: the top again, or in the same kept container, named there by one
+    // record. One that would move into another place (or loose) is made anew: a
+    // container that moves is styled anew with all it holds, and a window that then
+    // leaves it would be styled twice.
+    {
+        QHash<int, QSplitter *> byNumber;   // the splitter headers' numbers (first of each)
+        QSet<int> numbers;
+        int topNumber = -1;
+        bool anyHeader = false;
+        for (const kcwlayoutTyp &r : qAsConst(records)) {
+            if (r.kind != layHeader)
+                continue;
+            anyHeader = true;
+            if (numbers.contains(r.laynr))
+                continue;
+            numbers.insert(r.laynr);
+            if (r.laytyp != oriHorizontal && r.laytyp != oriVertical)
+                continue;
+            if (topNumber < 0)
+                topNumber = r.laynr;
+            const QString name = (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
+            QSplitter *k = keepable.value(name);
+            if (k && k->orientation() == (r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical))
+                byNumber.insert(r.laynr, k);
+        }
+        QHash<int, QList<int>> heldBy;   // container number: the containers that records nest it in
+        for (const kcwlayoutTyp &r : qAsConst(records))
+            if (r.winfkt == partNested && r.kind != layBegin && r.kind != layEnd)
+                heldBy[int(r.winevnr)].append(r.laynr);
+        // from the top down: a kept one's parent is kept already
+        bool more = true;
+        while (more) {
+            more = false;
+            for (auto it = byNumber.constBegin(); it != byNumber.constEnd(); ++it) {
+                QSplitter *k = it.value();
+                if (kept.contains(k))
+                    continue;
+                const QList<int> holders = heldBy.value(it.key());
+                bool stays = false;
+                if (it.key() == topNumber)
+                    stays = holders.isEmpty() && k == oldTopWidget;
+                else if (holders.size() == 1 && byNumber.contains(holders.first()))
+                    stays = kept.contains(byNumber.value(holders.first()))
+                            && k->parentWidget() == byNumber.value(holders.first());
+                if (stays) {
+                    kept.insert(k);
+                    more = true;
+                }
+            }
+        }
+        if (!anyHeader && oldTopWidget && keepable.value(QStringLiteral("LV0")) == oldTopWidget)
+            kept.insert(oldTopWidget);
+    }
+    // A new container that goes into a kept one, which is shown, is made hidden, so that
+    // it is not shown and measured with each window that comes.
+    auto madeHidden = [&](QWidget *w) {
+        if (!kept.isEmpty()) {
+            w->hide();
+            b.hiddenNew.append(w);
+        }
+    };
+    auto keptOrNew = [&](const QString &name, Qt::Orientation o) {
+        if (QSplitter *k = keepable.value(name); k && kept.contains(k)) {
+            keepable.remove(name);   // (a second header of the number builds nothing)
+            return sc->asSplitter(k);
+        }
+        Splitter *made = sc->newSplitter(this, o, name, mw);
+        madeHidden(sc->widgetOf(made));
+        return made;
+    };
 
     // The old tree is taken down at a begin record, or before building anew without
     // one, and goes once the new one stands: each window moves from its old container
@@ -511,10 +676,15 @@ void R4prog::splitterCreate()
         // a widget that has the focus loses it when its window changes its parent
         if (QWidget *f = QApplication::focusWidget(); f && oldWidget->isAncestorOf(f))
             f->clearFocus();
-        oldWidget->hide();
+        // a kept container stays shown with what stays in it; the rest is hidden
+        if (!kept.contains(oldWidget))
+            oldWidget->hide();
+        for (const QPointer<QWidget> &c : qAsConst(oldContainers))
+            if (c && !kept.contains(c) && kept.contains(c->parentWidget()))
+                c->hide();
         for (R4winClass *win : qAsConst(b.wins)) {
             QWidget *w = win->widget.data();
-            if (w && w != mw && oldWidget->isAncestorOf(w))
+            if (w && w != mw && oldWidget->isAncestorOf(w) && !kept.contains(w->parentWidget()))
                 w->hide();
         }
         oldTree = oldWidget;
@@ -522,19 +692,27 @@ void R4prog::splitterCreate()
         topSplitterWidget.clear();
     };
     // What the new tree did not take leaves the old one before it goes: windows as
-    // parentless widgets, a title bar that sat in it (the main window's) back home.
+    // parentless widgets, a title bar that sat in it (the main window's) back home. Of
+    // the old tree, the containers not kept go (a kept one sits where it sat, in kept
+    // ones up to the top).
     auto dropOldTree = [&] {
         if (!oldTree)
             return;
-        for (R4winClass *win : qAsConst(b.wins)) {
-            QWidget *w = win->widget.data();
-            if (w && w != mw && oldTree->isAncestorOf(w))
-                w->setParent(nullptr);
-            QWidget *t = win->titelWidget.data();
-            if (t && w && oldTree && oldTree->isAncestorOf(t))
-                t->setParent(w);
+        if (!kept.contains(oldTree))
+            oldContainers.prepend(oldTree);
+        for (const QPointer<QWidget> &c : qAsConst(oldContainers)) {
+            if (!c || kept.contains(c))
+                continue;
+            for (R4winClass *win : qAsConst(b.wins)) {
+                QWidget *w = win->widget.data();
+                if (w && w != mw && c->isAncestorOf(w))
+                    w->setParent(nullptr);
+                QWidget *t = win->titelWidget.data();
+                if (t && w && c && c->isAncestorOf(t))
+                    t->setParent(w);
+            }
+            delete c.data();
         }
-        delete oldTree.data();
     };
 
     // first pass: the containers
@@ -559,10 +737,11 @@ void R4prog::splitterCreate()
         }
         if (r.laytyp == oriHorizontal || r.laytyp == oriVertical) {
             const QString name = (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
-            c.splitter = sc->newSplitter(this, r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical, name, mw);
+            c.splitter = keptOrNew(name, r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical);
             c.split = qsplitter(sc, c.splitter);
         } else if (r.laytyp == oriTabs) {
             c.tabs = new QTabWidget;   // parentless until a splitter takes it
+            madeHidden(c.tabs);
             c.tabs->setUsesScrollButtons(true);
             c.tabs->setMovable(false);
             if (QFont *f = getFont(tabFont))
@@ -580,8 +759,25 @@ void R4prog::splitterCreate()
     if (!seenBegin)
         takeDown();
 
-    // second pass: windows and nested containers
+    // second pass: windows and nested containers; a window that stays in a kept
+    // container keeps its place among those that come
+    if (!kept.isEmpty()) {
+        for (int at = 0; at < records.size(); ++at) {
+            const kcwlayoutTyp &r = records.at(at);
+            const Container *c = r.winfkt == partWindow && r.kind != layBegin && r.kind != layEnd
+                                     ? findContainer(b.containers, r.laynr)
+                                     : nullptr;
+            const R4winClass *win = c && c->split ? findWindow(b.wins, qint32(r.winevnr)) : nullptr;
+            if (win && win->widget && win->widget->parentWidget() == c->split)
+                b.seatedBy.insert(win->widget.data(), at);
+        }
+    }
     b.seatNested(records);
+    for (const Container &c : qAsConst(b.containers))
+        if (c.split) {
+            b.topNumber = c.number;
+            break;
+        }
     for (int at = 0; at < records.size(); ++at) {
         const kcwlayoutTyp &r = records.at(at);
         if (r.winfkt == partNone || r.kind == layBegin || r.kind == layEnd)
@@ -603,13 +799,7 @@ void R4prog::splitterCreate()
             break;
         }
     }
-    int topNumber = -1;
-    for (const Container &c : qAsConst(b.containers))
-        if (c.split) {
-            topNumber = c.number;
-            break;
-        }
-    b.dropLoose(topNumber);
+    b.dropLoose(b.topNumber);
 
     // the windows no record placed go into the last container, or a new "LV0"
     Container *target = b.containers.isEmpty() ? nullptr : &b.containers.last();
@@ -619,7 +809,7 @@ void R4prog::splitterCreate()
         Container c;
         c.number = 1;
         c.orientation = oriVertical;
-        c.splitter = sc->newSplitter(this, Qt::Vertical, QStringLiteral("LV0"), mw);
+        c.splitter = keptOrNew(QStringLiteral("LV0"), Qt::Vertical);
         c.split = qsplitter(sc, c.splitter);
         b.containers.append(c);
         target = &b.containers.last();
@@ -630,19 +820,27 @@ void R4prog::splitterCreate()
         WindowCreator *wc = Creators::windows();
         if (QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr) {
             const int h = titel->height();
-            target->split->addWidget(titel);
-            titel->show();
+            if (titel->parentWidget() != target->split || target->split->indexOf(titel) != 0)
+                target->split->insertWidget(0, titel);
+            b.seatedBy.insert(titel, -1);
+            if (!titel->isVisible())
+                titel->show();
             target->sizes.append(h);
             b.H -= h;
         }
     }
+    int unplaced = records.size();
     for (R4winClass *win : qAsConst(b.wins)) {
         QWidget *w = win->widget.data();
         if (win->arranged || !w || w == mw)
             continue;
         b.prepare(win);
         if (target->split) {
-            target->split->addWidget(w);
+            // one staying in a kept last container is not put in again: the splitter
+            // would measure all it holds for each
+            if (w->parentWidget() != target->split)
+                target->split->addWidget(w);
+            b.seatedBy.insert(w, unplaced++);
             b.toShow.append(w);
             target->sizes.append(b.H);
         } else {
@@ -654,9 +852,15 @@ void R4prog::splitterCreate()
         added = true;
     }
     dropOldTree();
-    // a window a later record put into a tab widget is shown by it, as its tab
+    // In a kept container, what stays and what came stand in the records' order.
+    for (const Container &c : qAsConst(b.containers))
+        if (c.split && kept.contains(c.split))
+            b.order(c.split);
+    // a window a later record put into a tab widget is shown by it, as its tab; one
+    // that stayed shown in a kept container is not shown again (Qt would go through
+    // everything in it)
     for (const QPointer<QWidget> &w : qAsConst(b.toShow))
-        if (w && qobject_cast<QSplitter *>(w->parentWidget()))
+        if (w && qobject_cast<QSplitter *>(w->parentWidget()) && !w->isVisible())
             w->show();
     if ((added || created) && target->split)
         target->split->setSizes(target->sizes);
@@ -669,9 +873,19 @@ void R4prog::splitterCreate()
         }
         c.split->setSizes(c.sizes);
     }
+    // the new containers made hidden, sized as the records say: those in other new ones first, while nothing
+    // shows them, then those that appear in a kept one, each once with all it holds
+    for (int round = 0; round < 2; ++round)
+        for (const QPointer<QWidget> &w : qAsConst(b.hiddenNew)) {
+            QWidget *p = w ? w->parentWidget() : nullptr;
+            if (w && w->isHidden() && qobject_cast<QSplitter *>(p) && p != mw
+                && (round == 1 || b.hiddenNew.contains(p)))
+                w->show();
+        }
     if (QWidget *top = getTopSplitter() ? sc->widgetOf(topSplitter) : nullptr) {
         top->setGeometry(mw->contentsRect());
-        top->show();
+        if (!top->isVisible() || top->isHidden())
+            top->show();
     }
     built->tree = topSplitterWidget;
     built->targetSplit = target->split;

@@ -133,6 +133,7 @@ struct RebuildCase {
     QList<kcwlayoutTyp> before;   // windows 11 to 14
     QList<kcwlayoutTyp> after;
     const char *tree;
+    const char *styled;           // for windows 11 to 14: styled anew by the second build
 };
 
 class WlayoutRebuildTest : public WlayoutTest, public ::testing::WithParamInterface<RebuildCase> {};
@@ -141,7 +142,10 @@ class WlayoutRebuildTest : public WlayoutTest, public ::testing::WithParamInterf
 // styled once per build (it was styled twice, parked without a parent between the
 // trees), and the windows still in the old tree are not resized (and laid out) each
 // time another one leaves it: a window is resized in its new place only (a tab page
-// by its tab widget, then as it is shown).
+// by its tab widget, then as it is shown). A window that stays in a container the
+// records name again is not moved at all, and not styled; that container stays shown,
+// so what stays in it is resized as one leaves it, as one comes, and to the records'
+// sizes (three times at most here, however many windows move).
 TEST_P(WlayoutRebuildTest, EachWindowMovesOnce)
 {
     const RebuildCase &c = GetParam();
@@ -154,12 +158,46 @@ TEST_P(WlayoutRebuildTest, EachWindowMovesOnce)
         w->widget->installEventFilter(&moves);
     build(c.after);
     ASSERT_EQ(tree(top()), QLatin1String(c.tree));
-    for (R4winClass *w : wins) {
-        EXPECT_EQ(moves.styled.value(w->widget.data()), 1) << w->evnr;
-        EXPECT_LE(moves.resized.value(w->widget.data()), 2) << w->evnr;
+    for (int i = 0; i < wins.size(); ++i) {
+        R4winClass *w = wins.at(i);
+        EXPECT_EQ(moves.styled.value(w->widget.data()), c.styled[i] - '0') << w->evnr;
+        EXPECT_LE(moves.resized.value(w->widget.data()), 3) << w->evnr;
     }
     EXPECT_EQ(mw->findChildren<QSplitter *>().size() + mw->findChildren<QTabWidget *>().size(),
               QString::fromLatin1(c.tree).count(QLatin1Char('(')));
+}
+
+// Built over the other arrangement, with containers of it kept, the second one looks
+// as it does when built first: the same tree, every window in its place and shown (a
+// tab page when its tab is chosen), every size as the records give it.
+TEST_P(WlayoutRebuildTest, LooksAsWhenBuiltFirst)
+{
+    const RebuildCase &c = GetParam();
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow};
+    QList<R4winClass *> wins;
+    for (int i = 0; i < 4; ++i) {
+        wins.append(addWindow(11 + i, QStringLiteral("W%1").arg(i)));
+        QPalette p = wins.last()->widget->palette();
+        p.setColor(QPalette::Window, colours[i]);
+        wins.last()->widget->setPalette(p);
+        wins.last()->widget->setAutoFillBackground(true);
+    }
+    // where each window is seen (a tab page that is not chosen is not)
+    auto places = [&wins, this] {
+        QList<QRect> out;
+        for (R4winClass *w : wins)
+            out.append(w->widget->isVisible() ? QRect(w->widget->mapTo(mw, QPoint(0, 0)), w->widget->size()) : QRect());
+        return out;
+    };
+    build(c.after);
+    const QString firstTree = tree(top());
+    const QImage firstBuild = mw->grab().toImage();
+    const QList<QRect> firstPlaces = places();
+    build(c.before);
+    build(c.after);
+    EXPECT_EQ(tree(top()), firstTree);
+    EXPECT_EQ(places(), firstPlaces);
+    EXPECT_TRUE(mw->grab().toImage() == firstBuild);
 }
 
 const QList<kcwlayoutTyp> fourAcross = {begin(),           header(1, 1),      window(1, 11, 0.25),
@@ -171,13 +209,42 @@ const QList<kcwlayoutTyp> nestedBeside = {begin(),           header(1, 1),      
                                           window(1, 11, 0.5), nested(1, 2, 0.5), window(2, 12, 0.3),
                                           window(2, 13, 0.3), window(2, 14, 0.4)};
 
+const QList<kcwlayoutTyp> threeAcross = {begin(), header(1, 1), window(1, 11, 0.25), window(1, 12, 0.25),
+                                         window(1, 14, 0.25)};
+const QList<kcwlayoutTyp> fourBackwards = {begin(),           header(1, 1),      window(1, 14, 0.1),
+                                           window(1, 13, 0.2), window(1, 12, 0.3), window(1, 11, 0.4)};
+const QList<kcwlayoutTyp> nestedTurned = {begin(),           header(2, 2),       header(1, 1),
+                                          window(2, 12, 0.5), nested(2, 1, 0.5), window(1, 11, 0.3),
+                                          window(1, 13, 0.3), window(1, 14, 0.4)};
+const QList<kcwlayoutTyp> acrossInNew = {begin(),           header(5, 2),        header(1, 1),
+                                         nested(5, 1, 0.6), window(5, 14, 0.4),  window(1, 11, 0.3),
+                                         window(1, 12, 0.3), window(1, 13, 0.4)};
+const QList<kcwlayoutTyp> innerOnly = {begin(), header(2, 2), window(2, 12, 0.3), window(2, 13, 0.3),
+                                       window(2, 14, 0.4)};
+const QList<kcwlayoutTyp> nestedLoose = {begin(),           header(1, 1),       header(2, 2),
+                                         window(1, 11, 0.5), window(2, 12, 0.3), window(2, 13, 0.3),
+                                         window(2, 14, 0.4)};
+const QList<kcwlayoutTyp> windowToTop = {begin(),           header(1, 1),       header(2, 2),
+                                         window(1, 11, 0.4), window(1, 12, 0.2), nested(1, 2, 0.4),
+                                         window(2, 13, 0.5), window(2, 14, 0.5)};
+
 const RebuildCase rebuildCases[] = {
-    {"sameRecordsAgain", fourAcross, fourAcross, "LH1(WI11,WI12,WI13,WI14)"},
-    {"noRecordsAgain", {}, {}, "LV0(WI11,WI12,WI13,WI14)"},
-    {"recordsThenNone", fourAcross, {}, "LV0(WI11,WI12,WI13,WI14)"},
-    {"splitterToTabs", fourAcross, tabsBeside, "LV1(WI11,TB3[Zwei,Drei,Vier](WI12,WI13,WI14))"},
-    {"tabsToNested", tabsBeside, nestedBeside, "LH1(WI11,LV2(WI12,WI13,WI14))"},
-    {"nestedToNone", nestedBeside, {}, "LV0(WI11,WI12,WI13,WI14)"},
+    {"sameRecordsAgain", fourAcross, fourAcross, "LH1(WI11,WI12,WI13,WI14)", "0000"},
+    {"noRecordsAgain", {}, {}, "LV0(WI11,WI12,WI13,WI14)", "0000"},
+    {"recordsThenNone", fourAcross, {}, "LV0(WI11,WI12,WI13,WI14)", "1111"},
+    {"splitterToTabs", fourAcross, tabsBeside, "LV1(WI11,TB3[Zwei,Drei,Vier](WI12,WI13,WI14))", "1111"},
+    {"tabsToNested", tabsBeside, nestedBeside, "LH1(WI11,LV2(WI12,WI13,WI14))", "1111"},
+    {"nestedToNone", nestedBeside, {}, "LV0(WI11,WI12,WI13,WI14)", "1111"},
+    // containers of the same number and orientation are kept with what stays in them
+    {"unplacedTakesItsRecordsPlace", threeAcross, fourAcross, "LH1(WI11,WI12,WI13,WI14)", "0000"},
+    {"recordsInAnotherOrder", fourAcross, fourBackwards, "LH1(WI14,WI13,WI12,WI11)", "0000"},
+    {"tabsAgain", tabsBeside, tabsBeside, "LV1(WI11,TB3[Zwei,Drei,Vier](WI12,WI13,WI14))", "0111"},
+    {"nestedAgain", nestedBeside, nestedBeside, "LH1(WI11,LV2(WI12,WI13,WI14))", "0000"},
+    {"aWindowToTheOuter", nestedBeside, windowToTop, "LH1(WI11,WI12,LV2(WI13,WI14))", "0100"},
+    {"nestingTurnedAround", nestedBeside, nestedTurned, "LV2(WI12,LH1(WI11,WI13,WI14))", "1111"},
+    {"keptTopIntoANewOne", fourAcross, acrossInNew, "LV5(LH1(WI11,WI12,WI13),WI14)", "1111"},
+    {"innerBecomesTheTop", nestedBeside, innerOnly, "LV2(WI12,WI13,WI14,WI11)", "1111"},
+    {"nestedLeftLoose", nestedBeside, nestedLoose, "LH1(WI11,WI12,WI13,WI14)", "0111"},
 };
 INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutRebuildTest, ::testing::ValuesIn(rebuildCases),
                          [](const auto &c) { return std::string(c.param.name); });
