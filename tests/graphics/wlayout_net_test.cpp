@@ -372,6 +372,61 @@ TEST_F(WlayoutNetTest, AWindowOpenedWhileTheArrangementStandsIsMadeInItsPlace)
     EXPECT_EQ(lateWidget.data(), windowOf(13)->widget.data());
 }
 
+// A show-all whose arrangement records changed builds the arrangement anew, and keeps the
+// splitters the records name again in their places: the windows that stay in them are
+// neither moved nor styled anew (the whole nest of each, under a style sheet), and are
+// still shown; the window that went leaves its pane, the new one takes its own.
+TEST_F(WlayoutNetTest, AChangedArrangementLeavesTheWindowsThatStayInTheirPlace)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), header(2, 2), nested(1, 2, 0.4)}, 2);
+    mw->setStyleSheet(QStringLiteral("QSplitter { background: #fafafa; }"));
+    constexpr int depth = 5;
+    QList<QByteArray> opened = nestedWindow(13, depth);
+    opened.removeLast();   // its block end: the one sendBlock adds
+    sendBlock(opened);   // no record places it: into the last container
+    QPointer<QSplitter> lh1 = find<QSplitter>(QStringLiteral("LH1"));
+    QPointer<QSplitter> lv2 = find<QSplitter>(QStringLiteral("LV2"));
+    ASSERT_NE(lh1.data(), nullptr);
+    ASSERT_NE(lv2.data(), nullptr);
+    ASSERT_EQ(tree(top()), QStringLiteral("LH1(WI11,WI12,LV2(WI13))"));
+    QPointer<QWidget> staying = windowOf(13)->widget.data();
+    const QList<Glayout *> nest = staying->findChildren<Glayout *>();
+    ASSERT_EQ(nest.size(), depth);
+
+    StyleChanges changes;
+    qApp->installEventFilter(&changes);
+    Win gone;
+    gone.evnr = 12;
+    gone.fkt = 7;   // closed, its arrangement record removed
+    QList<QByteArray> batch{kcwwin(gone)};
+    batch << nestedWindow(14, 2);   // a new window
+    batch.removeLast();
+    sendBlock(batch);
+    qApp->removeEventFilter(&changes);
+
+    EXPECT_EQ(windowOf(12), nullptr);
+    EXPECT_EQ(tree(top()), QStringLiteral("LH1(WI11,LV2(WI13,WI14))"));
+    EXPECT_EQ(find<QSplitter>(QStringLiteral("LH1")), lh1.data());
+    EXPECT_EQ(find<QSplitter>(QStringLiteral("LV2")), lv2.data());
+    EXPECT_EQ(staying->parentWidget(), lv2.data());
+    for (qint32 evnr : {11, 13, 14}) {
+        R4winClass *w = windowOf(evnr);
+        ASSERT_NE(w, nullptr) << evnr;
+        EXPECT_TRUE(w->arranged) << evnr;
+        EXPECT_TRUE(w->widget->isVisible()) << evnr;
+        EXPECT_GT(w->widget->width(), 0) << evnr;
+    }
+    EXPECT_EQ(changes.count.value(staying.data()), 0);
+    EXPECT_EQ(changes.count.value(windowOf(11)->widget.data()), 0);
+    for (Glayout *l : nest)
+        EXPECT_EQ(changes.count.value(l), 0) << l->objectName().toStdString();
+    // the two windows of LV2 share it as the records say: the new one behind the other
+    const QList<int> sizes = lv2->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_GT(sizes.at(0), 0);
+    EXPECT_GT(sizes.at(1), 0);
+}
+
 // A window that gets nothing to arrange is not shown by its show-all: it stays out of
 // the splitter (a program that creates windows again and again under numbers it has open
 // left thousands there, each new one laid out beside all of them). Its first layout
