@@ -80,6 +80,8 @@ protected:
     ProbedRun(TestServer &server, const char *runName) : server(server), name(runName)
     {
         watchdog.setSingleShot(true);
+        // a coarse timer may fire 5% early: an answer at 4.8 s of 5 counted as none
+        watchdog.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watchdog, &QTimer::timeout, this, [this] { noAnswer(); });
         QObject::connect(&server, &TestServer::recordReceived, this, [this](const QByteArray &rec) {
             if (running && TestRec::grp(rec) == 'r' && TestRec::cmd(rec) == 5) {
