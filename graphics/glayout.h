@@ -528,6 +528,8 @@ public:
     void showWertCursor(bool above, double x, double y, QPainter &p);
 
 private:
+    // Whether paint would put nothing on the screen now: the caller holds mutex.
+    bool paintsNothing() const;
     QFont paintFont() const;
     void paintTitleBar(QPainter &p);
     void paintTabs(QPainter &p);

@@ -117,9 +117,43 @@ void Glayout::paintEvent(QPaintEvent *e)
     if (needsLayout || (hiddenByDefault && !customizeMode))
         return;
     QMutexLocker lock(&mutex);
+    // A layout that only holds others makes no painter: a painter asks every ancestor
+    // for the window several times as it begins, and a nest of a thousand such layouts
+    // paid that for each of them at every paint.
+    if (paintsNothing())
+        return;
     QPainter p(this);
     QRect r = e->region().boundingRect();
     paint(p, e, &r);
+}
+
+bool Glayout::paintsNothing() const
+{
+    if (needsInit)
+        return false;   // paint sets it up first
+    if (!record)
+        return true;
+    const quint8 type = record->laytyp;
+    if ((record->flags11 & (titleBarFlag)) && type != Laytyp::TBN)
+        return false;
+    if (type == Laytyp::TBH || type == Laytyp::TBV)
+        return false;
+    if (extentWidth > 0 && (record->flags11 & (filledFlag | frameFlag)))
+        return false;
+    if ((record->titleState & 0x0F) == 2)
+        return true;   // collapsed, without a title bar: nothing below it is painted
+    // what paintObjects leaves to the widgets, which paint themselves
+    for (const Gobj *obj : qAsConst(objects))
+        if (!obj->hidden && obj->kind != GobjKind::Knopf && obj->kind != kindSlider && obj->kind != GobjKind::Layout)
+            return false;
+    if (isGrid() && !cells.isEmpty())
+        return false;   // cells and grid lines
+    if (type == Laytyp::HOZ && (record->flags27 & linesFlag) && !objects.isEmpty() && maxRows > 0)
+        return false;   // row lines
+    if (cursorMode != 0)
+        return false;
+    // the scroll indicators (as paintScrollIndicators decides)
+    return !scrollArea || scrollBarsTakeRoom() || !gdraw || (!scrollArea->scrollBarActive() && !alwaysShowScroll);
 }
 
 QFont Glayout::paintFont() const

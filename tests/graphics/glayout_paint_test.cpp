@@ -9,6 +9,7 @@
 #include "program/gdraw.h"
 
 #include <QFontMetricsF>
+#include <functional>
 
 using namespace painttest;
 
@@ -49,6 +50,78 @@ TEST_P(PaintSilence, ExposedWidgetPaintsOnlyWhenAllowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, PaintSilence, ::testing::ValuesIn(silenceCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// A layout that only holds others paints through its widget without a painter; one
+// with anything of its own paints through its widget what it paints into an image.
+struct OwnPaintCase {
+    const char *name;
+    quint8 type;
+    std::function<void(Glayout &, PaintTest &)> adjust;
+    bool anything;   // the image shows something
+};
+
+class OwnPaint : public PaintTest, public ::testing::WithParamInterface<OwnPaintCase> {
+public:
+    using PaintTest::add;
+    using PaintTest::titleBar;
+};
+
+TEST_P(OwnPaint, TheWidgetPaintsWhatTheLayoutPaints)
+{
+    const OwnPaintCase &c = GetParam();
+    Glayout &l = layout(c.type, 100, 60, [](kcglayoutTyp &r) { r.flags11 = 0; });
+    c.adjust(l, *this);
+    const QImage direct = paint(l, 100, 60);
+    QImage widget(100, 60, QImage::Format_RGB32);
+    widget.fill(Qt::white);
+    l.render(&widget, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(widget == direct);
+    EXPECT_EQ(count(direct, direct.rect(), Qt::white) < 100 * 60, c.anything);
+}
+
+const OwnPaintCase ownPaintCases[] = {
+    {"nothingOfItsOwn", Laytyp::VER, [](Glayout &, PaintTest &) {}, false},
+    {"onlyWidgetsAndNests", Laytyp::VER,
+     [](Glayout &l, PaintTest &t) {
+         static_cast<OwnPaint &>(t).add(l, TestGobj::px(1, 0, 0, 20, 20, Qt::red, true, QString(), GobjKind::Knopf));
+         static_cast<OwnPaint &>(t).add(l, TestGobj::px(2, 20, 0, 20, 20, Qt::red, true, QString(), GobjKind::Layout));
+     },
+     false},
+    {"background", Laytyp::VER, [](Glayout &l, PaintTest &) { l.record->flags11 = 0x01; }, true},
+    {"frame", Laytyp::VER,
+     [](Glayout &l, PaintTest &) {
+         l.record->flags11 = 0x02;
+         l.frameWidth = 4;
+     },
+     true},
+    {"titleBar", Laytyp::VER,
+     [](Glayout &l, PaintTest &) {
+         l.record->flags11 = 0x04;
+         OwnPaint::titleBar(l, 20);
+     },
+     true},
+    {"anObject", Laytyp::VER,
+     [](Glayout &l, PaintTest &t) { static_cast<OwnPaint &>(t).add(l, TestGobj::px(1, 10, 10, 30, 20, Qt::red)); },
+     true},
+    {"rowLinesUnderHiddenObjects", Laytyp::HOZ,
+     [](Glayout &l, PaintTest &t) {
+         l.record->flags27 = 0x20;
+         l.maxRows = 2;
+         for (int k = 0; k < 2; ++k)
+             static_cast<OwnPaint &>(t).add(l, TestGobj::px(k + 1, 0, k * 20, 10, 20, Qt::red))->hidden = true;
+     },
+     true},
+    {"rubberBand", Laytyp::VER,
+     [](Glayout &l, PaintTest &) {
+         l.cursorMode = 1;
+         l.selRect = QRect(10, 10, 40, 30);
+         l.selColour = QColor(200, 0, 0);
+         l.selFillBrush = QBrush(QColor(255, 200, 0));
+     },
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Paint, OwnPaint, ::testing::ValuesIn(ownPaintCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 TEST_F(PaintTest, CollapsedLayoutShowsOnlyBackgroundAndTitleBar)
