@@ -528,6 +528,11 @@ public:
     void showWertCursor(bool above, double x, double y, QPainter &p);
 
 private:
+    // What paint draws besides the objects, each as paint decides it (record set).
+    bool hasTitleBar() const;
+    bool isTabContainer() const;
+    bool hasRowLines() const;
+    bool showsScrollIndicators() const;
     // Whether paint would put nothing on the screen now: the caller holds mutex.
     bool paintsNothing() const;
     QFont paintFont() const;

@@ -127,16 +127,27 @@ void Glayout::paintEvent(QPaintEvent *e)
     paint(p, e, &r);
 }
 
+bool Glayout::hasTitleBar() const { return (record->flags11 & titleBarFlag) && record->laytyp != Laytyp::TBN; }
+
+bool Glayout::isTabContainer() const { return record->laytyp == Laytyp::TBH || record->laytyp == Laytyp::TBV; }
+
+bool Glayout::hasRowLines() const
+{
+    return record->laytyp == Laytyp::HOZ && (record->flags27 & linesFlag) && !objects.isEmpty() && maxRows > 0;
+}
+
+bool Glayout::showsScrollIndicators() const
+{
+    return scrollArea && !scrollBarsTakeRoom() && gdraw && (scrollArea->scrollBarActive() || alwaysShowScroll);
+}
+
 bool Glayout::paintsNothing() const
 {
     if (needsInit)
         return false;   // paint sets it up first
     if (!record)
         return true;
-    const quint8 type = record->laytyp;
-    if ((record->flags11 & (titleBarFlag)) && type != Laytyp::TBN)
-        return false;
-    if (type == Laytyp::TBH || type == Laytyp::TBV)
+    if (hasTitleBar() || isTabContainer())
         return false;
     if (extentWidth > 0 && (record->flags11 & (filledFlag | frameFlag)))
         return false;
@@ -148,12 +159,7 @@ bool Glayout::paintsNothing() const
             return false;
     if (isGrid() && !cells.isEmpty())
         return false;   // cells and grid lines
-    if (type == Laytyp::HOZ && (record->flags27 & linesFlag) && !objects.isEmpty() && maxRows > 0)
-        return false;   // row lines
-    if (cursorMode != 0)
-        return false;
-    // the scroll indicators (as paintScrollIndicators decides)
-    return !scrollArea || scrollBarsTakeRoom() || !gdraw || (!scrollArea->scrollBarActive() && !alwaysShowScroll);
+    return !hasRowLines() && cursorMode == 0 && !showsScrollIndicators();
 }
 
 QFont Glayout::paintFont() const
@@ -169,9 +175,8 @@ void Glayout::paint(QPainter &p, QPaintEvent *e, QRect *r)
         return;
     const QRect region = r ? *r : QRect(0, 0, int(extentWidth), int(extentHeight));
     const QRectF area = QRectF(0, 0, extentWidth, extentHeight).united(QRectF(region));
-    const quint8 type = record->laytyp;
-    const bool tabContainer = type == Laytyp::TBH || type == Laytyp::TBV;
-    const bool titleBar = (record->flags11 & titleBarFlag) && type != Laytyp::TBN;
+    const bool tabContainer = isTabContainer();
+    const bool titleBar = hasTitleBar();
     p.setRenderHint(QPainter::Antialiasing, true);
 
     if (extentWidth > 0) {
@@ -422,8 +427,7 @@ void Glayout::paintFrame(QPainter &p, const QRectF &area)
 
 void Glayout::paintRowLines(QPainter &p, const QRect &r)
 {
-    if (record->laytyp != Laytyp::HOZ || !(record->flags27 & linesFlag) || objects.isEmpty()
-        || maxRows <= 0)
+    if (!hasRowLines())
         return;
     const double step = objects.first()->height;
     if (step <= 0)
@@ -495,12 +499,10 @@ void Glayout::paintSelection(QPainter &p)
 
 void Glayout::paintScrollIndicators(QPainter &p)
 {
-    if (!scrollArea || scrollBarsTakeRoom() || !gdraw)
+    if (!showsScrollIndicators())
         return;
     QScrollBar *v = scrollArea->verticalScrollBar();
     QScrollBar *h = scrollArea->horizontalScrollBar();
-    if (!scrollArea->scrollBarActive() && !alwaysShowScroll)
-        return;
     const QWidget *vp = scrollArea->viewport();
     p.save();
     p.translate(h->value(), v->value());
