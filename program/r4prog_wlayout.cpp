@@ -87,6 +87,13 @@ int nameNumber(const QObject *o)
 
 QString windowName(qint32 evnr) { return QStringLiteral("WI") + num(evnr); }
 
+// A splitter container's orientation and name ("LH7", "LV2") from its header record.
+Qt::Orientation splitterOrientation(const kcwlayoutTyp &r) { return r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical; }
+QString splitterName(const kcwlayoutTyp &r)
+{
+    return (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
+}
+
 QSplitter *qsplitter(SplitterCreator *sc, Splitter *s)
 {
     return s && sc ? qobject_cast<QSplitter *>(sc->widgetOf(s)) : nullptr;
@@ -309,9 +316,7 @@ struct Build {
         QWidget *w = win->widget.data();
         if (c.split) {
             if (w->parentWidget() != c.split)
-                seat(c.split, w, at);
-            else
-                seatedBy.insert(w, at);   // a window staying in a kept container
+                seat(c.split, w, at);   // (one staying in a kept container has its place already)
             toShow.append(w);
         } else {
             addTab(c, win);
@@ -605,9 +610,8 @@ void R4prog::splitterCreate()
                 continue;
             if (topNumber < 0)
                 topNumber = r.laynr;
-            const QString name = (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
-            QSplitter *k = keepable.value(name);
-            if (k && k->orientation() == (r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical))
+            QSplitter *k = keepable.value(splitterName(r));
+            if (k && k->orientation() == splitterOrientation(r))
                 byNumber.insert(r.laynr, k);
         }
         QHash<int, QList<int>> heldBy;   // container number: the containers that records nest it in
@@ -647,10 +651,8 @@ void R4prog::splitterCreate()
         }
     };
     auto keptOrNew = [&](const QString &name, Qt::Orientation o) {
-        if (QSplitter *k = keepable.value(name); k && kept.contains(k)) {
-            keepable.remove(name);   // (a second header of the number builds nothing)
+        if (QSplitter *k = keepable.value(name); k && kept.contains(k))
             return sc->asSplitter(k);
-        }
         Splitter *made = sc->newSplitter(this, o, name, mw);
         madeHidden(sc->widgetOf(made));
         return made;
@@ -708,7 +710,7 @@ void R4prog::splitterCreate()
                 if (w && w != mw && c->isAncestorOf(w))
                     w->setParent(nullptr);
                 QWidget *t = win->titelWidget.data();
-                if (t && w && c && c->isAncestorOf(t))
+                if (t && w && c->isAncestorOf(t))
                     t->setParent(w);
             }
             delete c.data();
@@ -736,8 +738,7 @@ void R4prog::splitterCreate()
             continue;
         }
         if (r.laytyp == oriHorizontal || r.laytyp == oriVertical) {
-            const QString name = (r.laytyp == oriHorizontal ? QStringLiteral("LH") : QStringLiteral("LV")) + num(r.laynr);
-            c.splitter = keptOrNew(name, r.laytyp == oriHorizontal ? Qt::Horizontal : Qt::Vertical);
+            c.splitter = keptOrNew(splitterName(r), splitterOrientation(r));
             c.split = qsplitter(sc, c.splitter);
         } else if (r.laytyp == oriTabs) {
             c.tabs = new QTabWidget;   // parentless until a splitter takes it
@@ -884,7 +885,7 @@ void R4prog::splitterCreate()
         }
     if (QWidget *top = getTopSplitter() ? sc->widgetOf(topSplitter) : nullptr) {
         top->setGeometry(mw->contentsRect());
-        if (!top->isVisible() || top->isHidden())
+        if (!top->isVisible())
             top->show();
     }
     built->tree = topSplitterWidget;
