@@ -830,6 +830,47 @@ void R4prog::splitterCreate()
             b.H -= h;
         }
     }
+    // A splitter that shows lays out everything it holds for each widget put into it or
+    // taken out: each is measured and placed anew. The windows no record places came
+    // into a kept last container that shows, or left a kept one that shows, one by one:
+    // windows times windows placements, seconds for a program with thousands of
+    // windows. A kept splitter that shows and in which nothing stays shown but what
+    // moves now (and, in the last container, the main title bar) is hidden while they
+    // move and shown once they are in, as a new container is. One in which a window
+    // stays shown stays shown: hiding it would go through all that window holds.
+    if (target->split) {
+        WindowCreator *wc = Creators::windows();
+        const QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr;
+        QSet<const QWidget *> moving;
+        QList<QSplitter *> touched{target->split};
+        for (R4winClass *win : qAsConst(b.wins)) {
+            QWidget *w = win->widget.data();
+            if (win->arranged || !w || w == mw || w->parentWidget() == target->split)
+                continue;
+            moving.insert(w);
+            if (auto *from = qobject_cast<QSplitter *>(w->parentWidget()); from && !touched.contains(from))
+                touched.append(from);
+        }
+        for (QSplitter *s : qAsConst(touched)) {
+            if (!kept.contains(s) || !s->isVisible() || (s == target->split && moving.isEmpty()))
+                continue;
+            bool staysShown = false;
+            for (int i = 0; i < s->count() && !staysShown; ++i) {
+                const QWidget *in = s->widget(i);
+                staysShown = !in->isHidden() && !moving.contains(in) && !(s == target->split && in == titel);
+            }
+            if (!staysShown) {
+                s->hide();
+                b.hiddenNew.append(s);
+            }
+        }
+        // Where something stays shown, the windows that move are hidden before they go
+        // (as the move would hide them): the splitter does not measure and place them
+        // each time another one leaves or comes. They are shown once all are in.
+        for (R4winClass *win : qAsConst(b.wins))
+            if (QWidget *w = win->widget.data(); w && moving.contains(w) && w->isVisible())
+                w->hide();
+    }
     int unplaced = records.size();
     for (R4winClass *win : qAsConst(b.wins)) {
         QWidget *w = win->widget.data();

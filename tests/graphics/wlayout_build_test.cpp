@@ -122,10 +122,16 @@ public:
             ++styled[o];
         else if (e->type() == QEvent::Resize)
             ++resized[o];
+        else if (e->type() == QEvent::Move)
+            ++moved[o];
+        else if (e->type() == QEvent::Hide)
+            ++hidden[o];
         return false;
     }
     QHash<QObject *, int> styled;
     QHash<QObject *, int> resized;
+    QHash<QObject *, int> moved;
+    QHash<QObject *, int> hidden;
 };
 
 struct RebuildCase {
@@ -586,3 +592,61 @@ TEST_F(WlayoutTest, InitTakesTheModelsHandleWidthAgain)
 }
 
 } // namespace
+
+
+// A splitter that shows lays out everything it holds for each window put into it or
+// taken out of it. Many windows that no record places, moving out of a kept container
+// that shows or into one, are each placed about once, not once for every window that
+// moves (a program with thousands of windows waited seconds). A window that stays
+// shown in the kept container is not hidden on the way.
+struct ManyCase {
+    const char *name;
+    QList<kcwlayoutTyp> before;
+    QList<kcwlayoutTyp> after;
+    const char *holder;   // the container the windows no record places end in
+    bool firstStays;      // window 100, placed by a record in LH1 both times
+};
+
+class WlayoutManyWindowsTest : public WlayoutTest, public ::testing::WithParamInterface<ManyCase> {};
+
+TEST_P(WlayoutManyWindowsTest, EachWindowIsPlacedAboutOnce)
+{
+    const ManyCase &c = GetParam();
+    QList<R4winClass *> wins;
+    for (int i = 0; i < 60; ++i)
+        wins.append(addWindow(100 + i, QStringLiteral("W%1").arg(i)));
+    build(c.before);
+    Moves moves;
+    for (R4winClass *w : wins)
+        w->widget->installEventFilter(&moves);
+    build(c.after);
+    for (int i = c.firstStays ? 1 : 0; i < wins.size(); ++i) {
+        QWidget *w = wins.at(i)->widget.data();
+        ASSERT_TRUE(w->parentWidget());
+        EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(c.holder)) << i;
+        EXPECT_TRUE(w->isVisible()) << i;
+        EXPECT_LE(moves.moved.value(w), 2) << i;
+        EXPECT_LE(moves.resized.value(w), 2) << i;
+    }
+    if (c.firstStays) {
+        QWidget *first = wins.first()->widget.data();
+        EXPECT_EQ(first->parentWidget()->objectName(), QLatin1String("LH1"));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(moves.hidden.value(first), 0);
+        EXPECT_EQ(moves.styled.value(first), 0);
+    }
+}
+
+const QList<kcwlayoutTyp> oneAcross = {begin(), header(1, 1)};
+const QList<kcwlayoutTyp> innerLast = {begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)};
+const QList<kcwlayoutTyp> firstAcross = {begin(), header(1, 1), window(1, 100, 0.5)};
+const QList<kcwlayoutTyp> firstBesideInner = {begin(), header(1, 1), header(2, 2), window(1, 100, 0.5),
+                                              nested(1, 2, 0.5)};
+
+const ManyCase manyCases[] = {
+    {"outOfAKeptOne", oneAcross, innerLast, "LV2", false},
+    {"intoAKeptOne", innerLast, oneAcross, "LH1", false},
+    {"outBesideOneThatStays", firstAcross, firstBesideInner, "LV2", true},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutManyWindowsTest, ::testing::ValuesIn(manyCases),
+                         [](const auto &c) { return std::string(c.param.name); });
