@@ -358,6 +358,10 @@ TEST_F(ProgressTest, LongNamesAndTimesStayInsideTheirBoxes)
     EXPECT_LE(QFontMetricsF(p->timeFont()).height(), p->squareInside().height());
 
     enter(p);
+    // the speed is what has come over the time since the start: at least 50 ms, so that
+    // it is not a figure of seven digits whose text leaves no room for the names (on a
+    // fast run, a millisecond after the start, "/srv/" was cut to "/srv")
+    QTest::qWait(50);
     bytes(p, 5e8);
     const QImage bar = p->grab().toImage();
     ASSERT_TRUE(bar.save(pictureDir() + QStringLiteral("/progress_long_expanded.png")));
