@@ -806,6 +806,8 @@ void R4prog::splitterCreate()
     Container *target = b.containers.isEmpty() ? nullptr : &b.containers.last();
     bool added = false;
     bool created = false;
+    WindowCreator *wc = Creators::windows();
+    QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr;
     if (!target) {
         Container c;
         c.number = 1;
@@ -818,8 +820,7 @@ void R4prog::splitterCreate()
         topSplitterWidget = c.split;
         layoutChanged = true;
         created = true;
-        WindowCreator *wc = Creators::windows();
-        if (QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr) {
+        if (titel) {
             const int h = titel->height();
             if (titel->parentWidget() != target->split || target->split->indexOf(titel) != 0)
                 target->split->insertWidget(0, titel);
@@ -838,14 +839,16 @@ void R4prog::splitterCreate()
     // moves now (and, in the last container, the main title bar) is hidden while they
     // move and shown once they are in, as a new container is. One in which a window
     // stays shown stays shown: hiding it would go through all that window holds.
+    QList<R4winClass *> noRecord;   // the windows no record placed
+    for (R4winClass *win : qAsConst(b.wins))
+        if (QWidget *w = win->widget.data(); !win->arranged && w && w != mw)
+            noRecord.append(win);
     if (target->split) {
-        WindowCreator *wc = Creators::windows();
-        const QWidget *titel = mainTitel && wc ? wc->widgetOf(mainTitel) : nullptr;
         QSet<const QWidget *> moving;
         QList<QSplitter *> touched{target->split};
-        for (R4winClass *win : qAsConst(b.wins)) {
+        for (R4winClass *win : qAsConst(noRecord)) {
             QWidget *w = win->widget.data();
-            if (win->arranged || !w || w == mw || w->parentWidget() == target->split)
+            if (w->parentWidget() == target->split)
                 continue;
             moving.insert(w);
             if (auto *from = qobject_cast<QSplitter *>(w->parentWidget()); from && !touched.contains(from))
@@ -867,15 +870,13 @@ void R4prog::splitterCreate()
         // Where something stays shown, the windows that move are hidden before they go
         // (as the move would hide them): the splitter does not measure and place them
         // each time another one leaves or comes. They are shown once all are in.
-        for (R4winClass *win : qAsConst(b.wins))
-            if (QWidget *w = win->widget.data(); w && moving.contains(w) && w->isVisible())
+        for (R4winClass *win : qAsConst(noRecord))
+            if (QWidget *w = win->widget.data(); moving.contains(w) && w->isVisible())
                 w->hide();
     }
     int unplaced = records.size();
-    for (R4winClass *win : qAsConst(b.wins)) {
+    for (R4winClass *win : qAsConst(noRecord)) {
         QWidget *w = win->widget.data();
-        if (win->arranged || !w || w == mw)
-            continue;
         b.prepare(win);
         if (target->split) {
             // one staying in a kept last container is not put in again: the splitter
