@@ -648,6 +648,10 @@ public:
     // no record places the window; it stays unarranged, so the show-all still places and
     // shows it (or a build moves it). Nothing for a window seated already.
     void seatNewWindow(R4winClass *win);
+    // Whether w's window is a program window that stands alone, hidden, until the
+    // arrangement takes it in: nothing in it is polished or shown on its own before
+    // then (it is all polished again when it moves into the arrangement).
+    static bool standsAlone(const QWidget *w);
     // Cleans the tree and sends it to the server (begin, the records, end); clears
     // layoutChanged.
     void splitterSave();

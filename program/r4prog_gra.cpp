@@ -216,7 +216,10 @@ bool R4prog::layoutEvent(EventObject *ev)
     lc->setLayabstand(lay, win->winFlags & WinData::dialogFlag);
     if (win->widget) {
         lc->init(lay);
-        if (parentWidget)
+        // a layout made in a shown window shows; in a window standing alone it shows
+        // with its window (showing it now would polish it, and the arrangement's move
+        // would polish it again with everything below it)
+        if (parentWidget && !standsAlone(win->widget))
             w->setVisible(true);
     }
     if (parent) {

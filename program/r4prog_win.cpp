@@ -198,6 +198,46 @@ bool R4prog::windowEvent(QEvent *ev, int type)
     }
 }
 
+namespace {
+
+// A window that the arrangement has not taken in yet stands alone, hidden: with no main
+// widget to go into (the first window closed), or while the arrangement it would join
+// is built anew at the show-all. Qt polishes every widget soon after it is made, and
+// under the application's style sheet a polished widget that changes its parent is
+// polished again with everything in it, each widget reading the style sheet of every
+// ancestor: a window of a thousand nested layouts cost about a tenth of a second when
+// it was made and as much again when the arrangement took it in. Nothing in such a
+// window is polished before the window is shown; Qt polishes all of it then, once.
+const char heldPolish[] = "r4heldPolish";
+
+class PolishHold : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        return e->type() == QEvent::PolishRequest && o->isWidgetType()
+               && R4prog::standsAlone(static_cast<QWidget *>(o));
+    }
+};
+
+void holdPolishWhileAlone(QWidget *window)
+{
+    static PolishHold hold;
+    static QPointer<QCoreApplication> holding;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && holding != app) {
+        app->installEventFilter(&hold);
+        holding = app;
+    }
+    window->setProperty(heldPolish, true);
+}
+
+} // namespace
+
+bool R4prog::standsAlone(const QWidget *w)
+{
+    const QWidget *top = w ? w->window() : nullptr;
+    return top && !top->isVisible() && top->property(heldPolish).toBool();
+}
+
 bool R4prog::eventFilter(QObject *watched, QEvent *ev)
 {
     QWidget *mw = mainWidget.load();
@@ -278,6 +318,7 @@ void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
         policy.setVerticalStretch(1);
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
+        holdPolishWhileAlone(w);
         win->widget = w;
     }
     win->widget->installEventFilter(this);

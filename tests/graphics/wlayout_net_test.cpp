@@ -13,6 +13,9 @@
 #include "support/testrecords_nest.h"
 
 #include <QEnterEvent>
+#include <QFile>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -425,6 +428,73 @@ TEST_F(WlayoutNetTest, AChangedArrangementLeavesTheWindowsThatStayInTheirPlace)
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_GT(sizes.at(0), 0);
     EXPECT_GT(sizes.at(1), 0);
+}
+
+// Counts the style's polish of each widget: Qt's own when a widget is first polished, and
+// the style sheet's again when a polished widget changes its parent.
+class PolishCount : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    using QProxyStyle::polish;
+    void polish(QWidget *w) override
+    {
+        ++count[w];
+        QProxyStyle::polish(w);
+    }
+    QHash<const QWidget *, int> count;
+};
+
+// A window that the arrangement takes in only at its show-all is made alone and hidden:
+// here its record places it in an arrangement that is built anew; without a main widget
+// (the first window closed) every new window is. Neither the window nor its layouts are
+// polished or shown one by one while it stands alone: moving a polished widget into the
+// arrangement polishes it again with all it holds, under the application's style sheet
+// each widget reading the sheet of every ancestor (a tenth of a second for a window of a
+// thousand nested layouts, made and moved). They are shown, and polished, with the
+// window; the layouts, as always, not by the style.
+TEST_F(WlayoutNetTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
+{
+    QFile sheet(QStringLiteral(":/qss/default.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+    const QString styleName = qApp->style()->objectName();
+    auto *counting = new PolishCount(QStyleFactory::create(styleName));
+    QApplication::setStyle(counting);   // the application owns it
+    start({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), window(1, 13, 0.4)}, 2);
+    constexpr int depth = 6;
+    QList<QByteArray> opened = nestedWindow(13, depth);
+    opened.removeLast();   // its block end: sent on its own below
+    const qint64 since = ProgLog::instance().mark();
+    send(opened);
+    ASSERT_TRUE(serverSettled(since));
+    QCoreApplication::processEvents();   // Qt's polish requests of the new widgets
+
+    R4winClass *win = windowOf(13);
+    ASSERT_NE(win, nullptr);
+    QPointer<QWidget> alone = win->widget.data();
+    ASSERT_TRUE(alone->isWindow());
+    const QList<Glayout *> nest = alone->findChildren<Glayout *>();
+    ASSERT_EQ(nest.size(), depth);
+    QList<QWidget *> polished{alone.data()};
+    for (Glayout *l : nest)
+        polished << l;
+    for (QWidget *w : qAsConst(polished))
+        EXPECT_FALSE(w->testAttribute(Qt::WA_WState_Polished)) << w->objectName().toStdString();
+
+    sendBlock({});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->parentWidget(), find<QSplitter>(QStringLiteral("LH1")));
+    EXPECT_TRUE(alone->isVisible());
+    EXPECT_EQ(counting->count.value(alone.data()), 1);
+    for (Glayout *l : nest) {
+        EXPECT_TRUE(l->isVisible()) << l->objectName().toStdString();
+        EXPECT_TRUE(l->testAttribute(Qt::WA_WState_Polished)) << l->objectName().toStdString();
+        EXPECT_EQ(counting->count.value(l), 0) << l->objectName().toStdString();
+        EXPECT_GT(l->width(), 0) << l->objectName().toStdString();
+    }
+    // a window shown before was polished as before, once
+    EXPECT_EQ(counting->count.value(windowOf(11)->widget.data()), 1);
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 // A window that gets nothing to arrange is not shown by its show-all: it stays out of
