@@ -867,11 +867,14 @@ void R4prog::splitterCreate()
                 b.hiddenNew.append(s);
             }
         }
-        // Where something stays shown, the windows that move are hidden before they go
-        // (as the move would hide them): the splitter does not measure and place them
-        // each time another one leaves or comes. They are shown once all are in.
+        // The windows that move are hidden before they go (as the move would hide those
+        // that show): the splitter does not measure and place them each time another one
+        // leaves or comes. A window that stood alone, never shown, counts as shown in
+        // its splitter unless it was hidden: a splitter measures every window it holds
+        // that is not hidden for each one that comes (seconds for a program that opened
+        // some thousand windows while it had no main widget). All are shown once in.
         for (R4winClass *win : qAsConst(noRecord))
-            if (QWidget *w = win->widget.data(); moving.contains(w) && w->isVisible())
+            if (QWidget *w = win->widget.data(); moving.contains(w))
                 w->hide();
     }
     int unplaced = records.size();

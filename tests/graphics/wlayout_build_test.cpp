@@ -637,6 +637,47 @@ TEST_P(WlayoutManyWindowsTest, EachWindowIsPlacedAboutOnce)
     }
 }
 
+// Counts how often a splitter measures the window.
+class MeasuredWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override
+    {
+        ++measured;
+        return QWidget::minimumSizeHint();
+    }
+    mutable int measured = 0;
+};
+
+// Windows that stood alone, never shown (made while the program had no main widget, or
+// while their arrangement was to be built anew), count as shown once a splitter holds
+// them, and a splitter measures every window it holds that is not hidden for each one
+// that comes: some thousand windows waited seconds. Each is measured as often as every
+// other, whatever came after it (before, the first one 88 times, the last 28 times).
+TEST_F(WlayoutTest, WindowsThatStoodAloneAreMeasuredNoMoreForEachThatComesAfter)
+{
+    QList<QPointer<MeasuredWindow>> wins;
+    for (int i = 0; i < 60; ++i) {
+        R4winClass *win = addWindow(100 + i, QStringLiteral("W%1").arg(i));
+        delete win->widget.data();
+        auto *w = new MeasuredWindow(i % 2 ? mw : nullptr, Qt::Window);   // with the main widget or none
+        w->resize(200, 150);
+        win->widget = w;
+        wins.append(w);
+    }
+    mw->show();
+    build({begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)});
+    for (int i = 0; i < wins.size(); ++i) {
+        ASSERT_TRUE(wins.at(i)) << i;
+        MeasuredWindow *w = wins.at(i).data();
+        ASSERT_TRUE(w->parentWidget()) << i;
+        EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String("LV2")) << i;
+        EXPECT_TRUE(w->isVisible()) << i;
+        EXPECT_EQ(w->measured, wins.first()->measured) << i;
+        EXPECT_LT(w->measured, wins.size()) << i;
+    }
+}
+
 const QList<kcwlayoutTyp> oneAcross = {begin(), header(1, 1)};
 const QList<kcwlayoutTyp> innerLast = {begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)};
 const QList<kcwlayoutTyp> firstAcross = {begin(), header(1, 1), window(1, 100, 0.5)};
