@@ -445,25 +445,39 @@ public:
 };
 
 // A window that the arrangement takes in only at its show-all is made alone and hidden:
-// here its record places it in an arrangement that is built anew; without a main widget
-// (the first window closed) every new window is. Neither the window nor its layouts are
-// polished or shown one by one while it stands alone: moving a polished widget into the
-// arrangement polishes it again with all it holds, under the application's style sheet
-// each widget reading the sheet of every ancestor (a tenth of a second for a window of a
-// thousand nested layouts, made and moved). They are shown, and polished, with the
-// window; the layouts, as always, not by the style.
-TEST_F(WlayoutNetTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
+// when its record places it in an arrangement that is built anew, and when the program
+// has no main widget (its first window closed) until the first window comes again.
+// Neither the window nor its layouts are polished or shown one by one while it stands
+// alone: moving a polished widget into the arrangement polishes it again with all it
+// holds, under the application's style sheet each widget reading the sheet of every
+// ancestor (a tenth of a second for a window of a thousand nested layouts, made and
+// moved). They are shown, and polished, with the window; the layouts, as always, not by
+// the style.
+struct AloneCase {
+    const char *name;
+    bool noMainWidget;   // else window 13's record places it
+};
+
+class WlayoutAloneTest : public WlayoutNetTest, public ::testing::WithParamInterface<AloneCase> {};
+
+TEST_P(WlayoutAloneTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
 {
+    const AloneCase &c = GetParam();
     QFile sheet(QStringLiteral(":/qss/default.qss"));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
     const QString styleName = qApp->style()->objectName();
     auto *counting = new PolishCount(QStyleFactory::create(styleName));
     QApplication::setStyle(counting);   // the application owns it
-    start({begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3), window(1, 13, 0.4)}, 2);
+    QList<QByteArray> arrangement{begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3)};
+    if (!c.noMainWidget)
+        arrangement << window(1, 13, 0.4);
+    start(arrangement, 2);
     constexpr int depth = 6;
     QList<QByteArray> opened = nestedWindow(13, depth);
     opened.removeLast();   // its block end: sent on its own below
+    if (c.noMainWidget)
+        opened.prepend(closeWindow(10));   // the main widget goes, and the windows in it
     const qint64 since = ProgLog::instance().mark();
     send(opened);
     ASSERT_TRUE(serverSettled(since));
@@ -473,6 +487,7 @@ TEST_F(WlayoutNetTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
     ASSERT_NE(win, nullptr);
     QPointer<QWidget> alone = win->widget.data();
     ASSERT_TRUE(alone->isWindow());
+    EXPECT_EQ(alone->parentWidget() == nullptr, c.noMainWidget);
     const QList<Glayout *> nest = alone->findChildren<Glayout *>();
     ASSERT_EQ(nest.size(), depth);
     QList<QWidget *> polished{alone.data()};
@@ -481,7 +496,18 @@ TEST_F(WlayoutNetTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
     for (QWidget *w : qAsConst(polished))
         EXPECT_FALSE(w->testAttribute(Qt::WA_WState_Polished)) << w->objectName().toStdString();
 
-    sendBlock({});
+    QList<QByteArray> block;
+    if (c.noMainWidget) {
+        Win first;   // the program's first window now: made anew, a new main widget
+        first.evnr = 11;
+        first.fkt = 8;
+        first.width = 180;
+        first.height = 250;
+        block << kcwwin(first);
+    }
+    sendBlock(block);
+    mw = prog->getMainWidget();
+    ASSERT_NE(mw, nullptr);
     ASSERT_TRUE(alone);
     EXPECT_EQ(alone->parentWidget(), find<QSplitter>(QStringLiteral("LH1")));
     EXPECT_TRUE(alone->isVisible());
@@ -492,10 +518,18 @@ TEST_F(WlayoutNetTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
         EXPECT_EQ(counting->count.value(l), 0) << l->objectName().toStdString();
         EXPECT_GT(l->width(), 0) << l->objectName().toStdString();
     }
-    // a window shown before was polished as before, once
-    EXPECT_EQ(counting->count.value(windowOf(11)->widget.data()), 1);
+    if (!c.noMainWidget) {   // a window shown before was polished as before, once
+        EXPECT_EQ(counting->count.value(windowOf(11)->widget.data()), 1);
+    }
     QApplication::setStyle(QStyleFactory::create(styleName));
 }
+
+const AloneCase aloneCases[] = {
+    {"placedByItsRecord", false},
+    {"noMainWidget", true},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutAloneTest, ::testing::ValuesIn(aloneCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // A window that gets nothing to arrange is not shown by its show-all: it stays out of
 // the splitter (a program that creates windows again and again under numbers it has open
