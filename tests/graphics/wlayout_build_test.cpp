@@ -637,6 +637,20 @@ TEST_P(WlayoutManyWindowsTest, EachWindowIsPlacedAboutOnce)
     }
 }
 
+const QList<kcwlayoutTyp> oneAcross = {begin(), header(1, 1)};
+const QList<kcwlayoutTyp> innerLast = {begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)};
+const QList<kcwlayoutTyp> firstAcross = {begin(), header(1, 1), window(1, 100, 0.5)};
+const QList<kcwlayoutTyp> firstBesideInner = {begin(), header(1, 1), header(2, 2), window(1, 100, 0.5),
+                                              nested(1, 2, 0.5)};
+
+const ManyCase manyCases[] = {
+    {"outOfAKeptOne", oneAcross, innerLast, "LV2", false},
+    {"intoAKeptOne", innerLast, oneAcross, "LH1", false},
+    {"outBesideOneThatStays", firstAcross, firstBesideInner, "LV2", true},
+};
+INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutManyWindowsTest, ::testing::ValuesIn(manyCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 // Counts how often a splitter measures the window.
 class MeasuredWindow : public QWidget {
 public:
@@ -666,7 +680,7 @@ TEST_F(WlayoutTest, WindowsThatStoodAloneAreMeasuredNoMoreForEachThatComesAfter)
         wins.append(w);
     }
     mw->show();
-    build({begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)});
+    build(innerLast);
     for (int i = 0; i < wins.size(); ++i) {
         ASSERT_TRUE(wins.at(i)) << i;
         MeasuredWindow *w = wins.at(i).data();
@@ -677,17 +691,3 @@ TEST_F(WlayoutTest, WindowsThatStoodAloneAreMeasuredNoMoreForEachThatComesAfter)
         EXPECT_LT(w->measured, wins.size()) << i;
     }
 }
-
-const QList<kcwlayoutTyp> oneAcross = {begin(), header(1, 1)};
-const QList<kcwlayoutTyp> innerLast = {begin(), header(1, 1), header(2, 2), nested(1, 2, 0.5)};
-const QList<kcwlayoutTyp> firstAcross = {begin(), header(1, 1), window(1, 100, 0.5)};
-const QList<kcwlayoutTyp> firstBesideInner = {begin(), header(1, 1), header(2, 2), window(1, 100, 0.5),
-                                              nested(1, 2, 0.5)};
-
-const ManyCase manyCases[] = {
-    {"outOfAKeptOne", oneAcross, innerLast, "LV2", false},
-    {"intoAKeptOne", innerLast, oneAcross, "LH1", false},
-    {"outBesideOneThatStays", firstAcross, firstBesideInner, "LV2", true},
-};
-INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutManyWindowsTest, ::testing::ValuesIn(manyCases),
-                         [](const auto &c) { return std::string(c.param.name); });

@@ -15,6 +15,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QStyleFactory>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -469,6 +470,8 @@ TEST_P(WlayoutAloneTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
     const QString styleName = qApp->style()->objectName();
     auto *counting = new PolishCount(QStyleFactory::create(styleName));
     QApplication::setStyle(counting);   // the application owns it
+    // the style comes back however the test ends: later tests in the process use it
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(styleName)); });
     QList<QByteArray> arrangement{begin(), header(1, 1), window(1, 11, 0.3), window(1, 12, 0.3)};
     if (!c.noMainWidget)
         arrangement << window(1, 13, 0.4);
@@ -490,10 +493,10 @@ TEST_P(WlayoutAloneTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
     EXPECT_EQ(alone->parentWidget() == nullptr, c.noMainWidget);
     const QList<Glayout *> nest = alone->findChildren<Glayout *>();
     ASSERT_EQ(nest.size(), depth);
-    QList<QWidget *> polished{alone.data()};
+    QList<QWidget *> held{alone.data()};
     for (Glayout *l : nest)
-        polished << l;
-    for (QWidget *w : qAsConst(polished))
+        held << l;
+    for (QWidget *w : qAsConst(held))
         EXPECT_FALSE(w->testAttribute(Qt::WA_WState_Polished)) << w->objectName().toStdString();
 
     QList<QByteArray> block;
@@ -521,7 +524,6 @@ TEST_P(WlayoutAloneTest, AWindowMadeAloneIsPolishedOnlyWhenShown)
     if (!c.noMainWidget) {   // a window shown before was polished as before, once
         EXPECT_EQ(counting->count.value(windowOf(11)->widget.data()), 1);
     }
-    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 const AloneCase aloneCases[] = {
