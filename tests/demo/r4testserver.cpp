@@ -251,6 +251,7 @@ public:
         QList<QByteArray> records;
         bool checked;
         bool settle = false;   // repeated until the client answers at once: it has done its work
+        int thenWaitMs = 0;    // the next step waits this long after the answer
     };
 
     ScenarioRun(TestServer &server, QList<Step> steps, int limitMs)
@@ -277,7 +278,11 @@ public:
     // program's first window closes), close-first=WxD,N (W such windows of D nested layouts
     // and N windows without a layout, then the program's first window closes), rebuild=WxD
     // (W such windows, then a window placed by an arrangement record closes with its
-    // record and a new one opens: the arrangement is built anew), repeated;
+    // record and a new one opens: the arrangement is built anew), alone=WxD,N (the
+    // first window closes, then W windows of D nested layouts and N with a title bar
+    // stand alone until the first window comes again and arranges them), gathered=WxD,N
+    // (the first window closes and comes again, then such windows without a block end,
+    // and one block end arranges them all while the window paints), repeated;
     // empty and a message in error when the
     // text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
@@ -388,6 +393,90 @@ public:
                             {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, true});
                 return out;
             }
+        } else if (name == QLatin1String("gathered")) {
+            // WxD,N: the program's first window closes and comes again, shown; then W
+            // windows of D nested layouts and N windows with a title bar come without a
+            // block end, and one block end shows them all: the arrangement takes them in
+            // while the program's window paints
+            int windows = 0, depth = 0;
+            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
+            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
+                && bare <= 10000 && repeat == 1) {
+                TestRec::Win first;   // the demo window made anew: the program's first
+                first.evnr = Demo::winNr;
+                first.fkt = 8;
+                first.width = 180;
+                first.height = 250;
+                // and the arrangement's records anew, empty: one column of all windows
+                out.append({QStringLiteral("close the first window, show the next"),
+                            {TestRec::closeWindow(Demo::frameNr), TestRec::kcwwin(first),
+                             TestRec::kcwlayout(2, 0, 0, 0, 0, 0), TestRec::kcwlayout(3, 0, 0, 0, 0, 0),
+                             TestRec::kcfcmd(0x01)},
+                            false});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                QList<QByteArray> opened;
+                for (int i = 1; i <= windows; ++i, ++win) {
+                    opened.append(TestRec::nestedWindow(win, depth));
+                    opened.removeLast();   // its block end: one for all below
+                }
+                for (int i = 0; i < bare; ++i) {
+                    TestRec::Win w;
+                    w.evnr = Demo::frameNr + 2 + i % bareNumbers;
+                    w.fkt = 1;
+                    w.titelFlag = 1;
+                    w.title = QStringLiteral("Fenster %1").arg(i + 1);
+                    opened.append(TestRec::kcwwin(w));
+                }
+                out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(bare), opened,
+                            false});
+                // the client paints again a while after the last window, before the block end comes
+                out.append({QStringLiteral("settle"), {}, false, true, paintsAgainMs});
+                out.append({QStringLiteral("show-all of the windows gathered"), {TestRec::kcfcmd(0x01)}, true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                // and the client's paint of them before the end
+                out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true, false, paintsAgainMs});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                return out;
+            }
+        } else if (name == QLatin1String("alone")) {
+            // WxD,N: the program's first window closes; then W windows of D nested layouts
+            // and N windows without a layout come, each with its block end, while no window
+            // holds the arrangement: each stands alone, unshown. Then a window made anew as
+            // the program's first: its show-all puts every one of them into a new arrangement
+            int windows = 0, depth = 0;
+            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
+            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
+                && bare <= 10000 && repeat == 1) {
+                out.append({QStringLiteral("close the first window"),
+                            {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, false});
+                QList<QByteArray> opened;
+                for (int i = 1; i <= windows; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, depth));
+                for (int i = 0; i < bare; ++i) {
+                    TestRec::Win w;
+                    w.evnr = Demo::frameNr + 1 + i % bareNumbers;
+                    w.fkt = 1;
+                    w.titelFlag = 1;   // each with its title bar, as the program's windows come
+                    w.title = QStringLiteral("Fenster %1").arg(i + 1);
+                    w.tip = QStringLiteral("Ein Fenster ohne Platz");
+                    opened.append(TestRec::kcwwin(w));
+                    opened.append(TestRec::kcfcmd(0x01));
+                }
+                out.append({QStringLiteral("open %1x%2 and %3 windows alone").arg(windows).arg(depth).arg(bare),
+                            opened, false});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                // the program's first window now, the demo window made anew: a new main widget
+                TestRec::Win first;
+                first.evnr = Demo::winNr;
+                first.fkt = 8;
+                first.width = 180;
+                first.height = 250;
+                out.append({QStringLiteral("show-all of the windows alone"),
+                            {TestRec::kcwwin(first), TestRec::kcfcmd(0x01)}, true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                return out;
+            }
         } else if (name == QLatin1String("rebuild")) {
             // WxD: W windows of D nested layouts, then a window that an arrangement record
             // places is closed with its record and a new one opens: its show-all builds the
@@ -430,6 +519,7 @@ private:
     static constexpr qint32 firstWindow = 600;
     static constexpr int unchangedShowAlls = 5;   // behind each burst
     static constexpr int bareNumbers = 40;        // close-first: numbers of the windows without a layout
+    static constexpr int paintsAgainMs = 1500;    // the client's pause of painting ends a second after a batch
 
     void sendStep()
     {
@@ -451,7 +541,10 @@ private:
         out() << "scenario: " << s.name << " answered in " << ms << " ms" << (late ? " (too late)" : "") << Qt::endl;
         failed = failed || late;
         ++at;
-        later([this] { sendStep(); });
+        if (s.thenWaitMs > 0)
+            QTimer::singleShot(s.thenWaitMs, this, [this] { sendStep(); });
+        else
+            later([this] { sendStep(); });
     }
     void noAnswer() override
     {
@@ -531,7 +624,10 @@ int main(int argc, char **argv)
                        "block end, sent back to back, then the first window closed) or close-first=WxD,N (W "
                        "windows of D nested layouts and N without a layout, then the first window closed) or "
                        "rebuild=WxD (W such windows, then a window placed by an arrangement record closed with it and "
-                       "a new one opened: the arrangement built anew). "
+                       "a new one opened: the arrangement built anew) or alone=WxD,N (the first window closed, then W "
+                       "windows of D nested layouts and N with a title bar, each alone until the first window comes "
+                       "again and arranges them all) or gathered=WxD,N (the first window closed and made anew, then "
+                       "such windows without a block end, and one block end that arranges them all while it paints). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));
