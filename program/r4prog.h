@@ -979,6 +979,9 @@ private:
     // timer, the end of a batch's show-alls).
     static void pausePainting(QWidget *w);
     static void resumePainting(QWidget *w);
+    // The whole of the shown window w is to be repainted at its next paint: what is asked
+    // to be repainted in it before then is so already, and costs nothing more.
+    static void markWholeWindow(QWidget *w);
     // Opens a dialog of msg, or queues it while one is open.
     void openOrQueue(std::unique_ptr<DialogMsg> msg);
     // The reconnect question is answered by the data that arrived again (1018).

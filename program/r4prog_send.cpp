@@ -301,6 +301,21 @@ void R4prog::pausePainting(QWidget *w)
     w->setAttribute(Qt::WA_UpdatesDisabled, true);
 }
 
+void R4prog::markWholeWindow(QWidget *w)
+{
+    if (!w || !w->isWindow() || !w->isVisible() || !w->updatesEnabled())
+        return;
+    // A child that hides has its window repaint all that it covered, as one area rather
+    // than widget by widget: a child as large as the window, shown and hidden at once,
+    // marks all of it. Mouse and focus pass through it; nobody sees it.
+    QWidget cover(w);
+    cover.setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover.setFocusPolicy(Qt::NoFocus);
+    cover.setGeometry(w->rect());
+    cover.show();
+    cover.hide();
+}
+
 void R4prog::resumePainting(QWidget *w)
 {
     if (!w || w->updatesEnabled())
@@ -309,6 +324,12 @@ void R4prog::resumePainting(QWidget *w)
         w->setUpdatesEnabled(true);
         return;
     }
+    // Every widget shown while paused asked to be repainted on its own, by an event that
+    // waits in the queue. Taken after the pause, each of those thousands of requests was
+    // measured against every sibling above it up to the window (a second for a show-all
+    // that brought 1,700 windows in). Taken now, while the widgets are still paused, they
+    // ask for nothing: the window's own request below repaints them all.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     // A widget put into the paused window (the arrangement's new top splitter) took the
     // pause on with all it holds; the flags go off as setUpdatesEnabled(true) would take
     // them, without a request of each widget: the window's own repaints them all. What

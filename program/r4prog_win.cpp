@@ -746,6 +746,14 @@ void R4prog::doShowAll(int mode)
         if (waitsForArrangement(win))
             needsArranging = true;
     }
+    // Arranging moves and shows windows, each of whose widgets then asks to be repainted
+    // on its own: thousands of requests, each measured at the paint against every
+    // sibling above it up to the window (seconds for 2,000 windows in one container).
+    // With the whole window marked first, and the requests taken before it paints, the
+    // window is painted once as a whole.
+    const bool markedWhole = mode != 1 && needsArranging && !printing && paintingOn.load();
+    if (markedWhole)
+        markWholeWindow(mainWidget.load());
     if (mode != 1 && needsArranging && !printing)
         arrangeNewWindows();
     // what the arrangement resized is laid out at the batch's end, at the latest when
@@ -823,6 +831,12 @@ void R4prog::doShowAll(int mode)
             paintedAtOnce = mw;
             mw->window()->repaint();
         }
+    // the containers lay out (their handles show) and the requests are taken while the
+    // whole window is still marked, before it paints
+    if (markedWhole) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
 }
 
 void R4prog::doResize(QObject *object, QResizeEvent *event)

@@ -14,6 +14,9 @@
 
 #include <QEnterEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
 #include <QProxyStyle>
 #include <QScopeGuard>
 #include <QStyleFactory>
@@ -24,6 +27,7 @@
 #include <QTabWidget>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -532,6 +536,163 @@ const AloneCase aloneCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Wlayout, WlayoutAloneTest, ::testing::ValuesIn(aloneCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// Qt asks a repaint of each widget it shows, by an event that waits in the queue. Taken
+// by a widget that is shown and paints, the request puts it on its window's list of
+// widgets to repaint, and the next paint measures each on that list against every
+// sibling above it, up to the window: a second for a show-all that brought 1,700
+// windows in. Counted here: the requests that reached a widget that took them.
+struct OwnRepaintRequests : QObject {
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::UpdateLater && o->isWidgetType()) {
+            const auto *w = static_cast<QWidget *>(o);
+            if (w->isVisible() && w->updatesEnabled())
+                ++taken;
+        }
+        return false;
+    }
+    int taken = 0;
+};
+
+// The program's first window closes; windows of nested layouts come, each with its block
+// end, and stand alone; the first window made anew shows them all in a new arrangement
+// while painting is paused. The window is painted once with all of them: the widgets
+// shown do not each ask for a repaint of their own afterwards, and what the screen shows
+// holds every window's content.
+TEST_F(WlayoutNetTest, WindowsShownWhilePaintingIsPausedArePaintedWithTheirWindowNotOneByOne)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    constexpr int windows = 12, depth = 2, firstNr = 20;
+    QList<QByteArray> opened{closeWindow(10)};
+    for (int i = 0; i < windows; ++i)
+        opened << nestedWindow(firstNr + i, depth);
+    const qint64 since = ProgLog::instance().mark();
+    send(opened);
+    ASSERT_TRUE(serverSettled(since));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prog->getMainWidget(), nullptr);
+
+    Win first;   // the program's first window now: made anew, a new main widget
+    first.evnr = 11;
+    first.fkt = 8;
+    first.width = 180;
+    first.height = 250;
+    OwnRepaintRequests requests;
+    qApp->installEventFilter(&requests);
+    const auto remove = qScopeGuard([&] { qApp->removeEventFilter(&requests); });
+    sendBlock({kcwwin(first)});
+    mw = prog->getMainWidget();
+    ASSERT_NE(mw, nullptr);
+    ASSERT_TRUE(prog->isPaintingOn());
+    // what the show-all left in the queue, and the window's paint
+    QTest::qWait(50);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
+
+    // each window arranged with its nest; each innermost rectangle on the screen
+    const QRgb rectColour = qRgb(51, 128, 204);   // 0.2, 0.5, 0.8
+    for (int i = 0; i < windows; ++i) {
+        R4winClass *win = windowOf(firstNr + i);
+        ASSERT_NE(win, nullptr) << firstNr + i;
+        QWidget *w = win->widget.data();
+        ASSERT_NE(w, nullptr) << firstNr + i;
+        EXPECT_FALSE(w->isWindow()) << firstNr + i;
+        EXPECT_TRUE(w->isVisible()) << firstNr + i;
+        ASSERT_EQ(w->findChildren<Glayout *>().size(), depth) << firstNr + i;
+        const QRect onMw(w->mapTo(mw, QPoint()), w->size());
+        int painted = 0;
+        for (int y = onMw.top(); y <= onMw.bottom(); ++y)
+            for (int x = onMw.left(); x <= onMw.right(); ++x)
+                if (screen.rect().contains(x, y) && screen.pixel(x, y) == rectColour)
+                    ++painted;
+        EXPECT_GT(painted, 0) << "window " << firstNr + i << " at " << onMw.x() << "," << onMw.y();
+    }
+    // each of the windows with its layouts asked before; now, at most a few widgets
+    // shown after painting came back
+    EXPECT_LT(requests.taken, windows);
+}
+
+// Qt's own account of each paint of a window: the widgets it repaints one by one, each
+// measured against every sibling above it. Read from its log of painting.
+struct PaintLists {
+    PaintLists()
+    {
+        current = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.widgets.painting.info=true"));
+        previous = qInstallMessageHandler(&PaintLists::handler);
+    }
+    ~PaintLists()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        current = nullptr;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        // "Painting and flushing dirty top level QRegion(..) and dirty widgets QVector(a, b)"
+        static const QString head = QStringLiteral("Painting and flushing dirty top level");
+        if (!current || !text.startsWith(head))
+            return;
+        const QString list = text.section(QStringLiteral("dirty widgets QVector("), 1);
+        current->sizes.append(list.startsWith(QLatin1Char(')')) ? 0 : list.count(QStringLiteral("0x")));
+    }
+    static PaintLists *current;
+    QtMessageHandler previous = nullptr;
+    QList<int> sizes;   // per paint, the widgets on its list
+};
+PaintLists *PaintLists::current = nullptr;
+
+// Windows that come while the program's window paints, and that one block end arranges
+// at once: each moves and shows, and each of its widgets then asks to be repainted. The
+// window is painted as a whole once: no paint repaints the widgets one by one (2,000
+// windows in one container took seconds so), and what the screen shows holds every
+// window's content.
+TEST_F(WlayoutNetTest, WindowsArrangedWhilePaintingArePaintedWithTheirWindowNotOneByOne)
+{
+    start({begin(), header(1, 1), window(1, 11, 0.5), window(1, 12, 0.5)}, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->isPaintingOn(); }, 5000));
+    constexpr int windows = 12, depth = 2, firstNr = 20;
+    QList<QByteArray> opened;
+    for (int i = 0; i < windows; ++i) {
+        opened << nestedWindow(firstNr + i, depth);
+        opened.removeLast();   // its block end: one for all below
+    }
+    const qint64 since = ProgLog::instance().mark();
+    send(opened);
+    ASSERT_TRUE(serverSettled(since));
+    // painting comes back a while after the windows came, before the block end
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->isPaintingOn(); }, 5000));
+    QCoreApplication::processEvents();
+
+    std::optional<PaintLists> lists;
+    lists.emplace();
+    sendBlock({});
+    ASSERT_TRUE(prog->isPaintingOn());
+    QTest::qWait(50);   // what the show-all left in the queue, and the window's paint
+    const QList<int> sizes = lists->sizes;
+    lists.reset();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
+
+    const QRgb rectColour = qRgb(51, 128, 204);   // 0.2, 0.5, 0.8
+    for (int i = 0; i < windows; ++i) {
+        R4winClass *win = windowOf(firstNr + i);
+        ASSERT_NE(win, nullptr) << firstNr + i;
+        QWidget *w = win->widget.data();
+        ASSERT_NE(w, nullptr) << firstNr + i;
+        EXPECT_FALSE(w->isWindow()) << firstNr + i;
+        EXPECT_TRUE(w->isVisible()) << firstNr + i;
+        const QRect onMw(w->mapTo(mw, QPoint()), w->size());
+        int painted = 0;
+        for (int y = onMw.top(); y <= onMw.bottom(); ++y)
+            for (int x = onMw.left(); x <= onMw.right(); ++x)
+                if (screen.rect().contains(x, y) && screen.pixel(x, y) == rectColour)
+                    ++painted;
+        EXPECT_GT(painted, 0) << "window " << firstNr + i << " at " << onMw.x() << "," << onMw.y();
+    }
+    ASSERT_FALSE(sizes.isEmpty());   // the window was painted
+    for (int n : sizes)
+        EXPECT_LT(n, windows);
+}
 
 // A window that gets nothing to arrange is not shown by its show-all: it stays out of
 // the splitter (a program that creates windows again and again under numbers it has open

@@ -5,7 +5,8 @@
 // as quickly, alone and behind a record that pauses painting (a pause brought back asked
 // every widget of the window to be repainted on its own); then every window stands in the
 // arrangement, shown, with room and with all its layouts. And the program's first window
-// closed with many deep and plain windows under it, answered as quickly.
+// closed with many deep and plain windows under it, answered as quickly; and many windows
+// arranged by one show-all, with painting paused and while the window paints.
 #include "app/clientrun.h"
 #include "graphics/glayout.h"
 #include "integration/demorun.h"
@@ -164,5 +165,55 @@ TEST_F(FirstWindowCloses, WithDeepAndManyWindowsUnderItAnsweredWithinFiveSeconds
     EXPECT_LT(layoutsLeft, 100);
     EXPECT_TRUE(server.stop()) << out.toStdString();
 }
+
+// The program's first window closes; then 20 windows of 500 nested layouts and 1,700
+// windows with a title bar come, and one block end arranges them all in one batch (a
+// random stream's batches of these shapes were answered after 8 and 9 s in the
+// sanitizer build):
+// - alone: each window comes with its block end while no window holds the arrangement,
+//   and stands alone, unshown, until the first window made anew shows them all with
+//   painting paused;
+// - gathered: the first window comes again first; the windows come without a block end,
+//   and the one block end comes after painting is back on, arranging them all into one
+//   column while the window paints.
+// Answered within 5 s, and every deep window stands in the arrangement, shown, with all
+// its layouts.
+struct GatherCase {
+    const char *scenario;
+};
+
+class WindowsGathered : public ScenarioRun, public ::testing::WithParamInterface<GatherCase> {};
+
+TEST_P(WindowsGathered, ArrangedByOneShowAllWithinFiveSeconds)
+{
+    constexpr int windows = 20, depth = 500;
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("%1=%2x%3,1700")
+                                             .arg(QLatin1String(GetParam().scenario))
+                                             .arg(windows)
+                                             .arg(depth),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    QStringList missing;   // deep windows not arranged and shown with their layouts
+    const QString verdict = runUntilVerdict(port, [&] {
+        const QHash<QString, QWidget *> byName = scenarioWindows();
+        for (int i = 0; i < windows; ++i) {
+            const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
+            QWidget *win = byName.value(name);
+            if (!win || win->isWindow() || !win->isVisible() || win->findChildren<Glayout *>().size() != depth)
+                missing << name;
+        }
+    });
+    const QString out = server.output();
+    printTimes(out);
+    EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(server.stop()) << out.toStdString();
+}
+
+const GatherCase gatherCases[] = {{"alone"}, {"gathered"}};
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsGathered, ::testing::ValuesIn(gatherCases),
+                         [](const auto &info) { return std::string(info.param.scenario); });
 
 } // namespace
