@@ -694,6 +694,10 @@ public:
     // (not the main widget, no dialog, not free) with layouts, a title bar or a
     // function window. Such a window is shown by the arrangement.
     bool waitsForArrangement(const R4winClass *win) const;
+    // The window whose widget w is, when w was made as its widget and still is (null
+    // else: the caller walks the windows).
+    R4winClass *windowOfWidget(const QObject *w) const;
+    static void markWindowOf(QWidget *w, const R4winClass *win);
     // win's function window takes content, the rectangle of win's widget below its
     // title bar; showing: as the windows are shown (the web view shows itself then).
     void placeFunction(R4winClass *win, const QRect &content, bool showing);

@@ -232,6 +232,29 @@ void holdPolishWhileAlone(QWidget *window)
 
 } // namespace
 
+namespace {
+// the window a widget made as a program window's belongs to: found without a walk of all
+const char windowOfProperty[] = "r4window";
+} // namespace
+
+void R4prog::markWindowOf(QWidget *w, const R4winClass *win)
+{
+    w->setProperty(windowOfProperty, QVariant::fromValue(quintptr(win)));
+}
+
+R4winClass *R4prog::windowOfWidget(const QObject *w) const
+{
+    const QVariant mark = w ? w->property(windowOfProperty) : QVariant();
+    if (!mark.isValid())
+        return nullptr;
+    // the mark may name a window that went (its address taken again since): it counts
+    // only for a window of the list whose widget this is
+    auto *win = reinterpret_cast<R4winClass *>(mark.value<quintptr>());
+    if (!winList.contains(win) || win->widget.data() != w)
+        return nullptr;
+    return win;
+}
+
 bool R4prog::standsAlone(const QWidget *w)
 {
     const QWidget *top = w ? w->window() : nullptr;
@@ -313,6 +336,7 @@ void R4prog::createWin(R4winClass *win, int titleKind, int titleOption)
     } else if (!win->widget) {
         win->arranged = false;
         auto *w = new QWidget(mainWidget.load(), Qt::Window);
+        markWindowOf(w, win);
         QSizePolicy policy = w->sizePolicy();
         policy.setHorizontalStretch(1);
         policy.setVerticalStretch(1);
@@ -364,6 +388,7 @@ void R4prog::createFirstWin(R4winClass *win, int kind, int titleKind, int titleO
     if (part.frame == 0)
         flags |= Qt::CustomizeWindowHint;
     auto *mw = new QWidget(nullptr, flags);   // owned by the window (R4winClass::widget)
+    markWindowOf(mw, win);
     paintingOn.store(false);
     mw->setUpdatesEnabled(false);
     mw->installEventFilter(this);
@@ -862,9 +887,15 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     const bool everyWindow = object && object == mw;
     const QList<R4winClass *> list = winList;
     QList<R4winClass *> resized;
-    for (R4winClass *win : list)
-        if (everyWindow || (win->widget && win->widget.data() == object))
-            resized.append(win);
+    // A show-all that arranges 2,000 windows resizes each a few times: looking each one
+    // up through every window's widget took a third of a second under the sanitizer.
+    if (R4winClass *own = everyWindow ? nullptr : windowOfWidget(object)) {
+        resized.append(own);
+    } else {
+        for (R4winClass *win : list)
+            if (everyWindow || (win->widget && win->widget.data() == object))
+                resized.append(win);
+    }
     if (!everyWindow && resized.isEmpty())
         return;
     WindowCreator *wc = Creators::windows();

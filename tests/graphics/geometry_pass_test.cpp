@@ -417,6 +417,47 @@ TEST_F(GeometryTest, AWindowsResizeLaysOutThatWindowAndTheMainWidgetsEveryWindow
     other->widget->removeEventFilter(&swallow);
 }
 
+// A window's widget carries the window it was made for, so that its resize finds the
+// window without a walk of all. A mark that names another window, or one that is not in
+// the list (a window that went, its address taken again), is not believed: the resize
+// still lays out the window whose widget it is, and only that one.
+struct StaleMarkCase {
+    const char *name;
+    bool namesOther;   // else a window that is not in the list
+};
+
+class StaleMarkTest : public GeometryTest, public ::testing::WithParamInterface<StaleMarkCase> {};
+
+TEST_P(StaleMarkTest, AResizeLaysOutTheWindowWhoseWidgetItIs)
+{
+    Win second = window();
+    second.evnr = winNr + 1;
+    const LayBytes filled{0, 0, -1, 1, 1};
+    sendBlock({kcwwin(window()), layoutRec(Laytyp::VER, 1, 0, filled), block(1, 20, 10), kcwwin(second),
+               layoutRec(Laytyp::VER, 1, 0, filled, second.evnr), block(1, 20, 10)});
+    ASSERT_EQ(prog->winList.size(), 2);
+    R4winClass *resized = prog->winList.at(1);
+    ASSERT_TRUE(resized->widget && resized->topLayout && resized->widget != prog->getMainWidget());
+    EXPECT_EQ(prog->windowOfWidget(resized->widget.data()), resized);
+    R4winClass *first = prog->winList.at(0);
+    R4winClass gone;   // never in the list
+    R4prog::markWindowOf(resized->widget.data(), GetParam().namesOther ? first : &gone);
+    EXPECT_EQ(prog->windowOfWidget(resized->widget.data()), nullptr);
+
+    auto *resizedTop = static_cast<Glayout *>(resized->topLayout);
+    auto *firstTop = static_cast<Glayout *>(first->topLayout);
+    ASSERT_NE(firstTop, nullptr);
+    const QSize resizedBefore = resizedTop->size();
+    const QSize firstBefore = firstTop->size();
+    resized->widget->resize(resized->widget->size() + QSize(30, 10));
+    EXPECT_EQ(resizedTop->size(), resizedBefore + QSize(30, 10));
+    EXPECT_EQ(firstTop->size(), firstBefore) << "the window the mark named was laid out";
+}
+
+const StaleMarkCase staleMarkCases[] = {{"namesAnotherWindow", true}, {"namesNoWindowOfTheList", false}};
+INSTANTIATE_TEST_SUITE_P(Geometry, StaleMarkTest, ::testing::ValuesIn(staleMarkCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 // --- teardown of a deep nest
 
 TEST_F(GeometryTest, ClosingADeepNestDeletesEveryLayout)
