@@ -230,11 +230,9 @@ void holdPolishWhileAlone(QWidget *window)
     window->setProperty(heldPolish, true);
 }
 
-} // namespace
-
-namespace {
 // the window a widget made as a program window's belongs to: found without a walk of all
 const char windowOfProperty[] = "r4window";
+
 } // namespace
 
 void R4prog::markWindowOf(QWidget *w, const R4winClass *win)
@@ -776,10 +774,11 @@ void R4prog::doShowAll(int mode)
     // sibling above it up to the window (seconds for 2,000 windows in one container).
     // With the whole window marked first, and the requests taken before it paints, the
     // window is painted once as a whole.
-    const bool markedWhole = mode != 1 && needsArranging && !printing && paintingOn.load();
+    const bool arranging = mode != 1 && needsArranging && !printing;
+    const bool markedWhole = arranging && paintingOn.load();
     if (markedWhole)
         markWholeWindow(mainWidget.load());
-    if (mode != 1 && needsArranging && !printing)
+    if (arranging)
         arrangeNewWindows();
     // what the arrangement resized is laid out at the batch's end, at the latest when
     // the check-enabled timer fires: a second after the last show-all of the batch
@@ -888,7 +887,7 @@ void R4prog::doResize(QObject *object, QResizeEvent *event)
     const QList<R4winClass *> list = winList;
     QList<R4winClass *> resized;
     // A show-all that arranges 2,000 windows resizes each a few times: looking each one
-    // up through every window's widget took a third of a second under the sanitizer.
+    // up through every window's widget made millions of steps of one show-all.
     if (R4winClass *own = everyWindow ? nullptr : windowOfWidget(object)) {
         resized.append(own);
     } else {

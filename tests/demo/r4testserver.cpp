@@ -371,10 +371,8 @@ public:
             // WxD,N: W windows of D nested layouts and N windows without a layout (created
             // again and again under a few numbers, each a window of its own), then the
             // program's first window closes with all of them in its arrangement
-            int windows = 0, depth = 0;
-            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
-            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
-                && bare <= 10000 && repeat == 1) {
+            int windows = 0, depth = 0, bare = 0;
+            if (windowsAndBare(args, &windows, &depth, &bare) && repeat == 1) {
                 QList<QByteArray> opened, bareRecs;
                 for (int i = 1; i <= windows; ++i, ++win)
                     opened.append(TestRec::nestedWindow(win, depth));
@@ -398,18 +396,11 @@ public:
             // windows of D nested layouts and N windows with a title bar come without a
             // block end, and one block end shows them all: the arrangement takes them in
             // while the program's window paints
-            int windows = 0, depth = 0;
-            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
-            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
-                && bare <= 10000 && repeat == 1) {
-                TestRec::Win first;   // the demo window made anew: the program's first
-                first.evnr = Demo::winNr;
-                first.fkt = 8;
-                first.width = 180;
-                first.height = 250;
+            int windows = 0, depth = 0, bare = 0;
+            if (windowsAndBare(args, &windows, &depth, &bare) && repeat == 1) {
                 // and the arrangement's records anew, empty: one column of all windows
                 out.append({QStringLiteral("close the first window, show the next"),
-                            {TestRec::closeWindow(Demo::frameNr), TestRec::kcwwin(first),
+                            {TestRec::closeWindow(Demo::frameNr), firstWindowAnew(),
                              TestRec::kcwlayout(2, 0, 0, 0, 0, 0), TestRec::kcwlayout(3, 0, 0, 0, 0, 0),
                              TestRec::kcfcmd(0x01)},
                             false});
@@ -419,14 +410,9 @@ public:
                     opened.append(TestRec::nestedWindow(win, depth));
                     opened.removeLast();   // its block end: one for all below
                 }
-                for (int i = 0; i < bare; ++i) {
-                    TestRec::Win w;
-                    w.evnr = Demo::frameNr + 2 + i % bareNumbers;
-                    w.fkt = 1;
-                    w.titelFlag = 1;
-                    w.title = QStringLiteral("Fenster %1").arg(i + 1);
-                    opened.append(TestRec::kcwwin(w));
-                }
+                // not under the demo window's number: that is the program's first now
+                for (int i = 0; i < bare; ++i)
+                    opened.append(titledWindow(Demo::frameNr + 2 + i % bareNumbers, i + 1));
                 out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(bare), opened,
                             false});
                 // the client paints again a while after the last window, before the block end comes
@@ -443,36 +429,22 @@ public:
             // and N windows without a layout come, each with its block end, while no window
             // holds the arrangement: each stands alone, unshown. Then a window made anew as
             // the program's first: its show-all puts every one of them into a new arrangement
-            int windows = 0, depth = 0;
-            const int bare = args.section(QLatin1Char(','), 1).toInt(&ok1);
-            if (windowsOfDepth(args.section(QLatin1Char(','), 0, 0), 0, &windows, &depth) && ok1 && bare >= 0
-                && bare <= 10000 && repeat == 1) {
+            int windows = 0, depth = 0, bare = 0;
+            if (windowsAndBare(args, &windows, &depth, &bare) && repeat == 1) {
                 out.append({QStringLiteral("close the first window"),
                             {TestRec::closeWindow(Demo::frameNr), TestRec::kcfcmd(0x01)}, false});
                 QList<QByteArray> opened;
                 for (int i = 1; i <= windows; ++i, ++win)
                     opened.append(TestRec::nestedWindow(win, depth));
                 for (int i = 0; i < bare; ++i) {
-                    TestRec::Win w;
-                    w.evnr = Demo::frameNr + 1 + i % bareNumbers;
-                    w.fkt = 1;
-                    w.titelFlag = 1;   // each with its title bar, as the program's windows come
-                    w.title = QStringLiteral("Fenster %1").arg(i + 1);
-                    w.tip = QStringLiteral("Ein Fenster ohne Platz");
-                    opened.append(TestRec::kcwwin(w));
+                    opened.append(titledWindow(Demo::frameNr + 1 + i % bareNumbers, i + 1));
                     opened.append(TestRec::kcfcmd(0x01));
                 }
                 out.append({QStringLiteral("open %1x%2 and %3 windows alone").arg(windows).arg(depth).arg(bare),
                             opened, false});
                 out.append({QStringLiteral("settle"), {}, false, true});
-                // the program's first window now, the demo window made anew: a new main widget
-                TestRec::Win first;
-                first.evnr = Demo::winNr;
-                first.fkt = 8;
-                first.width = 180;
-                first.height = 250;
                 out.append({QStringLiteral("show-all of the windows alone"),
-                            {TestRec::kcwwin(first), TestRec::kcfcmd(0x01)}, true});
+                            {firstWindowAnew(), TestRec::kcfcmd(0x01)}, true});
                 out.append({QStringLiteral("settle"), {}, false, true});
                 out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
                 return out;
@@ -505,6 +477,40 @@ public:
     }
 
 private:
+    // "WxD,N": as windowsOfDepth (W from 0), and N further windows (0 to 10,000)
+    static bool windowsAndBare(const QString &text, int *windows, int *depth, int *bare)
+    {
+        bool ok = false;
+        *bare = text.section(QLatin1Char(','), 1).toInt(&ok);
+        return ok && *bare >= 0 && *bare <= 10000
+               && windowsOfDepth(text.section(QLatin1Char(','), 0, 0), 0, windows, depth);
+    }
+
+    // A window of number evnr with a title bar, the n-th of its scenario, as the
+    // program's windows come
+    static QByteArray titledWindow(qint32 evnr, int n)
+    {
+        TestRec::Win w;
+        w.evnr = evnr;
+        w.fkt = 1;
+        w.titelFlag = 1;
+        w.title = QStringLiteral("Fenster %1").arg(n);
+        w.tip = QStringLiteral("Ein Fenster ohne Platz");
+        return TestRec::kcwwin(w);
+    }
+
+    // The demo window made anew (function 8) once the frame has closed: the program's
+    // first window now, a new main widget
+    static QByteArray firstWindowAnew()
+    {
+        TestRec::Win first;
+        first.evnr = Demo::winNr;
+        first.fkt = 8;
+        first.width = 180;
+        first.height = 250;
+        return TestRec::kcwwin(first);
+    }
+
     // "WxD": W windows (least to 1,000) of D nested layouts (1 to 100,000)
     static bool windowsOfDepth(const QString &text, int least, int *windows, int *depth)
     {

@@ -100,6 +100,30 @@ protected:
         return nullptr;
     }
 
+    // Windows firstNr .. firstNr + windows - 1, each of depth nested layouts (nestedWindow),
+    // stand in the arrangement, shown, and what the screen shows of the main widget (its
+    // window's painted pixels, not a fresh render) holds each innermost rectangle.
+    void expectArrangedAndPainted(qint32 firstNr, int windows, int depth)
+    {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
+        const QRgb rectColour = qRgb(51, 128, 204);   // 0.2, 0.5, 0.8
+        for (int i = 0; i < windows; ++i) {
+            R4winClass *win = windowOf(firstNr + i);
+            ASSERT_NE(win, nullptr) << firstNr + i;
+            QWidget *w = win->widget.data();
+            ASSERT_NE(w, nullptr) << firstNr + i;
+            EXPECT_FALSE(w->isWindow()) << firstNr + i;
+            EXPECT_TRUE(w->isVisible()) << firstNr + i;
+            ASSERT_EQ(w->findChildren<Glayout *>().size(), depth) << firstNr + i;
+            const QRect onMw(w->mapTo(mw, QPoint()), w->size());
+            int painted = 0;
+            for (int y = onMw.top(); y <= onMw.bottom(); ++y)
+                for (int x = onMw.left(); x <= onMw.right(); ++x)
+                    if (screen.rect().contains(x, y) && screen.pixel(x, y) == rectColour)
+                        ++painted;
+            EXPECT_GT(painted, 0) << "window " << firstNr + i << " at " << onMw.x() << "," << onMw.y();
+        }
+    }
 
     // The program's main window 10 and the windows 11, 12, ... (each with a title bar),
     // arranged by the records.
@@ -587,26 +611,7 @@ TEST_F(WlayoutNetTest, WindowsShownWhilePaintingIsPausedArePaintedWithTheirWindo
     ASSERT_TRUE(prog->isPaintingOn());
     // what the show-all left in the queue, and the window's paint
     QTest::qWait(50);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
-
-    // each window arranged with its nest; each innermost rectangle on the screen
-    const QRgb rectColour = qRgb(51, 128, 204);   // 0.2, 0.5, 0.8
-    for (int i = 0; i < windows; ++i) {
-        R4winClass *win = windowOf(firstNr + i);
-        ASSERT_NE(win, nullptr) << firstNr + i;
-        QWidget *w = win->widget.data();
-        ASSERT_NE(w, nullptr) << firstNr + i;
-        EXPECT_FALSE(w->isWindow()) << firstNr + i;
-        EXPECT_TRUE(w->isVisible()) << firstNr + i;
-        ASSERT_EQ(w->findChildren<Glayout *>().size(), depth) << firstNr + i;
-        const QRect onMw(w->mapTo(mw, QPoint()), w->size());
-        int painted = 0;
-        for (int y = onMw.top(); y <= onMw.bottom(); ++y)
-            for (int x = onMw.left(); x <= onMw.right(); ++x)
-                if (screen.rect().contains(x, y) && screen.pixel(x, y) == rectColour)
-                    ++painted;
-        EXPECT_GT(painted, 0) << "window " << firstNr + i << " at " << onMw.x() << "," << onMw.y();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectArrangedAndPainted(firstNr, windows, depth));
     // each of the windows with its layouts asked before; now, at most a few widgets
     // shown after painting came back
     EXPECT_LT(requests.taken, windows);
@@ -671,24 +676,7 @@ TEST_F(WlayoutNetTest, WindowsArrangedWhilePaintingArePaintedWithTheirWindowNotO
     QTest::qWait(50);   // what the show-all left in the queue, and the window's paint
     const QList<int> sizes = lists->sizes;
     lists.reset();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
-
-    const QRgb rectColour = qRgb(51, 128, 204);   // 0.2, 0.5, 0.8
-    for (int i = 0; i < windows; ++i) {
-        R4winClass *win = windowOf(firstNr + i);
-        ASSERT_NE(win, nullptr) << firstNr + i;
-        QWidget *w = win->widget.data();
-        ASSERT_NE(w, nullptr) << firstNr + i;
-        EXPECT_FALSE(w->isWindow()) << firstNr + i;
-        EXPECT_TRUE(w->isVisible()) << firstNr + i;
-        const QRect onMw(w->mapTo(mw, QPoint()), w->size());
-        int painted = 0;
-        for (int y = onMw.top(); y <= onMw.bottom(); ++y)
-            for (int x = onMw.left(); x <= onMw.right(); ++x)
-                if (screen.rect().contains(x, y) && screen.pixel(x, y) == rectColour)
-                    ++painted;
-        EXPECT_GT(painted, 0) << "window " << firstNr + i << " at " << onMw.x() << "," << onMw.y();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectArrangedAndPainted(firstNr, windows, depth));
     ASSERT_FALSE(sizes.isEmpty());   // the window was painted
     for (int n : sizes)
         EXPECT_LT(n, windows);
