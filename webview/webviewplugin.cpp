@@ -28,17 +28,59 @@ bool isLocalContent(const QUrl &url)
     return url.isLocalFile() || isLocalScheme(url.scheme());
 }
 
+// Where a page's content came from, which decides what it may do: the server's
+// address that is not local (anything the web gives), or a local one, and then the
+// file the server named (none for a data: page).
+struct Origin {
+    bool local = false;
+    QString page;   // the local path of the named file: what the page's files are read by
+    bool operator==(const Origin &o) const { return local == o.local && page == o.page; }
+    bool operator!=(const Origin &o) const { return !(*this == o); }
+};
+
+Origin originOf(const QUrl &url)
+{
+    Origin o;
+    o.local = isLocalContent(url);
+    if (url.isLocalFile())
+        o.page = url.toLocalFile();
+    return o;
+}
+
 // Every request of a page of local content, whatever document or frame of the page
 // makes it (a blob: or data: page it went on to, a worker, a WebSocket handshake, a
-// picture): only the local schemes pass.
+// picture, a script, a frame): only the local schemes pass, and of the files only
+// those that the client's rule lets a page from the named file read (its own folder
+// and below, nothing hidden or protected). A refused file and a missing one look the
+// same to the page.
 class LocalPageInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalPageInterceptor(QObject *parent, QString page,
+                         std::function<bool(const QString &, const QString &)> mayRead)
+        : QWebEngineUrlRequestInterceptor(parent), page(std::move(page)), mayRead(std::move(mayRead))
+    {
+    }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!isLocalScheme(info.requestUrl().scheme()))
+        const QUrl url = info.requestUrl();
+        if (!isLocalScheme(url.scheme()))
+            info.block(true);
+        else if (url.scheme() == QLatin1String("file") && !readable(url))
             info.block(true);
     }
+
+private:
+    bool readable(const QUrl &url) const
+    {
+        // a file of another host is none of this machine's
+        const QString host = url.host();
+        if (page.isEmpty() || !mayRead || (!host.isEmpty() && host != QLatin1String("localhost")))
+            return false;
+        return mayRead(url.toLocalFile(), page);
+    }
+
+    const QString page;
+    const std::function<bool(const QString &, const QString &)> mayRead;
 };
 
 // Takes from every window of a page of local content what connects without an URL
@@ -231,23 +273,25 @@ QWebEngineScript localPageGuard()
 // the address it shows now: a page made for a local address of the server (file:, or
 // a data: page) stays local for everything it reaches by itself — the blob: and data:
 // pages it goes on to, the frames it makes — and never leaves that state. An address
-// of the server's own that is not local gets a new page (WebviewPlugin::load).
+// of the server's own of another origin gets a new page (WebviewPlugin::load).
 class GuardedPage : public QWebEnginePage {
 public:
-    GuardedPage(QWidget *view, bool local, std::function<void()> failed)
-        : QWebEnginePage(view), local(local), failed(std::move(failed))
+    GuardedPage(QWidget *view, Origin origin, const WebviewModule::Hooks &hooks)
+        : QWebEnginePage(view), origin(std::move(origin)), hooks(hooks)
     {
         QWebEngineSettings *s = settings();
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         // a page that still reaches WebRTC offers no address of this machine's networks
         s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        if (local) {
-            setUrlRequestInterceptor(new LocalPageInterceptor(this));
+        if (this->origin.local) {
+            // a name looked up is a message to whoever answers for that name
+            s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+            setUrlRequestInterceptor(new LocalPageInterceptor(this, this->origin.page, hooks.mayRead));
             scripts().insert(localPageGuard());
         }
-        if (this->failed) {
-            const auto report = this->failed;
+        if (hooks.failed) {
+            const auto report = hooks.failed;
             // the view is the context: nothing is reported once it is gone
             QObject::connect(this, &QWebEnginePage::renderProcessTerminated, view,
                              [report](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -257,8 +301,9 @@ public:
         }
     }
 
-    bool isLocal() const { return local; }
-    const std::function<void()> &failedHook() const { return failed; }
+    bool isLocal() const { return origin.local; }
+    const Origin &originOfPage() const { return origin; }
+    const WebviewModule::Hooks &pageHooks() const { return hooks; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
@@ -266,14 +311,14 @@ protected:
         // the interceptor refuses the request too; this spares the error page (the
         // empty page is the client's own, as the page is retired)
         const bool retiring = type == NavigationTypeTyped && target == QUrl(QStringLiteral("about:blank"));
-        if (local && !retiring && !isLocalScheme(target.scheme()))
+        if (origin.local && !retiring && !isLocalScheme(target.scheme()))
             return false;
         return QWebEnginePage::acceptNavigationRequest(target, type, isMainFrame);
     }
 
 private:
-    const bool local;
-    const std::function<void()> failed;
+    const Origin origin;
+    const WebviewModule::Hooks hooks;   // what the page asks and reports; the view's own stay on the view
 };
 
 // Ends a page that a view no longer shows. A page of local content first goes to an
@@ -306,7 +351,7 @@ QWidget *WebviewPlugin::newView(QWidget *parent, const Hooks &hooks)
     QWebEngineProfile::defaultProfile()->setUseForGlobalCertificateVerification();
 
     auto *view = new QWebEngineView(parent);
-    view->setPage(new GuardedPage(view, false, hooks.failed));   // owned by the view
+    view->setPage(new GuardedPage(view, Origin(), hooks));   // owned by the view
     if (hooks.loadFinished)
         QObject::connect(view, &QWebEngineView::loadFinished, view, hooks.loadFinished);
     if (hooks.titleChanged)
@@ -319,14 +364,14 @@ void WebviewPlugin::load(QWidget *view, const QUrl &url)
     auto *web = qobject_cast<QWebEngineView *>(view);
     if (!web)
         return;
-    const bool local = isLocalContent(url);
+    const Origin origin = originOf(url);
     auto *page = dynamic_cast<GuardedPage *>(web->page());
-    if (!page || page->isLocal() != local) {
+    if (!page || page->originOfPage() != origin) {
         // a new page: no document of the old one runs on under the other rule
         QWebEnginePage *old = web->page();
         if (old && old->parent() == web)
             old->setParent(nullptr);   // setPage would delete it at once
-        web->setPage(new GuardedPage(web, local, page ? page->failedHook() : std::function<void()>()));
+        web->setPage(new GuardedPage(web, origin, page ? page->pageHooks() : WebviewModule::Hooks()));
         if (old) {
             QObject::disconnect(old, nullptr, web, nullptr);
             retire(old);

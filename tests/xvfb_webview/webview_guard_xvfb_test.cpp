@@ -6,16 +6,23 @@
 // page, still loads, runs script and opens its WebSocket;
 // and, run as root, a web view shows why it cannot start while the client goes on.
 #include "functions/webvfixture.h"
+#include "core/localpathguard.h"
 #include "support/childprocess.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
 #include <QUrl>
+#include <iterator>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 namespace {
@@ -463,6 +470,287 @@ TEST_F(WebviewGuardXvfbTest, ServerAddressEndsTheLocalState)
     EXPECT_FALSE(listener.received.contains("via=pagehide")) << listener.received.constData();
     EXPECT_FALSE(listener.received.contains("via=unload")) << listener.received.constData();
     EXPECT_FALSE(listener.received.contains("via=interval")) << listener.received.constData();
+}
+
+// Sets an environment variable while it lives.
+class EnvSet {
+public:
+    EnvSet(const char *n, const QByteArray &value) : name(n), had(qEnvironmentVariableIsSet(n)), before(qgetenv(n))
+    {
+        qputenv(name, value);
+    }
+    ~EnvSet()
+    {
+        if (had)
+            qputenv(name, before);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char *name;
+    bool had;
+    QByteArray before;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QFile f(path);
+    return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()
+           && f.setPermissions(mode);
+}
+
+// A user's home folder with a page of the server's in it and the user's hidden files
+// beside it (0600, as the user keeps them): a script that sets a value, a key that is
+// no script, a prefs.js that calls the function the page defines, a page for a frame.
+struct UserHome {
+    explicit UserHome(const QString &root) : home(root)
+    {
+        ok = writeFile(home + QStringLiteral("/.hidden/conf.js"), "window.found = (window.found || '') + 'hiddenvalue42';")
+             && writeFile(home + QStringLiteral("/.ssh/id_rsa"), "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaA==\n")
+             && writeFile(home + QStringLiteral("/.mozilla/prefs.js"), "user_pref(\"mail.secret\", \"prefvalue7\");")
+             && writeFile(home + QStringLiteral("/.hidden/frame.html"),
+                          "<script>parent.postMessage('frame:hiddenframe', '*');</script>")
+             && writeFile(home + QStringLiteral("/pages/own.js"), "window.found = (window.found || '') + 'ownvalue';")
+             && writeFile(home + QStringLiteral("/pages/lib/sub.js"), "window.found = (window.found || '') + 'subvalue';")
+             && writeFile(home + QStringLiteral("/pages/frame.html"),
+                          "<script>parent.postMessage('frame:ownframe', '*');</script>")
+             && writeFile(home + QStringLiteral("/outside.js"), "window.found = (window.found || '') + 'outsidevalue';")
+             && QFile::link(home + QStringLiteral("/.hidden/conf.js"), home + QStringLiteral("/pages/link.js"));
+    }
+    QString home;
+    bool ok = false;
+};
+
+// What the page tries, each with whether it may load: a script's load or error event
+// says which, a frame says so by a message of its own.
+struct ReadCase {
+    const char *name;
+    const char *kind;   // "script" or "frame"
+    const char *src;    // as the page names it, relative to the page
+    bool loads;
+};
+const ReadCase readCases[] = {
+    {"own", "script", "own.js", true},
+    {"sub", "script", "lib/sub.js", true},
+    {"ownframe", "frame", "frame.html", true},
+    {"hidden", "script", "../.hidden/conf.js", false},
+    {"key", "script", "../.ssh/id_rsa", false},
+    {"prefs", "script", "../.mozilla/prefs.js", false},
+    {"hiddenframe", "frame", "../.hidden/frame.html", false},
+    {"outside", "script", "../outside.js", false},
+    {"link", "script", "link.js", false},
+    {"absolute", "script", "file://HOME/.hidden/conf.js", false},
+};
+
+// The page of the cases: its title lists each case's outcome once the page has loaded
+// and the frames had time to speak, and what values it found.
+QByteArray readPage(const QString &home)
+{
+    QString body = QStringLiteral("<script>var seen = {}, found = '';"
+                                  "var user_pref = function (k, v) { found += v; };"
+                                  "addEventListener('message', function (e) { seen[e.data] = 1; });</script>");
+    QStringList names;
+    for (const ReadCase &c : readCases) {
+        const QString src = QString::fromLatin1(c.src).replace(QStringLiteral("HOME"), home);
+        names << QStringLiteral("'%1'").arg(QLatin1String(c.name));
+        if (QLatin1String(c.kind) == QLatin1String("script"))
+            body += QStringLiteral("<script src=\"%1\" onload=\"seen['%2'] = 1\"></script>").arg(src, QLatin1String(c.name));
+        else
+            body += QStringLiteral("<iframe src=\"%1\"></iframe>").arg(src);
+    }
+    body += QStringLiteral("<script>addEventListener('load', function () { setTimeout(function () {"
+                           "  var r = [], names = [%1];"
+                           "  for (var i = 0; i < names.length; ++i)"
+                           "    r.push(names[i] + (seen[names[i]] || seen['frame:' + names[i]] ? ':loaded' : ':none'));"
+                           "  document.title = 'read ' + r.join(' ') + ' found=' + found; }, 1500); });</script>")
+                .arg(names.join(QLatin1Char(',')));
+    return QStringLiteral("<html><head><title>start</title></head><body>%1</body></html>").arg(body).toUtf8();
+}
+
+QString readTitle()
+{
+    QStringList parts;
+    QString found;
+    for (const ReadCase &c : readCases) {
+        parts << QLatin1String(c.name) + (c.loads ? QStringLiteral(":loaded") : QStringLiteral(":none"));
+        if (c.loads && QLatin1String(c.kind) == QLatin1String("script"))
+            found += QLatin1String(c.name) + QStringLiteral("value");
+    }
+    return QStringLiteral("read ") + parts.join(QLatin1Char(' ')) + QStringLiteral(" found=") + found;
+}
+
+// A page from a file of the user's home reads the files of its own folder and below,
+// as scripts and frames, and nothing hidden, outside or behind a link that leads out:
+// of those it sees neither the value nor whether they exist.
+TEST_F(WebviewGuardXvfbTest, FilePageReadsOnlyItsOwnFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UserHome user(LocalPathGuard::canonical(dir.path()));
+    ASSERT_TRUE(user.ok);
+    EnvSet home("HOME", QFile::encodeName(user.home));
+    Fwebv *v = openView(101);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    const QString page = user.home + QStringLiteral("/pages/page.html");
+    ASSERT_TRUE(writeFile(page, readPage(user.home)));
+    prog->doFwebv(webvRecord(101, 5, QUrl::fromLocalFile(page).toString()));
+    const QString title = waitForTitle(v, readTitle());
+    EXPECT_EQ(title, readTitle());
+    EXPECT_FALSE(title.contains(QStringLiteral("hiddenvalue")));
+    EXPECT_FALSE(title.contains(QStringLiteral("prefvalue")));
+    // every refusal is logged with its reason
+    EXPECT_GE(logged(QStringLiteral("kcfwebv Evnr:101 the local page")), 7);
+}
+
+// A network namespace of the test's own whose resolver is on loopback, so no query
+// leaves the machine: made and removed with "ip netns" (root), the namespace's
+// resolv.conf under /etc/netns/<name>/, which "ip netns exec" puts in place.
+class NetNamespace {
+public:
+    NetNamespace()
+        : name(QStringLiteral("r4web%1").arg(::getpid())), conf(QStringLiteral("/etc/netns/") + name),
+          confRootWas(QFileInfo::exists(QStringLiteral("/etc/netns")))
+    {
+        ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+        if (ip.isEmpty()) {
+            why = QStringLiteral("the command ip is not installed");
+            return;
+        }
+        QString out;
+        if (!run({QStringLiteral("netns"), QStringLiteral("add"), name}, &out)) {
+            why = QStringLiteral("ip netns add failed: ") + out;
+            return;
+        }
+        made = true;
+        if (!QDir().mkpath(conf) || !writeFile(conf + QStringLiteral("/resolv.conf"), "nameserver 127.0.0.1\n",
+                                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup)) {
+            why = QStringLiteral("cannot write ") + conf + QStringLiteral("/resolv.conf");
+            return;
+        }
+        if (!run({QStringLiteral("netns"), QStringLiteral("exec"), name, ip, QStringLiteral("link"), QStringLiteral("set"),
+                  QStringLiteral("lo"), QStringLiteral("up")},
+                 &out)) {
+            why = QStringLiteral("the namespace's loopback does not come up: ") + out;
+            return;
+        }
+        ready = true;
+    }
+    ~NetNamespace()
+    {
+        QDir(conf).removeRecursively();
+        if (!confRootWas)
+            QDir().rmdir(QStringLiteral("/etc/netns"));
+        if (made)
+            run({QStringLiteral("netns"), QStringLiteral("delete"), name}, nullptr);
+    }
+    NetNamespace(const NetNamespace &) = delete;
+    NetNamespace &operator=(const NetNamespace &) = delete;
+
+    // what runs program with args in the namespace
+    QStringList exec(const QString &program, const QStringList &args) const
+    {
+        return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), name, program} + args;
+    }
+
+    const QString name;
+    const QString conf;
+    const bool confRootWas;   // /etc/netns was there before
+    QString ip;
+    bool made = false;
+    bool ready = false;
+    QString why;
+
+private:
+    bool run(const QStringList &args, QString *out) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(ip, args);
+        const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (out)
+            *out = QString::fromLocal8Bit(p.readAll()).trimmed();
+        return ok;
+    }
+};
+
+// A page from a file resolves no name, by no way a page has (DNS prefetch and
+// preconnect, parsed and made by script, a link, a picture, a fetch), also with what
+// it tried to read from the user's hidden files in the name; an http page's DNS
+// prefetch in the same place reaches the resolver, so the silence is the guard's.
+// In a process of its own in the namespace, whose resolver is the test's listener.
+TEST(WebviewNamesXvfb, LocalPageLooksUpNoName)
+{
+    NetNamespace ns;
+    if (!ns.made)
+        GTEST_SKIP() << "ip netns is unavailable here (" << ns.why.toStdString() << ")";
+    ASSERT_TRUE(ns.ready) << ns.why.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ChildProcess child;
+    ASSERT_TRUE(child.start(ns.ip,
+                            ns.exec(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                     QStringLiteral("--gtest_filter=WebviewNamesChild.DISABLED_InTheNamespace")}),
+                            dir.filePath(QStringLiteral("child.txt")),
+                            {QStringLiteral("HOME=") + LocalPathGuard::canonical(dir.path())}));
+    const QString done = child.waitForOutput(QRegularExpression(QStringLiteral("(\\[  PASSED  \\] 1 test)")), 240000);
+    EXPECT_FALSE(done.isEmpty()) << child.output().toStdString();
+    static_cast<void>(QTest::qWaitFor([&] { return !child.isRunning(); }, 30000));
+}
+
+class WebviewNamesChild : public WebviewGuardXvfbTest {};
+
+// The child's part: only run by the test above.
+TEST_F(WebviewNamesChild, DISABLED_InTheNamespace)
+{
+    // the resolver that resolv.conf names: whatever asks for a name, asks it here
+    QUdpSocket resolver;
+    ASSERT_TRUE(resolver.bind(QHostAddress(QHostAddress::LocalHost), 53));
+    QByteArray asked;
+    QObject::connect(&resolver, &QUdpSocket::readyRead, &resolver, [&] {
+        while (resolver.hasPendingDatagrams()) {
+            QByteArray d(int(resolver.pendingDatagramSize()), '\0');
+            resolver.readDatagram(d.data(), d.size());
+            asked += d;
+        }
+    });
+    UserHome user(QDir::homePath());
+    ASSERT_TRUE(user.ok);
+    const QString local = QStringLiteral(
+        "<link rel=\"dns-prefetch\" href=\"//r4local-parsed-prefetch.example.com\">"
+        "<link rel=\"preconnect\" href=\"http://r4local-parsed-preconnect.example.com\">"
+        "<a href=\"http://r4local-anchor.example.com/\">a</a>"
+        "<script src=\"../.hidden/conf.js\"></script>"
+        "<script>var v = window.found || 'none', host = function (way) { return 'r4local-' + v + '-' + way + '.example.com'; };"
+        "var add = function (rel, way) { var l = document.createElement('link'); l.rel = rel;"
+        "  l.href = 'http://' + host(way) + '/'; document.head.appendChild(l); };"
+        "add('dns-prefetch', 'prefetch'); add('preconnect', 'preconnect');"
+        "new Image().src = 'http://' + host('img') + '/';"
+        "try { fetch('http://' + host('fetch') + '/'); } catch (e) {}"
+        "document.title = 'asked ' + v;</script>");
+    const QString page = user.home + QStringLiteral("/pages/names.html");
+    ASSERT_TRUE(writeFile(page, QStringLiteral("<html><head><title>start</title></head><body>%1</body></html>").arg(local).toUtf8()));
+    Fwebv *v = openView(110);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    prog->doFwebv(webvRecord(110, 5, QUrl::fromLocalFile(page).toString()));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("asked none")), QStringLiteral("asked none"));
+    QTest::qWait(4000);
+    EXPECT_FALSE(asked.contains("r4local")) << asked.toHex().constData();
+    EXPECT_FALSE(asked.contains("hiddenvalue")) << asked.toHex().constData();
+    // the same ways from a web server's page are looked up
+    Listener listener("<html><head><title>start</title>"
+                      "<link rel=\"dns-prefetch\" href=\"//r4http-parsed-prefetch.example.com\"></head><body>"
+                      "<script>var l = document.createElement('link'); l.rel = 'dns-prefetch';"
+                      "l.href = '//r4http-prefetch.example.com'; document.head.appendChild(l);"
+                      "document.title = 'http asked';</script></body></html>");
+    ASSERT_TRUE(listener.server.isListening());
+    prog->doFwebv(webvRecord(110, 5, listener.base() + QStringLiteral("/names")));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("http asked")), QStringLiteral("http asked"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.contains("r4http"); }, 30000)) << asked.toHex().constData();
+    EXPECT_FALSE(asked.contains("r4local")) << asked.toHex().constData();
 }
 
 // Run as root without the engine's sandbox turned off, as a user would start the
