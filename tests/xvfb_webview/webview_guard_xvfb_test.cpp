@@ -604,6 +604,93 @@ TEST_F(WebviewGuardXvfbTest, FilePageReadsOnlyItsOwnFolder)
     EXPECT_GE(logged(QStringLiteral("kcfwebv Evnr:101 the local page")), 7);
 }
 
+// The ways a page has to reach the window of a frame in a shadow tree, which no index
+// of any window lists: the frame's window, its document's window (of a second frame,
+// untouched before), a frame made in the first one's document by its own DOM and by
+// the page's, each asking for WebRTC towards a listener of its own.
+const char *const shadowWays[] = {"window", "document", "inner", "cross"};
+
+QByteArray shadowPage(const QList<quint16> &ports)
+{
+    QStringList list;
+    for (quint16 p : ports)
+        list << QString::number(p);
+    return QStringLiteral(
+               "<p id=h></p><p id=k></p><script>var p=[%1],r=[],n=0;"
+               "function t(w,x){try{var c=new w.RTCPeerConnection({iceServers:[{urls:'stun:127.0.0.1:'+p[n]}]});"
+               "c.createDataChannel('d');c.createOffer().then(o=>c.setLocalDescription(o));r.push(x)}"
+               "catch(e){r.push('no-'+x)}n++}"
+               "var s=h.attachShadow({mode:'closed'});s.innerHTML='<iframe></iframe>';"
+               "var w=s.firstChild.contentWindow;t(w,'window');"
+               "k.attachShadow({mode:'open'}).innerHTML='<iframe></iframe>';"
+               "t(k.shadowRoot.firstChild.contentDocument.defaultView,'document');"
+               "w.document.body.innerHTML='<iframe></iframe>';t(w[0],'inner');"
+               "Element.prototype.insertAdjacentHTML.call(w.document.body,'beforeend','<iframe></iframe>');"
+               "t(w[1],'cross');document.title='shadow '+r.join(' ')</script>")
+        .arg(list.join(QLatin1Char(',')))
+        .toUtf8();
+}
+
+QString shadowTitle(bool reached)
+{
+    QStringList parts{QStringLiteral("shadow")};
+    for (const char *way : shadowWays)
+        parts << (reached ? QString() : QStringLiteral("no-")) + QLatin1String(way);
+    return parts.join(QLatin1Char(' '));
+}
+
+// A frame put into a shadow tree of a data: page and of a file: page sends nothing;
+// the same page from a web server reaches every listener, so the silence is the guard's.
+TEST_F(WebviewGuardXvfbTest, FramesInShadowTreesReachNothing)
+{
+    enum class From { Data, File, Http };
+    const struct {
+        const char *name;
+        From from;
+    } cases[] = {{"data", From::Data}, {"file", From::File}, {"http", From::Http}};
+    qint32 evnr = 102;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<UdpListener>> udp;
+        QList<quint16> ports;
+        for (size_t i = 0; i < std::size(shadowWays); ++i) {
+            udp.push_back(std::make_unique<UdpListener>());
+            ASSERT_TRUE(udp.back()->bound);
+            ports << udp.back()->port();
+        }
+        Listener listener(shadowPage(ports));
+        ASSERT_TRUE(listener.server.isListening());
+        Fwebv *v = openView(evnr);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->browser(), nullptr);
+        QString url;
+        if (c.from == From::Data) {
+            url = QStringLiteral("data:text/html;base64,") + QString::fromLatin1(shadowPage(ports).toBase64());
+            ASSERT_LT(url.size(), 1024);
+        } else if (c.from == From::File) {
+            const QString path = pages.filePath(QStringLiteral("shadow.html"));
+            ASSERT_TRUE(writeFile(path, shadowPage(ports)));
+            url = QUrl::fromLocalFile(path).toString();
+        } else {
+            url = listener.base() + QStringLiteral("/shadow");
+        }
+        prog->doFwebv(webvRecord(evnr, 5, url));
+        const bool reached = c.from == From::Http;
+        EXPECT_EQ(waitForTitle(v, shadowTitle(reached)), shadowTitle(reached));
+        if (reached) {
+            for (size_t i = 0; i < udp.size(); ++i)
+                EXPECT_TRUE(udp[i]->datagrams > 0 || QTest::qWaitFor([&] { return udp[i]->datagrams > 0; }, 30000))
+                    << shadowWays[i];
+        } else {
+            QTest::qWait(3000);
+            for (size_t i = 0; i < udp.size(); ++i)
+                EXPECT_EQ(udp[i]->datagrams, 0) << shadowWays[i];
+        }
+        prog->doFwebv(webvRecord(evnr, 2, QString()));
+        ++evnr;
+    }
+}
+
 // A network namespace of the test's own whose resolver is on loopback, so no query
 // leaves the machine: made and removed with "ip netns" (root), the namespace's
 // resolv.conf under /etc/netns/<name>/, which "ip netns exec" puts in place.
