@@ -4,6 +4,7 @@
 // folder and below, never a hidden or protected file, by where a link leads.
 #include "core/localpathguard.h"
 #include "core/webviewmodule.h"
+#include "support/envset.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,30 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets or removes an environment variable while it lives.
-class EnvSet {
-public:
-    EnvSet(const char *n, const char *value) : name(n), had(qEnvironmentVariableIsSet(n)), before(qgetenv(n))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvSet()
-    {
-        if (had)
-            qputenv(name, before);
-        else
-            qunsetenv(name);
-    }
-
-private:
-    const char *name;
-    bool had;
-    QByteArray before;
-};
 
 struct SandboxCase {
     const char *name;

@@ -8,6 +8,7 @@
 #include "functions/webvfixture.h"
 #include "core/localpathguard.h"
 #include "support/childprocess.h"
+#include "support/envset.h"
 
 #include <QDir>
 #include <QLabel>
@@ -55,12 +56,13 @@ public:
     int connections = 0;
 };
 
-// A loopback UDP listener, as a STUN or TURN server would be: it keeps what it got.
+// A loopback UDP listener, as a STUN or TURN server or a name server would be: it
+// keeps what it got.
 class UdpListener {
 public:
-    UdpListener()
+    explicit UdpListener(quint16 port = 0)
     {
-        bound = socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        bound = socket.bind(QHostAddress(QHostAddress::LocalHost), port);
         QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
             while (socket.hasPendingDatagrams()) {
                 QByteArray d(int(socket.pendingDatagramSize()), '\0');
@@ -472,27 +474,6 @@ TEST_F(WebviewGuardXvfbTest, ServerAddressEndsTheLocalState)
     EXPECT_FALSE(listener.received.contains("via=interval")) << listener.received.constData();
 }
 
-// Sets an environment variable while it lives.
-class EnvSet {
-public:
-    EnvSet(const char *n, const QByteArray &value) : name(n), had(qEnvironmentVariableIsSet(n)), before(qgetenv(n))
-    {
-        qputenv(name, value);
-    }
-    ~EnvSet()
-    {
-        if (had)
-            qputenv(name, before);
-        else
-            qunsetenv(name);
-    }
-
-private:
-    const char *name;
-    bool had;
-    QByteArray before;
-};
-
 bool writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
 {
     QFile f(path);
@@ -589,7 +570,7 @@ TEST_F(WebviewGuardXvfbTest, FilePageReadsOnlyItsOwnFolder)
     ASSERT_TRUE(dir.isValid());
     UserHome user(LocalPathGuard::canonical(dir.path()));
     ASSERT_TRUE(user.ok);
-    EnvSet home("HOME", QFile::encodeName(user.home));
+    EnvSet home("HOME", QFile::encodeName(user.home).constData());
     Fwebv *v = openView(101);
     ASSERT_NE(v, nullptr);
     ASSERT_NE(v->browser(), nullptr);
@@ -793,16 +774,9 @@ class WebviewNamesChild : public WebviewGuardXvfbTest {};
 TEST_F(WebviewNamesChild, DISABLED_InTheNamespace)
 {
     // the resolver that resolv.conf names: whatever asks for a name, asks it here
-    QUdpSocket resolver;
-    ASSERT_TRUE(resolver.bind(QHostAddress(QHostAddress::LocalHost), 53));
-    QByteArray asked;
-    QObject::connect(&resolver, &QUdpSocket::readyRead, &resolver, [&] {
-        while (resolver.hasPendingDatagrams()) {
-            QByteArray d(int(resolver.pendingDatagramSize()), '\0');
-            resolver.readDatagram(d.data(), d.size());
-            asked += d;
-        }
-    });
+    UdpListener resolver(53);
+    ASSERT_TRUE(resolver.bound);
+    const QByteArray &asked = resolver.received;
     UserHome user(QDir::homePath());
     ASSERT_TRUE(user.ok);
     const QString local = QStringLiteral(
