@@ -1,11 +1,13 @@
 // webviewmodule.cpp: finding the web-view module, and whether its engine may start.
 #include "core/webviewmodule.h"
 
+#include "core/checkedopen.h"
 #include "core/clientmodule.h"
-
 #include "core/langtexts.h"
+#include "core/localpathguard.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QObject>
 #include <QStringList>
 #include <unistd.h>
@@ -41,6 +43,31 @@ QString webviewFailedText(int sprache)
     return LangTexts{"Die Web-Ansicht ist ausgefallen: Der Prozess des Browsers wurde beendet.",
                  "The web view failed: the browser's process ended.",
                  "La vista web ha fallado: el proceso del navegador terminó."}.pick(sprache);
+}
+
+bool localPageMayRead(const LocalPathGuard &guard, const QString &file, const QString &page, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!QDir::isAbsolutePath(page) || !QDir::isAbsolutePath(file))
+        return refuse(QStringLiteral("refused: a page without a local folder of its own"));
+    // a page named as a folder ("…/") shows that folder's listing
+    const QString named = page.endsWith(QLatin1Char('/')) ? page.left(qMax(1, page.size() - 1)) : page;
+    const LocalPathGuard::Verdict folder = guard.check(page.endsWith(QLatin1Char('/')) ? named : CheckedOpen::folderOf(named));
+    if (!folder.allowed)
+        return refuse(QStringLiteral("the page's folder is ") + folder.reason);
+    const LocalPathGuard::Verdict v = guard.check(file);
+    if (!v.allowed)
+        return refuse(v.reason);
+    const bool inside = folder.path == QLatin1String("/") || v.path == folder.path
+                        || v.path.startsWith(folder.path + QLatin1Char('/'));
+    if (!inside)
+        return refuse(QStringLiteral("refused: ") + v.path + QStringLiteral(" lies outside the page's folder ")
+                      + folder.path);
+    return true;
 }
 
 WebviewModule *webviewModule()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class LocalPathGuard;
 class QUrl;
 class QWidget;
 
@@ -22,26 +23,40 @@ public:
         // The browser's page process ended abnormally or could not start; the view
         // then shows nothing more.
         std::function<void()> failed;
+        // Whether a local page shown from the file page may read file (both local
+        // paths as the page's addresses name them): localPageMayRead. Asked in the
+        // GUI thread for every file a local page or any of its frames requests, the
+        // page itself included. Without it a local page reads no file.
+        std::function<bool(const QString &file, const QString &page)> mayRead;
     };
 
     virtual ~WebviewModule() = default;
 
     // A new browser view showing an empty page, a child of parent (which owns it).
     // The browser-wide settings are set on every call: plug-ins (the built-in PDF
-    // viewer) and DNS prefetch on, the default profile verifying certificates for the
-    // whole process. Certificate errors stay refused and the sandbox stays as Qt
+    // viewer) and DNS prefetch on (a local page's own settings turn it off), the
+    // default profile verifying certificates for the whole process. Certificate errors stay refused and the sandbox stays as Qt
     // WebEngine sets it.
     virtual QWidget *newView(QWidget *parent, const Hooks &hooks) = 0;
     // Loads url into a view made by newView; anything else is ignored. A local address
     // (file:, or a data: page) makes the view local until the next address that is
     // not: whatever its pages reach by themselves (blob: and data: pages, frames made
-    // in any way) reads no other file and requests nothing but file:, blob: and data:,
-    // and has no WebSocket, WebRTC or worker; script stays on.
+    // in any way) reads only the files that Hooks::mayRead allows for the file the
+    // server named (none for a data: page), requests nothing but file:, blob: and
+    // data:, looks up no host name (no DNS prefetch, no preconnect), and no window its
+    // scripts can reach has a WebSocket, WebRTC or worker; script stays on.
     virtual void load(QWidget *view, const QUrl &url) = 0;
 };
 
-#define WebviewModule_iid "org.r4dwo.WebviewModule/2"
+#define WebviewModule_iid "org.r4dwo.WebviewModule/3"
 Q_DECLARE_INTERFACE(WebviewModule, WebviewModule_iid)
+
+// What a local page shown from the file page may read: the files of page's own
+// folder and below, by their canonical paths (a link leads where it points), each
+// allowed by the path rule of guard (no hidden file or folder of the home folder, none
+// of the client's own), and only while that folder is allowed itself. False with the
+// reason in *why otherwise; both paths absolute.
+bool localPageMayRead(const LocalPathGuard &guard, const QString &file, const QString &page, QString *why = nullptr);
 
 // The module's file name without "lib" and ".so".
 constexpr const char *webviewModuleName = "r4webview";

@@ -4,6 +4,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/dwoprt.h"
+#include "core/localpathguard.h"
 #include "core/systemcolours.h"
 #include "core/webviewmodule.h"
 #include "functions/windowfit.h"
@@ -51,6 +52,17 @@ Fwebv::Fwebv(KcfwebvClass *rec, R4prog *prog, R4winClass *win, QWidget *parent)
         hooks.loadFinished = [this](bool ok) { emit loadFinished(ok); };
         hooks.titleChanged = [this](const QString &title) { emit titleChanged(title); };
         hooks.failed = [this] { showFailure(webviewFailedText(baseData.login.sprache)); };
+        // asked also by a page that the view retires after this view is gone: it holds
+        // nothing of the view
+        hooks.mayRead = [evnr = evnr](const QString &file, const QString &page) {
+            QString why;
+            if (localPageMayRead(LocalPathGuard(&baseData), file, page, &why))
+                return true;
+            DwoPrt::write(QStringLiteral("kcfwebv Evnr:") + QString::number(evnr) + QStringLiteral(" the local page ")
+                              + page + QStringLiteral(" may not read ") + file + QStringLiteral(": ") + why,
+                          'W');
+            return false;
+        };
         view = module->newView(this, hooks);
     }
     if (!view) {

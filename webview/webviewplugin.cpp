@@ -28,17 +28,59 @@ bool isLocalContent(const QUrl &url)
     return url.isLocalFile() || isLocalScheme(url.scheme());
 }
 
+// Where a page's content came from, which decides what it may do: the server's
+// address that is not local (anything the web gives), or a local one, and then the
+// file the server named (none for a data: page).
+struct Origin {
+    bool local = false;
+    QString page;   // the local path of the named file: what the page's files are read by
+    bool operator==(const Origin &o) const { return local == o.local && page == o.page; }
+    bool operator!=(const Origin &o) const { return !(*this == o); }
+};
+
+Origin originOf(const QUrl &url)
+{
+    Origin o;
+    o.local = isLocalContent(url);
+    if (url.isLocalFile())
+        o.page = url.toLocalFile();
+    return o;
+}
+
 // Every request of a page of local content, whatever document or frame of the page
 // makes it (a blob: or data: page it went on to, a worker, a WebSocket handshake, a
-// picture): only the local schemes pass.
+// picture, a script, a frame): only the local schemes pass, and of the files only
+// those that the client's rule lets a page from the named file read (its own folder
+// and below, nothing hidden or protected). A refused file and a missing one look the
+// same to the page.
 class LocalPageInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalPageInterceptor(QObject *parent, QString page,
+                         std::function<bool(const QString &, const QString &)> mayRead)
+        : QWebEngineUrlRequestInterceptor(parent), page(std::move(page)), mayRead(std::move(mayRead))
+    {
+    }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!isLocalScheme(info.requestUrl().scheme()))
+        const QUrl url = info.requestUrl();
+        if (!isLocalScheme(url.scheme()))
+            info.block(true);
+        else if (url.scheme() == QLatin1String("file") && !readable(url))
             info.block(true);
     }
+
+private:
+    bool readable(const QUrl &url) const
+    {
+        // a file of another host is none of this machine's
+        const QString host = url.host();
+        if (page.isEmpty() || !mayRead || (!host.isEmpty() && host != QLatin1String("localhost")))
+            return false;
+        return mayRead(url.toLocalFile(), page);
+    }
+
+    const QString page;
+    const std::function<bool(const QString &, const QString &)> mayRead;
 };
 
 // Takes from every window of a page of local content what connects without an URL
@@ -46,10 +88,15 @@ public:
 // should (WebSocket, workers): the constructors go before any script of the page runs,
 // in the page's window and in every frame's. A frame that loads a document gets this
 // script itself; a new frame's first, empty document does not, and the page can reach
-// its window synchronously (frames[i]) in the same call that made the frame. So every
-// DOM function and setter of each window is wrapped to guard the new windows before it
-// returns, and what runs inside such a call first (mutation and load events, a script
-// that document.write writes) meets the guard before the page's own code.
+// its window in the same call that made the frame. A page reaches a frame's window
+// only by index (frames[i], of a window it has), or from the frame's element (its
+// window, its document, its SVG document), or as a window that open() or a message
+// hands it. So every DOM function and setter of each window is wrapped to guard, before
+// it returns, every window reachable by index from every window guarded so far (a frame
+// in a shadow tree is listed by none, a frame in such a frame's document by that
+// frame's window); and whatever hands a window back guards that window, and its frames,
+// before the page holds it. What runs inside such a call first (mutation and load
+// events, a script that document.write writes) meets the guard before the page's code.
 // Everything the guard calls later is taken now: the page may replace what it likes.
 const char localPageGuardJs[] = R"JS((function () {
     var define = Object.defineProperty, describe = Object.getOwnPropertyDescriptor,
@@ -57,13 +104,16 @@ const char localPageGuardJs[] = R"JS((function () {
         uncurry = function (f) { return Function.prototype.bind.call(Function.prototype.call, f); },
         hasOwn = uncurry(Object.prototype.hasOwnProperty), indexOf = uncurry(String.prototype.indexOf),
         charCodeAt = uncurry(String.prototype.charCodeAt), substring = uncurry(String.prototype.substring),
-        toText = String, lengthOf = (describe(window, 'length') || describe(Window.prototype, 'length')).get;
+        toText = String, lengthOf = (describe(window, 'length') || describe(Window.prototype, 'length')).get,
+        closedOf = (describe(window, 'closed') || describe(Window.prototype, 'closed')).get,
+        defaultViewOf = describe(Document.prototype, 'defaultView').get;
     var gone = ['WebSocket', 'Worker', 'SharedWorker', 'ServiceWorker', 'ServiceWorkerContainer',
                 'ServiceWorkerRegistration', 'RTCPeerConnection', 'webkitRTCPeerConnection'];
     var kinds = ['Node', 'Element', 'CharacterData', 'DocumentType', 'Document', 'HTMLDocument',
                  'DocumentFragment', 'ShadowRoot', 'Range', 'HTMLElement'];
     var frameOwners = ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement', 'HTMLEmbedElement'];
     var busy = false;
+    var known = [];   // every window guarded here, while it is open
 
     var removed = function (name) {
         for (var i = 0; i < gone.length; ++i)
@@ -79,11 +129,25 @@ const char localPageGuardJs[] = R"JS((function () {
     var take = function (o, name) {
         try { define(o, name, {__proto__: null, value: undefined, writable: false, configurable: false}); } catch (e) {}
     };
-    var sweep = function (w) {
+    var isOpen = function (w) {
+        try { return !apply(closedOf, w, []); } catch (e) { return false; }
+    };
+    var sweep = function () {
         if (busy)
             return;
         busy = true;
-        try { walk(w); } finally { busy = false; }
+        try {
+            var n = known.length, i;
+            for (i = 0; i < n; ++i)
+                walk(known[i]);
+            var open = [];
+            for (i = 0; i < known.length; ++i)
+                if (isOpen(known[i]))
+                    open[open.length] = known[i];
+            known = open;
+        } finally {
+            busy = false;
+        }
     };
     // w and its frames; a window of another origin brings its own guard with its document
     var walk = function (w) {
@@ -98,12 +162,38 @@ const char localPageGuardJs[] = R"JS((function () {
         for (var i = 0; i < n; ++i)
             walk(w[i]);
     };
-    var after = function (w, f) {
+    // the window of r, a window or a document; null for anything else
+    var windowOf = function (r) {
+        if (r === null || typeof r !== 'object')
+            return null;
+        var w = r;
+        try { w = apply(defaultViewOf, r, []); } catch (e) {}
+        try { apply(lengthOf, w, []); } catch (e) { return null; }
+        return w;
+    };
+    var handBack = function (r) {
+        var w = windowOf(r);
+        if (!w)
+            return;
+        var was = busy;
+        busy = true;
+        try { walk(w); } finally { busy = was; }
+    };
+    var after = function (f) {
         return function () {
-            try { return apply(f, this, arguments); } finally { sweep(w); }
+            try { return apply(f, this, arguments); } finally { sweep(); }
         };
     };
-    var wrapAll = function (w, p) {
+    // the same for what may hand a window back
+    var handing = function (f) {
+        return function () {
+            var r;
+            try { r = apply(f, this, arguments); } finally { sweep(); }
+            handBack(r);
+            return r;
+        };
+    };
+    var wrapAll = function (p, wrap) {
         var names = ownNames(p);
         for (var i = 0; i < names.length; ++i) {
             var d = describe(p, names[i]);
@@ -111,17 +201,22 @@ const char localPageGuardJs[] = R"JS((function () {
                 continue;
             try {
                 if (hasOwn(d, 'value') && typeof d.value === 'function')
-                    define(p, names[i], {__proto__: null, value: after(w, d.value), writable: false,
+                    define(p, names[i], {__proto__: null, value: wrap(d.value), writable: false,
                                          enumerable: d.enumerable, configurable: false});
                 else if (hasOwn(d, 'set') && d.set)
-                    define(p, names[i], {__proto__: null, get: d.get, set: after(w, d.set),
+                    define(p, names[i], {__proto__: null, get: d.get, set: wrap(d.set),
                                          enumerable: d.enumerable, configurable: false});
             } catch (e) {}
         }
     };
+    var wrapGetter = function (p, name) {
+        var d = p && describe(p, name);
+        if (d && d.get && d.configurable)
+            define(p, name, {__proto__: null, get: handing(d.get), enumerable: d.enumerable, configurable: false});
+    };
     // the written text goes in one call per tag: a frame that it makes is guarded
     // before a script written after it runs (the parser reads the pieces as the whole)
-    var splitWrite = function (w, write, newline) {
+    var splitWrite = function (write, newline) {
         return function () {
             var text = '', from = 0, i;
             for (i = 0; i < arguments.length; ++i)
@@ -133,13 +228,13 @@ const char localPageGuardJs[] = R"JS((function () {
                     var c = charCodeAt(text, i) | 0x20;
                     if (charCodeAt(text, i - 1) === 60 && c >= 97 && c <= 122 && i - 1 > from) {
                         apply(write, this, [substring(text, from, i - 1)]);
-                        sweep(w);
+                        sweep();
                         from = i - 1;
                     }
                 }
                 apply(write, this, [substring(text, from)]);
             } finally {
-                sweep(w);
+                sweep();
             }
         };
     };
@@ -169,7 +264,8 @@ const char localPageGuardJs[] = R"JS((function () {
                 take(w, gone[i]);
         try { take(w.Navigator.prototype, 'serviceWorker'); } catch (e) {}
         try { policy(w.document); } catch (e) {}
-        var sweepHere = function () { sweep(w); };
+        known[known.length] = w;
+        var sweepHere = function () { sweep(); };
         // events that run the page's code inside a call that made a frame
         w.addEventListener('DOMNodeInserted', sweepHere, true);
         // an element's load event stops at its document
@@ -178,8 +274,8 @@ const char localPageGuardJs[] = R"JS((function () {
         var dp = w.Document && w.Document.prototype;
         if (dp && typeof dp.write === 'function') {
             var write = dp.write;
-            define(dp, 'write', {__proto__: null, value: splitWrite(w, write, false), writable: false, configurable: false});
-            define(dp, 'writeln', {__proto__: null, value: splitWrite(w, write, true), writable: false, configurable: false});
+            define(dp, 'write', {__proto__: null, value: splitWrite(write, false), writable: false, configurable: false});
+            define(dp, 'writeln', {__proto__: null, value: splitWrite(write, true), writable: false, configurable: false});
         }
         var ep = w.Element && w.Element.prototype, attach = ep && ep.attachShadow;
         if (typeof attach === 'function') {
@@ -191,7 +287,7 @@ const char localPageGuardJs[] = R"JS((function () {
                     root.addEventListener('load', sweepHere, true);
                     new w.MutationObserver(sweepHere).observe(root, {__proto__: null, childList: true, subtree: true});
                 } finally {
-                    sweep(w);
+                    sweep();
                 }
                 return root;
             }});
@@ -200,20 +296,21 @@ const char localPageGuardJs[] = R"JS((function () {
             var fp = w[frameOwners[i]] && w[frameOwners[i]].prototype;
             if (!fp)
                 continue;
-            var props = ['contentWindow', 'contentDocument'];
-            for (var k = 0; k < props.length; ++k) {
-                var d = describe(fp, props[k]);
-                if (d && d.get && d.configurable)
-                    define(fp, props[k], {__proto__: null, get: after(w, d.get), enumerable: d.enumerable, configurable: false});
-            }
-            wrapAll(w, fp);   // getSVGDocument
+            wrapGetter(fp, 'contentWindow');
+            wrapGetter(fp, 'contentDocument');
+            wrapAll(fp, handing);   // getSVGDocument
         }
+        wrapGetter(w.MessageEvent && w.MessageEvent.prototype, 'source');
+        var open = describe(w, 'open');
+        if (open && typeof open.value === 'function' && open.configurable)
+            define(w, 'open', {__proto__: null, value: handing(open.value), writable: false,
+                               enumerable: open.enumerable, configurable: false});
         for (i = 0; i < kinds.length; ++i)
             if (w[kinds[i]] && w[kinds[i]].prototype)
-                wrapAll(w, w[kinds[i]].prototype);
+                wrapAll(w[kinds[i]].prototype, after);
         take(w, 'WebSocket');
     };
-    sweep(window);
+    handBack(window);
 })();)JS";
 
 QWebEngineScript localPageGuard()
@@ -231,23 +328,25 @@ QWebEngineScript localPageGuard()
 // the address it shows now: a page made for a local address of the server (file:, or
 // a data: page) stays local for everything it reaches by itself — the blob: and data:
 // pages it goes on to, the frames it makes — and never leaves that state. An address
-// of the server's own that is not local gets a new page (WebviewPlugin::load).
+// of the server's own of another origin gets a new page (WebviewPlugin::load).
 class GuardedPage : public QWebEnginePage {
 public:
-    GuardedPage(QWidget *view, bool local, std::function<void()> failed)
-        : QWebEnginePage(view), local(local), failed(std::move(failed))
+    GuardedPage(QWidget *view, Origin origin, const WebviewModule::Hooks &hooks)
+        : QWebEnginePage(view), origin(std::move(origin)), hooks(hooks)
     {
         QWebEngineSettings *s = settings();
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         // a page that still reaches WebRTC offers no address of this machine's networks
         s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        if (local) {
-            setUrlRequestInterceptor(new LocalPageInterceptor(this));
+        if (this->origin.local) {
+            // a name looked up is a message to whoever answers for that name
+            s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+            setUrlRequestInterceptor(new LocalPageInterceptor(this, this->origin.page, hooks.mayRead));
             scripts().insert(localPageGuard());
         }
-        if (this->failed) {
-            const auto report = this->failed;
+        if (hooks.failed) {
+            const auto report = hooks.failed;
             // the view is the context: nothing is reported once it is gone
             QObject::connect(this, &QWebEnginePage::renderProcessTerminated, view,
                              [report](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -257,8 +356,9 @@ public:
         }
     }
 
-    bool isLocal() const { return local; }
-    const std::function<void()> &failedHook() const { return failed; }
+    bool isLocal() const { return origin.local; }
+    const Origin &originOfPage() const { return origin; }
+    const WebviewModule::Hooks &pageHooks() const { return hooks; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override
@@ -266,14 +366,14 @@ protected:
         // the interceptor refuses the request too; this spares the error page (the
         // empty page is the client's own, as the page is retired)
         const bool retiring = type == NavigationTypeTyped && target == QUrl(QStringLiteral("about:blank"));
-        if (local && !retiring && !isLocalScheme(target.scheme()))
+        if (origin.local && !retiring && !isLocalScheme(target.scheme()))
             return false;
         return QWebEnginePage::acceptNavigationRequest(target, type, isMainFrame);
     }
 
 private:
-    const bool local;
-    const std::function<void()> failed;
+    const Origin origin;
+    const WebviewModule::Hooks hooks;   // what the page asks and reports; the view's own stay on the view
 };
 
 // Ends a page that a view no longer shows. A page of local content first goes to an
@@ -306,7 +406,7 @@ QWidget *WebviewPlugin::newView(QWidget *parent, const Hooks &hooks)
     QWebEngineProfile::defaultProfile()->setUseForGlobalCertificateVerification();
 
     auto *view = new QWebEngineView(parent);
-    view->setPage(new GuardedPage(view, false, hooks.failed));   // owned by the view
+    view->setPage(new GuardedPage(view, Origin(), hooks));   // owned by the view
     if (hooks.loadFinished)
         QObject::connect(view, &QWebEngineView::loadFinished, view, hooks.loadFinished);
     if (hooks.titleChanged)
@@ -319,14 +419,14 @@ void WebviewPlugin::load(QWidget *view, const QUrl &url)
     auto *web = qobject_cast<QWebEngineView *>(view);
     if (!web)
         return;
-    const bool local = isLocalContent(url);
+    const Origin origin = originOf(url);
     auto *page = dynamic_cast<GuardedPage *>(web->page());
-    if (!page || page->isLocal() != local) {
+    if (!page || page->originOfPage() != origin) {
         // a new page: no document of the old one runs on under the other rule
         QWebEnginePage *old = web->page();
         if (old && old->parent() == web)
             old->setParent(nullptr);   // setPage would delete it at once
-        web->setPage(new GuardedPage(web, local, page ? page->failedHook() : std::function<void()>()));
+        web->setPage(new GuardedPage(web, origin, page ? page->pageHooks() : WebviewModule::Hooks()));
         if (old) {
             QObject::disconnect(old, nullptr, web, nullptr);
             retire(old);

@@ -6,16 +6,24 @@
 // page, still loads, runs script and opens its WebSocket;
 // and, run as root, a web view shows why it cannot start while the client goes on.
 #include "functions/webvfixture.h"
+#include "core/localpathguard.h"
 #include "support/childprocess.h"
+#include "support/envset.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
 #include <QUrl>
+#include <iterator>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 namespace {
@@ -48,12 +56,13 @@ public:
     int connections = 0;
 };
 
-// A loopback UDP listener, as a STUN or TURN server would be: it keeps what it got.
+// A loopback UDP listener, as a STUN or TURN server or a name server would be: it
+// keeps what it got.
 class UdpListener {
 public:
-    UdpListener()
+    explicit UdpListener(quint16 port = 0)
     {
-        bound = socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        bound = socket.bind(QHostAddress(QHostAddress::LocalHost), port);
         QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
             while (socket.hasPendingDatagrams()) {
                 QByteArray d(int(socket.pendingDatagramSize()), '\0');
@@ -463,6 +472,346 @@ TEST_F(WebviewGuardXvfbTest, ServerAddressEndsTheLocalState)
     EXPECT_FALSE(listener.received.contains("via=pagehide")) << listener.received.constData();
     EXPECT_FALSE(listener.received.contains("via=unload")) << listener.received.constData();
     EXPECT_FALSE(listener.received.contains("via=interval")) << listener.received.constData();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QFile f(path);
+    return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()
+           && f.setPermissions(mode);
+}
+
+// A user's home folder with a page of the server's in it and the user's hidden files
+// beside it (0600, as the user keeps them): a script that sets a value, a key that is
+// no script, a prefs.js that calls the function the page defines, a page for a frame.
+struct UserHome {
+    explicit UserHome(const QString &root) : home(root)
+    {
+        ok = writeFile(home + QStringLiteral("/.hidden/conf.js"), "window.found = (window.found || '') + 'hiddenvalue42';")
+             && writeFile(home + QStringLiteral("/.ssh/id_rsa"), "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaA==\n")
+             && writeFile(home + QStringLiteral("/.mozilla/prefs.js"), "user_pref(\"mail.secret\", \"prefvalue7\");")
+             && writeFile(home + QStringLiteral("/.hidden/frame.html"),
+                          "<script>parent.postMessage('frame:hiddenframe', '*');</script>")
+             && writeFile(home + QStringLiteral("/pages/own.js"), "window.found = (window.found || '') + 'ownvalue';")
+             && writeFile(home + QStringLiteral("/pages/lib/sub.js"), "window.found = (window.found || '') + 'subvalue';")
+             && writeFile(home + QStringLiteral("/pages/frame.html"),
+                          "<script>parent.postMessage('frame:ownframe', '*');</script>")
+             && writeFile(home + QStringLiteral("/outside.js"), "window.found = (window.found || '') + 'outsidevalue';")
+             && QFile::link(home + QStringLiteral("/.hidden/conf.js"), home + QStringLiteral("/pages/link.js"));
+    }
+    QString home;
+    bool ok = false;
+};
+
+// What the page tries, each with whether it may load: a script's load or error event
+// says which, a frame says so by a message of its own.
+struct ReadCase {
+    const char *name;
+    const char *kind;   // "script" or "frame"
+    const char *src;    // as the page names it, relative to the page
+    bool loads;
+};
+const ReadCase readCases[] = {
+    {"own", "script", "own.js", true},
+    {"sub", "script", "lib/sub.js", true},
+    {"ownframe", "frame", "frame.html", true},
+    {"hidden", "script", "../.hidden/conf.js", false},
+    {"key", "script", "../.ssh/id_rsa", false},
+    {"prefs", "script", "../.mozilla/prefs.js", false},
+    {"hiddenframe", "frame", "../.hidden/frame.html", false},
+    {"outside", "script", "../outside.js", false},
+    {"link", "script", "link.js", false},
+    {"absolute", "script", "file://HOME/.hidden/conf.js", false},
+};
+
+// The page of the cases: its title lists each case's outcome once the page has loaded
+// and the frames had time to speak, and what values it found.
+QByteArray readPage(const QString &home)
+{
+    QString body = QStringLiteral("<script>var seen = {}, found = '';"
+                                  "var user_pref = function (k, v) { found += v; };"
+                                  "addEventListener('message', function (e) { seen[e.data] = 1; });</script>");
+    QStringList names;
+    for (const ReadCase &c : readCases) {
+        const QString src = QString::fromLatin1(c.src).replace(QStringLiteral("HOME"), home);
+        names << QStringLiteral("'%1'").arg(QLatin1String(c.name));
+        if (QLatin1String(c.kind) == QLatin1String("script"))
+            body += QStringLiteral("<script src=\"%1\" onload=\"seen['%2'] = 1\"></script>").arg(src, QLatin1String(c.name));
+        else
+            body += QStringLiteral("<iframe src=\"%1\"></iframe>").arg(src);
+    }
+    body += QStringLiteral("<script>addEventListener('load', function () { setTimeout(function () {"
+                           "  var r = [], names = [%1];"
+                           "  for (var i = 0; i < names.length; ++i)"
+                           "    r.push(names[i] + (seen[names[i]] || seen['frame:' + names[i]] ? ':loaded' : ':none'));"
+                           "  document.title = 'read ' + r.join(' ') + ' found=' + found; }, 1500); });</script>")
+                .arg(names.join(QLatin1Char(',')));
+    return QStringLiteral("<html><head><title>start</title></head><body>%1</body></html>").arg(body).toUtf8();
+}
+
+QString readTitle()
+{
+    QStringList parts;
+    QString found;
+    for (const ReadCase &c : readCases) {
+        parts << QLatin1String(c.name) + (c.loads ? QStringLiteral(":loaded") : QStringLiteral(":none"));
+        if (c.loads && QLatin1String(c.kind) == QLatin1String("script"))
+            found += QLatin1String(c.name) + QStringLiteral("value");
+    }
+    return QStringLiteral("read ") + parts.join(QLatin1Char(' ')) + QStringLiteral(" found=") + found;
+}
+
+// A page from a file of the user's home reads the files of its own folder and below,
+// as scripts and frames, and nothing hidden, outside or behind a link that leads out:
+// of those it sees neither the value nor whether they exist.
+TEST_F(WebviewGuardXvfbTest, FilePageReadsOnlyItsOwnFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UserHome user(LocalPathGuard::canonical(dir.path()));
+    ASSERT_TRUE(user.ok);
+    EnvSet home("HOME", QFile::encodeName(user.home).constData());
+    Fwebv *v = openView(101);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    const QString page = user.home + QStringLiteral("/pages/page.html");
+    ASSERT_TRUE(writeFile(page, readPage(user.home)));
+    prog->doFwebv(webvRecord(101, 5, QUrl::fromLocalFile(page).toString()));
+    const QString title = waitForTitle(v, readTitle());
+    EXPECT_EQ(title, readTitle());
+    EXPECT_FALSE(title.contains(QStringLiteral("hiddenvalue")));
+    EXPECT_FALSE(title.contains(QStringLiteral("prefvalue")));
+    // every refusal is logged with its reason
+    EXPECT_GE(logged(QStringLiteral("kcfwebv Evnr:101 the local page")), 7);
+}
+
+// The ways a page has to reach the window of a frame in a shadow tree, which no index
+// of any window lists: the frame's window, its document's window (of a second frame,
+// untouched before), a frame made in the first one's document by its own DOM and by
+// the page's, each asking for WebRTC towards a listener of its own.
+const char *const shadowWays[] = {"window", "document", "inner", "cross"};
+
+QByteArray shadowPage(const QList<quint16> &ports)
+{
+    QStringList list;
+    for (quint16 p : ports)
+        list << QString::number(p);
+    return QStringLiteral(
+               "<p id=h></p><p id=k></p><script>var p=[%1],r=[],n=0;"
+               "function t(w,x){try{var c=new w.RTCPeerConnection({iceServers:[{urls:'stun:127.0.0.1:'+p[n]}]});"
+               "c.createDataChannel('d');c.createOffer().then(o=>c.setLocalDescription(o));r.push(x)}"
+               "catch(e){r.push('no-'+x)}n++}"
+               "var s=h.attachShadow({mode:'closed'});s.innerHTML='<iframe></iframe>';"
+               "var w=s.firstChild.contentWindow;t(w,'window');"
+               "k.attachShadow({mode:'open'}).innerHTML='<iframe></iframe>';"
+               "t(k.shadowRoot.firstChild.contentDocument.defaultView,'document');"
+               "w.document.body.innerHTML='<iframe></iframe>';t(w[0],'inner');"
+               "Element.prototype.insertAdjacentHTML.call(w.document.body,'beforeend','<iframe></iframe>');"
+               "t(w[1],'cross');document.title='shadow '+r.join(' ')</script>")
+        .arg(list.join(QLatin1Char(',')))
+        .toUtf8();
+}
+
+QString shadowTitle(bool reached)
+{
+    QStringList parts{QStringLiteral("shadow")};
+    for (const char *way : shadowWays)
+        parts << (reached ? QString() : QStringLiteral("no-")) + QLatin1String(way);
+    return parts.join(QLatin1Char(' '));
+}
+
+// A frame put into a shadow tree of a data: page and of a file: page sends nothing;
+// the same page from a web server reaches every listener, so the silence is the guard's.
+TEST_F(WebviewGuardXvfbTest, FramesInShadowTreesReachNothing)
+{
+    enum class From { Data, File, Http };
+    const struct {
+        const char *name;
+        From from;
+    } cases[] = {{"data", From::Data}, {"file", From::File}, {"http", From::Http}};
+    qint32 evnr = 102;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<UdpListener>> udp;
+        QList<quint16> ports;
+        for (size_t i = 0; i < std::size(shadowWays); ++i) {
+            udp.push_back(std::make_unique<UdpListener>());
+            ASSERT_TRUE(udp.back()->bound);
+            ports << udp.back()->port();
+        }
+        Listener listener(shadowPage(ports));
+        ASSERT_TRUE(listener.server.isListening());
+        Fwebv *v = openView(evnr);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->browser(), nullptr);
+        QString url;
+        if (c.from == From::Data) {
+            url = QStringLiteral("data:text/html;base64,") + QString::fromLatin1(shadowPage(ports).toBase64());
+            ASSERT_LT(url.size(), 1024);
+        } else if (c.from == From::File) {
+            const QString path = pages.filePath(QStringLiteral("shadow.html"));
+            ASSERT_TRUE(writeFile(path, shadowPage(ports)));
+            url = QUrl::fromLocalFile(path).toString();
+        } else {
+            url = listener.base() + QStringLiteral("/shadow");
+        }
+        prog->doFwebv(webvRecord(evnr, 5, url));
+        const bool reached = c.from == From::Http;
+        EXPECT_EQ(waitForTitle(v, shadowTitle(reached)), shadowTitle(reached));
+        if (reached) {
+            for (size_t i = 0; i < udp.size(); ++i)
+                EXPECT_TRUE(udp[i]->datagrams > 0 || QTest::qWaitFor([&] { return udp[i]->datagrams > 0; }, 30000))
+                    << shadowWays[i];
+        } else {
+            QTest::qWait(3000);
+            for (size_t i = 0; i < udp.size(); ++i)
+                EXPECT_EQ(udp[i]->datagrams, 0) << shadowWays[i];
+        }
+        prog->doFwebv(webvRecord(evnr, 2, QString()));
+        ++evnr;
+    }
+}
+
+// A network namespace of the test's own whose resolver is on loopback, so no query
+// leaves the machine: made and removed with "ip netns" (root), the namespace's
+// resolv.conf under /etc/netns/<name>/, which "ip netns exec" puts in place.
+class NetNamespace {
+public:
+    NetNamespace()
+        : name(QStringLiteral("r4web%1").arg(::getpid())), conf(QStringLiteral("/etc/netns/") + name),
+          confRootWas(QFileInfo::exists(QStringLiteral("/etc/netns")))
+    {
+        ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+        if (ip.isEmpty()) {
+            why = QStringLiteral("the command ip is not installed");
+            return;
+        }
+        QString out;
+        if (!run({QStringLiteral("netns"), QStringLiteral("add"), name}, &out)) {
+            why = QStringLiteral("ip netns add failed: ") + out;
+            return;
+        }
+        made = true;
+        if (!QDir().mkpath(conf) || !writeFile(conf + QStringLiteral("/resolv.conf"), "nameserver 127.0.0.1\n",
+                                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup)) {
+            why = QStringLiteral("cannot write ") + conf + QStringLiteral("/resolv.conf");
+            return;
+        }
+        if (!run({QStringLiteral("netns"), QStringLiteral("exec"), name, ip, QStringLiteral("link"), QStringLiteral("set"),
+                  QStringLiteral("lo"), QStringLiteral("up")},
+                 &out)) {
+            why = QStringLiteral("the namespace's loopback does not come up: ") + out;
+            return;
+        }
+        ready = true;
+    }
+    ~NetNamespace()
+    {
+        QDir(conf).removeRecursively();
+        if (!confRootWas)
+            QDir().rmdir(QStringLiteral("/etc/netns"));
+        if (made)
+            run({QStringLiteral("netns"), QStringLiteral("delete"), name}, nullptr);
+    }
+    NetNamespace(const NetNamespace &) = delete;
+    NetNamespace &operator=(const NetNamespace &) = delete;
+
+    // what runs program with args in the namespace
+    QStringList exec(const QString &program, const QStringList &args) const
+    {
+        return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), name, program} + args;
+    }
+
+    const QString name;
+    const QString conf;
+    const bool confRootWas;   // /etc/netns was there before
+    QString ip;
+    bool made = false;
+    bool ready = false;
+    QString why;
+
+private:
+    bool run(const QStringList &args, QString *out) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(ip, args);
+        const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (out)
+            *out = QString::fromLocal8Bit(p.readAll()).trimmed();
+        return ok;
+    }
+};
+
+// A page from a file resolves no name, by no way a page has (DNS prefetch and
+// preconnect, parsed and made by script, a link, a picture, a fetch), also with what
+// it tried to read from the user's hidden files in the name; an http page's DNS
+// prefetch in the same place reaches the resolver, so the silence is the guard's.
+// In a process of its own in the namespace, whose resolver is the test's listener.
+TEST(WebviewNamesXvfb, LocalPageLooksUpNoName)
+{
+    NetNamespace ns;
+    if (!ns.made)
+        GTEST_SKIP() << "ip netns is unavailable here (" << ns.why.toStdString() << ")";
+    ASSERT_TRUE(ns.ready) << ns.why.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ChildProcess child;
+    ASSERT_TRUE(child.start(ns.ip,
+                            ns.exec(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                     QStringLiteral("--gtest_filter=WebviewNamesChild.DISABLED_InTheNamespace")}),
+                            dir.filePath(QStringLiteral("child.txt")),
+                            {QStringLiteral("HOME=") + LocalPathGuard::canonical(dir.path())}));
+    const QString done = child.waitForOutput(QRegularExpression(QStringLiteral("(\\[  PASSED  \\] 1 test)")), 240000);
+    EXPECT_FALSE(done.isEmpty()) << child.output().toStdString();
+    static_cast<void>(QTest::qWaitFor([&] { return !child.isRunning(); }, 30000));
+}
+
+class WebviewNamesChild : public WebviewGuardXvfbTest {};
+
+// The child's part: only run by the test above.
+TEST_F(WebviewNamesChild, DISABLED_InTheNamespace)
+{
+    // the resolver that resolv.conf names: whatever asks for a name, asks it here
+    UdpListener resolver(53);
+    ASSERT_TRUE(resolver.bound);
+    const QByteArray &asked = resolver.received;
+    UserHome user(QDir::homePath());
+    ASSERT_TRUE(user.ok);
+    const QString local = QStringLiteral(
+        "<link rel=\"dns-prefetch\" href=\"//r4local-parsed-prefetch.example.com\">"
+        "<link rel=\"preconnect\" href=\"http://r4local-parsed-preconnect.example.com\">"
+        "<a href=\"http://r4local-anchor.example.com/\">a</a>"
+        "<script src=\"../.hidden/conf.js\"></script>"
+        "<script>var v = window.found || 'none', host = function (way) { return 'r4local-' + v + '-' + way + '.example.com'; };"
+        "var add = function (rel, way) { var l = document.createElement('link'); l.rel = rel;"
+        "  l.href = 'http://' + host(way) + '/'; document.head.appendChild(l); };"
+        "add('dns-prefetch', 'prefetch'); add('preconnect', 'preconnect');"
+        "new Image().src = 'http://' + host('img') + '/';"
+        "try { fetch('http://' + host('fetch') + '/'); } catch (e) {}"
+        "document.title = 'asked ' + v;</script>");
+    const QString page = user.home + QStringLiteral("/pages/names.html");
+    ASSERT_TRUE(writeFile(page, QStringLiteral("<html><head><title>start</title></head><body>%1</body></html>").arg(local).toUtf8()));
+    Fwebv *v = openView(110);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->browser(), nullptr);
+    prog->doFwebv(webvRecord(110, 5, QUrl::fromLocalFile(page).toString()));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("asked none")), QStringLiteral("asked none"));
+    QTest::qWait(4000);
+    EXPECT_FALSE(asked.contains("r4local")) << asked.toHex().constData();
+    EXPECT_FALSE(asked.contains("hiddenvalue")) << asked.toHex().constData();
+    // the same ways from a web server's page are looked up
+    Listener listener("<html><head><title>start</title>"
+                      "<link rel=\"dns-prefetch\" href=\"//r4http-parsed-prefetch.example.com\"></head><body>"
+                      "<script>var l = document.createElement('link'); l.rel = 'dns-prefetch';"
+                      "l.href = '//r4http-prefetch.example.com'; document.head.appendChild(l);"
+                      "document.title = 'http asked';</script></body></html>");
+    ASSERT_TRUE(listener.server.isListening());
+    prog->doFwebv(webvRecord(110, 5, listener.base() + QStringLiteral("/names")));
+    EXPECT_EQ(waitForTitle(v, QStringLiteral("http asked")), QStringLiteral("http asked"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.contains("r4http"); }, 30000)) << asked.toHex().constData();
+    EXPECT_FALSE(asked.contains("r4local")) << asked.toHex().constData();
 }
 
 // Run as root without the engine's sandbox turned off, as a user would start the
