@@ -4,6 +4,7 @@
 // lines out and shapes them; and the same for a screen full of lines of such lengths, as a
 // long line split on loading shows. What the editor's limit on a line's length is chosen from.
 #include "bench/editor/editorbench.h"
+#include "bench/editor/sourcetext.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,23 +12,10 @@
 
 namespace {
 
-// A program around one line of n characters of statements, with a German word now and then
-// as sources hold them.
-QByteArray longLine(int n)
-{
-    const QByteArray piece = "x = a + \xc3\xa4nderung; ";   // 20 bytes, 19 characters
-    QByteArray line;
-    line.reserve(n + piece.size());
-    while (line.size() < n)
-        line += piece;
-    line.truncate(n);
-    return line;
-}
-
 // A program around `lines` lines of n characters.
 QByteArray longLineSource(int n, int lines = 1)
 {
-    const QByteArray line = longLine(n) + "\n";
+    const QByteArray line = longStatementLine(n) + "\n";
     return "header() {\n" + line.repeated(lines) + "}\n";
 }
 

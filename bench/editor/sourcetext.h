@@ -1,8 +1,9 @@
 // sourcetext.h: the generated source texts the diff benchmarks compare: lines of
 // assignments from a fixed word list, the same for the same seed, and a version with
-// 1 % of its lines changed.
+// 1 % of its lines changed; and one long line of statements (the long-line benchmarks).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -52,4 +53,17 @@ inline QStringList onePercentChanged(QStringList lines)
         lines[i] = sourceLine(rng, i + 20000);
     }
     return lines;
+}
+
+// n characters of statements in one line, with a German word now and then as a long
+// generated line holds them.
+inline QByteArray longStatementLine(int n)
+{
+    const QByteArray piece = "x = a + \xc3\xa4nderung; ";   // 20 bytes, 19 characters
+    QByteArray line;
+    line.reserve(n + piece.size());
+    while (line.size() < n)
+        line += piece;
+    line.truncate(n);
+    return line;
 }
