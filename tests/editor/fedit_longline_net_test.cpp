@@ -6,6 +6,8 @@
 #include "feditfixture.h"
 #include "support/testrecords_tree.h"
 
+#include "bench/editor/sourcetext.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -54,14 +56,7 @@ TEST_F(FeditLongLineNet, FiftyMegabytesInOneLineLeaveTheClientAnsweringAndTheFil
 
     // a source holding data in one line, as generated sources do
     const int lineBytes = 50 << 20;
-    QByteArray data;
-    data.reserve(lineBytes);
-    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    while (data.size() < lineBytes)
-        data += alphabet;
-    data.truncate(lineBytes);
-    const QByteArray file = "header() {\n  s = \"" + data + "\";\n}\n";
-    data = QByteArray();
+    const QByteArray file = oneDataLineSource(lineBytes);
 
     QList<QByteArray> records;
     constexpr int block = 16000;   // a record holds at most 16 KiB
