@@ -41,6 +41,25 @@
 #include <cstring>
 
 namespace {
+// The editor's own key commands that leave the text as it is: search, block jump, save,
+// the debug view, the hover help. A read-only text takes no other.
+bool leavesTextAsItIs(const QKeyEvent *k)
+{
+    const bool ctrl = k->modifiers() & Qt::ControlModifier;
+    switch (k->key()) {
+    case Qt::Key_F:
+    case Qt::Key_B:
+    case Qt::Key_S:
+    case Qt::Key_W:
+        return ctrl;
+    case Qt::Key_Escape:
+    case Qt::Key_Control:
+        return true;
+    default:
+        return false;
+    }
+}
+
 qint32 recInt(const KcfeditClass *rec, int offset)
 {
     // the record's int32 fields between 20 and 51 are kept as raw bytes
@@ -235,10 +254,12 @@ bool Fedit::event(QEvent *e)
         if (checkMarkVar(static_cast<QMouseEvent *>(e)))
             return true;
         return QPlainTextEdit::event(e);
-    case QEvent::KeyPress:
-        if (eventKey(static_cast<QKeyEvent *>(e)))
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((!isReadOnly() || leavesTextAsItIs(k)) && eventKey(k))
             return true;
         return QPlainTextEdit::event(e);
+    }
     case QEvent::KeyRelease:
         if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Control) {
             toolTipHide();

@@ -135,6 +135,19 @@ public:
     void setFlists();
 
     // ---- files
+    // The longest line the editor shows, in characters (UTF-16 units). Laying a line out
+    // and shaping it takes time with its length, and the toolkit does it for a whole line
+    // when the line is first shown: a line of a million characters held the GUI thread for
+    // seconds, one of 50 MB for minutes. A file's longer lines are split on loading.
+    static constexpr int lineLimit = 4000;
+    // text with every line longer than limit split into lines of at most limit characters,
+    // never between the two halves of a character; the 1-based numbers of the lines split
+    // are appended to split. A text without such lines comes back as it is.
+    static QString splitLongLines(QString text, int limit, QVector<int> *split);
+    // The lines of the file that loading split (1-based, the file's numbering). While there
+    // are any, the editor shows a text that differs from the file: it is read-only and
+    // writes it nowhere.
+    const QVector<int> &splitLines() const { return longLines; }
     bool loadFile(const QString &path);
     // The local path the connection stored for the file.
     QString localFilePath() const;
@@ -274,6 +287,12 @@ private:
     QString serverPath;
     QString fileName;
     bool loaded = false;
+    QVector<int> longLines;   // the file's lines the load split
+    // " " + where + " : " + the split lines (the first ten, then their number) + " : " + the
+    // limit: what the message on a split text adds to its text
+    QString splitNote(const QString &where) const;
+    // A split text is not written (to path): the message says so. True when refused.
+    bool refuseSplitText(const QString &path);
     bool changedShown = false;
     bool checkEnabled = false;
     bool hoverMode = false;

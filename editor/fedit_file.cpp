@@ -212,6 +212,65 @@ void Fedit::sbezArrived(int index)
 
 // ---- loading
 
+QString Fedit::splitLongLines(QString text, int limit, QVector<int> *split)
+{
+    if (limit < 2)
+        return text;   // a character of two halves needs two
+    const int n = text.size();
+    const auto lineEnd = [&](int from) {
+        const int end = text.indexOf(QLatin1Char('\n'), from);
+        return end < 0 ? n : end;
+    };
+    // most files have no such line: they are not copied
+    int from = 0;
+    while (from <= n && lineEnd(from) - from <= limit)
+        from = lineEnd(from) + 1;
+    if (from > n)
+        return text;
+    QString out;
+    out.reserve(n + n / limit + 1);
+    int line = 1;
+    for (from = 0; from <= n; from = lineEnd(from) + 1, ++line) {
+        const int end = lineEnd(from);
+        int at = from;
+        if (end - at > limit && split)
+            split->append(line);
+        while (end - at > limit) {
+            int cut = at + limit;
+            if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
+                --cut;
+            out.append(text.constData() + at, cut - at);
+            out.append(QLatin1Char('\n'));
+            at = cut;
+        }
+        out.append(text.constData() + at, end - at);
+        if (end < n)
+            out.append(QLatin1Char('\n'));
+    }
+    return out;
+}
+
+QString Fedit::splitNote(const QString &where) const
+{
+    constexpr int named = 10;
+    QStringList lines;
+    for (int i = 0; i < longLines.size() && i < named; ++i)
+        lines.append(QString::number(longLines.at(i)));
+    if (longLines.size() > named)
+        lines.append(QStringLiteral("... (") + QString::number(longLines.size()) + QLatin1Char(')'));
+    return QLatin1Char(' ') + where + QStringLiteral(" : ") + lines.join(QStringLiteral(", ")) + QStringLiteral(" : ")
+           + QString::number(lineLimit);
+}
+
+bool Fedit::refuseSplitText(const QString &path)
+{
+    if (longLines.isEmpty())
+        return false;
+    if (prog)
+        prog->showMsg(352, splitNote(path), 0, 1, 0, QString());
+    return true;
+}
+
 bool Fedit::loadFile(const QString &path)
 {
     // 1, 2: the autosave file is read only by the first load
@@ -256,6 +315,7 @@ bool Fedit::loadFile(const QString &path)
         return noRoom();
     QByteArray bytes;
     QString text;
+    QVector<int> split;
     try {
         bytes = file.readAll();
         file.close();
@@ -265,6 +325,9 @@ bool Fedit::loadFile(const QString &path)
             ? QString()
             : Conv::getKkString(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
         bytes = QByteArray();
+        // a line longer than the editor shows is split: the whole text in view, none of it
+        // laid out for longer than a user waits
+        text = splitLongLines(std::move(text), lineLimit, &split);
         setPlainText(text);
     } catch (const std::bad_alloc &) {
         bytes = QByteArray();
@@ -273,6 +336,12 @@ bool Fedit::loadFile(const QString &path)
         return noRoom();
     }
     text = QString();
+    // a split text differs from the file: read-only, and no save writes it (the cursor
+    // still moves through it, and its text can be selected and copied)
+    longLines = split;
+    setReadOnly(!longLines.isEmpty());
+    if (!longLines.isEmpty())
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     errLines.clear();
     if (base)
@@ -298,10 +367,17 @@ bool Fedit::loadFile(const QString &path)
     data->getEditTypData(kind());
     // 11
     loaded = true;
-    // 12
-    if (fromAutosave && QFileInfo::exists(autosave)) {
+    // 12: an autosave file shown split is the only copy of the user's text: it stays
+    if (fromAutosave && longLines.isEmpty() && QFileInfo::exists(autosave)) {
         QFile::remove(autosave);
         setFileChanged(true);
+    }
+    // the shown text differs from the file: said in the log, in a message and in the editor
+    if (!longLines.isEmpty()) {
+        const QString note = splitNote(QFileInfo(chosen).fileName());
+        if (prog)
+            prog->showMsg(352, note, 0, 1, 0, QString());
+        tooltipShow(352, note.toHtmlEscaped(), 0, 0);
     }
     // 13: the last editor of the program shows the open-editor list
     if (prog) {
@@ -464,6 +540,9 @@ int firstUnencodable(QTextDocument *doc, QTextCodec *codec)
 
 void Fedit::saveFile()
 {
+    // a split text is never written over the file
+    if (refuseSplitText(localFilePath()))
+        return;
     // 1
     setChangeInDoxygen();
     if (kind() == 1)
@@ -509,6 +588,9 @@ void Fedit::saveFile()
 void Fedit::saveFileAuto()
 {
     const QString path = autosavePath(localFilePath(), hostName());
+    // the first load would take it for the user's text
+    if (refuseSplitText(path))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (prog)

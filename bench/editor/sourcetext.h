@@ -1,8 +1,10 @@
 // sourcetext.h: the generated source texts the diff benchmarks compare: lines of
 // assignments from a fixed word list, the same for the same seed, and a version with
-// 1 % of its lines changed.
+// 1 % of its lines changed; one long line of statements (the long-line benchmarks); and a
+// source holding data in one line (the long-line load tests).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -52,4 +54,33 @@ inline QStringList onePercentChanged(QStringList lines)
         lines[i] = sourceLine(rng, i + 20000);
     }
     return lines;
+}
+
+// n characters of statements in one line, with a German word now and then as a long
+// generated line holds them.
+inline QByteArray longStatementLine(int n)
+{
+    const QByteArray piece = "x = a + \xc3\xa4nderung; ";   // 20 bytes, 19 characters
+    QByteArray line;
+    line.reserve(n + piece.size());
+    while (line.size() < n)
+        line += piece;
+    line.truncate(n);
+    return line;
+}
+
+// A program whose second line assigns `bytes` bytes of data in one quoted literal, as
+// generated sources hold data: "header() {", the line, "}".
+inline QByteArray oneDataLineSource(int bytes)
+{
+    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray text;
+    text.reserve(bytes + 32);
+    text += "header() {\n  s = \"";
+    const int end = text.size() + bytes;
+    while (text.size() < end)
+        text += alphabet;
+    text.truncate(end);
+    text += "\";\n}\n";
+    return text;
 }

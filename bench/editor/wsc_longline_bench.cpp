@@ -2,6 +2,7 @@
 // of 10,000, 100,000 and 1,000,000 characters (one place every 5 bytes, as tokens come) turned
 // into editor columns, once in order and once backwards. Linear time shows as time per
 // character that stays flat from one size to the next.
+#include "bench/editor/sourcetext.h"
 #include "editor/wsctext.h"
 
 #include <benchmark/benchmark.h>
@@ -10,17 +11,7 @@
 
 namespace {
 
-// ASCII with a German word every few tokens, as a long generated line would hold.
-QByteArray langeZeile(int zeichen)
-{
-    const QByteArray stueck = "x = a + \xc3\xa4nderung; ";   // 20 bytes, 19 characters
-    QByteArray z;
-    z.reserve(zeichen + stueck.size());
-    while (z.size() < zeichen)
-        z += stueck;
-    z.truncate(zeichen);
-    return "header() {\n" + z + "\n}\n";
-}
+QByteArray langeZeile(int zeichen) { return "header() {\n" + longStatementLine(zeichen) + "\n}\n"; }
 
 void BM_LangeZeileSpalten(benchmark::State &state)
 {

@@ -15,11 +15,7 @@
 
 namespace {
 
-std::string value(const std::map<std::string, std::string> &out, const char *key)
-{
-    const auto it = out.find(key);
-    return it == out.end() ? std::string("(missing)") : it->second;
-}
+using testsupport::driverValue;
 
 struct LoadCase {
     const char *name;
@@ -53,8 +49,8 @@ TEST_P(FeditLoadShortOfMemory, ASourceThatDoesNotFitEndsWithTheMessageAndTheClie
                                              QString::number(c.limitMb)},
                                             300000, &exitCode);
     ASSERT_EQ(exitCode, 0) << "the child did not end normally";
-    EXPECT_EQ(value(out, "loaded"), c.fits ? "1" : "0");
-    const std::string message = value(out, "message");
+    EXPECT_EQ(driverValue(out, "loaded"), c.fits ? "1" : "0");
+    const std::string message = driverValue(out, "message");
     if (c.fits) {
         EXPECT_EQ(message, "(missing)");
     } else {
@@ -64,8 +60,8 @@ TEST_P(FeditLoadShortOfMemory, ASourceThatDoesNotFitEndsWithTheMessageAndTheClie
         EXPECT_NE(message.find("(44)"), std::string::npos) << message;
     }
     // the process went on: the editor loads a small source and paints
-    EXPECT_EQ(value(out, "second_loaded"), "1");
-    EXPECT_EQ(value(out, "second_lines"), "9");
+    EXPECT_EQ(driverValue(out, "second_loaded"), "1");
+    EXPECT_EQ(driverValue(out, "second_lines"), "9");
 }
 
 INSTANTIATE_TEST_SUITE_P(FeditLoad, FeditLoadShortOfMemory, ::testing::ValuesIn(loadCases),

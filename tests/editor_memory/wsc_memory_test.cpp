@@ -143,11 +143,7 @@ std::map<std::string, std::string> driverRun(const QStringList &args, int *exitC
     return testsupport::driverRun(QStringLiteral(WSC_PRUEFUNG_PFAD), args, 300000, exitCode);
 }
 
-std::string value(const std::map<std::string, std::string> &out, const char *key)
-{
-    const auto it = out.find(key);
-    return it == out.end() ? std::string("(missing)") : it->second;
-}
+using testsupport::driverValue;
 
 struct LimitCase {
     const char *name;
@@ -176,12 +172,12 @@ TEST_P(WscShortOfMemory, EndsWithMessage44AndTheWorkerGoesOn)
     int exitCode = -1;
     const auto out = driverRun(args, &exitCode);
     ASSERT_EQ(exitCode, 0) << "the child did not end normally";
-    EXPECT_EQ(value(out, "result"), "44");
+    EXPECT_EQ(driverValue(out, "result"), "44");
     // the one message the editor shows: the out-of-memory text, from the checker
-    EXPECT_EQ(value(out, "first_message").rfind("44 ", 0), 0u) << value(out, "first_message");
+    EXPECT_EQ(driverValue(out, "first_message").rfind("44 ", 0), 0u) << driverValue(out, "first_message");
     // the next check on the same worker runs as usual
-    EXPECT_EQ(value(out, "small_result"), "0");
-    EXPECT_EQ(value(out, "small_messages"), "0");
+    EXPECT_EQ(driverValue(out, "small_result"), "0");
+    EXPECT_EQ(driverValue(out, "small_messages"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(WscMemory, WscShortOfMemory, ::testing::ValuesIn(shortCases),
@@ -195,15 +191,15 @@ TEST(WscMemory, AnOrdinaryProgramIsCheckedUnderTwoAndAHalfTimesItsPeak)
     int exitCode = -1;
     const auto frei = driverRun({QStringLiteral("100000")}, &exitCode);
     ASSERT_EQ(exitCode, 0);
-    ASSERT_EQ(value(frei, "result"), "0");
+    ASSERT_EQ(driverValue(frei, "result"), "0");
     const long spitzeKb = std::stol(frei.at("rss_peak_kb")) - std::stol(frei.at("rss_before_kb"));
     const long grenzeMb = (spitzeKb * 5 / 2 + 1023) / 1024;
     const auto knapp = driverRun({QStringLiteral("100000"), QStringLiteral("--limit"),
                                   QString::number(grenzeMb)},
                                  &exitCode);
     ASSERT_EQ(exitCode, 0) << "the child did not end normally";
-    EXPECT_EQ(value(knapp, "result"), "0") << "limit " << grenzeMb << " MB";
-    EXPECT_EQ(value(knapp, "messages"), value(frei, "messages"));
+    EXPECT_EQ(driverValue(knapp, "result"), "0") << "limit " << grenzeMb << " MB";
+    EXPECT_EQ(driverValue(knapp, "messages"), driverValue(frei, "messages"));
 }
 #endif
 

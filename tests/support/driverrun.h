@@ -33,4 +33,11 @@ inline std::map<std::string, std::string> driverRun(const QString &driver, const
     return out;
 }
 
+// The value of key in a driver's lines, "(missing)" when it printed none.
+inline std::string driverValue(const std::map<std::string, std::string> &out, const char *key)
+{
+    const auto it = out.find(key);
+    return it == out.end() ? std::string("(missing)") : it->second;
+}
+
 } // namespace testsupport
