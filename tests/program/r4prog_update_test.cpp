@@ -322,7 +322,7 @@ bool canActAsSecondAccount()
 }
 
 // Every entry below path (path itself first): kind, owner, mode and what it holds.
-QStringList treeOf(const QString &path, const QString &shownAs = QString())
+QStringList entriesOf(const QString &path, const QString &shownAs)
 {
     struct stat st;
     const QByteArray native = QFile::encodeName(path);
@@ -338,12 +338,18 @@ QStringList treeOf(const QString &path, const QString &shownAs = QString())
         const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                        | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &n : names)
-            out << treeOf(path + QLatin1Char('/') + n, shownAs + QLatin1Char('/') + n);
+            out << entriesOf(path + QLatin1Char('/') + n, shownAs + QLatin1Char('/') + n);
     } else {
         QFile f(path);
         out << line + QStringLiteral(" file ") + QString::fromUtf8(f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
     }
     return out;
+}
+
+// entriesOf path, one line each, as a failed comparison shows it
+std::string treeOf(const QString &path)
+{
+    return entriesOf(path, QStringLiteral(".")).join(QLatin1Char('\n')).toStdString();
 }
 
 struct StrangerCase {
@@ -459,7 +465,7 @@ TEST_P(StrangerAtTheCacheName, NothingIsMadeChangedOrRemovedThere)
     if (!c.link)
         giveAway(cacheName + QStringLiteral("/update-Xy34Zw"));
     ASSERT_TRUE(giveTo(shared, thirdAccount));
-    const QStringList sharedBefore = treeOf(shared), targetBefore = treeOf(target);
+    const std::string sharedBefore = treeOf(shared), targetBefore = treeOf(target);
     setReply(3);
     setToken();
     usePlatform();
