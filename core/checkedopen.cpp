@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,29 @@ namespace CheckedOpen {
 
 namespace {
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int tempLetters = 12;   // the random part of a temporary file's name
 } // namespace
+
+QString randomLetters(int count)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return out;
+}
+
+qint64 tempFileOwner(const QString &name)
+{
+    // the process number as QString::number writes it: no sign, no leading zero
+    static const QRegularExpression pattern(QStringLiteral("\\A.+\\.([1-9][0-9]{0,17})-[A-Za-z0-9]{%1}%2\\z")
+                                                .arg(tempLetters)
+                                                .arg(QRegularExpression::escape(QLatin1String(tempSuffix))),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
 
 int openFolder(const QString &dir, bool create)
 {
@@ -150,12 +173,8 @@ int NewFileBeside::create(const QString &finalPath, int access)
         return -1;
     }
     const QString prefix = finalName + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-');
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = prefix;
-        for (int i = 0; i < 12; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
-        name += QLatin1String(tempSuffix);
+        const QString name = prefix + randomLetters(tempLetters) + QLatin1String(tempSuffix);
         // O_EXCL: made here and now, never a name somebody prepared (nor a link)
         const int fd = openIn(dirFd, name, access | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {

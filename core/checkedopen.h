@@ -32,6 +32,14 @@ bool openFile(QFile &file, const QString &path, int flags, QIODevice::OpenMode m
 // The ending of the temporary files the client writes before they take their names.
 inline constexpr char tempSuffix[] = ".r4part";
 
+// count letters and digits from the system's random source: a name nobody can guess.
+QString randomLetters(int count);
+
+// The process number in the name of a temporary file that NewFileBeside made (the final
+// name, '.', the process number, '-', twelve letters or digits, tempSuffix); 0 when name
+// is not of exactly that pattern, such as a file of the user's own that ends alike.
+qint64 tempFileOwner(const QString &name);
+
 // A file made new beside its final name, written whole and then renamed over that
 // name in one step: the final name is replaced (what it was, a link or a hard link of
 // another file included), never written into. The temporary name is unpredictable and

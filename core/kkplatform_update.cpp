@@ -3,19 +3,19 @@
 #include "core/kkplatform.h"
 
 #include "core/basedata.h"
+#include "core/checkedopen.h"
 #include "core/dwoprt.h"
 #include "core/kkplatform_link.h"
 #include "core/privatefile.h"
 #include "core/r4check.h"
+#include "core/updatefolder.h"
 #include "core/updatesignature.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,11 +55,11 @@ QString errnoText(const QString &path)
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Copies from into to, a name that must be new (no link followed, none replaced).
-// Returns the new file opened once more, for reading only, through its own descriptor
-// rather than its name: that open file is what is checked and used; -1 on failure with
-// the reason in *error.
-int copyInto(const QString &from, const QString &to, QString *error)
+// Copies from into name, new in the folder dirFd (no link followed, none replaced);
+// to is its path, for messages. Returns the new file opened once more, for reading
+// only, through its own descriptor rather than its name: that open file is what is
+// checked and used; -1 on failure with the reason in *error.
+int copyInto(const QString &from, int dirFd, const QString &to, QString *error)
 {
     const int inFd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (inFd < 0) {
@@ -73,7 +73,7 @@ int copyInto(const QString &from, const QString &to, QString *error)
         *error = from + QStringLiteral(": not a file");
         return -1;
     }
-    OwnFd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    OwnFd out(CheckedOpen::openIn(dirFd, CheckedOpen::nameOf(to), O_WRONLY | O_CREAT | O_EXCL, 0600));
     if (out.get() < 0) {
         *error = errnoText(to);
         return -1;
@@ -152,26 +152,6 @@ bool placedIsChecked(int checkedFd, const QString &placed, const QString &signat
     return true;
 }
 
-// A new folder that only this user can enter, under root (made owner-only as well);
-// empty on failure with the reason in *error. Folders of earlier updates are removed
-// first: their installers have long run.
-QString newPrivateFolder(const QString &root, QString *error)
-{
-    if (!QDir().mkpath(root) || ::chmod(QFile::encodeName(root).constData(), 0700) != 0) {
-        *error = root + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return QString();
-    }
-    const QStringList old = QDir(root).entryList({QStringLiteral("update-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &d : old)
-        QDir(root + QLatin1Char('/') + d).removeRecursively();
-    QByteArray name = QFile::encodeName(root + QStringLiteral("/update-XXXXXX"));
-    if (!::mkdtemp(name.data())) {   // mode 0700, a name nobody had
-        *error = root + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return QString();
-    }
-    return QFile::decodeName(name);
-}
-
 } // namespace
 
 UpdateCheck KKPlatform::checkUpdateFile(int fd, const QString &file)
@@ -217,18 +197,20 @@ bool KKPlatform::updateR4(EventFile *file)
     // of that copy the one open file: its check, its mode and its start never look up
     // a name again.
     QString error;
-    const QString folder = newPrivateFolder(updateFolderRoot(), &error);
-    if (folder.isEmpty()) {
+    UpdateFolder folder;
+    if (!folder.make(updateFolderRoot(), &error)) {
+        DwoPrt::write(QStringLiteral("Update: kein eigener Ordner: ") + error, 'F');
         showUpdateMsg(txUpdateRefused, QLatin1Char(' ') + arrived + QLatin1Char('\n') + error, kindNumbered);
         return true;
     }
-    const auto dropFolder = [&folder] { QDir(folder).removeRecursively(); };
-    const QString copy = folder + QLatin1Char('/') + QFileInfo(arrived).fileName();
+    const auto dropFolder = [&folder] { folder.remove(); };
+    const QString copy = folder.path() + QLatin1Char('/') + QFileInfo(arrived).fileName();
     // made new by this process with mode 0600, so nobody else writes it
-    OwnFd checked(copyInto(arrived, copy, &error));
+    OwnFd checked(copyInto(arrived, folder.fd(), copy, &error));
     bool complete = checked.get() >= 0;
     if (complete) {
-        const OwnFd sig(copyInto(arrived + QStringLiteral(".sig"), copy + QStringLiteral(".sig"), &error));
+        const OwnFd sig(
+            copyInto(arrived + QStringLiteral(".sig"), folder.fd(), copy + QStringLiteral(".sig"), &error));
         complete = sig.get() >= 0;
     }
     // what cannot be copied is missing from the copy: the check names it

@@ -60,11 +60,19 @@ QString LocalProgramDialog::questionText(int sprache, const QString &program, co
         shown.append(a.contains(QLatin1Char(' ')) || a.isEmpty() ? QLatin1Char('"') + a + QLatin1Char('"') : a);
     const QString always =
         offerAlways ? LangTexts{"„Dieses Programm immer erlauben“ startet es künftig ohne Frage, aber nur mit genau "
-                                "diesen Argumenten; mit anderen Argumenten wird wieder gefragt.",
+                                "diesen Argumenten; mit anderen Argumenten wird wieder gefragt. Damit vertrauen Sie "
+                                "auch den Dateien, die der Befehl liest (etwa ein Skript, das ein Argument nennt): "
+                                "Wer sie ändert, auch das Serverprogramm durch eine Übertragung, ändert, was "
+                                "künftig ohne Frage läuft.",
                                 "\"Always allow this program\" starts it from now on without asking, but only with "
-                                "exactly these arguments; other arguments are asked about again.",
+                                "exactly these arguments; other arguments are asked about again. It also trusts the "
+                                "files the command reads (such as a script an argument names): whoever changes them, "
+                                "the server program too by a transfer, changes what runs from now on without asking.",
                                 "«Permitir siempre este programa» lo inicia en adelante sin preguntar, pero solo con "
-                                "exactamente estos argumentos; con otros argumentos se vuelve a preguntar."}.pick(sprache)
+                                "exactamente estos argumentos; con otros argumentos se vuelve a preguntar. También "
+                                "confía en los archivos que lee la orden (como un script que nombra un argumento): "
+                                "quien los cambie, también el programa del servidor mediante una transferencia, "
+                                "cambia lo que se ejecuta en adelante sin preguntar."}.pick(sprache)
                     : LangTexts{"Dieses Programm führt aus, was seine Argumente sagen: Es kann nur einmal erlaubt werden.",
                                 "This program runs whatever its arguments say: it can only be allowed once.",
                                 "Este programa ejecuta lo que digan sus argumentos: solo se puede permitir una vez."}

@@ -28,7 +28,8 @@ class LocalProgramDialog : public LocalProgramAsker {
 public:
     Answer ask(const QString &program, const QStringList &args, bool offerAlways) override;
     // The question's texts, for the dialog and its tests. The question says what
-    // "always" allows, or why it is not offered.
+    // "always" allows (the files the command reads are trusted with it), or why it is
+    // not offered.
     static QString titleText(int sprache);
     static QString questionText(int sprache, const QString &program, const QStringList &args, bool offerAlways);
     static QString allowOnceText(int sprache);

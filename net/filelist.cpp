@@ -20,15 +20,6 @@
 const char *const downloadTempSuffix = CheckedOpen::tempSuffix;
 
 namespace {
-// The process number a temporary download name carries, 0 when it carries none.
-qint64 tempOwner(const QString &fileName)
-{
-    const QString mid = fileName.left(fileName.size() - int(std::strlen(downloadTempSuffix)));
-    bool ok = false;
-    const qint64 pid = mid.section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-}
-
 bool processRuns(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -128,9 +119,10 @@ int removeDownloadLeftovers(const QString &workDir)
     for (const QString &dir : qAsConst(dirs)) {
         const QFileInfoList files = QDir(dir).entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo &fi : files) {
-            const qint64 owner = tempOwner(fi.fileName());
+            // only the client's own names: a file of the user's that ends alike is the user's
+            const qint64 owner = CheckedOpen::tempFileOwner(fi.fileName());
             // a client running now may still be writing it
-            if (owner != 0 && (owner == qint64(::getpid()) || processRuns(owner)))
+            if (owner == 0 || owner == qint64(::getpid()) || processRuns(owner))
                 continue;
             if (QFile::remove(fi.absoluteFilePath()))
                 ++removed;

@@ -69,8 +69,9 @@ private:
 // The ending of a download's temporary file (CheckedOpen::tempSuffix).
 extern const char *const downloadTempSuffix;
 // Removes the temporary files of downloads cut short (a client killed meanwhile) from the
-// work directory and its folders, one level deep; those of a client still running are kept.
-// Returns how many were removed.
+// work directory and its folders, one level deep; those of a client still running are kept,
+// and so is every name not of exactly the pattern the client gives them
+// (CheckedOpen::tempFileOwner). Returns how many were removed.
 int removeDownloadLeftovers(const QString &workDir);
 
 // A download request (kccfile, direction 2, options 1) for the receiver's handler evfkt,

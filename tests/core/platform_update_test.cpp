@@ -506,6 +506,49 @@ TEST_F(Update, InstallerThatCannotStartIsNotReportedAsStarted)
     EXPECT_TRUE(privateFolder().isEmpty());
 }
 
+// The update clears away the folders of earlier updates, and only those: a folder or
+// link of another name or owner in its root stays, and nothing is removed through a link.
+TEST_F(Update, OnlyFoldersOfTheClientsOwnPatternAreCleared)
+{
+    link->installer = 3;
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/update-Qq11Ww")));
+    writeFile(elsewhere + QStringLiteral("/update-Qq11Ww/plan.txt"), "the user's plan", mode0644);
+    ASSERT_TRUE(QDir().mkpath(privateRoot));
+    // an earlier update's folder, with what its installer left in it
+    ASSERT_TRUE(QDir().mkpath(privateRoot + QStringLiteral("/update-Ab12Cd/lib")));
+    writeFile(privateRoot + QStringLiteral("/update-Ab12Cd/r4dwo_update"), "old installer", mode0600);
+    writeFile(privateRoot + QStringLiteral("/update-Ab12Cd/lib/data"), "old data", mode0600);
+    // and, inside it, a link to the user's folder: removed as a link, not followed
+    ASSERT_TRUE(QFile::link(elsewhere, privateRoot + QStringLiteral("/update-Ab12Cd/lib/way-out")));
+    const QStringList kept{QStringLiteral("update-keep"), QStringLiteral("update-Ab12C"), QStringLiteral("update-Ab12Cde"),
+                           QStringLiteral("update-Ab_2Cd"), QStringLiteral("notes")};
+    for (const QString &k : kept) {
+        ASSERT_TRUE(QDir().mkpath(privateRoot + QLatin1Char('/') + k));
+        writeFile(privateRoot + QLatin1Char('/') + k + QStringLiteral("/plan.txt"), "the user's plan", mode0644);
+    }
+    // a link of the pattern stays a link and its folder stays whole
+    ASSERT_TRUE(QFile::link(elsewhere, privateRoot + QStringLiteral("/update-Zz99Yy")));
+    arriveSigned("#!/bin/sh\nexit 0\n", mode0600);
+
+    update();
+
+    const TestLink::ShownMsg *m = onlyMsg();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->id, 283);
+    EXPECT_FALSE(QFileInfo::exists(privateRoot + QStringLiteral("/update-Ab12Cd")));
+    for (const QString &k : kept)
+        EXPECT_EQ(stateOf(privateRoot + QLatin1Char('/') + k + QStringLiteral("/plan.txt")).bytes,
+                  QByteArray("the user's plan"))
+            << k.toStdString();
+    EXPECT_TRUE(QFileInfo(privateRoot + QStringLiteral("/update-Zz99Yy")).isSymLink());
+    EXPECT_EQ(stateOf(elsewhere + QStringLiteral("/update-Qq11Ww/plan.txt")).bytes, QByteArray("the user's plan"));
+    // beside them the new folder, the one the installer runs from
+    const QString started = m->text;
+    EXPECT_TRUE(started.startsWith(privateRoot + QStringLiteral("/update-"))) << started.toStdString();
+    EXPECT_EQ(QDir(privateRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), kept.size() + 2);
+}
+
 // The server writes the arrived path: a file it puts there after the check (the
 // attack took 10-30 ms) must never run nor take the executable's place.
 class Swap : public Update, public ::testing::WithParamInterface<int> {

@@ -1,6 +1,6 @@
 // startup_download_test.cpp: the real executable killed in the middle of an icon
 // download leaves nothing under the icon's name, and started again it fetches the icon
-// anew and clears away the part the killed one left.
+// anew and clears away the part the killed one left, and no file of the user's.
 #include "startup_process.h"
 
 #include "net/records/glayoutdata.h"
@@ -108,6 +108,14 @@ TEST_F(DownloadProcess, KilledMidwayLeavesNoIconAndTheNextStartFetchesIt)
     EXPECT_FALSE(QFileInfo::exists(icoFile()));
     EXPECT_EQ(parts().size(), 1);
 
+    // files of the user's own that only end as the client's parts do stay
+    const QStringList users{workDir + QStringLiteral("/notes.r4part"), workDir + QStringLiteral("/ico/notes.r4part"),
+                            workDir + QStringLiteral("/ico/lager.png.r4part")};
+    for (const QString &f : users) {
+        QFile u(f);
+        ASSERT_TRUE(u.open(QIODevice::WriteOnly) && u.write("the user's notes") == 16) << f.toStdString();
+    }
+
     // started again, the icon is asked for again and arrives whole
     server.releaseFile(serverPath);
     const int before = server.fileRequests.size();
@@ -119,8 +127,12 @@ TEST_F(DownloadProcess, KilledMidwayLeavesNoIconAndTheNextStartFetchesIt)
         << readLines(clientLog()).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(kccfilePath(server.fileRequests.last(), 48), serverPath);
     ASSERT_TRUE(QTest::qWaitFor([&] { return icoBytes() == icon; }, 30000)) << icoBytes().size();
-    // the killed client's part went at this start
+    // the killed client's part went at this start, the user's files did not
     EXPECT_TRUE(parts().isEmpty()) << parts().join(QLatin1Char(' ')).toStdString();
+    for (const QString &f : users) {
+        QFile u(f);
+        EXPECT_TRUE(u.open(QIODevice::ReadOnly) && u.readAll() == "the user's notes") << f.toStdString();
+    }
     stop(0);
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +175,49 @@ TEST_F(CheckedOpenTest, ClientPathKeepsItsNameAndResolvesItsFolder)
     EXPECT_EQ(read(path), QByteArray("icon"));
     EXPECT_EQ(read(home + QStringLiteral("/.bashrc")), QByteArray("original bashrc"));
     EXPECT_TRUE(LocalPathGuard::inResolvedFolder(QString()).isEmpty());
+}
+
+// The names of the client's temporary files, told from names that only end alike: only
+// exactly the pattern NewFileBeside gives carries a process number.
+struct TempNameCase {
+    const char *name;
+    qint64 owner;   // 0: not one of the client's
+};
+
+const TempNameCase tempNameCases[] = {
+    {"lager.png.4711-abcdefGHIJ12.r4part", 4711},
+    {"a.b.c.1-ZZZZZZZZZZZZ.r4part", 1},
+    {"with blank.txt.999999999-0123456789ab.r4part", 999999999},
+    {"notes.r4part", 0},                               // the user's own file
+    {".r4part", 0},
+    {"4711-abcdefGHIJ12.r4part", 0},                   // no final name before it
+    {".4711-abcdefGHIJ12.r4part", 0},
+    {"lager.png.4711.r4part", 0},                      // no random letters
+    {"lager.png.4711-1.r4part", 0},                    // a running number, not twelve letters
+    {"lager.png.4711-abcdefGHIJ1.r4part", 0},          // eleven
+    {"lager.png.4711-abcdefGHIJ123.r4part", 0},        // thirteen
+    {"lager.png.4711-abcdef_HIJ12.r4part", 0},         // not a letter or digit
+    {"lager.png.0-abcdefGHIJ12.r4part", 0},            // no process has number 0
+    {"lager.png.04711-abcdefGHIJ12.r4part", 0},        // not as the number is written
+    {"lager.png.-4711-abcdefGHIJ12.r4part", 0},
+    {"lager.png.4711-abcdefGHIJ12.r4part.txt", 0},
+    {"lager.png.4711-abcdefGHIJ12.R4PART", 0},
+};
+
+TEST(TempFileOwner, OnlyTheClientsOwnPatternCarriesAProcess)
+{
+    for (const TempNameCase &c : tempNameCases)
+        EXPECT_EQ(CheckedOpen::tempFileOwner(QString::fromUtf8(c.name)), c.owner) << c.name;
+}
+
+TEST_F(CheckedOpenTest, NameOfAMadeFileCarriesThisProcess)
+{
+    CheckedOpen::NewFileBeside made;
+    const int fd = made.create(home + QStringLiteral("/Documents/report.pdf"), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(CheckedOpen::tempFileOwner(CheckedOpen::nameOf(made.tempPath())), qint64(::getpid()))
+        << made.tempPath().toStdString();
 }
 
 } // namespace

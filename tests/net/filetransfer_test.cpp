@@ -329,8 +329,14 @@ TEST_F(TransferTest, LeftoversOfDeadClientsGoAtTheStart)
 {
     ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("bild")));
     // a process number no process has (above the kernel's limit)
-    const QString dead = work.filePath("ico/a.png.999999999-1") + QLatin1String(downloadTempSuffix);
-    const QString deadSub = work.filePath("bild/b.jpg.999999999-2") + QLatin1String(downloadTempSuffix);
+    const QString dead = work.filePath("ico/a.png.999999999-abcdefGHIJ12") + QLatin1String(downloadTempSuffix);
+    const QString deadSub = work.filePath("bild/b.jpg.999999999-0123456789ab") + QLatin1String(downloadTempSuffix);
+    // files of the user's own that only end alike, and names the client no longer makes
+    const QStringList users{work.filePath("notes.r4part"), work.filePath("ico/notes.r4part"),
+                            work.filePath("bild/b.jpg.999999999-2.r4part"),
+                            work.filePath("bild/b.jpg.abcdefGHIJ12.r4part")};
+    for (const QString &f : users)
+        ASSERT_TRUE(writeFile(f, "the user's"));
     // a download's file as this process makes it
     CheckedOpen::NewFileBeside made;
     const int fd = made.create(LocalPathGuard::canonical(work.filePath("ico/c.png")), O_WRONLY);
@@ -345,6 +351,8 @@ TEST_F(TransferTest, LeftoversOfDeadClientsGoAtTheStart)
     EXPECT_FALSE(QFileInfo::exists(deadSub));
     EXPECT_TRUE(QFileInfo::exists(mine));    // this process may still be writing it
     EXPECT_TRUE(QFileInfo::exists(whole));
+    for (const QString &f : users)
+        EXPECT_EQ(readAll(f), QByteArray("the user's")) << f.toStdString();
 }
 
 // Uploads: the sizes around one chunk and the empty file.

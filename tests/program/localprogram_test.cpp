@@ -118,8 +118,10 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
     const int de = 1;
     EXPECT_EQ(buttons, (QStringList{LocalProgramDialog::allowOnceText(de), LocalProgramDialog::allowAlwaysText(de),
                                     LocalProgramDialog::refuseText(de)}));
-    // the question says what "always" would allow
+    // the question says what "always" would allow, and what it would trust
     EXPECT_TRUE(shownText.contains(QStringLiteral("aber nur mit genau diesen Argumenten")))
+        << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Damit vertrauen Sie auch den Dateien, die der Befehl liest")))
         << shownText.toStdString();
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(logged(QStringLiteral("Lokales Programm abgelehnt: ") + program), 1);
@@ -128,6 +130,35 @@ TEST_F(LocalProgramTest, QuestionNamesProgramAndArgumentsAndRefuseStartsNothing)
                      + QStringLiteral(" add net 10.0.0.0")),
               1);
     EXPECT_TRUE(LocalProgramGate::allowed().isEmpty());
+}
+
+// "Always" trusts more than the program and its arguments: a file the command reads
+// (sed -f SCRIPT) may be rewritten by a transfer, and the same command then runs that.
+struct AlwaysTextCase {
+    int sprache;
+    const char *trust;
+};
+
+const AlwaysTextCase alwaysTextCases[] = {
+    {1, "Damit vertrauen Sie auch den Dateien, die der Befehl liest"},
+    {4, "It also trusts the files the command reads"},
+    {5, "También confía en los archivos que lee la orden"},
+};
+
+TEST(LocalProgramQuestion, AlwaysSaysThatTheFilesTheCommandReadsAreTrustedToo)
+{
+    const QStringList args{QStringLiteral("-n"), QStringLiteral("-f"), QStringLiteral("/home/anna/Documents/fix.sed"),
+                           QStringLiteral("report.txt")};
+    for (const AlwaysTextCase &c : alwaysTextCases) {
+        const QString trust = QString::fromUtf8(c.trust);
+        const QString offered = LocalProgramDialog::questionText(c.sprache, QStringLiteral("/usr/bin/sed"), args, true);
+        EXPECT_TRUE(offered.contains(trust)) << offered.toStdString();
+        // the program and its arguments are still shown before it
+        EXPECT_LT(offered.indexOf(QStringLiteral("/home/anna/Documents/fix.sed")), offered.indexOf(trust));
+        // only once: nothing is trusted for good, so nothing is said about it
+        const QString once = LocalProgramDialog::questionText(c.sprache, QStringLiteral("/bin/sh"), args, false);
+        EXPECT_FALSE(once.contains(trust)) << once.toStdString();
+    }
 }
 
 TEST_F(LocalProgramTest, EscapeRefuses)

@@ -2,14 +2,26 @@
 # asplainuser.sh: runs a test executable as a plain user, as attacks from a server meet
 # a client that a user (not root) runs.
 #
-#   tests/support/asplainuser.sh EXECUTABLE [ARGUMENTS...]
+#   tests/support/asplainuser.sh [--second-account] EXECUTABLE [ARGUMENTS...]
 #
 # As a plain user it runs the executable as it is. As root it runs it as "nobody"
 # (uid and gid 65534) in a temporary folder of its own that is also its HOME; when that
 # user cannot run the executable (a build folder only root may enter) it reports itself
 # skipped (77). Exit codes: the executable's own, or 77.
+#
+# --second-account: beside that user acts a second local account. As root, "nobody"
+# keeps the one privilege of giving a file away (CAP_CHOWN), so that the test can make
+# what another account would have made (its links and folders in a shared folder). It
+# opens nothing: reading, writing, changing a mode, removing and following a link stay
+# a plain user's. As a plain user the test finds it cannot give files away and skips
+# what needs the second account.
 set -u
 
+caps=
+if [ "${1:-}" = --second-account ]; then
+    caps="--inh-caps=+chown --ambient-caps=+chown"
+    shift
+fi
 if [ "$(id -u)" != 0 ]; then
     exec "$@"
 fi
@@ -26,7 +38,8 @@ done
 dir=$(mktemp -d) || exit 1
 chown 65534:65534 "$dir"
 cd "$dir" || exit 1
-HOME="$dir" XDG_RUNTIME_DIR="$dir" as_nobody "$@"
+# shellcheck disable=SC2086 # the capability options are two words or none
+HOME="$dir" XDG_RUNTIME_DIR="$dir" as_nobody $caps "$@"
 rc=$?
 cd / && rm -rf "$dir"
 exit $rc
