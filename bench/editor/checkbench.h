@@ -55,6 +55,26 @@ inline QByteArray userProgram(int lines)
     return t;
 }
 
+// The same kind of program with many more faults, as a program looks while a large part of
+// it is being rewritten: 50,000 lines give about 45,000 messages.
+inline QByteArray faultyUserProgram(int lines)
+{
+    QByteArray t = "header() {}\n";
+    int n = 1;
+    for (int body = 0; n + 10 <= lines; ++body, n += 10) {
+        const QByteArray b = QByteArray::number(body);
+        t += "/**\n * @brief f" + b + " zählt Größen über die Straße – Grüße, Привет, 日本\n */\n";
+        t += "f" + b + "(x (N, 4)) { // Rumpf " + b + ": Maße in µm\n";
+        t += "    var a (N, 4), s (A, 40);\n";
+        t += "    a = ; a = ;\n";
+        t += "    s = 'Überweisung €' a; a = ;\n";
+        t += "    a = a + ; a = ;\n";
+        t += "    a = ; return;\n}\n";
+    }
+    t += "main() { return; }\n";
+    return t;
+}
+
 // The definition of a method list of four columns: line, name, description, file.
 inline KcflistClass *methodListDefinition()
 {
