@@ -757,6 +757,24 @@ TEST_F(FeditCheckTest, ANewerResultTakesOverAHalfDoneHandOver)
     delete list;
 }
 
+// A checking editor of `lines` lines made by `line(i)`, its results handed over in the
+// shortest stretches, kept to be run one by one.
+struct ManyLines {
+    template <class Line>
+    ManyLines(CheckedEditor &e, int lines, Line line) : editor(e.editor)
+    {
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += line(QByteArray::number(i));
+        e.load(text);
+        check = editor->wscCheck();
+        later = std::make_unique<Stretches>(check);
+    }
+    Fedit *editor;
+    WscCheck *check;
+    std::unique_ptr<Stretches> later;
+};
+
 // A result of many messages made here, as the worker would send it: `perLine` messages on
 // each of the first `lines` lines, numbered in their text.
 std::unique_ptr<WscData> messagesOn(int lines, int perLine, const QString &tag)
@@ -800,12 +818,9 @@ std::map<int, QStringList> markedLines(Fedit *editor)
 TEST_F(FeditCheckTest, ManyMessagesAreHandedOverInBoundedStretches)
 {
     CheckedEditor &e = make();
-    QByteArray text;
-    for (int i = 0; i < 15000; ++i)
-        text += "    a = ; // Größe " + QByteArray::number(i) + "\n";
-    e.load(text);
-    WscCheck *check = e.editor->wscCheck();
-    Stretches later(check);
+    ManyLines m(e, 15000, [](const QByteArray &i) { return "    a = ; // Größe " + i + "\n"; });
+    WscCheck *check = m.check;
+    Stretches &later = *m.later;
     const int lines = e.editor->document()->blockCount();
     struct Round {
         QString tag;
@@ -856,12 +871,9 @@ TEST_F(FeditCheckTest, ManyMessagesAreHandedOverInBoundedStretches)
 TEST_F(FeditCheckTest, LinesRemovedWhileTheMarksAreUnderWayStartThemAgain)
 {
     CheckedEditor &e = make();
-    QByteArray text;
-    for (int i = 0; i < 12000; ++i)
-        text += "    a = " + QByteArray::number(i) + ";\n";
-    e.load(text);
-    WscCheck *check = e.editor->wscCheck();
-    Stretches later(check);
+    ManyLines m(e, 12000, [](const QByteArray &i) { return "    a = " + i + ";\n"; });
+    WscCheck *check = m.check;
+    Stretches &later = *m.later;
     check->resultArrived(messagesOn(12000, 1, QStringLiteral("alt")));
     while (later.runOne()) {
     }
