@@ -6,6 +6,7 @@
 #include "feditfixture.h"
 #include "wsc_support.h"
 
+#include "editor/fedittextmirror.h"
 #include "editor/wsccheck.h"
 #include "editor/wscmethoden.h"
 #include "functions/flist.h"
@@ -893,6 +894,40 @@ TEST_F(FeditCheckTest, LinesRemovedWhileTheMarksAreUnderWayStartThemAgain)
     for (int l = 0; l < e.editor->document()->blockCount(); ++l)
         for (const QString &m : e.editor->lineMessages(l))
             ASSERT_TRUE(m.startsWith(QStringLiteral("neu"))) << l << ": " << m.toStdString();
+}
+
+// The user goes to the end of a large program, pages up and goes to the start of the line:
+// the view coloured lines all over it (from the check's result). The first key then takes one line anew into the text
+// the check reads, not all those the view coloured.
+TEST_F(FeditCheckTest, TheFirstKeyAfterAWalkTakesOneLineIntoTheCheckedText)
+{
+    CheckedEditor &e = make();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QByteArray text;
+    for (int i = 0; i < 6000; ++i)
+        text += i % 10 == 0 ? "/** @brief f" + QByteArray::number(i) + " zählt Größen – Привет, 日本 */\n"
+                            : "    a = x + " + QByteArray::number(i) + "; // Maße in µm\n";
+    e.load(text);
+    // the colours come from the result
+    ASSERT_TRUE(e.checkNow());
+    const FeditTextMirror *mirror = e.editor->checkText();
+    ASSERT_NE(mirror, nullptr);
+    e.editor->setFocus();
+    QCoreApplication::processEvents();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(e.editor, k, m);
+        QCoreApplication::processEvents();
+    };
+    key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 10; ++i)
+        key(Qt::Key_PageUp);
+    key(Qt::Key_Home);
+    const qint64 before = mirror->linesTaken();
+    key(Qt::Key_X);
+    EXPECT_LE(mirror->linesTaken() - before, 1);
+    EXPECT_EQ(mirror->text(), e.editor->toPlainText().toUtf8());
+    EXPECT_TRUE(e.editor->textCursor().block().text().startsWith(QLatin1Char('x')));
 }
 
 // ---- include files through the scripted server
