@@ -308,6 +308,8 @@ private:
 public:
     // The check of a checked kind; null for the other kinds.
     WscCheck *wscCheck() const { return check.get(); }
+    // The text the check reads, kept beside the document; null when not checked.
+    const FeditTextMirror *checkText() const { return textMirror.get(); }
     // The current check result (an empty one before the first); null when not checked.
     WscData *checkResult() const;
     // The editor's own language object on the GUI thread, for its highlighting; null

@@ -68,9 +68,12 @@ int FeditCheckSide::lineCount() const { return editor->document()->blockCount();
 
 WscLineMarks *FeditCheckSide::lineMarks(int line, bool make) { return editor->lineData(line, make); }
 
-void FeditCheckSide::forEachMarks(const std::function<void(WscLineMarks &)> &take)
+void FeditCheckSide::forEachMarks(int from, int to, const std::function<void(WscLineMarks &)> &take)
 {
-    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+    if (from >= to)
+        return;
+    QTextBlock b = from <= 0 ? editor->document()->begin() : block(from);
+    for (int n = qMax(0, from); n < to && b.isValid(); ++n, b = b.next())
         if (auto *d = static_cast<LineData *>(b.userData()))
             take(*d);
 }

@@ -25,7 +25,8 @@ public:
     // WscMarkStore over the lines' records
     int lineCount() const override;
     WscLineMarks *lineMarks(int line, bool make) override;
-    void forEachMarks(const std::function<void(WscLineMarks &)> &take) override;
+    using WscMarkStore::forEachMarks;
+    void forEachMarks(int from, int to, const std::function<void(WscLineMarks &)> &take) override;
 
 private:
     QTextBlock block(int line) const;

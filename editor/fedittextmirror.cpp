@@ -9,6 +9,70 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// A character toPlainText writes otherwise: line and paragraph separators (and the
+// frame marks) as line ends, a no-break space as a space; 0 for any other.
+char plainOf(ushort u)
+{
+    if (u == 0xA0)
+        return ' ';
+    if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+        return '\n';
+    return 0;
+}
+
+// The texts of the blocks a change reports, one after another, each followed by its
+// separator.
+struct SpanTexts {
+    QString text;
+    std::vector<int> starts;   // where each block begins in text, and one past the last
+    int offset = 0;            // the document position of text's first character
+    QStringView line(int k) const
+    {
+        return QStringView(text).mid(starts[size_t(k)] - offset, starts[size_t(k) + 1] - starts[size_t(k)] - 1);
+    }
+};
+
+// The texts of `count` blocks from `from` on. A span that is a good part of the document
+// comes from one copy of the document's characters: a block's text one by one costs far
+// more per line than reading the whole document does (the span Qt reports after a walk
+// through a large document covers most of it).
+SpanTexts spanTexts(QTextDocument *doc, const QTextBlock &from, int count)
+{
+    SpanTexts s;
+    s.starts.reserve(size_t(count) + 1);
+    const bool whole = count >= 64 && qint64(count) * 16 >= doc->blockCount();
+    if (whole) {
+        s.text = doc->toRawText();
+        int at = from.position();
+        QTextBlock b = from;
+        for (int i = 0; i < count; ++i, b = b.next()) {
+            s.starts.push_back(at);
+            at += b.length();
+        }
+        s.starts.push_back(at);
+        // the last block's separator is not in the raw text
+        if (at - 1 > s.text.size())
+            s.starts.clear();
+        return s;
+    }
+    s.offset = from.position();
+    int at = s.offset;
+    QTextBlock b = from;
+    for (int i = 0; i < count; ++i, b = b.next()) {
+        s.starts.push_back(at);
+        const QString t = b.text();
+        s.text += t;
+        s.text += QChar(QChar::ParagraphSeparator);
+        at += t.size() + 1;
+    }
+    s.starts.push_back(at);
+    return s;
+}
+
+} // namespace
+
 FeditTextMirror::FeditTextMirror(QTextDocument *document) : doc(document)
 {
     rebuild();
@@ -24,20 +88,66 @@ FeditTextMirror::FeditTextMirror(QTextDocument *document) : doc(document)
 
 FeditTextMirror::~FeditTextMirror() { QObject::disconnect(changes); }
 
+QByteArray FeditTextMirror::lineUtf8(QStringView text)
+{
+    // most lines hold none of the characters written otherwise
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return plainOf(c.unicode()) != 0; }))
+        return text.toUtf8();
+    QString t = text.toString();
+    for (QChar &c : t)
+        if (const char p = plainOf(c.unicode()))
+            c = QLatin1Char(p);
+    return t.toUtf8();
+}
+
 QByteArray FeditTextMirror::blockUtf8(const QTextBlock &block)
 {
-    QString t = block.text();
-    // the few characters toPlainText writes otherwise; most lines hold none of them
-    for (QChar &c : t) {
-        const ushort u = c.unicode();
-        if (u < 0xA0)
+    const QString t = block.text();
+    return lineUtf8(t);
+}
+
+bool FeditTextMirror::sameLine(QStringView text, const QByteArray &line)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(line.constData());
+    const uchar *const end = p + line.size();
+    const QChar *const stop = text.end();
+    for (const QChar *c = text.begin(); c != stop; ++c) {
+        const ushort u = c->unicode();
+        if (u < 0x80) {
+            if (p == end || *p != u)
+                return false;
+            ++p;
             continue;
-        if (u == 0xA0)
-            c = QLatin1Char(' ');
-        else if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            c = QLatin1Char('\n');
+        }
+        uchar utf8[4];
+        int n = 1;
+        if (const char plain = plainOf(u)) {
+            utf8[0] = uchar(plain);
+        } else if (u < 0x800) {
+            utf8[0] = uchar(0xC0 | (u >> 6));
+            utf8[1] = uchar(0x80 | (u & 0x3F));
+            n = 2;
+        } else if (!QChar::isSurrogate(u)) {
+            utf8[0] = uchar(0xE0 | (u >> 12));
+            utf8[1] = uchar(0x80 | ((u >> 6) & 0x3F));
+            utf8[2] = uchar(0x80 | (u & 0x3F));
+            n = 3;
+        } else if (QChar::isHighSurrogate(u) && c + 1 != stop && (c + 1)->isLowSurrogate()) {
+            const uint code = QChar::surrogateToUcs4(u, (c + 1)->unicode());
+            ++c;
+            utf8[0] = uchar(0xF0 | (code >> 18));
+            utf8[1] = uchar(0x80 | ((code >> 12) & 0x3F));
+            utf8[2] = uchar(0x80 | ((code >> 6) & 0x3F));
+            utf8[3] = uchar(0x80 | (code & 0x3F));
+            n = 4;
+        } else {
+            return lineUtf8(text) == line;   // half a pair: as the conversion writes it
+        }
+        if (end - p < n || memcmp(p, utf8, size_t(n)) != 0)
+            return false;
+        p += n;
     }
-    return t.toUtf8();
+    return p == end;
 }
 
 void FeditTextMirror::rebuild()
@@ -51,6 +161,7 @@ void FeditTextMirror::rebuild()
         lines.push_back(blockUtf8(b));
         bytes += lines.back().size();
     }
+    taken += qint64(lines.size());
 }
 
 void FeditTextMirror::onContentsChange(int position, int, int added)
@@ -66,29 +177,47 @@ void FeditTextMirror::onContentsChange(int position, int, int added)
     if (!to.isValid())
         to = doc->lastBlock();
     const int first = from.blockNumber();
-    const int taken = to.blockNumber() - first + 1;     // lines now
-    const int replaced = taken - (count - old);         // lines before
-    if (first < 0 || taken < 1 || replaced < 0 || first + replaced > old) {
+    const int now = to.blockNumber() - first + 1;   // lines now
+    const int before = now - (count - old);         // lines before
+    if (first < 0 || now < 1 || before < 0 || first + before > old) {
         rebuild();   // a change this reckoning does not cover: take the whole text
         return;
     }
-    for (int i = first; i < first + replaced; ++i)
-        bytes -= lines[size_t(i)].size();
-    std::vector<QByteArray> fresh;
-    fresh.reserve(size_t(taken));
-    QTextBlock b = from;
-    for (int i = 0; i < taken && b.isValid(); ++i, b = b.next()) {
-        fresh.push_back(blockUtf8(b));
-        bytes += fresh.back().size();
+    // The span also holds every line whose layout got new formats since the last change
+    // (the colours of the lines shown), their text unchanged: the lines at either end of
+    // it that are what the mirror holds stay, only those between are taken anew.
+    const SpanTexts span = spanTexts(doc, from, now);
+    if (span.starts.empty()) {
+        rebuild();
+        return;
     }
-    const auto at = lines.begin() + first;
-    const int common = std::min(replaced, taken);
-    std::move(fresh.begin(), fresh.begin() + common, at);
-    if (taken > replaced)
-        lines.insert(at + common, std::make_move_iterator(fresh.begin() + common),
-                     std::make_move_iterator(fresh.end()));
-    else if (replaced > taken)
-        lines.erase(at + common, at + replaced);
+    const int limit = std::min(now, before);
+    int head = 0;
+    while (head < limit && sameLine(span.line(head), lines[size_t(first + head)]))
+        ++head;
+    int tail = 0;
+    while (tail < limit - head && sameLine(span.line(now - 1 - tail), lines[size_t(first + before - 1 - tail)]))
+        ++tail;
+    const int at = first + head;
+    const int replaced = before - head - tail;
+    const int fresh = now - head - tail;
+    for (int i = at; i < at + replaced; ++i)
+        bytes -= lines[size_t(i)].size();
+    std::vector<QByteArray> made;
+    made.reserve(size_t(fresh));
+    for (int k = head; k < head + fresh; ++k) {
+        made.push_back(lineUtf8(span.line(k)));
+        bytes += made.back().size();
+    }
+    taken += fresh;
+    const auto start = lines.begin() + at;
+    const int common = std::min(replaced, fresh);
+    std::move(made.begin(), made.begin() + common, start);
+    if (fresh > replaced)
+        lines.insert(start + common, std::make_move_iterator(made.begin() + common),
+                     std::make_move_iterator(made.end()));
+    else if (replaced > fresh)
+        lines.erase(start + common, start + replaced);
 }
 
 QByteArray FeditTextMirror::text() const

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -25,12 +26,19 @@ public:
     // lines, no conversion.
     QByteArray text() const;
     int lineCount() const { return int(lines.size()); }
+    // The lines converted and stored anew since construction (the whole text at first):
+    // what following the document has cost.
+    qint64 linesTaken() const { return taken; }
     // What a block's text is in the check's text: line and paragraph separators become
     // "\n", a no-break space a space, as toPlainText writes them.
     static QByteArray blockUtf8(const QTextBlock &block);
+    static QByteArray lineUtf8(QStringView text);
+    // Whether line (as lineUtf8 makes it) is what text becomes, without converting it.
+    static bool sameLine(QStringView text, const QByteArray &line);
 
     // The document changed at position: characters added there (what was removed is
-    // gone). The lines of the changed blocks are taken anew, the others stay.
+    // gone). The lines of the changed blocks whose text differs are taken anew, the
+    // others stay.
     void onContentsChange(int position, int removed, int added);
 
 private:
@@ -39,5 +47,6 @@ private:
     QTextDocument *doc;
     std::vector<QByteArray> lines;   // one per block, without its line end
     qint64 bytes = 0;                // the sum of the lines' sizes
+    qint64 taken = 0;
     QMetaObject::Connection changes;
 };

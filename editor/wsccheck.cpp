@@ -69,6 +69,7 @@ void WscCheck::setTimer(std::unique_ptr<WscTimer> t)
 
 void WscCheck::onTextChanged()
 {
+    ++textChanges;
     if (checked)
         checkTimer->start();
 }
@@ -115,49 +116,55 @@ bool WscCheck::handleEvent(QEvent *ev)
     return false;
 }
 
-// What is left of a result's hand-over after its first stretch: the method list, made
-// a part at a time outside the list, then the repaint.
+// A result's hand-over, a piece at a time: the error marks of the lines cleared, the
+// result's messages put on their lines, its comments, the method list made outside the
+// list and put in whole, then the repaint.
 struct WscCheck::Handover {
     quint64 number = 0;
+    quint64 textChanges = 0;              // the document's changes when the marks began
+    int cleared = 0;                      // the lines whose error marks are cleared
+    int marked = 0;                       // the messages put on their lines
+    bool kommentsDone = false;
     bool listDone = false;
     bool repaintNow = false;              // the repaint waits no longer
     std::unique_ptr<MethodenRows> rows;   // the method list's rows being made
-    std::unique_ptr<WscData> old;         // the result replaced, released at the end
+    // The results replaced, released at the end: until the marks are cleared, lines may
+    // still point into them (also into those of hand-overs this one took over).
+    std::vector<std::unique_ptr<WscData>> old;
 };
 
 namespace {
-// The rows made between two looks at the clock.
+// What is done between two looks at the clock: the rows of the method list made, the
+// lines whose marks are cleared (most have none), the messages put on their lines.
 constexpr int rowsPerTurn = 64;
+constexpr int linesPerTurn = 4096;
+constexpr int messagesPerTurn = 512;
 }
 
 void WscCheck::resultArrived(std::unique_ptr<WscData> data)
 {
     if (!data)
         return;
-    // an earlier hand-over still under way is dropped with the rows it made of its result
-    if (handover && release)
-        release(std::move(handover->old));
+    // an earlier hand-over still under way is dropped with the rows it made of its result;
+    // the results it kept stay until this one's marks are cleared
+    std::vector<std::unique_ptr<WscData>> kept;
+    if (handover)
+        kept = std::move(handover->old);
     handover.reset();
     const Clock::time_point deadline = Clock::now() + stretchBudget;
-    std::unique_ptr<WscData> old = std::move(result);
+    kept.push_back(std::move(result));
     result = std::move(data);
     // the checker may have written into its own copy: the text sent is the result's
     if (result->text == lastChecked)
         lastChecked = result->text;
-    if (side) {
+    if (side)
         side->createEditBlocks();
-        WscMarkStore &marks = side->marks();
-        clearAllMarks(marks, WscMark::Error);
-        buildPafs(marks, *result);
-        // the worker took them from the checked text; a result made elsewhere gets them here
-        if (!result->kommentsDone)
-            buildKomments(*result, [this](int line) { return side->lineText(line); }, edited);
-    }
     handover = std::make_unique<Handover>();
     handover->number = ++handovers;
-    // the lines no longer point into the old result; it goes when the GUI thread's work is
-    // done, so that freeing it elsewhere does not compete with that work for the memory
-    handover->old = std::move(old);
+    handover->textChanges = textChanges;
+    // the old results go when the GUI thread's work is done, so that freeing them elsewhere
+    // does not compete with that work for the memory
+    handover->old = std::move(kept);
     continueHandover(handover->number, deadline);
 }
 
@@ -166,6 +173,46 @@ void WscCheck::continueHandover(quint64 number, Clock::time_point deadline)
     if (!handover || handover->number != number)
         return;
     Handover &h = *handover;
+    // at least one piece per stretch, so that a hand-over always comes to its end
+    bool worked = false;
+    const auto timeUp = [&] {
+        if (worked && Clock::now() >= deadline) {
+            scheduleHandover(number);
+            return true;
+        }
+        worked = true;
+        return false;
+    };
+    if (side && !h.kommentsDone) {
+        WscMarkStore &marks = side->marks();
+        // lines added or removed meanwhile have moved marks not yet cleared, and the
+        // messages belong on the lines as they are now: the marks begin again
+        if (h.textChanges != textChanges) {
+            h.textChanges = textChanges;
+            h.cleared = 0;
+            h.marked = 0;
+        }
+        while (h.cleared < marks.lineCount()) {
+            if (timeUp())
+                return;
+            const int to = std::min(marks.lineCount(), h.cleared + linesPerTurn);
+            clearMarks(marks, WscMark::Error, h.cleared, to);
+            h.cleared = to;
+        }
+        while (h.marked < result->meldungen.size()) {
+            if (timeUp())
+                return;
+            const int to = std::min(int(result->meldungen.size()), h.marked + messagesPerTurn);
+            buildPafs(marks, *result, h.marked, to);
+            h.marked = to;
+        }
+        // the worker took them from the checked text; a result made elsewhere gets them here
+        if (timeUp())
+            return;
+        if (!result->kommentsDone)
+            buildKomments(*result, [this](int line) { return side->lineText(line); }, edited);
+        h.kommentsDone = true;
+    }
     if (side && !h.listDone) {
         if (!h.rows) {
             if (FlistData *list = side->isCurrentEditor() ? side->methodenListe() : nullptr)
@@ -173,12 +220,9 @@ void WscCheck::continueHandover(quint64 number, Clock::time_point deadline)
             else
                 h.listDone = true;
         }
-        // at least one turn per stretch, so that a hand-over always comes to its end
-        for (bool turned = false; h.rows; turned = true) {
-            if (turned && Clock::now() >= deadline) {
-                scheduleHandover(number);
+        while (h.rows) {
+            if (timeUp())
                 return;
-            }
             if (h.rows->make(rowsPerTurn))
                 break;
         }
@@ -203,13 +247,15 @@ void WscCheck::continueHandover(quint64 number, Clock::time_point deadline)
         scheduleHandover(number);
         return;
     }
-    std::unique_ptr<WscData> old = std::move(h.old);
+    std::vector<std::unique_ptr<WscData>> old = std::move(h.old);
     handover.reset();
     running = false;
     if (side)
         side->repaintCheck();
     if (release)
-        release(std::move(old));
+        for (std::unique_ptr<WscData> &o : old)
+            if (o)
+                release(std::move(o));
 }
 
 void WscCheck::scheduleHandover(quint64 number)

@@ -91,7 +91,8 @@ public:
     // Replaces the timer (a test's own); a running second is dropped with the old one.
     void setTimer(std::unique_ptr<WscTimer> timer);
 
-    // The document changed: the check waits for a quiet second again.
+    // The document changed: the check waits for a quiet second again (and a hand-over
+    // under way marks its lines anew).
     void onTextChanged();
     // The quiet second has passed: the text goes to the worker unless a request is out,
     // in which case the second starts again.
@@ -99,9 +100,11 @@ public:
     // A result arrived: it replaces the last one, the marks, comments and the method list
     // follow. The editor's event handler passes 1211 and 1201 'm' here; true when taken.
     bool handleEvent(QEvent *ev);
-    // The result becomes the current one and its marks are set at once; a large program's
-    // method list follows in further stretches (`later`), the repaint after it. A result
-    // that arrives meanwhile takes over: the rest of the earlier hand-over is dropped.
+    // The result becomes the current one; the error marks of the lines are cleared and set
+    // from its messages, its comments and the method list made, then the repaint, each a
+    // piece at a time: a large result goes on in further stretches (`later`). A result
+    // that arrives meanwhile takes over: the rest of the earlier hand-over is dropped. A
+    // change of the document while the marks are under way starts them again.
     void resultArrived(std::unique_ptr<WscData> data);
     // An include file asked for by a check has been stored.
     void includeArrived();
@@ -140,4 +143,5 @@ private:
     std::chrono::microseconds stretchBudget{8000};
     // Tells a stretch still queued whether this check is still there.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    quint64 textChanges = 0;                   // the document's changes so far
 };

@@ -16,16 +16,22 @@ WscLineMarks *WscLineStore::lineMarks(int line, bool make)
     return m.get();
 }
 
-void WscLineStore::forEachMarks(const std::function<void(WscLineMarks &)> &take)
+void WscLineStore::forEachMarks(int from, int to, const std::function<void(WscLineMarks &)> &take)
 {
-    for (const std::unique_ptr<WscLineMarks> &m : store)
-        if (m)
-            take(*m);
+    const size_t end = size_t(qBound(0, to, lineCount()));
+    for (size_t i = size_t(qBound(0, from, lineCount())); i < end; ++i)
+        if (store[i])
+            take(*store[i]);
 }
 
 void clearAllMarks(WscMarkStore &store, qint32 bits)
 {
-    store.forEachMarks([bits](WscLineMarks &m) {
+    clearMarks(store, bits, 0, store.lineCount());
+}
+
+void clearMarks(WscMarkStore &store, qint32 bits, int from, int to)
+{
+    store.forEachMarks(from, to, [bits](WscLineMarks &m) {
         m.flags &= ~bits;
         if (bits & WscMark::Error)
             m.meldungen.clear();
@@ -34,8 +40,15 @@ void clearAllMarks(WscMarkStore &store, qint32 bits)
 
 void buildPafs(WscMarkStore &store, const WscData &data)
 {
+    buildPafs(store, data, 0, data.meldungen.size());
+}
+
+void buildPafs(WscMarkStore &store, const WscData &data, int from, int to)
+{
     // the class of a local message is not known: warnings and notes mark errors too
-    for (const WscMeldung *m : data.meldungen) {
+    const int end = qBound(0, to, int(data.meldungen.size()));
+    for (int i = qMax(0, from); i < end; ++i) {
+        const WscMeldung *m = data.meldungen.at(i);
         WscLineMarks *marks = m ? store.lineMarks(m->line, true) : nullptr;
         if (!marks)
             continue;

@@ -40,8 +40,10 @@ public:
     // The marks of line (from 0); with make, made for a line that has none. Null outside
     // the document, or for a line without marks when make is false.
     virtual WscLineMarks *lineMarks(int line, bool make) = 0;
+    // Each line from `from` up to (not with) `to` that has marks, in line order.
+    virtual void forEachMarks(int from, int to, const std::function<void(WscLineMarks &)> &take) = 0;
     // Each line that has marks, in line order.
-    virtual void forEachMarks(const std::function<void(WscLineMarks &)> &take) = 0;
+    void forEachMarks(const std::function<void(WscLineMarks &)> &take) { forEachMarks(0, lineCount(), take); }
 };
 
 // A store of its own, line by line (tests, benchmarks, an editor before its document).
@@ -51,7 +53,8 @@ public:
     void setLineCount(int lines) { store.resize(size_t(qMax(0, lines))); }
     int lineCount() const override { return int(store.size()); }
     WscLineMarks *lineMarks(int line, bool make) override;
-    void forEachMarks(const std::function<void(WscLineMarks &)> &take) override;
+    using WscMarkStore::forEachMarks;
+    void forEachMarks(int from, int to, const std::function<void(WscLineMarks &)> &take) override;
 
 private:
     std::vector<std::unique_ptr<WscLineMarks>> store;
@@ -59,9 +62,13 @@ private:
 
 // Clears bits on every line that has marks; with Error also its message list.
 void clearAllMarks(WscMarkStore &store, qint32 bits);
+// The same on the lines from `from` up to (not with) `to`.
+void clearMarks(WscMarkStore &store, qint32 bits, int from, int to);
 // Marks the lines of the result's messages with Error and lists the messages there;
 // messages beyond the document are dropped.
 void buildPafs(WscMarkStore &store, const WscData &data);
+// The same with the messages from `from` up to (not with) `to`, in the result's order.
+void buildPafs(WscMarkStore &store, const WscData &data, int from, int to);
 // The server's compiler messages for the file `fileName`: Alarm for class 'E', Warning
 // for every other class but 'I'; rows of other files and of lines beyond the document
 // are skipped. Alarm and Warning of earlier rows are cleared first.

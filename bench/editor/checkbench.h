@@ -36,9 +36,10 @@ inline QByteArray checkedProgram(int lines, bool clean = false)
 }
 
 // A program as users keep them, of about `lines` lines: bodies of ten lines with German
-// documentation, comments and texts in other scripts too (non-Latin-1), and in most
-// bodies two lines the check reports: 50,000 lines give about 11,000 messages.
-inline QByteArray userProgram(int lines)
+// documentation, comments and texts in other scripts too (non-Latin-1); `statements(body)`
+// gives the five lines of a body after its declarations, its end with them.
+template <class Statements>
+QByteArray userBodies(int lines, Statements statements)
 {
     QByteArray t = "header() {}\n";
     int n = 1;
@@ -47,12 +48,33 @@ inline QByteArray userProgram(int lines)
         t += "/**\n * @brief f" + b + " zählt Größen über die Straße – Grüße, Привет, 日本\n */\n";
         t += "f" + b + "(x (N, 4)) { // Rumpf " + b + ": Maße in µm\n";
         t += "    var a (N, 4), s (A, 40);\n";
-        t += body % 8 == 0 ? "    a = x + 1;\n" : "    a = ;\n";
-        t += body % 8 < 2 ? "    s = 'Überweisung €';\n" : "    s = 'Überweisung €' a;\n";
-        t += body % 5 != 1 ? "    return;\n}\n\n" : "    a = a + ; return;\n}\n\n";
+        t += statements(body);
     }
     t += "main() { return; }\n";
     return t;
+}
+
+// In most bodies two lines the check reports: 50,000 lines give about 11,000 messages.
+inline QByteArray userProgram(int lines)
+{
+    return userBodies(lines, [](int body) {
+        QByteArray t = body % 8 == 0 ? "    a = x + 1;\n" : "    a = ;\n";
+        t += body % 8 < 2 ? "    s = 'Überweisung €';\n" : "    s = 'Überweisung €' a;\n";
+        t += body % 5 != 1 ? "    return;\n}\n\n" : "    a = a + ; return;\n}\n\n";
+        return t;
+    });
+}
+
+// The same kind of program with many more faults, as a program looks while a large part of
+// it is being rewritten: 50,000 lines give about 45,000 messages.
+inline QByteArray faultyUserProgram(int lines)
+{
+    return userBodies(lines, [](int) {
+        return QByteArray("    a = ; a = ;\n"
+                          "    s = 'Überweisung €' a; a = ;\n"
+                          "    a = a + ; a = ;\n"
+                          "    a = ; return;\n}\n");
+    });
 }
 
 // The definition of a method list of four columns: line, name, description, file.

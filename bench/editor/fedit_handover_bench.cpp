@@ -11,10 +11,14 @@
 // The time is the sum of all stretches of one check; "longest ms" is the longest stretch,
 // "longest cpu ms" the GUI thread's own CPU time in its longest one (the machine may be
 // busy), "start ms" the longest check start, "paint ms" the longest paint (and its CPU
-// time, "paint cpu ms"), "arrive cpu ms" the CPU time of the result's first stretch (its
-// marks), "step cpu ms" of the longest later one (method list, repaint). The program is
+// time, "paint cpu ms"), "arrive cpu ms" the CPU time of the result's first stretch, "step
+// cpu ms" of the longest later one (marks, method list, repaint). "after ms" is each
+// check's longest stretch from the result's arrival on (its hand-over and the paint that
+// follows, not the check's start): its min, median and max over the checks (and the same of
+// its CPU time, "after cpu ms"). The program is
 // clean (second argument 0), has an error in every 50th body (1), or is shaped as users
-// keep them, with non-Latin-1 texts and about 11,000 messages in 50,000 lines (2).
+// keep them, with non-Latin-1 texts and about 11,000 messages in 50,000 lines (2), or such a
+// program with many more faults, about 45,000 messages in 50,000 lines (3).
 // Then one character typed into the middle of the same checked program: the GUI thread's
 // time until the editor is repainted (its update requests with their highlighting and the
 // paint).
@@ -25,13 +29,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 void BM_FeditHandOverCheckResult(benchmark::State &state)
 {
     const int lines = int(state.range(0));
-    HandOver b(state.range(1) == 2 ? userProgram(lines) : checkedProgram(lines, state.range(1) == 0));
+    HandOver b(state.range(1) == 3   ? faultyUserProgram(lines)
+               : state.range(1) == 2 ? userProgram(lines)
+                                     : checkedProgram(lines, state.range(1) == 0));
     WscCheck *check = b.editor->wscCheck();
     if (!b.loaded || !check) {
         state.SkipWithError("no checking editor");
@@ -45,14 +52,23 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     double arriveCpu = 0;
     double stepCpu = 0;
     qint64 stretches = 0;
+    std::vector<double> after;
+    std::vector<double> afterCpu;
+    Stretch longestAfter;
     auto note = [&](const Stretch &s, double &total) {
         total += s.ms;
         longest = std::max(longest, s.ms);
         longestCpu = std::max(longestCpu, s.cpuMs);
         ++stretches;
     };
+    auto noteAfter = [&](const Stretch &s, double &total) {
+        note(s, total);
+        longestAfter.ms = std::max(longestAfter.ms, s.ms);
+        longestAfter.cpuMs = std::max(longestAfter.cpuMs, s.cpuMs);
+    };
     for (auto _ : state) {
         double total = 0;
+        longestAfter = Stretch();
         // the quiet second has passed: the check starts
         const Stretch begun = timed([&] { check->onWscTimer(); });
         note(begun, total);
@@ -63,17 +79,19 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
             return;
         }
         const Stretch arrived = timed([&] { check->resultArrived(std::move(result)); });
-        note(arrived, total);
+        noteAfter(arrived, total);
         arriveCpu = std::max(arriveCpu, arrived.cpuMs);
         while (!b.steps.empty()) {
             std::function<void()> step = std::move(b.steps.front());
             b.steps.pop_front();
             const Stretch s = timed(step);
-            note(s, total);
+            noteAfter(s, total);
             stepCpu = std::max(stepCpu, s.cpuMs);
         }
         const Stretch painted = timed([] { QCoreApplication::processEvents(); });
-        note(painted, total);
+        noteAfter(painted, total);
+        after.push_back(longestAfter.ms);
+        afterCpu.push_back(longestAfter.cpuMs);
         paint = std::max(paint, painted.ms);
         paintCpu = std::max(paintCpu, painted.cpuMs);
         state.SetIterationTime(total / 1e3);
@@ -89,15 +107,26 @@ void BM_FeditHandOverCheckResult(benchmark::State &state)
     state.counters["arrive cpu ms"] = arriveCpu;
     state.counters["step cpu ms"] = stepCpu;
     state.counters["stretches"] = double(stretches) / double(state.iterations());
+    std::sort(after.begin(), after.end());
+    std::sort(afterCpu.begin(), afterCpu.end());
+    if (!after.empty()) {
+        state.counters["after min ms"] = after.front();
+        state.counters["after median ms"] = after[after.size() / 2];
+        state.counters["after max ms"] = after.back();
+        state.counters["after cpu min ms"] = afterCpu.front();
+        state.counters["after cpu median ms"] = afterCpu[afterCpu.size() / 2];
+        state.counters["after cpu max ms"] = afterCpu.back();
+    }
 }
 BENCHMARK(BM_FeditHandOverCheckResult)
     ->Args({50000, 0})
     ->Args({50000, 1})
     ->Args({50000, 2})
+    ->Args({50000, 3})
     ->Args({100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(8);
+    ->Iterations(11);
 
 void BM_FeditKeystrokeInCheckedProgram(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include "feditfixture.h"
 #include "wsc_support.h"
 
+#include "editor/fedittextmirror.h"
 #include "editor/wsccheck.h"
 #include "editor/wscmethoden.h"
 #include "functions/flist.h"
@@ -17,10 +18,12 @@
 #include "support/testrecords_file.h"
 #include "support/testrecords_tree.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -672,11 +675,9 @@ TEST_F(FeditCheckTest, ALargeResultHandedOverInStretchesShowsWhatOneGoShows)
     Stretches later(check);
     e.timer->advance(WscTimer::intervalMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !later.queue.empty(); }, 30000));
-    // the first stretch set the marks; the method list and the repaint are still to come
+    // the first stretch did a piece: the marks, the method list and the repaint follow
     EXPECT_TRUE(check->isApplying());
     EXPECT_TRUE(check->isRunning());
-    for (int line : errorLinesOf(bodies, 7))
-        EXPECT_TRUE(e.editor->lineFlags(line) & LineData::Error) << line;
     EXPECT_TRUE(names(list).isEmpty());
     int stretches = 1;
     while (later.runOne())
@@ -755,6 +756,178 @@ TEST_F(FeditCheckTest, ANewerResultTakesOverAHalfDoneHandOver)
     EXPECT_TRUE(seen(e.editor, list) == taken);
     prog->removeFlist(list);
     delete list;
+}
+
+// A checking editor of `lines` lines made by `line(i)`, its results handed over in the
+// shortest stretches, kept to be run one by one.
+struct ManyLines {
+    template <class Line>
+    ManyLines(CheckedEditor &e, int lines, Line line) : editor(e.editor)
+    {
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += line(QByteArray::number(i));
+        e.load(text);
+        check = editor->wscCheck();
+        later = std::make_unique<Stretches>(check);
+    }
+    Fedit *editor;
+    WscCheck *check;
+    std::unique_ptr<Stretches> later;
+};
+
+// A result of many messages made here, as the worker would send it: `perLine` messages on
+// each of the first `lines` lines, numbered in their text.
+std::unique_ptr<WscData> messagesOn(int lines, int perLine, const QString &tag)
+{
+    auto d = std::make_unique<WscData>();
+    d->kommentsDone = true;
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < perLine; ++k) {
+            auto *m = new WscMeldung;
+            m->line = l;
+            m->column = k;
+            m->text = QStringLiteral("%1 %2.%3").arg(tag).arg(l).arg(k);
+            d->meldungen.append(m);
+        }
+    return d;
+}
+
+// Each line's messages as the result lists them: what one go would mark.
+std::map<int, QStringList> marksOf(const WscData &d, int lineCount)
+{
+    std::map<int, QStringList> out;
+    for (const WscMeldung *m : d.meldungen)
+        if (m->line < lineCount)
+            out[m->line] << m->text;
+    return out;
+}
+
+std::map<int, QStringList> markedLines(Fedit *editor)
+{
+    std::map<int, QStringList> out;
+    for (int l = 0; l < editor->document()->blockCount(); ++l)
+        if (editor->lineFlags(l) & LineData::Error)
+            out[l] = editor->lineMessages(l);
+    return out;
+}
+
+// 45,000 messages on 15,000 lines: handed over in the shortest stretches, none puts more than
+// a part of them on the lines; in stretches of the editor's own budget, each is within a
+// generous bound. At the end the lines hold exactly the result's messages, the earlier
+// result's are gone.
+TEST_F(FeditCheckTest, ManyMessagesAreHandedOverInBoundedStretches)
+{
+    CheckedEditor &e = make();
+    ManyLines m(e, 15000, [](const QByteArray &i) { return "    a = ; // Größe " + i + "\n"; });
+    WscCheck *check = m.check;
+    Stretches &later = *m.later;
+    const int lines = e.editor->document()->blockCount();
+    struct Round {
+        QString tag;
+        int perLine;
+        int budgetMs;
+    };
+    for (const Round &r : {Round{QStringLiteral("alt"), 2, 0}, Round{QStringLiteral("neu"), 3, 0},
+                           Round{QStringLiteral("neuer"), 3, 8}}) {
+        const QString &tag = r.tag;
+        check->setStretchBudget(std::chrono::milliseconds(r.budgetMs));
+        std::unique_ptr<WscData> d = messagesOn(15000, r.perLine, tag);
+        const std::map<int, QStringList> expected = marksOf(*d, lines);
+        const int total = d->meldungen.size();
+        std::vector<double> ms;
+        std::vector<int> shares;   // the messages each stretch put on the lines
+        int before = 0;
+        const auto countMarked = [&] {
+            int n = 0;
+            for (const WscMeldung *m : check->current()->meldungen)
+                if (e.editor->lineMessages(m->line).contains(m->text))
+                    ++n;
+            return n;
+        };
+        QElapsedTimer t;
+        t.start();
+        check->resultArrived(std::move(d));
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        do {
+            const int now = countMarked();
+            shares.push_back(now - before);
+            before = now;
+            t.restart();
+        } while (later.runOne() && (ms.push_back(double(t.nsecsElapsed()) / 1e6), true));
+        EXPECT_FALSE(check->isApplying());
+        EXPECT_EQ(before, total) << tag.toStdString();
+        if (r.budgetMs == 0)
+            EXPECT_LT(*std::max_element(shares.begin(), shares.end()), total / 4) << tag.toStdString();
+        else
+            EXPECT_LT(*std::max_element(ms.begin(), ms.end()), 250.0) << tag.toStdString();
+        EXPECT_TRUE(markedLines(e.editor) == expected) << tag.toStdString();
+        EXPECT_EQ(e.editor->errorLines().size(), expected.size());
+    }
+}
+
+// Lines removed above while the marks are under way: lines not yet cleared move into those
+// cleared. The marks begin again: the messages end on the lines they name in the document
+// as it is then, and nothing of the earlier result is left (it is released at the end).
+TEST_F(FeditCheckTest, LinesRemovedWhileTheMarksAreUnderWayStartThemAgain)
+{
+    CheckedEditor &e = make();
+    ManyLines m(e, 12000, [](const QByteArray &i) { return "    a = " + i + ";\n"; });
+    WscCheck *check = m.check;
+    Stretches &later = *m.later;
+    check->resultArrived(messagesOn(12000, 1, QStringLiteral("alt")));
+    while (later.runOne()) {
+    }
+    ASSERT_EQ(e.editor->errorLines().size(), 12000u);
+    // the first stretch clears the marks of the first lines
+    check->resultArrived(messagesOn(6000, 2, QStringLiteral("neu")));
+    ASSERT_TRUE(check->isApplying());
+    // three lines fewer at the top: the lines not yet cleared move up
+    QTextCursor c(e.editor->document());
+    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+    c.removeSelectedText();
+    while (later.runOne()) {
+    }
+    EXPECT_FALSE(check->isApplying());
+    const std::map<int, QStringList> expected = marksOf(*check->current(), e.editor->document()->blockCount());
+    EXPECT_TRUE(markedLines(e.editor) == expected);
+    for (int l = 0; l < e.editor->document()->blockCount(); ++l)
+        for (const QString &m : e.editor->lineMessages(l))
+            ASSERT_TRUE(m.startsWith(QStringLiteral("neu"))) << l << ": " << m.toStdString();
+}
+
+// The user goes to the end of a large program, pages up and goes to the start of the line:
+// the view coloured lines all over it (from the check's result). The first key then takes one line anew into the text
+// the check reads, not all those the view coloured.
+TEST_F(FeditCheckTest, TheFirstKeyAfterAWalkTakesOneLineIntoTheCheckedText)
+{
+    CheckedEditor &e = make();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QByteArray text;
+    for (int i = 0; i < 6000; ++i)
+        text += i % 10 == 0 ? "/** @brief f" + QByteArray::number(i) + " zählt Größen – Привет, 日本 */\n"
+                            : "    a = x + " + QByteArray::number(i) + "; // Maße in µm\n";
+    e.load(text);
+    // the colours come from the result
+    ASSERT_TRUE(e.checkNow());
+    const FeditTextMirror *mirror = e.editor->checkText();
+    ASSERT_NE(mirror, nullptr);
+    e.editor->setFocus();
+    QCoreApplication::processEvents();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(e.editor, k, m);
+        QCoreApplication::processEvents();
+    };
+    key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 10; ++i)
+        key(Qt::Key_PageUp);
+    key(Qt::Key_Home);
+    const qint64 before = mirror->linesTaken();
+    key(Qt::Key_X);
+    EXPECT_LE(mirror->linesTaken() - before, 1);
+    EXPECT_EQ(mirror->text(), e.editor->toPlainText().toUtf8());
+    EXPECT_TRUE(e.editor->textCursor().block().text().startsWith(QLatin1Char('x')));
 }
 
 // ---- include files through the scripted server
