@@ -228,13 +228,15 @@ int NewFileBeside::create(const QString &finalPath, int access)
 
 void NewFileBeside::takeRightsOfFinalName()
 {
-    // the replaced file's rights, with its group where the user may give that; a new
-    // name gets what a file made here would get. Setuid and setgid are not passed on.
+    // the replaced file's rights to read and write, with its group where the user may
+    // give that; a new name gets what a file made here would get. The right to run it
+    // is not passed on (nor setuid, setgid): what the server sends in place of one of
+    // the user's programs does not become a program, as no file made here does.
     mode_t mode = 0666 & ~processUmask();
     struct stat target;
     if (::fstatat(dirFd, QFile::encodeName(finalName).constData(), &target, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG(target.st_mode)) {
-        mode = target.st_mode & 0777;
+        mode = target.st_mode & 0666;
         struct stat made;
         if (::fstat(fileFd, &made) == 0 && made.st_gid != target.st_gid
             && ::fchown(fileFd, uid_t(-1), target.st_gid) != 0)

@@ -43,8 +43,9 @@ inline constexpr char tempSuffix[] = ".r4part";
 // is the final name, the process number, random letters and tempSuffix, so that the
 // leftovers of a client killed meanwhile can be told from those of one still running.
 // Only its owner may read the made file until it takes its name; then it gets the
-// rights (and, where the user may give it, the group) of the file it replaces, or
-// those of a new file there, so a replaced private file stays private.
+// rights to read and write (and, where the user may give it, the group) of the file it
+// replaces, or those of a new file there, so a replaced private file stays private;
+// the right to run it is never given.
 class NewFileBeside {
 public:
     NewFileBeside() = default;

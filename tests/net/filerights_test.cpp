@@ -1,8 +1,8 @@
 // filerights_test.cpp: a file that a download replaces keeps its rights, against the
 // scripted server. The new file was renamed over the old one and a private 0600 file
 // became a 0644 one that everybody could read. Until it takes its name the new file is
-// its owner's alone; then it gets the replaced file's mode (and group), and a new name
-// what a new file there gets.
+// its owner's alone; then it gets the replaced file's rights to read and write (and its
+// group), and a new name what a new file there gets.
 #include "transferfixture.h"
 
 #include "core/checkedopen.h"
@@ -70,8 +70,9 @@ TEST_P(ReplacedModeTest, StaysAsItWas)
     Rights part;
     const Rights after = downloadOverTarget(pattern(20000, 4), &part);
     EXPECT_EQ(part.mode, mode_t(0600)) << std::oct << part.mode;
-    // setuid and setgid are not passed on to what the server sent
-    EXPECT_EQ(after.mode, mode & 0777) << std::oct << after.mode;
+    // what the server sent in place of a program does not become one: the rights to
+    // run it, setuid and setgid are not passed on
+    EXPECT_EQ(after.mode, mode & 0666) << std::oct << after.mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, ReplacedModeTest, ::testing::Values(0600, 0640, 0604, 0644, 0755, 0400, 04755),
