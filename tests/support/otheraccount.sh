@@ -56,7 +56,9 @@ setpriv --reuid=65533 --regid=65533 --clear-groups sh -c '
     done' "$fifo" &
 linker=$!
 
-OTHER_ACCOUNT_LINKS=$fifo sh "$(dirname "$0")/asplainuser.sh" "$@"
+# ended by this script, not killed with it by a test runner's time-out: the setting
+# goes back also then (ctest gives it longer)
+OTHER_ACCOUNT_LINKS=$fifo timeout 300 sh "$(dirname "$0")/asplainuser.sh" "$@"
 rc=$?
 trap - EXIT
 restore
