@@ -12,8 +12,6 @@ struct basedataTyp;
 
 class LocalPathGuard {
 public:
-    // The places the guard protects. Paths need not be canonical: the guard makes
-    // them so itself.
     // A folder of the desktop's base folders (the XDG variables, their defaults where
     // a variable is unset or empty): variable names it, path is as the environment
     // spells it.
@@ -22,6 +20,8 @@ public:
         QString path;
     };
 
+    // The places the guard protects. Paths need not be canonical: the guard makes
+    // them so itself.
     struct Places {
         QString home;           // the user's home folder
         QString accountHome;    // the home of the user's entry in the user database
@@ -89,7 +89,7 @@ public:
 
 private:
     QStringList homes;          // canonical homes whose hidden part is refused
-    bool homeUnresolved = false;   // HOME cannot be resolved: hidden names refused anywhere
+    bool homeUnresolved = false;   // a home cannot be resolved: hidden names refused anywhere
     QVector<BaseFolder> baseFolders;   // canonical (where they lead)
     QString settingsFile;
     QString settingsDir;
