@@ -25,8 +25,12 @@ int openIn(int dirFd, const QString &name, int flags, mode_t mode = 0666);
 // path (absolute, link-free) opened into file with flags (O_RDONLY, O_WRONLY | O_CREAT
 // ...) as the device mode says. Only a regular file is opened: a FIFO, a device or a
 // socket put in its place would stall the reader or writer (or worse), so the name is
-// opened without waiting, examined, and refused when it is anything else. False with
-// *error set on failure; file has no name then: the caller names path in its messages.
+// opened without waiting, examined, and refused when it is anything else; so is a file
+// with more than one link in a folder where another user may have made that link (a
+// sticky folder that everybody may write, or another user's folder): that user may
+// have linked any of the user's files there. Both are examined on the descriptor that
+// is then used. False with *error set on failure (a refusal starts with "refused:");
+// file has no name then: the caller names path in its messages.
 bool openFile(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode, QString *error);
 
 // The ending of the temporary files the client writes before they take their names.
@@ -46,6 +50,10 @@ qint64 tempFileOwner(const QString &name);
 // made with O_EXCL, so nothing another user prepared in a shared folder is opened; it
 // is the final name, the process number, random letters and tempSuffix, so that the
 // leftovers of a client killed meanwhile can be told from those of one still running.
+// Only its owner may read the made file until it takes its name; then it gets the
+// rights to read and write (and, where the user may give it, the group) of the file it
+// replaces, or those of a new file there, so a replaced private file stays private;
+// the right to run it is never given.
 class NewFileBeside {
 public:
     NewFileBeside() = default;
@@ -59,8 +67,8 @@ public:
     // when the final name is a folder, which no file can replace). A file made earlier
     // by this object and not put in place is removed first.
     int create(const QString &finalPath, int access);
-    // Renames the made file over its final name (the caller has closed or flushed it);
-    // false with errno set, the made file removed then.
+    // Gives the made file the final name's rights and renames it over that name (the
+    // caller has closed or flushed it); false with errno set, the made file removed then.
     bool putInPlace();
     // Removes the made file unless it was put in place.
     void discard();
@@ -68,7 +76,10 @@ public:
     QString tempPath() const;
 
 private:
+    void takeRightsOfFinalName();
+
     int dirFd = -1;          // the folder, opened once: both names are in it
+    int fileFd = -1;         // the made file, while it is not in place
     QString folder;
     QString finalName;
     QString tempName;        // empty when nothing is made (or it was put in place)

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,57 +52,9 @@ QString absoluteOf(const QString &path)
 {
     return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
 }
-} // namespace
 
-LocalPathGuard::Places LocalPathGuard::placesOf(const basedataTyp *bd)
-{
-    Places p;
-    p.home = QDir::homePath();
-    const QString work = bd && !bd->basePfad.isEmpty() ? bd->basePfad : p.home + QStringLiteral("/r4dwo");
-    // the settings are always read from the work directory (KKPlatform::getSettings)
-    p.settingsFile = work + QStringLiteral("/r4dwo.ini");
-    const bool app = QCoreApplication::instance() != nullptr;
-    p.exeFile = bd && !bd->appPfad.isEmpty() ? bd->appPfad
-                                             : (app ? QCoreApplication::applicationFilePath() : QString());
-    if (!p.exeFile.isEmpty())
-        p.exeDirs.append(QFileInfo(p.exeFile).absolutePath());
-    // modules are loaded from the application's own folder only
-    if (app)
-        p.exeDirs.append(QCoreApplication::applicationDirPath());
-    p.updateDir = updateCacheFolder();
-    return p;
-}
-
-LocalPathGuard::LocalPathGuard(Places p)
-{
-    home = canonical(p.home);
-    settingsFile = canonical(p.settingsFile);
-    settingsDir = settingsFile.isEmpty() ? QString() : CheckedOpen::folderOf(settingsFile);
-    exeFile = p.exeFile.isEmpty() ? QString() : canonical(p.exeFile);
-    for (const QString &d : qAsConst(p.exeDirs))
-        if (!d.isEmpty())
-            exeDirs.append(canonical(d));
-    updateDir = p.updateDir.isEmpty() ? QString() : canonical(p.updateDir);
-}
-
-QString LocalPathGuard::canonical(const QString &path)
-{
-    QString out;
-    return resolve(path, &out) ? out : QString();
-}
-
-QString LocalPathGuard::inResolvedFolder(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    const QString abs = absoluteOf(path);
-    const QString folder = canonical(CheckedOpen::folderOf(abs));
-    if (folder.isEmpty())
-        return QString();
-    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + CheckedOpen::nameOf(abs);
-}
-
-bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
+// resolve(); with kernelRule false every link is followed, whoever owns it
+bool resolveWith(const QString &path, QString *out, QString *why, bool kernelRule)
 {
     const auto fail = [&](const QString &reason) {
         if (why)
@@ -142,7 +96,7 @@ bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
                 // with the sticky bit that everybody may write, a link is followed only when
                 // it is the follower's own or the folder owner's; any other user could have
                 // put it there to lead the client into the user's files
-                const QString shared = sharedFolderStranger(done, st.st_uid);
+                const QString shared = kernelRule ? sharedFolderStranger(done, st.st_uid) : QString();
                 if (!shared.isEmpty())
                     return fail(QStringLiteral("refused: ") + next + QStringLiteral(" is a link of another user (uid ")
                                 + QString::number(st.st_uid) + QStringLiteral(") in ") + shared);
@@ -163,6 +117,123 @@ bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
     }
     *out = done.isEmpty() ? QStringLiteral("/") : done;
     return true;
+}
+
+// The home folder of this process's user in the user database (where the login and
+// the ssh server look), empty when there is none.
+QString accountHome()
+{
+    struct passwd pw;
+    struct passwd *found = nullptr;
+    QByteArray buf(16384, '\0');
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), size_t(buf.size()), &found) != 0 || !found || !pw.pw_dir)
+        return QString();
+    return QFile::decodeName(pw.pw_dir);
+}
+} // namespace
+
+LocalPathGuard::Places LocalPathGuard::placesOf(const basedataTyp *bd)
+{
+    Places p;
+    p.home = QDir::homePath();
+    p.accountHome = accountHome();
+    p.baseFolders = baseFoldersOf(p.home);
+    const QString work = bd && !bd->basePfad.isEmpty() ? bd->basePfad : p.home + QStringLiteral("/r4dwo");
+    // the settings are always read from the work directory (KKPlatform::getSettings)
+    p.settingsFile = work + QStringLiteral("/r4dwo.ini");
+    const bool app = QCoreApplication::instance() != nullptr;
+    p.exeFile = bd && !bd->appPfad.isEmpty() ? bd->appPfad
+                                             : (app ? QCoreApplication::applicationFilePath() : QString());
+    if (!p.exeFile.isEmpty())
+        p.exeDirs.append(QFileInfo(p.exeFile).absolutePath());
+    // modules are loaded from the application's own folder only
+    if (app)
+        p.exeDirs.append(QCoreApplication::applicationDirPath());
+    p.updateDir = updateCacheFolder();
+    return p;
+}
+
+QVector<LocalPathGuard::BaseFolder> LocalPathGuard::baseFoldersOf(const QString &home)
+{
+    QVector<BaseFolder> out;
+    // a list variable (":" between folders); only absolute entries count
+    const auto add = [&](const char *variable, const QString &fallback) {
+        QStringList dirs;
+        for (const QString &d : QString::fromLocal8Bit(qgetenv(variable)).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            if (QDir::isAbsolutePath(d))
+                dirs.append(d);
+        if (dirs.isEmpty())
+            dirs = fallback.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString &d : qAsConst(dirs))
+            out.append({QLatin1String(variable), d});
+    };
+    // the defaults below home spelled as a program finds them; home "/" gives "/.config"
+    const QString h = home == QLatin1String("/") ? QString() : home;
+    add("XDG_CONFIG_HOME", h + QStringLiteral("/.config"));
+    add("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+    add("XDG_DATA_HOME", h + QStringLiteral("/.local/share"));
+    add("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    add("XDG_STATE_HOME", h + QStringLiteral("/.local/state"));
+    add("XDG_RUNTIME_DIR", QString());
+    return out;
+}
+
+LocalPathGuard::LocalPathGuard(Places p)
+{
+    // A home folder that cannot be resolved (a loop of links, or a link of another user
+    // in a shared folder, which that user may point anywhere at any time) could be any
+    // folder: its hidden part is then every hidden name.
+    for (const QString &h : {p.home, p.accountHome}) {
+        if (h.isEmpty())
+            continue;
+        const QString c = canonical(h);
+        if (c.isEmpty())
+            homeUnresolved = true;
+        else if (!homes.contains(c))
+            homes.append(c);
+    }
+    // where a base folder leads now, through links of anybody: that is where the
+    // programs reading the variable look (a folder that leads nowhere holds nothing)
+    for (const BaseFolder &b : qAsConst(p.baseFolders)) {
+        const QString c = whereItLeads(b.path);
+        if (!c.isEmpty())
+            baseFolders.append({b.variable, c});
+    }
+    settingsFile = canonical(p.settingsFile);
+    settingsDir = settingsFile.isEmpty() ? QString() : CheckedOpen::folderOf(settingsFile);
+    exeFile = p.exeFile.isEmpty() ? QString() : canonical(p.exeFile);
+    for (const QString &d : qAsConst(p.exeDirs))
+        if (!d.isEmpty())
+            exeDirs.append(canonical(d));
+    updateDir = p.updateDir.isEmpty() ? QString() : canonical(p.updateDir);
+}
+
+QString LocalPathGuard::canonical(const QString &path)
+{
+    QString out;
+    return resolve(path, &out) ? out : QString();
+}
+
+QString LocalPathGuard::inResolvedFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString abs = absoluteOf(path);
+    const QString folder = canonical(CheckedOpen::folderOf(abs));
+    if (folder.isEmpty())
+        return QString();
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + CheckedOpen::nameOf(abs);
+}
+
+bool LocalPathGuard::resolve(const QString &path, QString *out, QString *why)
+{
+    return resolveWith(path, out, why, true);
+}
+
+QString LocalPathGuard::whereItLeads(const QString &path)
+{
+    QString out;
+    return resolveWith(path, &out, nullptr, false) ? out : QString();
 }
 
 LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
@@ -213,15 +284,27 @@ LocalPathGuard::Verdict LocalPathGuard::check(const QString &path) const
         v.reason = QStringLiteral("refused: the client's update folder");
         return v;
     }
-    if (!home.isEmpty() && isUnder(v.path, home) && v.path != home) {
+    const auto hiddenBelow = [&](const QString &top) {
         const QStringList parts =
-            v.path.mid(home == QLatin1String("/") ? 1 : home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        for (const QString &part : parts)
-            if (part.startsWith(QLatin1Char('.'))) {
-                v.reason = QStringLiteral("refused: a hidden file or folder in the home folder");
-                return v;
-            }
+            v.path.mid(top == QLatin1String("/") ? 1 : top.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return std::any_of(parts.begin(), parts.end(), [](const QString &part) { return part.startsWith(QLatin1Char('.')); });
+    };
+    for (const QString &h : homes)
+        if (isUnder(v.path, h) && v.path != h && hiddenBelow(h)) {
+            v.reason = QStringLiteral("refused: a hidden file or folder in the home folder");
+            return v;
+        }
+    if (homeUnresolved && hiddenBelow(QStringLiteral("/"))) {
+        v.reason = QStringLiteral("refused: a hidden file or folder while the home folder cannot be resolved "
+                                  "(it could be any folder)");
+        return v;
     }
+    for (const BaseFolder &b : baseFolders)
+        if (isUnder(v.path, b.path)) {
+            v.reason = QStringLiteral("refused: ") + b.variable + QStringLiteral(" (") + b.path
+                       + QStringLiteral("), whose files decide where programs look and what the desktop starts");
+            return v;
+        }
     if (name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
         v.reason = QStringLiteral("refused: a desktop or autostart entry");
         return v;

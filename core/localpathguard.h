@@ -6,15 +6,26 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct basedataTyp;
 
 class LocalPathGuard {
 public:
+    // A folder of the desktop's base folders (the XDG variables, their defaults where
+    // a variable is unset or empty): variable names it, path is as the environment
+    // spells it.
+    struct BaseFolder {
+        QString variable;
+        QString path;
+    };
+
     // The places the guard protects. Paths need not be canonical: the guard makes
     // them so itself.
     struct Places {
         QString home;           // the user's home folder
+        QString accountHome;    // the home of the user's entry in the user database
+        QVector<BaseFolder> baseFolders;   // refused whole (see baseFoldersOf)
         QString settingsFile;   // r4dwo.ini
         QString exeFile;        // the running executable
         QStringList exeDirs;    // the executable's folder and the module folder
@@ -22,9 +33,22 @@ public:
     };
 
     // The places of this process: home from the environment as the client reads it
-    // (QDir::homePath), the settings file of bd, the executable of bd or of the
-    // application. Any thread.
+    // (QDir::homePath) and from the user database, the base folders of that home, the
+    // settings file of bd, the executable of bd or of the application. Any thread.
     static Places placesOf(const basedataTyp *bd);
+
+    // The folders whose files decide where the user's programs (this client among
+    // them) look and what the desktop starts, wherever the environment puts them:
+    // XDG_CONFIG_HOME (user-dirs.dirs names the documents folder that holds the work
+    // folder; autostart, mimeapps.list, systemd's user units), each of XDG_CONFIG_DIRS,
+    // XDG_DATA_HOME (applications, D-Bus services, MIME types, shell extensions), each
+    // of XDG_DATA_DIRS, XDG_STATE_HOME (what programs restore themselves from) and
+    // XDG_RUNTIME_DIR (the session's sockets and its service manager's run-time units).
+    // Unset, empty or not absolute (the rule of those variables), a variable has its
+    // default below home; XDG_RUNTIME_DIR has none. The cache (XDG_CACHE_HOME) is not
+    // among them: what it holds is rebuilt when missing and names nothing to start;
+    // the self-update's folder in it has a rule of its own. Any thread.
+    static QVector<BaseFolder> baseFoldersOf(const QString &home);
 
     explicit LocalPathGuard(Places p);
     explicit LocalPathGuard(const basedataTyp *bd) : LocalPathGuard(placesOf(bd)) {}
@@ -49,6 +73,10 @@ public:
     // for shared folders would not follow: one in a sticky folder that everybody may
     // write, owned neither by this process's user nor by the folder's owner.
     static bool resolve(const QString &path, QString *out, QString *why = nullptr);
+    // Where path leads now, every link followed whoever owns it (as a program reads a
+    // path when the kernel's rule for shared folders is off); empty when it cannot be
+    // resolved at all (a loop of links, a link that cannot be read).
+    static QString whereItLeads(const QString &path);
     // resolve() for a caller that needs no reason: empty when refused.
     static QString canonical(const QString &path);
     // A path of the client's own (in its work folder) with its folder resolved and its
@@ -60,7 +88,9 @@ public:
     static constexpr int listingBound = 10000;
 
 private:
-    QString home;
+    QStringList homes;          // canonical homes whose hidden part is refused
+    bool homeUnresolved = false;   // a home cannot be resolved: hidden names refused anywhere
+    QVector<BaseFolder> baseFolders;   // canonical (where they lead)
     QString settingsFile;
     QString settingsDir;
     QString exeFile;

@@ -172,6 +172,14 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
             return;   // the data follows in kcdfile records
         }
         if (!fl->openUpload(path)) {
+            // refused on the open file (a hard link where another user may have made it):
+            // said as the path check says its refusals
+            if (!fl->fromClient && fl->openError.startsWith(QLatin1String("refused:"))) {
+                logServerPathRefusal("kcsfile", path, fl->openError);
+                refuseServerFile(*fl, ans, path, fl->openError);
+                finishTransfer();
+                return;
+            }
             const QString text = numbered(base, 223) + QLatin1Char(' ') + path + QLatin1Char(' ') + fl->openError;
             netLog('F', text);
             sendUploadError(ans, text);

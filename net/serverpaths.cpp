@@ -24,8 +24,13 @@ LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &
     const LocalPathGuard guard(base);
     LocalPathGuard::Verdict v = guard.check(path);
     if (!v.allowed)
-        netLog('F', QLatin1String(what) + QStringLiteral(": local path ") + path + QLatin1Char(' ') + v.reason);
+        logServerPathRefusal(what, path, v.reason);
     return v;
+}
+
+void logServerPathRefusal(const char *what, const QString &path, const QString &reason)
+{
+    netLog('F', QLatin1String(what) + QStringLiteral(": local path ") + path + QLatin1Char(' ') + reason);
 }
 
 void sendServerListing(Sercom &com, const basedataTyp *base, const QString &path, int treeNumber)

@@ -14,6 +14,9 @@ struct basedataTyp;
 
 // The verdict on path for what (named in the log); a refusal is logged with its reason.
 LocalPathGuard::Verdict checkServerPath(const basedataTyp *base, const QString &path, const char *what);
+// The log line of a refused server-named path: also for a refusal found when the
+// checked path is opened (CheckedOpen's, "refused: ...").
+void logServerPathRefusal(const char *what, const QString &path, const QString &reason);
 
 // A listing the server asked for (kcstree flag 16): a refused path lists as one that
 // cannot be read; the entries are bounded and refused ones left out.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -218,6 +219,40 @@ TEST_F(CheckedOpenTest, NameOfAMadeFileCarriesThisProcess)
     ::close(fd);
     EXPECT_EQ(CheckedOpen::tempFileOwner(CheckedOpen::nameOf(made.tempPath())), qint64(::getpid()))
         << made.tempPath().toStdString();
+}
+
+// A file with a second name where another user may have given it one is not read: the
+// kernel lets such a user link any file of the user's there when fs.protected_hardlinks
+// is off (the user's own link stands in for theirs here: the file cannot tell who made
+// a name). Where only the user makes names, a second one is the user's own.
+TEST_F(CheckedOpenTest, UploadOfAFileWithMoreLinksOnlyWhereNobodyElseMadeThem)
+{
+    const QString shared = home + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString secret = home + QStringLiteral("/Documents/secret");
+    ASSERT_TRUE(write(secret, "the user's secret"));
+    ASSERT_TRUE(write(shared + QStringLiteral("/alone.txt"), "one name"));
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(shared + QStringLiteral("/s")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(home + QStringLiteral("/Documents/backup")).constData()), 0);
+    const struct {
+        QString path;
+        bool allowed;
+    } cases[] = {
+        {shared + QStringLiteral("/s"), false},
+        {shared + QStringLiteral("/alone.txt"), true},
+        {secret, true},
+        {home + QStringLiteral("/Documents/backup"), true},
+    };
+    for (const auto &c : cases) {
+        FileList fl(downloadRequest(0, QStringLiteral("/srv/x"), QString()));
+        EXPECT_EQ(fl.openUpload(checked(c.path)), c.allowed) << c.path.toStdString();
+        if (!c.allowed) {
+            EXPECT_TRUE(fl.openError.startsWith(QStringLiteral("refused: a file with 3 links (hard links) in the shared folder ") + shared))
+                << fl.openError.toStdString();
+            EXPECT_FALSE(fl.file->isOpen());
+        }
+    }
 }
 
 } // namespace

@@ -37,17 +37,6 @@ protected:
         TransferTest::TearDown();
     }
 
-    // A download the server starts to local: the client's error record (or none).
-    QByteArray serverDownload(const QString &local, const QByteArray &data)
-    {
-        const int errorsBefore = received('e', 1).size();
-        server.sendRecords({kccfile(serverRequest(2))}, 3);
-        EXPECT_TRUE(waitReceived('c', 5, 1));
-        server.sendRecords(QList<QByteArray>{kcsfile(acceptedFor(data.size(), local))} + chunks(30, 31, data), 3);
-        settle();
-        const QList<QByteArray> errors = received('e', 1, 0);
-        return errors.size() > errorsBefore ? errors.last() : QByteArray();
-    }
 
     QTemporaryDir exeDir;
     QString savedApp;
@@ -358,6 +347,148 @@ TEST(LocalPathGuard, CanonicalFollowsLinksOfTheExistingPart)
     // ".." of existing folders stays fine
     EXPECT_EQ(LocalPathGuard::canonical(dir.filePath(QStringLiteral("real/inner/../inner/neu"))),
               real + QStringLiteral("/real/inner/neu"));
+}
+
+// The environment puts the desktop's base folders outside the hidden part of home, as a
+// user may (XDG_CONFIG_HOME=~/Cfg). A server wrote user-dirs.dirs there, moved the
+// documents folder (and with it the work folder and its r4dwo.ini) to a folder of its
+// own, and the next start ran the programs its settings allowed.
+class BaseFolderTest : public ServerPathTest {
+protected:
+    void SetUp() override
+    {
+        ServerPathTest::SetUp();
+        const QString h = home.path();
+        for (const char *d : {"Cfg/autostart", "Data/applications", "State", "Run", "Etc", "Share/applications"})
+            ASSERT_TRUE(QDir(h).mkpath(QLatin1String(d)));
+        // the variable may itself name a link: the folder it leads to is the one
+        ASSERT_TRUE(QFile::link(QStringLiteral("State"), home.filePath(QStringLiteral("StateLink"))));
+        // and a link of the user's own makes a path one of them only once resolved
+        ASSERT_TRUE(QFile::link(QStringLiteral("../Cfg"), home.filePath(QStringLiteral("Documents/cfg"))));
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Cfg/user-dirs.dirs")),
+                              "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"));
+        setVariable("XDG_CONFIG_HOME", h + QStringLiteral("/Cfg"));
+        setVariable("XDG_DATA_HOME", h + QStringLiteral("/Data"));
+        setVariable("XDG_STATE_HOME", h + QStringLiteral("/StateLink"));
+        setVariable("XDG_RUNTIME_DIR", h + QStringLiteral("/Run"));
+        setVariable("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg:") + h + QStringLiteral("/Etc"));
+        setVariable("XDG_DATA_DIRS", h + QStringLiteral("/Share:/usr/share"));
+    }
+    void TearDown() override
+    {
+        for (auto it = saved.crbegin(); it != saved.crend(); ++it) {
+            if (it->second.isNull())
+                qunsetenv(it->first);
+            else
+                qputenv(it->first, it->second);
+        }
+        ServerPathTest::TearDown();
+    }
+    // Sets variable for this test; its value before comes back in TearDown.
+    void setVariable(const char *variable, const QString &value)
+    {
+        saved.emplace_back(variable, qEnvironmentVariableIsSet(variable) ? qgetenv(variable) : QByteArray());
+        qputenv(variable, QFile::encodeName(value));
+    }
+
+    std::vector<std::pair<const char *, QByteArray>> saved;   // a null value: it was unset
+};
+
+struct BaseFolderCase {
+    const char *name;
+    QString local;      // as the server names it, below home
+    QString variable;   // the variable the refusal names
+    bool existing;      // the file is there before (it stays as it was), else it must not come to exist
+};
+
+const BaseFolderCase baseFolderCases[] = {
+    {"userDirs", QStringLiteral("Cfg/user-dirs.dirs"), QStringLiteral("XDG_CONFIG_HOME"), true},
+    {"autostartScript", QStringLiteral("Cfg/autostart/start.sh"), QStringLiteral("XDG_CONFIG_HOME"), false},
+    {"throughTheUsersLink", QStringLiteral("Documents/cfg/user-dirs.dirs"), QStringLiteral("XDG_CONFIG_HOME"), true},
+    {"applications", QStringLiteral("Data/applications/mimeapps.list"), QStringLiteral("XDG_DATA_HOME"), false},
+    {"dbusService", QStringLiteral("Data/dbus-1/services/org.example.service"), QStringLiteral("XDG_DATA_HOME"), false},
+    {"stateBehindTheVariablesLink", QStringLiteral("State/history"), QStringLiteral("XDG_STATE_HOME"), false},
+    {"runtimeFolder", QStringLiteral("Run/bus"), QStringLiteral("XDG_RUNTIME_DIR"), false},
+    {"secondConfigFolder", QStringLiteral("Etc/user-dirs.defaults"), QStringLiteral("XDG_CONFIG_DIRS"), false},
+    {"dataFolderApplications", QStringLiteral("Share/applications/defaults.list"), QStringLiteral("XDG_DATA_DIRS"), false},
+};
+
+class BaseFolderDownloadTest : public BaseFolderTest, public ::testing::WithParamInterface<BaseFolderCase> {};
+
+TEST_P(BaseFolderDownloadTest, IsRefusedAndNothingChanges)
+{
+    const BaseFolderCase &c = GetParam();
+    const QString local = home.filePath(c.local);
+    const QByteArray cfgBefore = readAll(home.filePath(QStringLiteral("Cfg/user-dirs.dirs")));
+    const QByteArray err = serverDownload(local, "XDG_DOCUMENTS_DIR=\"$HOME/Srv\"\n");
+    ASSERT_FALSE(err.isEmpty());
+    const QString text = errorText(err);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(102)L102:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("refused: ") + c.variable)) << text.toStdString();
+    EXPECT_EQ(loggedCount(QStringLiteral("kcsfile: local path ") + local + QStringLiteral(" refused: ") + c.variable),
+              1);
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("Cfg/user-dirs.dirs"))), cfgBefore);
+    EXPECT_EQ(QFileInfo::exists(local), c.existing) << local.toStdString();
+    EXPECT_TRUE(partsOf(LocalPathGuard::canonical(local)).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Data/dbus-1"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerPaths, BaseFolderDownloadTest, ::testing::ValuesIn(baseFolderCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(BaseFolderTest, FolderIsNotMadeInTheConfigFolder)
+{
+    const QByteArray err = serverFolder(home.filePath(QStringLiteral("Cfg/systemd/user")));
+    ASSERT_FALSE(err.isEmpty());
+    EXPECT_TRUE(errorText(err).contains(QStringLiteral("refused: XDG_CONFIG_HOME"))) << errorText(err).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Cfg/systemd"))));
+}
+
+TEST_F(BaseFolderTest, FoldersBesideThemStayTheUsers)
+{
+    const QByteArray data = pattern(800, 9);
+    for (const char *name : {"Documents/export.txt", "Cfg2/user-dirs.dirs", "Database.txt"}) {
+        QDir(home.path()).mkpath(QFileInfo(home.filePath(QLatin1String(name))).path());
+        EXPECT_TRUE(serverDownload(home.filePath(QLatin1String(name)), data).isEmpty()) << name;
+        EXPECT_EQ(readAll(home.filePath(QLatin1String(name))), data) << name;
+    }
+}
+
+// Which folders count: a variable that is unset, empty or not absolute has its default.
+TEST(LocalPathGuard, BaseFoldersTakeTheirDefaultsWhereTheVariableSaysNothing)
+{
+    const char *const names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    for (const char *n : names)
+        saved.emplace_back(n, qEnvironmentVariableIsSet(n) ? qgetenv(n) : QByteArray());
+    const auto folders = [] {
+        QStringList out;
+        for (const LocalPathGuard::BaseFolder &b : LocalPathGuard::baseFoldersOf(QStringLiteral("/home/u")))
+            out << b.variable + QLatin1Char('=') + b.path;
+        return out;
+    };
+    for (const char *n : names)
+        qunsetenv(n);
+    const QStringList defaults{"XDG_CONFIG_HOME=/home/u/.config", "XDG_CONFIG_DIRS=/etc/xdg",
+                               "XDG_DATA_HOME=/home/u/.local/share", "XDG_DATA_DIRS=/usr/local/share",
+                               "XDG_DATA_DIRS=/usr/share", "XDG_STATE_HOME=/home/u/.local/state"};
+    EXPECT_EQ(folders(), defaults);
+    // empty, relative: as unset; a list keeps its absolute entries
+    qputenv("XDG_CONFIG_HOME", "");
+    qputenv("XDG_DATA_HOME", "relative/share");
+    qputenv("XDG_CONFIG_DIRS", "relative:/opt/xdg::");
+    qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
+    EXPECT_EQ(folders(), QStringList({"XDG_CONFIG_HOME=/home/u/.config", "XDG_CONFIG_DIRS=/opt/xdg",
+                                      "XDG_DATA_HOME=/home/u/.local/share", "XDG_DATA_DIRS=/usr/local/share",
+                                      "XDG_DATA_DIRS=/usr/share", "XDG_STATE_HOME=/home/u/.local/state",
+                                      "XDG_RUNTIME_DIR=/run/user/1000"}));
+    for (const auto &s : saved) {
+        if (s.second.isNull())
+            qunsetenv(s.first);
+        else
+            qputenv(s.first, s.second);
+    }
 }
 
 } // namespace

@@ -62,48 +62,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // A download the server starts to local: the client's error record (or none).
-    QByteArray serverDownload(const QString &local, const QByteArray &data)
-    {
-        const int errorsBefore = received('e', 1).size();
-        const int requests = received('c', 5).size();
-        server.sendRecords({kccfile(serverRequest(2))}, 3);
-        EXPECT_TRUE(waitReceived('c', 5, requests + 1));
-        server.sendRecords(QList<QByteArray>{kcsfile(acceptedFor(data.size(), local))} + chunks(30, 31, data), 3);
-        settle();
-        const QList<QByteArray> errors = received('e', 1, 0);
-        return errors.size() > errorsBefore ? errors.last() : QByteArray();
-    }
-
-    // An upload the server starts from local: the chunks the client sent.
-    QList<QByteArray> serverUpload(const QString &local)
-    {
-        const int chunksBefore = received('d', 2).size();
-        const int requests = received('c', 5).size();
-        server.sendRecords({kccfile(serverRequest(1))}, 3);
-        EXPECT_TRUE(waitReceived('c', 5, requests + 1));
-        server.sendRecords({kcsfile(acceptedFor(0, local))}, 3);
-        EXPECT_TRUE(waitReceived('d', 2, chunksBefore + 1));
-        settle();
-        return received('d', 2, chunksBefore);
-    }
-
-    // A folder the server asks to make: the error record (or none).
-    QByteArray serverFolder(const QString &local)
-    {
-        const int errorsBefore = received('e', 1).size();
-        const int eventsBefore = received('e', 2).size();
-        FileReq r = serverRequest(2, local);
-        r.options = 4;
-        server.sendRecords({kccfile(r)}, 3);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return received('e', 1).size() > errorsBefore || received('e', 2).size() > eventsBefore;
-        }, 30000));
-        const QList<QByteArray> errors = received('e', 1);
-        return errors.size() > errorsBefore ? errors.last() : QByteArray();
-    }
-
-    static QString errorText(const QByteArray &err) { return getText(err, 16, 512).trimmed(); }
 
     QTemporaryDir place;
     QString shared;

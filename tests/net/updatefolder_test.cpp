@@ -38,23 +38,6 @@ protected:
     }
 
 
-    // A download the server starts to local: the client's error record (or none).
-    QByteArray serverDownload(const QString &local, const QByteArray &data)
-    {
-        const int errorsBefore = received('e', 1).size();
-        server.sendRecords({kccfile(serverRequest(2))}, 3);
-        EXPECT_TRUE(waitReceived('c', 5, 1));
-        FileAnswer a;
-        a.serverSize = data.size();
-        a.clientPath = local;
-        a.serverPath = QStringLiteral("/srv/f");
-        a.nr1 = 30;
-        a.nr3 = 31;
-        server.sendRecords(QList<QByteArray>{kcsfile(a)} + chunks(30, 31, data), 3);
-        settle();
-        const QList<QByteArray> errors = received('e', 1, 0);
-        return errors.size() > errorsBefore ? errors.last() : QByteArray();
-    }
 
     QTemporaryDir cache;
     bool hadCache = false;

@@ -330,4 +330,19 @@ TEST_F(PrintServerPdfShared, AHardLinkedNameIsReplacedAndTheOtherFileKeepsItsCon
     stop(0);
 }
 
+TEST_F(PrintServerPdfShared, APrivateDocumentItReplacesStaysPrivate)
+{
+    // the new document was renamed over the old one with the rights of a new file
+    const QString name = out + QStringLiteral("/privat.pdf");
+    ASSERT_TRUE(write(name, "the user's own"));
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(serve());
+    EXPECT_EQ(job(name), 0);
+    isOnePagePdf(name);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600)) << std::oct << (st.st_mode & 07777);
+    stop(0);
+}
+
 } // namespace
