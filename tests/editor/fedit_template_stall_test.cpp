@@ -4,6 +4,7 @@
 // message box covers the editor.
 #include "feditfixture.h"
 
+#include "editor/fedittemplate.h"
 #include "fields/indicatorfixture.h"
 #include "support/testrecords_file.h"
 
@@ -25,6 +26,11 @@ protected:
     {
         prog->setMainWidget(nullptr);
         FeditNetTest::TearDown();
+        // the process's list of template files keeps what the first editor asked for,
+        // not this test's own requests
+        QList<TemplateFile> &files = templateFiles();
+        while (keptFiles >= 0 && files.size() > keptFiles)
+            files.removeLast();
     }
 
     int requestsFor(const QString &serverPath) const
@@ -50,6 +56,7 @@ protected:
 
     IndicatorWindow shown{1};   // the settings' time-out, one second
     qint64 mark = 0;
+    int keptFiles = -1;
 };
 
 TEST_F(TemplateStallTest, AStalledTemplateDownloadIsLoggedAndShownWithoutABox)
@@ -58,6 +65,7 @@ TEST_F(TemplateStallTest, AStalledTemplateDownloadIsLoggedAndShownWithoutABox)
     ASSERT_NE(editor, nullptr);
     // the first editor of the process asks for both kinds; this one asks again, as
     // that first one does
+    keptFiles = templateFiles().size();
     editor->requestTemplate(QStringLiteral("wrs"));
     editor->requestTemplate(QStringLiteral("vps"));
     const QString wrs = QStringLiteral("KK/wyrae.tpl/tpl.wrs");
