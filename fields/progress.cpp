@@ -7,6 +7,7 @@
 #include "program/gdraw.h"
 #include "program/r4prog.h"
 
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -81,6 +82,7 @@ Progress::Progress(R4prog *program, QWidget *parent)
     symbolHeight = h - f;
     barTextFont = shrunk(textFont ? *textFont : font(),
                          [this](const QFontMetricsF &fm) { return fm.height() <= barIn.height() + 1; });
+    nameTextFont = shrunk(textFont ? *textFont : font(), [h](const QFontMetricsF &fm) { return fm.height() <= h; });
 
     hideTime.setSingleShot(true);
     hideTime.setInterval(hideMs);
@@ -115,7 +117,7 @@ void Progress::movePos(bool resize)
     const int height = t - 4;
     int width = this->width();
     if (resize)
-        width = collapsed ? t - 4 : int(expanded);
+        width = collapsed ? collapsedWidth() : int(expanded);
     const QRect want(left, frame.top() + 2, width, height);
     if (geometry() != want)
         setGeometry(want);
@@ -165,6 +167,17 @@ QString Progress::barText() const
     return fm.horizontalAdvance(line) <= room ? line : fm.elidedText(whole, Qt::ElideRight, room);
 }
 
+int Progress::collapsedWidth() const
+{
+    const int square = titleStrip() - 4;
+    if (nameTx.isEmpty())
+        return square;
+    // half a blank of air on either side of the name
+    const QFontMetricsF fm(nameTextFont);
+    const int want = square + int(std::ceil(fm.horizontalAdvance(nameTx) + fm.horizontalAdvance(QLatin1Char(' '))));
+    return std::max(square, std::min(want, int(expanded)));
+}
+
 QFont Progress::timeFont() const
 {
     const QString t = timeTx;
@@ -196,6 +209,8 @@ void Progress::startTransfer(EventObject *ev)
         secondName = info->second;
         arrowText = info->download ? QStringLiteral(" -> ") : QStringLiteral(" <- ");
         directionLine = firstName + arrowText + secondName;
+        const QString local = QFileInfo(secondName).fileName();
+        nameTx = local.isEmpty() ? QFileInfo(firstName).fileName() : local;
     }
     if (info)
         info->done = 0;
@@ -203,7 +218,13 @@ void Progress::startTransfer(EventObject *ev)
     squareFillRect.setHeight(0);
     timeTx.clear();
     speedTx.clear();
-    movePos(false);
+    if (info && !info->failure.isEmpty()) {
+        // the reason takes the place of the speed: it is never cut off
+        speedTx = QStringLiteral(" (") + info->failure + QLatin1Char(')');
+        nameTx += speedTx;
+    }
+    // the collapsed form is as wide as the new name
+    movePos(collapsed);
     if (isHidden())
         show();
     else
@@ -236,10 +257,12 @@ void Progress::bytesDone(double done)
 
 void Progress::endTransfer()
 {
+    // a failure stays readable a while; a transfer that went well goes soon
+    const bool failed = info && !info->failure.isEmpty();
     delete info;
     info = nullptr;
     hidePending = true;
-    hideTime.start();
+    hideTime.start(failed ? failedHideMs : hideMs);
 }
 
 void Progress::onHideTimer()
@@ -301,6 +324,15 @@ void Progress::paintEvent(QPaintEvent *)
         p.fillRect(squareIn, barBackground);
         if (squareFillRect.height() > 0)
             p.fillRect(squareFillRect, fillBrush);
+        // the name beside the square, cut in its middle only where the window is too narrow
+        const QFontMetricsF fm(nameTextFont);
+        const double air = fm.horizontalAdvance(QLatin1Char(' ')) / 2;
+        const QRectF nameBox(squareOut.right() + 0.5 + air, 0, width() - squareOut.right() - 0.5 - 2 * air, height());
+        if (nameBox.width() > 0) {
+            p.setPen(textColour);
+            p.setFont(nameTextFont);
+            p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(nameTx, Qt::ElideMiddle, nameBox.width()));
+        }
     } else {
         p.drawRect(barOut);
         p.setPen(Qt::NoPen);

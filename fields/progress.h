@@ -21,13 +21,16 @@ struct ProgressInfo;
 
 // A frameless window that stays on top, owned by the program's top-level window and
 // placed over that window's title strip. Collapsed it is a square with a fill rising
-// in it; the pointer over it expands it to the bar with the file names. Driven by the
-// events 1080 (start, takes the ProgressInfo), 1082 (bytes done in the number) and
-// 1081 (end). Colours, fonts and rectangles are taken once, at construction. GUI thread.
+// in it and the file's name beside it, as wide as that name; the pointer over it
+// expands it to the bar with both names. Driven by the events 1080 (start, takes the
+// ProgressInfo), 1082 (bytes done in the number) and 1081 (end); a failed transfer
+// stays shown with its reason for failedHideMs after its end. Colours, fonts and
+// rectangles are taken once, at construction. GUI thread.
 class Progress : public QWidget {
     Q_OBJECT
 public:
     static constexpr int hideMs = 1000;       // after the end, unless a new transfer starts
+    static constexpr int failedHideMs = 10000;   // after the end of a failed transfer
     static constexpr double noStripMm = 6;    // strip height used without a title strip
 
     // Shown at once, collapsed (prog and parent not owned).
@@ -61,8 +64,16 @@ public:
     QString barText() const;
     // The text font, made smaller when its line would be taller than the bar.
     const QFont &barFont() const { return barTextFont; }
+    // The text font, made smaller when its line would be taller than the strip: the
+    // collapsed form's name.
+    const QFont &nameFont() const { return nameTextFont; }
     // The small font, made smaller when the time text would not fit the square.
     QFont timeFont() const;
+    // What the collapsed form shows beside its square: the local file's name (else the
+    // server's), and why the transfer failed when it did.
+    const QString &nameText() const { return nameTx; }
+    // The width of the collapsed form: the square and the name, at most the expanded width.
+    int collapsedWidth() const;
 
 public slots:
     // Hides the indicator when the end of a transfer is still the last news.
@@ -85,6 +96,7 @@ private:
     const Conv *conv;
     ProgressInfo *info = nullptr;      // owned; null between transfers
     QString directionLine;
+    QString nameTx;
     QString firstName, secondName, arrowText;   // the parts of the direction line
     bool collapsed = true;
     bool hidePending = false;
@@ -109,6 +121,7 @@ private:
     QString speedTx;
     QFont smallFont;
     QFont barTextFont;
+    QFont nameTextFont;
 };
 
 class ProgressMaker : public ProgressCreator {

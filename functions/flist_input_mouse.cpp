@@ -32,6 +32,12 @@ void Flist::mousePressEvent(QMouseEvent *e)
     lastPos = pos;
     lastToggled = -1;
     e->accept();
+    // The press gave the list the keyboard focus: the program's focus order learns it.
+    // A press into a window that is not active activates it after the press, and the
+    // activation puts the focus back on the order's current entry, which was the title
+    // bar's search field.
+    if (prog)
+        prog->noteListFocus(this);
     if (e->modifiers() & Qt::ControlModifier) {
         if (e->button() == Qt::RightButton) {
             dragMode = Done;

@@ -44,6 +44,8 @@ Sercom::~Sercom()
     reconnectTimer = nullptr;
     delete transferWatch;
     transferWatch = nullptr;
+    delete stallWatch;
+    stallWatch = nullptr;
     // partial downloads are removed with their transfers
     icoDownload.reset();
     fileList.clear();

@@ -40,6 +40,7 @@ struct FeditData;
 struct FicoEditData;
 struct FlistData;
 struct FtreeData;
+struct ProgressInfo;
 struct basedataTyp;
 struct kcbfsizeTyp;
 class KcbkkmsgClass;
@@ -72,6 +73,10 @@ public:
 
     // A numbered message to the slot's program, also logged with its number.
     void showMsg(int n, const QString &extra);
+
+    // A transfer that receives nothing for this long goes onto the transfer indicator,
+    // however small it is: the user sees what the program waits for.
+    static constexpr int stallNoticeMs = 2000;
 
     // Takes a connected socket (owned from now on) and reads packets from it; the
     // print server's adopted socket comes this way. Packets go out with the key
@@ -303,19 +308,30 @@ private:
     void finishTransfer();
     void sendFirstRequest();
     // (Re)starts the watch over the current transfer: when nothing arrives for it for
-    // the settings' transfer time-out, onTransferStalled ends it.
+    // stallNoticeMs it goes onto the transfer indicator (noticeStall); for the settings'
+    // transfer time-out, onTransferStalled ends it.
     void watchTransfer();
+    // The current transfer received nothing for a while: whatever its size, the
+    // indicator shows it from now on, with its names, until it ends.
+    void noticeStall();
     // The current transfer received nothing for too long: it ends as failed, as on an
     // error the server reports, and the next one goes.
     void onTransferStalled();
-    // A stalled file that the client fetched on its own goes onto the transfer
-    // indicator (start, then the caller's end) instead of a message box.
-    void showStalled(const FileList &fl, const QString &server, int secs);
+    // A failure of the current transfer (message n with extra; reason is the short
+    // form): a file the client fetched on its own tells it in the log and on the
+    // transfer indicator, where it stays a while; any other gets the message box. The
+    // caller ends the transfer.
+    void transferFailed(const FileList &fl, int n, const QString &extra, const QString &reason);
     // A chunk of the current transfer (kcdfile) and of the icon download (kcddata).
     void datFile(kchcmdTyp *hcmd);
     void datData(kchcmdTyp *hcmd);
     // Posts 1082 (bytes done) or 1081 (end) while the transfer window is on.
     void postProgress(int type, qint64 bytes);
+    // Puts the current transfer fl on the indicator with info (taken) and waits until
+    // the controller has it; the caller made sure the controller is there.
+    void announceTransfer(ProgressInfo *info, const FileList &fl);
+    // The current transfer's end to the transfer window, when it is on; then it is off.
+    void endProgress();
     // The log line of a finished transfer: text n, bytes, seconds and speed.
     void speedLine(int n, qint64 bytes, const FileList &fl);
     // Sends kceerror (error number 1) with detail and text.
@@ -428,6 +444,7 @@ private:
     bool keepAliveSet = false;           // the keep-alive idle time was applied to this socket
     QTimer *reconnectTimer = nullptr;    // made on the first network error of a running program; child
     QTimer *transferWatch = nullptr;     // made by the first transfer's request; child
+    QTimer *stallWatch = nullptr;        // made with transferWatch; child
     int reconnectMs = 10000;
     std::unique_ptr<Diffie> diffie;      // made on the first login
     diffie_interkeyS interkey{};         // the client's public values of the running login
@@ -490,6 +507,7 @@ private:
     std::deque<GivenUp> givenUp;
     bool programPrepared = false;        // prepareForProgram has run
     bool progressOn = false;             // a transfer window is shown for the current transfer
+    bool progressFailed = false;         // the current transfer's failure is on the indicator
     QList<QTimer *> icoCheckTimers;      // single shot, children; each deletes itself when it fired
     int icoCheckMs = 10000;
     QString icoSet;                      // icon-set name: the icon-set field of the last icon record

@@ -50,12 +50,12 @@ void Sercom::datFile(kchcmdTyp *hcmd)
     const char *data = reinterpret_cast<const char *>(recBuf + kcdfileHead);
     bool failed = false;
     if (flags & kcdError) {
-        showMsg(34, fl->localName() + QLatin1Char(' ')
-                        + Conv::getKkString(recBuf + kcdfileHead, dataLen));
+        const QString said = Conv::getKkString(recBuf + kcdfileHead, dataLen);
+        transferFailed(*fl, 34, fl->localName() + QLatin1Char(' ') + said, said);
         failed = true;
     } else if (dataLen > 0) {
         if (fl->file->write(data, dataLen) != dataLen) {
-            showMsg(103, fileText(*fl));
+            transferFailed(*fl, 103, fileText(*fl), fl->file->errorString());
             failed = true;
         } else {
             const qint64 done = fl->replyI64(ReplyArea::ClientSize) + dataLen;
@@ -70,7 +70,7 @@ void Sercom::datFile(kchcmdTyp *hcmd)
         }
         QString why;
         if (!fl->completeDownload(&why)) {
-            showMsg(103, fl->localName() + QLatin1Char(' ') + why);
+            transferFailed(*fl, 103, fl->localName() + QLatin1Char(' ') + why, why);
             failed = true;
         }
     }
@@ -83,8 +83,7 @@ void Sercom::datFile(kchcmdTyp *hcmd)
     }
     // a failed download ends here: its partial file goes with it, and its later chunks
     // no longer match the current transfer
-    postProgress(R4Ev::TransferEnd, 0);
-    progressOn = false;
+    endProgress();
     finishTransfer();
 }
 

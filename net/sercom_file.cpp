@@ -39,11 +39,40 @@ QString byteText(qint64 bytes)
 }
 
 // A file the client fetches on its own: an icon, a picture or a sound (the start sound
-// among them). Nobody asked for it and nobody waits for it.
+// among them), and what the source editor fetches for itself: its code templates, the
+// record-designator directory and include files. Nobody asked for it and nobody waits
+// for it in a box.
 bool fetchedOnItsOwn(const FileList &fl)
 {
-    const quint8 fkt = fl.record.evfkt;
-    return fl.fromClient && (fkt == quint8('e') || fkt == quint8('g') || fkt == quint8('h'));
+    if (!fl.fromClient)
+        return false;
+    switch (fl.record.evfkt) {
+    case 'e':   // icon
+    case 'g':   // picture
+    case 'h':   // sound
+    case 'k':   // the editor's code templates
+    case 'l':   // the editor's record-designator directory
+    case 'm':   // an include file of the editor's check
+        return true;
+    default:
+        return false;
+    }
+}
+// A transfer as the indicator shows it once the server answered: the names and the size
+// of the answer. Carried by the start event, then the indicator's.
+ProgressInfo *answeredInfo(const FileList &fl)
+{
+    auto *info = new ProgressInfo;
+    info->first = fl.replyText(ReplyArea::ServerPath);
+    info->second = fl.replyText(ReplyArea::ClientPath);
+    info->total = double(fl.replyI64(fl.isDownload() ? ReplyArea::ServerSize : ReplyArea::ClientSize));
+    return info;
+}
+
+// The server's path of a transfer as its request names it.
+QString requestedServerPath(const FileList &fl)
+{
+    return Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath), sizeof(fl.record.serverPath));
 }
 } // namespace
 
@@ -62,6 +91,8 @@ void Sercom::sendFirstRequest()
     if (fileList.empty()) {
         if (transferWatch)
             transferWatch->stop();
+        if (stallWatch)
+            stallWatch->stop();
         return;
     }
     sendCmd(&fileList.front()->record.hdr, true, false);
@@ -72,6 +103,7 @@ void Sercom::finishTransfer()
 {
     if (fileList.empty())
         return;
+    endProgress();
     fileList.pop_front();
     sendFirstRequest();
 }
@@ -82,9 +114,30 @@ void Sercom::watchTransfer()
         transferWatch = new QTimer(this);
         transferWatch->setSingleShot(true);
         connect(transferWatch, &QTimer::timeout, this, &Sercom::onTransferStalled);
+        stallWatch = new QTimer(this);
+        stallWatch->setSingleShot(true);
+        connect(stallWatch, &QTimer::timeout, this, &Sercom::noticeStall);
     }
     const int secs = base && base->login.fileTimeout > 0 ? base->login.fileTimeout : defaultFileTimeout;
     transferWatch->start(secs * 1000);
+    stallWatch->start(stallNoticeMs);
+}
+
+void Sercom::noticeStall()
+{
+    if (fileList.empty() || progressOn || !r4prog || !r4prog->linkObject())
+        return;
+    const FileList &fl = *fileList.front();
+    // not answered yet: the request's names
+    ProgressInfo *info = fl.file ? answeredInfo(fl) : new ProgressInfo;
+    if (info->first.isEmpty())
+        info->first = requestedServerPath(fl);
+    if (info->second.isEmpty())
+        info->second = fl.localName();
+    announceTransfer(info, fl);
+    // what arrived before the notice is on the bar at once
+    if (fl.file && fl.isDownload())
+        postProgress(R4Ev::TransferBytes, fl.replyI64(ReplyArea::ClientSize));
 }
 
 void Sercom::onTransferStalled()
@@ -93,18 +146,12 @@ void Sercom::onTransferStalled()
         return;
     const FileList &fl = *fileList.front();
     const int secs = transferWatch ? transferWatch->interval() / 1000 : defaultFileTimeout;
-    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
-                                             sizeof(fl.record.serverPath));
-    const QString extra = fl.localName() + QStringLiteral(" server:") + server
-                          + QStringLiteral(" (nothing received for %1 s)").arg(secs);
-    if (fetchedOnItsOwn(fl)) {
-        // no box for what nobody asked for: the log and the transfer indicator tell
-        netLog(34, extra, 'F');
-        showStalled(fl, server, secs);
-    } else {
-        // told as when the server reports an error; the message's extra text is logged too
-        showMsg(34, extra);
-    }
+    const QString server = requestedServerPath(fl);
+    const QString reason = QStringLiteral("nothing received for %1 s").arg(secs);
+    transferFailed(fl, 34,
+                   fl.localName() + QStringLiteral(" server:") + server + QStringLiteral(" (") + reason
+                       + QLatin1Char(')'),
+                   reason);
     // not answered yet: the answer may still come, after the next request has gone out
     if (!fl.file) {
         givenUp.push_back({fl.record.direction, fl.record.evtyp, fl.record.evfkt, fl.record.evnr,
@@ -112,27 +159,43 @@ void Sercom::onTransferStalled()
         if (givenUp.size() > maxGivenUp)
             givenUp.pop_front();
     }
-    postProgress(R4Ev::TransferEnd, 0);
-    progressOn = false;
     // the partial file goes with the transfer; a late chunk no longer matches
     finishTransfer();
 }
 
-void Sercom::showStalled(const FileList &fl, const QString &server, int secs)
+void Sercom::transferFailed(const FileList &fl, int n, const QString &extra, const QString &reason)
 {
+    if (!fetchedOnItsOwn(fl)) {
+        // told as when the server reports an error; the message's extra text is logged too
+        showMsg(n, extra);
+        return;
+    }
+    // no box for what nobody waits for: the log and the transfer indicator tell
+    netLog(n, extra, 'F');
     if (!r4prog || !r4prog->linkObject())
         return;
-    // a transfer already on the indicator ends below with the others
-    if (progressOn)
-        return;
     auto *info = new ProgressInfo;   // carried by the event, then the indicator's
-    info->first = server;
-    info->second = fl.localName() + QStringLiteral(" (nothing received for %1 s)").arg(secs);
+    info->first = requestedServerPath(fl);
+    info->second = fl.localName();
+    info->failure = reason.isEmpty() ? QStringLiteral("failed") : reason;
+    // it takes the indicator's place, whether the transfer was on it or not; the end
+    // that follows leaves it there a while
+    announceTransfer(info, fl);
+}
+
+void Sercom::announceTransfer(ProgressInfo *info, const FileList &fl)
+{
     info->download = fl.isDownload() ? 1 : 0;
     info->option = base && base->login.progressDetail ? 1 : 0;
     EventObject *ev = EventObject::carrying(R4Ev::TransferStart, 0, info);
     postAndWait(r4prog->linkObject(), ev, ev->handOff);
-    progressOn = true;   // the end follows at once: the indicator stays a moment, then goes
+    progressOn = true;
+}
+
+void Sercom::endProgress()
+{
+    postProgress(R4Ev::TransferEnd, 0);
+    progressOn = false;
 }
 
 void Sercom::sendError(quint32 detail, const QString &text)
@@ -151,22 +214,16 @@ void Sercom::sendError(quint32 detail, const QString &text)
 
 void Sercom::startProgress(FileList *fl)
 {
+    // a transfer that stalled before its answer is on the indicator already: it stays
+    const bool shown = progressOn;
     progressOn = false;
     const qint64 size = fl->replyI64(fl->isDownload() ? ReplyArea::ServerSize : ReplyArea::ClientSize);
-    if (!(fl->record.options & kccfileShowAlways) && size < progressMinSize)
+    if (!shown && !(fl->record.options & kccfileShowAlways) && size < progressMinSize)
         return;
     if (!r4prog || !r4prog->linkObject())
         return;
-    progressOn = true;
-    auto *info = new ProgressInfo;   // carried by the event, then the indicator's
-    info->first = fl->replyText(ReplyArea::ServerPath);
-    info->second = fl->replyText(ReplyArea::ClientPath);
-    info->total = double(size);
-    info->download = fl->isDownload() ? 1 : 0;
-    info->option = base && base->login.progressDetail ? 1 : 0;
     // the window must exist before the first bytes are reported
-    EventObject *ev = EventObject::carrying(R4Ev::TransferStart, 0, info);
-    postAndWait(r4prog->linkObject(), ev, ev->handOff);
+    announceTransfer(answeredInfo(*fl), *fl);
 }
 
 void Sercom::postProgress(int type, qint64 bytes)

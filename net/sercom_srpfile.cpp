@@ -203,10 +203,12 @@ void Sercom::srpFile(kchcmdTyp *hcmd)
         return;
     }
     if (ans.evfkt != 109)
-        showMsg(101, ans.text + QStringLiteral(" Server:") + ans.server.path + QStringLiteral(" Client:")
-                         + ans.client.path + QStringLiteral(" parevnr:") + QString::number(ans.parevnr)
-                         + QStringLiteral(" evfkt:") + QString::number(ans.evfkt) + QStringLiteral(" evtyp:")
-                         + QString::number(ans.evtyp) + QStringLiteral(" evsub:") + QString::number(ans.evsub));
+        transferFailed(*fl, 101,
+                       ans.text + QStringLiteral(" Server:") + ans.server.path + QStringLiteral(" Client:")
+                           + ans.client.path + QStringLiteral(" parevnr:") + QString::number(ans.parevnr)
+                           + QStringLiteral(" evfkt:") + QString::number(ans.evfkt) + QStringLiteral(" evtyp:")
+                           + QString::number(ans.evtyp) + QStringLiteral(" evsub:") + QString::number(ans.evsub),
+                       ans.text.trimmed());
     finishTransfer();
 }
 

@@ -543,6 +543,10 @@ public:
     // The focus on entry index of win's tab order (negative: its first field); win
     // null: the first window, and on through all windows. Nothing with hardware flag 0x10.
     bool setFocus2Feld(int index, R4winClass *win);
+    // The list's own window's tab order has its current entry on the list (a click gave
+    // the list the focus): what comes back to that entry, as the activation of its
+    // window does, comes back to the list. False when no window lists it.
+    bool noteListFocus(const FlistData *list);
     // -1: the entry's layout or object is gone (out of range or replaced); 0: hidden;
     // 1: visible, with layout and object (null for a tab or title-bar entry) filled.
     int elementIsVisible(R4winClass *win, const R4feld *entry, GlayoutData **layout, Gobj **object);

@@ -446,6 +446,26 @@ bool R4prog::setFocusFeldFromEvnr(int winEvnr, int sub, int laynr, bool flag)
     return true;
 }
 
+bool R4prog::noteListFocus(const FlistData *list)
+{
+    if (!list)
+        return false;
+    for (R4winClass *w : windows()) {
+        if (!w || w->evnr != list->evnr)
+            continue;
+        setFocusElemente(w);
+        for (int i = 0; i < int(w->tabOrder.size()); ++i) {
+            const R4feld &e = w->tabOrder[size_t(i)];
+            if (e.kind == R4feld::List && e.list == list) {
+                aktWin = w;
+                w->focusIndex = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool R4prog::setFocus2Feld(int index, R4winClass *win)
 {
     if (hwinfo.flags & hwFlagMainShown)

@@ -12,4 +12,5 @@ struct ProgressInfo {
     double done = 0;        // bytes done; written by the indicator, never by the connection
     quint8 download = 0;    // 1: the file travels from the server to the client
     quint8 option = 0;      // the user's detail setting for the indicator
+    QString failure;        // why the transfer failed; empty while it runs
 };

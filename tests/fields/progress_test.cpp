@@ -399,6 +399,86 @@ TEST_F(ProgressTest, ShortNamesAreShownWhole)
     EXPECT_EQ(p->barText(), QStringLiteral("/srv/a.pdf <- /tmp/a.pdf") + p->speedText());
 }
 
+// The collapsed indicator is read without the pointer over it: the square and the
+// file's name beside it, as wide as the name allows within the expanded width.
+struct NameCase {
+    const char *name;
+    const char *server;
+    const char *local;
+    const char *shown;   // the name beside the square
+    bool full;           // the name is longer than the room: the expanded width
+};
+
+class ProgressNameTest : public ProgressTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ProgressNameTest, CollapsedItShowsTheFilesNameBesideTheSquare)
+{
+    const NameCase &c = GetParam();
+    Progress *p = make();
+    start(p, info(100000, true, QString::fromLatin1(c.server), QString::fromLatin1(c.local)));
+    bytes(p, 30000);
+    ASSERT_TRUE(p->isCollapsed());
+    if (c.shown) {
+        EXPECT_EQ(p->nameText(), QString::fromLatin1(c.shown));
+    }
+    const int square = strip() - 4;
+    const QFontMetricsF fm(p->nameFont());
+    EXPECT_EQ(p->height(), square);
+    EXPECT_LE(fm.height(), square);
+    EXPECT_EQ(p->width(), p->collapsedWidth());
+    if (c.full) {
+        EXPECT_EQ(p->width(), int(p->expandedWidth()));
+    } else {
+        // the name and half a blank of air either side
+        EXPECT_EQ(p->width(),
+                  square + int(std::ceil(fm.horizontalAdvance(p->nameText()) + fm.horizontalAdvance(QLatin1Char(' ')))));
+    }
+    const QImage img = p->grab().toImage();
+    ASSERT_TRUE(img.save(pictureDir() + QStringLiteral("/progress_named_%1.png").arg(QString::fromLatin1(c.name))));
+    // the square as before, the name's ink right of it
+    EXPECT_TRUE(near(at(img, 0, square / 2), outlineColour));
+    const QRect nameArea(square + 1, 0, img.width() - square - 1, img.height());
+    EXPECT_GT(countNear(img, nameArea, textColour, 60), 10);
+    // the pointer over it still shows the whole bar
+    enter(p);
+    EXPECT_EQ(p->width(), int(p->expandedWidth()));
+    leave(p);
+    EXPECT_EQ(p->width(), p->collapsedWidth());
+}
+
+const NameCase nameCases[] = {
+    {"localName", "/srv/daten/lager.csv", "/home/anna/lager_kopie.csv", "lager_kopie.csv", false},
+    {"serverNameWithoutALocalOne", "/srv/daten/lager.csv", "", "lager.csv", false},
+    {"longNameTakesTheWholeRoom", "/srv/x",
+     "/tmp/kundenstamm_export_vollstaendig_mit_allen_adressen_und_allen_bestellungen_seit_1999.csv", nullptr,
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Progress, ProgressNameTest, ::testing::ValuesIn(nameCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST_F(ProgressTest, AFailedTransferShowsWhyAndStaysAWhileAfterItsEnd)
+{
+    Progress *p = make();
+    ProgressInfo *failed = info(0, true, QStringLiteral("KK/wyrae.tpl/tpl.wrs"), QStringLiteral("/w/file/KK~wyrae.tpl~tpl.wrs"));
+    failed->failure = QStringLiteral("nothing received for 60 s");
+    start(p, failed);
+    EXPECT_EQ(p->nameText(), QStringLiteral("KK~wyrae.tpl~tpl.wrs (nothing received for 60 s)"));
+    EXPECT_EQ(p->width(), p->collapsedWidth());
+    end(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->isHidePending());
+    EXPECT_EQ(p->hideTimer().interval(), Progress::failedHideMs);
+    // the reason stays readable while it is shown
+    EXPECT_EQ(p->nameText(), QStringLiteral("KK~wyrae.tpl~tpl.wrs (nothing received for 60 s)"));
+    enter(p);
+    EXPECT_TRUE(p->barText().endsWith(QStringLiteral(" (nothing received for 60 s)"))) << p->barText().toStdString();
+    leave(p);
+    // a transfer that goes well goes a second after its end, as before
+    start(p, info(1000, true));
+    end(p);
+    EXPECT_EQ(p->hideTimer().interval(), Progress::hideMs);
+}
+
 class ProgressRouteTest : public ProgressTest {
 protected:
     void SetUp() override

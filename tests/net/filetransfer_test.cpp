@@ -551,6 +551,62 @@ TEST_P(AnswerTest, EndsTheRequest)
 INSTANTIATE_TEST_SUITE_P(Transfer, AnswerTest, ::testing::ValuesIn(answerCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// The server refuses what the editor fetches for itself: the log and the indicator say
+// so, and no box asks the user for what he never asked.
+TEST_F(TransferTest, ARefusedOwnFetchIsLoggedAndShownWithoutABox)
+{
+    const QString path = workFile("tpl.wrs");
+    FileReq r = download(7, 0, path, QStringLiteral("KK/wyrae.tpl/tpl.wrs"));
+    r.evfkt = 'k';
+    request(r, &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    FileAnswer a = accepted(0, path, QStringLiteral("KK/wyrae.tpl/tpl.wrs"));
+    a.answer = 1;
+    a.evfkt = 'k';
+    a.text = QStringLiteral("nope");
+    server.sendRecords({kcsfile(a)}, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged("(101)L101:nope Server:KK/wyrae.tpl/tpl.wrs"); }, 30000));
+    settle();
+    EXPECT_TRUE(prog.texts.isEmpty()) << prog.texts.value(0).toStdString();
+    const QList<QPair<int, int>> want = {{R4Ev::TransferStart, 0}, {R4Ev::TransferEnd, 0}};
+    EXPECT_EQ(prog.progressLog, want);
+    ASSERT_EQ(prog.starts.size(), 1u);
+    EXPECT_EQ(prog.starts.front()->second, path);
+    EXPECT_EQ(prog.starts.front()->failure, QStringLiteral("nope"));
+    EXPECT_EQ(com->queuedTransfers(), 0);
+}
+
+// A transfer too small for the indicator that goes quiet after its start is put on the
+// indicator after a while, with its names and what came so far, and leaves it at its end.
+TEST_F(TransferTest, ASmallTransferThatStallsGoesOntoTheIndicatorUntilItsEnd)
+{
+    const QByteArray data = pattern(40000, 13);
+    const QString path = workFile("quiet.bin");
+    request(download(7, 1, path, QStringLiteral("/srv/quiet")), &prog);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    QList<QByteArray> recs = chunks(7, 1, data);
+    const QByteArray first = recs.takeFirst();
+    settle({kcsfile(accepted(data.size(), path, QStringLiteral("/srv/quiet"))), first});
+    EXPECT_TRUE(prog.progressLog.isEmpty());   // it flows: nothing to show yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.progressLog.isEmpty(); }, Sercom::stallNoticeMs + 10000));
+    ASSERT_EQ(prog.starts.size(), 1u);
+    EXPECT_EQ(prog.starts.front()->first, QStringLiteral("/srv/quiet"));
+    EXPECT_EQ(prog.starts.front()->second, path);
+    EXPECT_EQ(prog.starts.front()->total, 40000.0);
+    EXPECT_TRUE(prog.starts.front()->failure.isEmpty());
+
+    sendBatched(recs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.arrivals.size() == 1 && prog.progressLog.last().first == R4Ev::TransferEnd; },
+                                30000));
+    EXPECT_EQ(readAll(path), data);
+    // the start, what had come at the notice, the rest as it came, the end
+    ASSERT_GE(prog.progressLog.size(), 3);
+    EXPECT_EQ(prog.progressLog.first(), qMakePair(int(R4Ev::TransferStart), 0));
+    EXPECT_EQ(prog.progressLog.at(1), qMakePair(int(R4Ev::TransferBytes), int(first.size()) - 24));
+    EXPECT_EQ(prog.progressLog.at(prog.progressLog.size() - 2), qMakePair(int(R4Ev::TransferBytes), data.size()));
+    EXPECT_TRUE(prog.texts.isEmpty());
+}
+
 TEST_F(TransferTest, UnwritableTargetSendsErrorDetail8)
 {
     const QString path = workFile("no/such/dir/x.bin");
@@ -571,10 +627,11 @@ TEST_F(TransferTest, UnwritableTargetSendsErrorDetail8)
 namespace {
 
 // A file the client fetches on its own (the start sound a server never serves, an
-// icon, a picture) that stalled opened a message box a minute after the login.
+// icon, a picture, the source editor's templates, its record-designator directory and
+// its include files) that stalled opened a message box a minute after the login.
 struct StallCase {
     const char *name;
-    char evfkt;   // 'e' icon, 'g' picture, 'h' sound, 'f' the client installer
+    char evfkt;   // 'e' icon, 'g' picture, 'h' sound, 'k' 'l' 'm' the editor's, 'f' the client installer
     bool box;     // a message for the user
 };
 
@@ -598,19 +655,22 @@ TEST_P(StalledFetchTest, OnlyWhatSomebodyAskedForGetsABox)
         return;
     }
     EXPECT_TRUE(prog.texts.isEmpty()) << prog.texts.value(0).toStdString();
-    // the indicator shows it a moment: its names, then the end
+    // the indicator shows it with its names and why it failed, then the end (after
+    // which the indicator keeps a failure shown a while)
     const QList<QPair<int, int>> want = {{R4Ev::TransferStart, 0}, {R4Ev::TransferEnd, 0}};
     EXPECT_EQ(prog.progressLog, want);
     ASSERT_EQ(prog.starts.size(), 1u);
     EXPECT_EQ(prog.starts.front()->first, QStringLiteral("KW/sounds/r4start_guitar.wav"));
-    EXPECT_TRUE(prog.starts.front()->second.startsWith(local + " (nothing received for 1 s)"))
-        << prog.starts.front()->second.toStdString();
+    EXPECT_EQ(prog.starts.front()->second, local);
+    EXPECT_EQ(prog.starts.front()->failure, QStringLiteral("nothing received for 1 s"));
     EXPECT_EQ(com->queuedTransfers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, StalledFetchTest,
                          ::testing::Values(StallCase{"Icon", 'e', false}, StallCase{"Picture", 'g', false},
-                                           StallCase{"Sound", 'h', false}, StallCase{"Installer", 'f', true}),
+                                           StallCase{"Sound", 'h', false}, StallCase{"EditorTemplate", 'k', false},
+                                           StallCase{"EditorDesignators", 'l', false},
+                                           StallCase{"EditorInclude", 'm', false}, StallCase{"Installer", 'f', true}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -79,7 +79,7 @@ protected:
         forgetPublishedModels();
         shareTestKey(server);
         ASSERT_TRUE(server.listen());
-        prog = std::make_unique<R4prog>(1, quarterMillimetre());
+        prog = std::make_unique<R4prog>(1, hardware());
         com = new Sercom(1, prog.get(), &baseData);   // deleted in TearDown, after its thread
         com->moveToThread(&thread);
         thread.start();
@@ -101,6 +101,9 @@ protected:
         prog.reset();
         forgetPublishedModels();
     }
+
+    // The hardware record the controller is made with.
+    virtual kcrbhwinfoTyp hardware() const { return quarterMillimetre(); }
 
     // The connection reads the model records a test puts in place, not copies an
     // earlier test's controller published.
