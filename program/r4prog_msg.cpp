@@ -7,6 +7,7 @@
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "core/systemcolours.h"
+#include "net/progmsg.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/kcgpos.h"
 #include "net/wire/kcr.h"
@@ -50,6 +51,9 @@ void R4prog::openOrQueue(std::unique_ptr<DialogMsg> msg)
         return;
     }
     msgShown = true;
+    // the repeats counted while it waited are said as it is shown
+    msg->text += repeatNote(msg->repeats);
+    msg->repeats = 1;
     msgDialog = dc->newDialog(this, std::move(msg));
 }
 
@@ -111,11 +115,12 @@ void R4prog::questionDone()
 
 // ---- messages
 
-void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int answer, const QString &title)
+void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int answer, const QString &title,
+                     quint64 repeats)
 {
     if (base->psPort != 0) {
         // head-less: nobody could answer; the server hears that at once
-        DwoPrt::write(text, 'F');
+        DwoPrt::write(text + repeatNote(repeats), 'F');
         auto *rec = static_cast<kcrfmeldeTyp *>(std::calloc(1, sizeof(kcrfmeldeTyp)));
         if (!rec)
             return;
@@ -126,20 +131,23 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
         return;
     }
     auto msg = std::make_unique<DialogMsg>();
-    fillMsgTexts(*msg, id, text, kind, title, &answer);
+    fillMsgTexts(*msg, id, text, kind, title, &answer, repeats);
     paintingOnNow();
+    msg->repeats = std::max<quint64>(repeats, 1);
     msg->kind = kind;
     msg->answer = answer;
     msg->buttons = buttons;
     openOrQueue(std::move(msg));
 }
 
-void R4prog::fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer)
+void R4prog::fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer,
+                          quint64 repeats)
 {
+    const QString logged = text + repeatNote(repeats);
     if (id >= 1)
-        DwoPrt::write(id, text, 'F');
+        DwoPrt::write(id, logged, 'F');
     else
-        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
+        DwoPrt::write(title.isEmpty() ? logged : title + QStringLiteral(": ") + logged, 'F');
     const Ptx *ptx = base->ptxDwo;
     if (id < 1) {
         if (hasProgram()) {
