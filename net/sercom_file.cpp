@@ -93,8 +93,7 @@ void Sercom::onTransferStalled()
         return;
     const FileList &fl = *fileList.front();
     const int secs = transferWatch ? transferWatch->interval() / 1000 : defaultFileTimeout;
-    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
-                                             sizeof(fl.record.serverPath));
+    const QString server = fl.serverPath();
     const QString extra = fl.localName() + QStringLiteral(" server:") + server
                           + QStringLiteral(" (nothing received for %1 s)").arg(secs);
     if (fetchedOnItsOwn(fl)) {
@@ -182,8 +181,7 @@ void Sercom::speedLine(int n, qint64 bytes, const FileList &fl)
     const double secs = fl.timer.isValid() ? double(fl.timer.nsecsElapsed()) / 1e9 : 0.0;
     // a transfer inside the clock's resolution has no speed worth a division by zero
     const double speed = secs > 0 ? double(bytes) / secs / 1024.0 / 1024.0 : 0.0;
-    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
-                                             sizeof(fl.record.serverPath));
+    const QString server = fl.serverPath();
     const QString local = fl.localName();
     netLog(n,
            QStringLiteral(" Bytes:") + byteText(bytes) + QStringLiteral(" sec:") + QString::number(secs, 'g', 6)
