@@ -424,7 +424,8 @@ public:
     // followed by text; id < 1 takes the program name as title ("r4dwo", answer
     // forced, without a program). A title given wins. In print-server mode it is only
     // logged and answered at once with a kcrfmelde without button number. A message
-    // that came repeats times says so when it is shown (repeatNote).
+    // that came repeats times says so when it is shown (repeatNote); its log line is the
+    // same for every repeat, so that the log counts them as it counts any line again.
     void showMsg(int id, const QString &text, int kind = 0, int buttons = 0, int answer = 0,
                  const QString &title = QString(), quint64 repeats = 1);
     // A message the client gives to protect the user (an update refused or started):
@@ -782,10 +783,9 @@ public:
     bool showAllRunning = false;
     Login *login = nullptr;               // slot 0's login window, set by the start-up code
 private:
-    // The title and text of a numbered message (see showMsg), logged with its repeats;
-    // answer is set when nobody but the user can answer.
-    void fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer,
-                      quint64 repeats = 1);
+    // The title and text of a numbered message (see showMsg), logged; answer is set
+    // when nobody but the user can answer.
+    void fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer);
     std::atomic<bool> ending{false};
     std::atomic<bool> paintingOn{false};
 public:

@@ -120,7 +120,7 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
 {
     if (base->psPort != 0) {
         // head-less: nobody could answer; the server hears that at once
-        DwoPrt::write(text + repeatNote(repeats), 'F');
+        DwoPrt::write(text, 'F');
         auto *rec = static_cast<kcrfmeldeTyp *>(std::calloc(1, sizeof(kcrfmeldeTyp)));
         if (!rec)
             return;
@@ -131,7 +131,7 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
         return;
     }
     auto msg = std::make_unique<DialogMsg>();
-    fillMsgTexts(*msg, id, text, kind, title, &answer, repeats);
+    fillMsgTexts(*msg, id, text, kind, title, &answer);
     paintingOnNow();
     msg->repeats = std::max<quint64>(repeats, 1);
     msg->kind = kind;
@@ -140,14 +140,12 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
     openOrQueue(std::move(msg));
 }
 
-void R4prog::fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer,
-                          quint64 repeats)
+void R4prog::fillMsgTexts(DialogMsg &msg, int id, const QString &text, int kind, const QString &title, int *answer)
 {
-    const QString logged = text + repeatNote(repeats);
     if (id >= 1)
-        DwoPrt::write(id, logged, 'F');
+        DwoPrt::write(id, text, 'F');
     else
-        DwoPrt::write(title.isEmpty() ? logged : title + QStringLiteral(": ") + logged, 'F');
+        DwoPrt::write(title.isEmpty() ? text : title + QStringLiteral(": ") + text, 'F');
     const Ptx *ptx = base->ptxDwo;
     if (id < 1) {
         if (hasProgram()) {

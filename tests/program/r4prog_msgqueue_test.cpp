@@ -226,7 +226,9 @@ TEST(MsgQueueTest, TheSameMessageWaitsOnceWithItsRepeats)
     EXPECT_EQ(prog.queuedMsg(4)->title, QStringLiteral("U"));
 }
 
-// A message that came many times says so when it is shown, and the log line says it too.
+// A message that came many times says so when it is shown. Its log line is the one of a
+// single message: the log counts lines that come again itself, and a count in the line
+// would make every line new.
 TEST(MsgQueueTest, AShownMessageSaysItsRepeats)
 {
     ProgLog &log = ProgLog::instance();
@@ -239,7 +241,8 @@ TEST(MsgQueueTest, AShownMessageSaysItsRepeats)
         prog.showMsg(0, QStringLiteral("Liste fehlt"), 0, 0, 0, QStringLiteral("Liste"), 1234);
         ASSERT_TRUE(dialogs.last);
         EXPECT_EQ(dialogs.last->text, QStringLiteral("Liste fehlt") + repeatNote(1234));
-        EXPECT_EQ(log.count(mark, QStringLiteral("Liste: Liste fehlt (1234 mal gemeldet)")), 1);
+        EXPECT_EQ(log.count(mark, QStringLiteral("Liste: Liste fehlt")), 1);
+        EXPECT_EQ(log.count(mark, QStringLiteral("mal gemeldet")), 0);
         prog.showMsg(0, QStringLiteral("einmal"), 0, 0, 0, QStringLiteral("Liste"));
         EXPECT_EQ(dialogs.last->text, QStringLiteral("einmal"));
     }
