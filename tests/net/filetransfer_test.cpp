@@ -8,6 +8,7 @@
 #include "core/localpathguard.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextCodec>
 #include <fcntl.h>
 #include <unistd.h>
@@ -614,6 +615,10 @@ INSTANTIATE_TEST_SUITE_P(Transfers, StalledFetchTest,
 // as 8-bit characters.
 TEST_F(TransferTest, NamesBeyondAsciiAreLoggedAsTheyAre)
 {
+    // the server's 8-bit set, as its login names it
+    QTextCodec *saved = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
+    auto restore = qScopeGuard([saved] { QTextCodec::setCodecForLocale(saved); });
     const QByteArray data = pattern(500, 9);
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("März 2026")));
     const QString serverPath = QStringLiteral("/srv/März 2026/Daten ä.bin");
