@@ -1,5 +1,5 @@
 // sanitizer.h: what the leak check of sanitizer builds leaves alone, and where the
-// sanitizers' reports of a test program go.
+// sanitizers' reports of a test program and of the client go.
 #pragma once
 
 #include <cstdint>
@@ -74,3 +74,13 @@ inline const char *r4UbsanDefaultOptions()
 {
     return r4sanitizer::logPathChosen() ? "" : "log_path=stdout";
 }
+
+// The client's log takes over standard error (fd 2), where a run under the sanitizers
+// does not look for their reports: from there on they go to fd, the process's own
+// standard error that the log keeps, each runtime through a copy of its own. UBSan's
+// runtime starts only at its first report and then points ASan's back at fd 2: the
+// program's __ubsan_on_report calls r4SanitizerReportAfterUbsan, which points it at fd
+// again. fd < 0: back to fd 2. Nothing happens in a build without sanitizers or when
+// the run chose a log_path of its own.
+void r4SanitizerReportsToFd(int fd);
+void r4SanitizerReportAfterUbsan();

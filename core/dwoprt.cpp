@@ -4,6 +4,7 @@
 
 #include "base/kkprt.h"
 #include "base/kkzeit.h"
+#include "base/sanitizer.h"
 #include "core/basedata.h"
 #include "core/buildconst.h"
 #include "core/ptx.h"
@@ -214,7 +215,8 @@ int openLogFile(const QString &path)
     return fd;
 }
 
-// Points standard error at fd, keeping the process's own for close().
+// Points standard error at fd, keeping the process's own for close(). The sanitizers'
+// reports stay on the process's own: a run under them looks there, not in the log.
 void redirectStderr(LogState &s, int fd)
 {
     std::fflush(stderr);
@@ -222,6 +224,7 @@ void redirectStderr(LogState &s, int fd)
         s.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     ::dup2(fd, STDERR_FILENO);
     ::close(fd);
+    r4SanitizerReportsToFd(s.savedStderr);
 }
 
 void pruneLogs(const QString &prtDir)
@@ -352,6 +355,7 @@ void DwoPrt::close()
             ::dup2(s.savedStderr, STDERR_FILENO);
             ::close(s.savedStderr);
             s.savedStderr = -1;
+            r4SanitizerReportsToFd(-1);
         }
     }
     kkprtSetSink(nullptr);

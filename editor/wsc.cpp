@@ -9,6 +9,7 @@
 #include "core/ptx.h"
 #include "editor/wsckomment.h"
 #include "editor/wsctext.h"
+#include "net/progmsg.h"
 #include "program/r4prog.h"
 #include "program/wsclink.h"
 #include "wyra/checker/quelldatei.h"
@@ -237,7 +238,7 @@ void Wsc::showMsg(int number, const QString &detail)
     const QString title = t.getTx(number);
     const QString text = t.getLtx(number, 1) + detail;
     if (prog)
-        QCoreApplication::postEvent(prog, new EventShowMsg(title, text));
+        postShowMsg(prog, title, text);
     else
         DwoPrt::write(QStringLiteral("Wsc: (%1) %2").arg(number).arg(detail), 'F');
 }

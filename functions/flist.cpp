@@ -6,6 +6,7 @@
 #include "core/basedata.h"
 #include "core/conv.h"
 #include "core/modelrecords.h"
+#include "graphics/glayoutgeom.h"
 #include "net/records/kcflist.h"
 #include "program/creators.h"
 #include "program/r4icon.h"
@@ -76,7 +77,7 @@ bool Flist::searching() const
 
 QSize Flist::sizeHint() const
 {
-    return QSize(int(totalWidth), int(contentHeight));
+    return QSize(widgetPx(totalWidth), widgetPx(contentHeight));
 }
 
 void Flist::init(const KcflistClass *definition)
@@ -106,7 +107,7 @@ void Flist::init(const KcflistClass *definition)
     const QFontMetricsF fm(font);
     blankW = std::ceil(fm.horizontalAdvance(QLatin1Char(' ')));
     iW = std::ceil(fm.horizontalAdvance(QLatin1Char('i')));
-    markerW = int(mmH(4));
+    markerW = widgetPx(mmH(4));
     if (markerW % 2 == 0)
         ++markerW;
     symSize = fm.lineSpacing() + 2 * iW;
@@ -126,11 +127,12 @@ void Flist::init(const KcflistClass *definition)
 
     textH = std::ceil(fm.lineSpacing() + 2 * iW);
     if (def->listFlags() & 0x08) {
-        iconPad = int(std::ceil(mmV(def->rowPadMm())));
-        iconSize = int(std::ceil(mmV(des ? des->mass2 : 0))) + 2 * iconPad;
+        // millimetres of the server held to what a widget measures before any sum
+        iconPad = widgetPx(std::ceil(mmV(def->rowPadMm())));
+        iconSize = widgetPx(std::ceil(mmV(des ? des->mass2 : 0))) + 2 * iconPad;
     } else {
         iconPad = 0;
-        iconSize = int(textH);
+        iconSize = widgetPx(textH);
     }
     indent = iconSize % 2 ? iconSize : iconSize - 1;
     if (indent < 1)
@@ -192,7 +194,7 @@ void Flist::layoutTitle()
     titleRect = QRectF(lineW, lineH, totalWidth - lineW, iconSize);
     titleHeight = (noTitle ? 0 : textH) + (noTitle ? 1 : 2) * lineH;
     rowHeight = iconSize + lineH;
-    setMinimumSize(int(totalWidth), int(titleHeight));
+    setMinimumSize(widgetPx(totalWidth), widgetPx(titleHeight));
 }
 
 void Flist::checkKcflist()
@@ -293,7 +295,7 @@ void Flist::measureRow(ListRow &r)
         }
         // a tree's first column draws its text after the row's indentation
         if (c == 0 && (def->listFlags2() & 0x04))
-            w += (r.header->level + 1) * indent;
+            w += (r.header->level + 1) * double(indent);
         contentW[c] = std::max(contentW[c], w);
     }
     r.measured = 1;
@@ -372,7 +374,7 @@ void Flist::initShow(bool measure)
             for (const ListRow *r : qAsConst(rows))
                 top = std::max(top, int(r->header->level));
             // kept as the larger: a measured text must not be cut by a later layout
-            double w = (top + 1) * indent + blankW;
+            double w = (top + 1) * double(indent) + blankW;
             if (def->listFlags() & 0x05)
                 w += iconSize;
             contentW[0] = std::max(contentW[0], w);
@@ -421,27 +423,27 @@ void Flist::initShow(bool measure)
 
     QRect g;
     if (evnr != -1) {
-        g = QRect(0, tiwidget ? tiwidget->height() : 0, int(std::ceil(totalWidth)), int(std::ceil(contentHeight)));
+        g = QRect(0, tiwidget ? tiwidget->height() : 0, widgetPx(std::ceil(totalWidth)), widgetPx(std::ceil(contentHeight)));
     } else {
-        g = QRect(pos(), QSize(int(std::ceil(totalWidth)), int(std::ceil(contentHeight))));
+        g = QRect(pos(), QSize(widgetPx(std::ceil(totalWidth)), widgetPx(std::ceil(contentHeight))));
         setMinimumSize(g.size());
     }
     const QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
     if (screen) {
         const int avail = screen->availableGeometry().height();
         if (avail < contentHeight)
-            g.setHeight(int(avail - titleHeight - 8));
+            g.setHeight(widgetPx(avail - titleHeight - 8));
     } else if (prog && conv) {
-        g.setHeight(int(prog->getHwinfo().heightPx));
+        g.setHeight(widgetPx(prog->getHwinfo().heightPx));
     }
     const QRect vis = visibleRect();
     visWidth = vis.width();
     visHeight = vis.height();
     if (visWidth > totalWidth)
-        g.setWidth(int(visWidth));
+        g.setWidth(widgetPx(visWidth));
     // a list of its own window keeps the height its window gave it, as it keeps the width
     if (evnr != -1 && visHeight > g.height())
-        g.setHeight(int(visHeight));
+        g.setHeight(widgetPx(visHeight));
     if (!resizing)
         setGeometry(g);
     QMutexLocker lock(&rowMutex);

@@ -8,6 +8,7 @@
 #include "core/ptx.h"
 #include "core/textwidth.h"
 #include "graphics/glayout.h"
+#include "graphics/glayoutgeom.h"
 #include "net/events/events.h"
 #include "net/records/kcgknopf.h"
 #include "net/records/kcwclasses.h"
@@ -26,6 +27,7 @@
 #include <QMutexLocker>
 #include <QToolTip>
 #include <QTouchEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -416,7 +418,7 @@ void Gknopf::initGknopf()
         double mm = record->iconSizeMm;
         if (mm <= 0)
             mm = ls.knopfIconSize > 0 ? ls.knopfIconSize : ls.symbolUnit;
-        iconSize = int(conv->mm2pixH(mm * baseData.skali));
+        iconSize = widgetPx(conv->mm2pixH(mm * baseData.skali));
     }
     margin = ls.knopfFrameWidth > 0 ? conv->mm2pixH(ls.knopfFrameWidth) : 0;
 
@@ -426,8 +428,8 @@ void Gknopf::initGknopf()
     const QFontMetricsF fm(font ? *font : QWidget::font());
     if (large) {
         const double l = conv->mm2pixH(ls.largeButtonMargin);
-        r.setHeight(int(std::max(fm.height(), fm.lineSpacing()) + 1 + 2 * l));
-        iconSize = int(r.height() - 2 * l);
+        r.setHeight(widgetPx(std::max(fm.height(), fm.lineSpacing()) + 1 + 2 * l));
+        iconSize = widgetPx(r.height() - 2 * l);
     }
     textHeight = fm.lineSpacing();
     textWidth = TextWidths::width(font ? *font : QWidget::font(), record->caption);
@@ -435,29 +437,30 @@ void Gknopf::initGknopf()
 
     bool fixed = false;
     if (g.pos == 13) {
-        r.moveTo(int(conv->mm2pixH(g.x)), int(conv->mm2pixV(g.y)));
+        r.moveTo(widgetPx(conv->mm2pixH(g.x)), widgetPx(conv->mm2pixV(g.y)));
     } else if (g.pos == 14) {
-        r = QRect(int(g.x), int(g.y), int(g.width), int(g.height));
+        // pixels from the server: held to what a widget can measure before any sum
+        r = QRect(widgetPx(g.x), widgetPx(g.y), widgetPx(g.width), widgetPx(g.height));
         if (g.width > g.height) {
-            long even = std::lround(0.8 * g.height);
+            long even = std::lround(0.8 * std::clamp(g.height, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX)));
             if (even % 2)
                 ++even;
-            iconSize = int(double(even) - 2 * margin);
+            iconSize = widgetPx(double(even) - 2 * margin);
         } else {
-            iconSize = int(g.width - 2 * margin);
+            iconSize = widgetPx(g.width - 2 * margin);
         }
         setGeometry(r);
         fixed = true;
     }
     if (g.gro == 18) {
-        r.setSize(QSize(int(g.width * iconSize + pad), int(g.height * iconSize + vpad)));
+        r.setSize(QSize(widgetPx(g.width * iconSize + pad), widgetPx(g.height * iconSize + vpad)));
         setGeometry(r);
         fixed = true;
     } else if (g.gro == 19) {
-        r.setSize(QSize(int(conv->mm2pixH(g.width)), int(conv->mm2pixV(g.height))));
+        r.setSize(QSize(widgetPx(conv->mm2pixH(g.width)), widgetPx(conv->mm2pixV(g.height))));
         const int smaller = std::min(r.width(), r.height());
         if (iconSize >= smaller)
-            iconSize = int(smaller - 2 * margin);
+            iconSize = widgetPx(smaller - 2 * margin);
         setGeometry(r);
         fixed = true;
     }
@@ -512,14 +515,14 @@ void Gknopf::initGknopf()
         w = r.width();
         h = r.height();
     } else {
-        r.setSize(QSize(int(w), int(h)));
+        r.setSize(QSize(widgetPx(w), widgetPx(h)));
         setGeometry(r);
     }
     setStatus(char(record->status));
     setMinimumWidth(iconSize);
-    setMinimumHeight(int(h));
-    setMaximumHeight(int(h));
-    setMaximumWidth(int(w));
+    setMinimumHeight(widgetPx(h));
+    setMaximumHeight(widgetPx(h));
+    setMaximumWidth(widgetPx(w));
     record->width = w;
     record->height = h;
 }

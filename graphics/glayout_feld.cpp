@@ -3,6 +3,7 @@
 #include "graphics/glayout.h"
 
 #include "graphics/gfeld.h"
+#include "graphics/glayoutgeom.h"
 #include "graphics/gregler.h"
 #include "net/records/kcgknopf.h"
 #include "graphics/reglerwidget.h"
@@ -129,7 +130,7 @@ void Glayout::setReglerPos(Gobj *slider)
     if (!g || !g->widget)
         return;
     g->widget->init();
-    g->widget->setGeometry(int(slider->x), int(slider->y), int(slider->width), int(slider->height));
+    g->widget->setGeometry(widgetPx(slider->x), widgetPx(slider->y), widgetPx(slider->width), widgetPx(slider->height));
     g->widget->setVisible(!slider->hidden);
 }
 

@@ -6,6 +6,7 @@
 #include "core/dwoprt.h"
 #include "graphics/gfeld.h"
 #include "graphics/glayout.h"
+#include "graphics/glayoutgeom.h"
 #include "graphics/gregler.h"
 #include "net/records/kceevent.h"
 #include "net/records/kciclasses.h"
@@ -154,7 +155,7 @@ void ReglerWidget::setup()
             trackY = mv + 0.5;
             steps = Conv::getSkalAnz('h', length, low, high, &desc, &font);
         }
-        setGeometry(int(slider->x), int(slider->y), int(w), int(h));
+        setGeometry(widgetPx(slider->x), widgetPx(slider->y), widgetPx(w), widgetPx(h));
     } else if (field) {
         flags = 1;
         low = field->low;
@@ -173,7 +174,7 @@ void ReglerWidget::setup()
         trackX = knob / 2;
         trackY = 0.5;
         desc = {1, std::min<quint32>(field->value.length, textMax), field->value.type, field->value.decimals, {0, 0}};
-        setGeometry(0, 0, int(e + 1), int(fh));
+        setGeometry(0, 0, widgetPx(e + 1), widgetPx(fh));
     }
 
     outline = QPainterPath();

@@ -142,7 +142,15 @@ void FileList::postArrival() const
 
 QString FileList::requestPath() const
 {
-    return expandHome(Conv::getKkString(reinterpret_cast<const uchar *>(record.localPath), sizeof(record.localPath)));
+    return expandHome(kccfileText(record, record.localPath));
+}
+
+QString FileList::serverPath() const { return kccfileText(record, record.serverPath); }
+
+QString kccfileText(const kccfileTyp &rec, const char (&field)[256])
+{
+    const auto *f = reinterpret_cast<const uchar *>(field);
+    return rec.hdr.utf8 == 1 ? Conv::getUtf8String(f, sizeof field) : Conv::getKkString(f, sizeof field);
 }
 
 qint64 FileList::replyI64(int offset) const { return qFromLittleEndian<qint64>(reply + offset); }

@@ -24,8 +24,10 @@ struct FileList {
     FileList &operator=(const FileList &) = delete;
 
     bool isDownload() const { return record.direction == kccfileDownload; }
-    // The local path of the request (8-bit field), with a leading '~' for the home directory.
+    // The local path of the request, with a leading '~' for the home directory, and its
+    // server path; both read by the record's text flag (kccfileText).
     QString requestPath() const;
+    QString serverPath() const;
     // Reply-area values by the offsets of ReplyArea.
     qint64 replyI64(int offset) const;
     void setReplyI64(int offset, qint64 v);
@@ -65,6 +67,10 @@ private:
     QString openedPath;            // the path file was opened from (file itself has no name)
     CheckedOpen::NewFileBeside beside;   // a download's file until it is whole
 };
+
+// A path field of a kccfile record: UTF-8 when the record's text flag says so, else the
+// server's 8-bit character set, as every text field of a record with that flag.
+QString kccfileText(const kccfileTyp &rec, const char (&field)[256]);
 
 // The ending of a download's temporary file (CheckedOpen::tempSuffix).
 extern const char *const downloadTempSuffix;

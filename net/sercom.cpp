@@ -205,9 +205,8 @@ void Sercom::onConnectTimeout(QTimer *timer)
     socket->abort();
     if (r4prog && r4prog->linkObject()) {
         const Ptx *ptx = base ? base->ptxDwo : nullptr;
-        QCoreApplication::postEvent(r4prog->linkObject(),
-                                    new EventShowMsg(ptx ? ptx->getTx(269) : QStringLiteral("269"),
-                                                     ptx ? ptx->getLtx(269, 0) : QStringLiteral("(269)")));
+        postShowMsg(r4prog->linkObject(), ptx ? ptx->getTx(269) : QStringLiteral("269"),
+                    ptx ? ptx->getLtx(269, 0) : QStringLiteral("(269)"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "net/records/kcgchart.h"
 
 #include <QMutexLocker>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -26,12 +27,23 @@ void Sercom::graChartRow(kchcmdTyp *hcmd)
     const quint32 win = head.parevnr;
     const quint32 lay = head.parlayevnr;
     const quint32 sub = head.evsub;
+    const auto notAChart = [this, values, win, lay, sub] {
+        showMsg(values ? 726 : 727, QStringLiteral("parevnr:") + num(win) + QStringLiteral("parlayevnr:") + num(lay)
+                                        + QStringLiteral("evsub:     ") + num(sub));
+    };
+    // A row's sub-number is its chart's plus the cell base: one further below than the
+    // sub-numbers reach names no chart (checked before the subtraction can overflow).
+    const qint64 chartSub = qint64(qint32(sub)) - chartCellBase;
+    if (chartSub < std::numeric_limits<qint32>::min()) {
+        notAChart();
+        return;
+    }
     // the chart is looked up by a key of its own kind that names it
     KcgchartClass key(nullptr, 0);
     key.posBlock.evsub = qint32(sub);
     key.posBlock.parevnr = qint32(win);
     key.posBlock.parlayevnr = qint32(lay);
-    key.posBlock.parevsub = qint32(sub) - chartCellBase;
+    key.posBlock.parevsub = qint32(chartSub);
     if (getWinGlayout(&key))
         return;
     {
@@ -51,8 +63,7 @@ void Sercom::graChartRow(kchcmdTyp *hcmd)
                     return;
                 }
                 lock.unlock();
-                showMsg(values ? 726 : 727, QStringLiteral("parevnr:") + num(win) + QStringLiteral("parlayevnr:")
-                                                + num(lay) + QStringLiteral("evsub:     ") + num(sub));
+                notAChart();
                 return;
             }
         }

@@ -24,8 +24,7 @@ void Sercom::processCrq(kchcmdTyp *hcmd)
     copyRecord(rec, recBuf, hcmd->len);
     if (rec.direction == kccfileDownload && (rec.options & kccfileMkdir)) {
         // a full local path named by a server program is the feature
-        const QString path = expandHome(
-            Conv::getKkString(reinterpret_cast<const uchar *>(rec.localPath), sizeof(rec.localPath)));
+        const QString path = expandHome(kccfileText(rec, rec.localPath));
         const LocalPathGuard::Verdict v = checkServerPath(base, path, "kccfile mkdir");
         // made folder by folder under the checked one, no link followed
         const int fd = !path.isEmpty() && v.allowed ? CheckedOpen::openFolder(v.path, true) : -1;

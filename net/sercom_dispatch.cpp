@@ -10,6 +10,7 @@
 #include "net/events/handoff.h"
 #include "net/netlog.h"
 #include "net/proglink.h"
+#include "net/progmsg.h"
 #include "net/records/kceevent.h"
 
 #include <QCoreApplication>
@@ -274,8 +275,7 @@ void Sercom::dispatch(kchcmdTyp *hcmd)
         const QChar letter = (hcmd->grp >= 0x20 && hcmd->grp < 0x7f) ? QChar(hcmd->grp) : QChar('?');
         const QString text = (ptx ? ptx->getLtx(32, 0) : QStringLiteral("(32)"))
                              + QStringLiteral("cmgr:") + letter + QStringLiteral(" cmd:") + QString::number(hcmd->cmd);
-        QCoreApplication::postEvent(r4prog->linkObject(),
-                                    new EventShowMsg(ptx ? ptx->getTx(32) : QStringLiteral("32"), text));
+        postShowMsg(r4prog->linkObject(), ptx ? ptx->getTx(32) : QStringLiteral("32"), text);
         break;
     }
     }

@@ -68,12 +68,6 @@ ProgressInfo *answeredInfo(const FileList &fl)
     info->total = double(fl.replyI64(fl.isDownload() ? ReplyArea::ServerSize : ReplyArea::ClientSize));
     return info;
 }
-
-// The server's path of a transfer as its request names it.
-QString requestedServerPath(const FileList &fl)
-{
-    return Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath), sizeof(fl.record.serverPath));
-}
 } // namespace
 
 void Sercom::queueFile(EventFile *ev)
@@ -131,7 +125,7 @@ void Sercom::noticeStall()
     // not answered yet: the request's names
     ProgressInfo *info = fl.file ? answeredInfo(fl) : new ProgressInfo;
     if (info->first.isEmpty())
-        info->first = requestedServerPath(fl);
+        info->first = fl.serverPath();
     if (info->second.isEmpty())
         info->second = fl.localName();
     announceTransfer(info, fl);
@@ -146,7 +140,7 @@ void Sercom::onTransferStalled()
         return;
     const FileList &fl = *fileList.front();
     const int secs = transferWatch ? transferWatch->interval() / 1000 : defaultFileTimeout;
-    const QString server = requestedServerPath(fl);
+    const QString server = fl.serverPath();
     const QString reason = QStringLiteral("nothing received for %1 s").arg(secs);
     transferFailed(fl, 34,
                    fl.localName() + QStringLiteral(" server:") + server + QStringLiteral(" (") + reason
@@ -175,7 +169,7 @@ void Sercom::transferFailed(const FileList &fl, int n, const QString &extra, con
     if (!r4prog || !r4prog->linkObject())
         return;
     auto *info = new ProgressInfo;   // carried by the event, then the indicator's
-    info->first = requestedServerPath(fl);
+    info->first = fl.serverPath();
     info->second = fl.localName();
     info->failure = reason.isEmpty() ? QStringLiteral("failed") : reason;
     // it takes the indicator's place, whether the transfer was on it or not; the end
@@ -239,8 +233,7 @@ void Sercom::speedLine(int n, qint64 bytes, const FileList &fl)
     const double secs = fl.timer.isValid() ? double(fl.timer.nsecsElapsed()) / 1e9 : 0.0;
     // a transfer inside the clock's resolution has no speed worth a division by zero
     const double speed = secs > 0 ? double(bytes) / secs / 1024.0 / 1024.0 : 0.0;
-    const QString server = Conv::getKkString(reinterpret_cast<const uchar *>(fl.record.serverPath),
-                                             sizeof(fl.record.serverPath));
+    const QString server = fl.serverPath();
     const QString local = fl.localName();
     netLog(n,
            QStringLiteral(" Bytes:") + byteText(bytes) + QStringLiteral(" sec:") + QString::number(secs, 'g', 6)

@@ -109,8 +109,7 @@ bool Sercom::dropLateAnswer(const KcsfileClass &ans)
         const kccfileTyp &cur = front.record;
         // the current request's answer while it waits for one (a request asked anew
         // looks the same as the one given up: it is taken)
-        if (!front.file && same(cur.evtyp, cur.evfkt, cur.evnr, cur.evsub,
-                 Conv::getKkString(reinterpret_cast<const uchar *>(cur.serverPath), sizeof(cur.serverPath))))
+        if (!front.file && same(cur.evtyp, cur.evfkt, cur.evnr, cur.evsub, front.serverPath()))
             return false;
     }
     for (auto it = givenUp.begin(); it != givenUp.end(); ++it) {

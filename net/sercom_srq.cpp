@@ -106,7 +106,7 @@ void Sercom::processKcbende(kchcmdTyp *hcmd)
     const KcbendeClass rec(recBuf, hcmd->len);
     stopIconChecks();
     if (rec.showMsg != 0 && r4prog && r4prog->linkObject())
-        QCoreApplication::postEvent(r4prog->linkObject(), new EventShowMsg(rec.text1, rec.text2));
+        postShowMsg(r4prog->linkObject(), rec.text1, rec.text2);
     closing = true;
     if (slot == 0 && base)
         base->progEndeAngefordert = true;

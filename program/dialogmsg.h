@@ -23,6 +23,7 @@ struct DialogMsg {
     std::unique_ptr<KcfdialogClass> form;   // the record of a form dialog, or null
     QPointer<QObject> receiver;   // gets the answer instead of the server, or null
     qint32 evnr = 0;              // event number written into the answer
+    quint64 repeats = 1;          // how often it came while it waited; said when it is shown
 
     bool isForm() const { return form != nullptr; }
     bool isChoice() const { return !form && ausw != nullptr; }

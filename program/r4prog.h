@@ -423,9 +423,11 @@ public:
     // short text of id as title and its long text ("(id)" in front but for kind 2)
     // followed by text; id < 1 takes the program name as title ("r4dwo", answer
     // forced, without a program). A title given wins. In print-server mode it is only
-    // logged and answered at once with a kcrfmelde without button number.
+    // logged and answered at once with a kcrfmelde without button number. A message
+    // that came repeats times says so when it is shown (repeatNote); its log line is the
+    // same for every repeat, so that the log counts them as it counts any line again.
     void showMsg(int id, const QString &text, int kind = 0, int buttons = 0, int answer = 0,
-                 const QString &title = QString());
+                 const QString &title = QString(), quint64 repeats = 1);
     // A message the client gives to protect the user (an update refused or started):
     // the texts of showMsg, logged the same way, but in a message box of the system's
     // colours beside the program's dialogs, so that the server's colour model cannot
@@ -488,7 +490,8 @@ public:
     // msgQueueLimit descriptions gives up its oldest one that wants nothing back (no
     // answer, no receiver, no choice or form; logged when it came) for a new one, with
     // a log line for the first and every thousandth; one that wants something back is
-    // never given up.
+    // never given up. A description that wants nothing back and is already waiting
+    // (the same kind, title and text) takes the new one's repeats instead.
     static constexpr int msgQueueLimit = 1000;
     void queueMsg(std::unique_ptr<DialogMsg> msg);
     int msgQueueCount() const { return int(msgQueue.size()); }
@@ -500,9 +503,9 @@ public:
     int purgeMsgQueue();
 
     // ---- messages, platform functions and services (r4prog_service.cpp)
-    // A message of the connection (1006): the message dialog, or the platform's own
-    // box while the socket is unconnected.
-    void connectionMsg(const QString &title, const QString &text);
+    // A message of the connection (1006) that came repeats times: the message dialog, or
+    // the platform's own box while the socket is unconnected.
+    void connectionMsg(const QString &title, const QString &text, quint64 repeats = 1);
     // An information popup of ten seconds (1016, 1076).
     void infoPopup(const QString &title, const QString &text);
     // A server message (1076; rec owned).

@@ -16,6 +16,15 @@ void R4prog::queueMsg(std::unique_ptr<DialogMsg> msg)
 {
     if (!msg)
         return;
+    // the same message again while it waits: one description says how often it came
+    if (wantsNothingBack(*msg)) {
+        for (const std::unique_ptr<DialogMsg> &m : msgQueue) {
+            if (wantsNothingBack(*m) && m->kind == msg->kind && m->title == msg->title && m->text == msg->text) {
+                m->repeats += msg->repeats;
+                return;
+            }
+        }
+    }
     // A stream of messages behind one open dialog nobody answers would grow the queue
     // without end: the oldest that wants nothing back makes room.
     if (msgQueue.size() >= size_t(msgQueueLimit)) {

@@ -297,7 +297,8 @@ bool R4prog::dispatchEvent(QEvent *ev, const EventRow &row)
     switch (row.type) {
     case R4Ev::ShowMsg: {
         auto *e = static_cast<EventShowMsg *>(ev);
-        connectionMsg(e->title, e->text);
+        const quint64 repeats = e->takeRepeats();
+        connectionMsg(e->title, e->text, repeats);
         return true;
     }
     case 1016: {   // a popup message: the event's first member is its text

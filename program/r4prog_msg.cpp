@@ -7,6 +7,7 @@
 #include "core/dwoprt.h"
 #include "core/ptx.h"
 #include "core/systemcolours.h"
+#include "net/progmsg.h"
 #include "net/records/glayoutdata.h"
 #include "net/records/kcgpos.h"
 #include "net/wire/kcr.h"
@@ -50,6 +51,9 @@ void R4prog::openOrQueue(std::unique_ptr<DialogMsg> msg)
         return;
     }
     msgShown = true;
+    // the repeats counted while it waited are said as it is shown
+    msg->text += repeatNote(msg->repeats);
+    msg->repeats = 1;
     msgDialog = dc->newDialog(this, std::move(msg));
 }
 
@@ -111,7 +115,8 @@ void R4prog::questionDone()
 
 // ---- messages
 
-void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int answer, const QString &title)
+void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int answer, const QString &title,
+                     quint64 repeats)
 {
     if (base->psPort != 0) {
         // head-less: nobody could answer; the server hears that at once
@@ -128,6 +133,7 @@ void R4prog::showMsg(int id, const QString &text, int kind, int buttons, int ans
     auto msg = std::make_unique<DialogMsg>();
     fillMsgTexts(*msg, id, text, kind, title, &answer);
     paintingOnNow();
+    msg->repeats = std::max<quint64>(repeats, 1);
     msg->kind = kind;
     msg->answer = answer;
     msg->buttons = buttons;

@@ -13,6 +13,7 @@
 #include "core/localprogramgate.h"
 #include "core/ptx.h"
 #include "net/events/events.h"
+#include "net/progmsg.h"
 #include "net/records/flistdata.h"
 #include "net/records/kcbclasses.h"
 #include "net/records/kcfclasses.h"
@@ -68,16 +69,16 @@ int searchRowLine(const uchar *cells, qint32 cellLen)
 }
 } // namespace
 
-void R4prog::connectionMsg(const QString &title, const QString &text)
+void R4prog::connectionMsg(const QString &title, const QString &text, quint64 repeats)
 {
     // with no connection at all there may be no window to carry a dialog either
     Sercom *com = sercom;
     if (!com || com->socketState() == QAbstractSocket::UnconnectedState) {
         if (baseData.platform)
-            baseData.platform->doShowNativeMsg(title, text);
+            baseData.platform->doShowNativeMsg(title, text + repeatNote(repeats));
         return;
     }
-    showMsg(0, text, 0, 0, 0, title);
+    showMsg(0, text, 0, 0, 0, title, repeats);
 }
 
 void R4prog::infoPopup(const QString &title, const QString &text)

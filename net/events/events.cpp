@@ -1,6 +1,7 @@
 // events.cpp: constructors and releasing destructors of the cross-thread events.
 #include "net/events/events.h"
 
+#include "net/progmsg.h"
 #include "net/wire/kch.h"
 
 #include <cstdlib>
@@ -34,12 +35,27 @@ KcbprogClass *EventNewProg::takeProgram()
     return program;
 }
 
-EventShowMsg::EventShowMsg(const QString &title, const QString &text)
-    : QEvent(r4EventType(R4Ev::ShowMsg)), title(title), text(text)
+EventShowMsg::EventShowMsg(const QString &title, const QString &text, quint64 gateId)
+    : QEvent(r4EventType(R4Ev::ShowMsg)), title(title), text(text), gateId(gateId)
 {
 }
 
-EventShowMsg::~EventShowMsg() = default;
+EventShowMsg::~EventShowMsg()
+{
+    if (gateId)
+        MsgGate::take(gateId, nullptr);
+}
+
+quint64 EventShowMsg::takeRepeats()
+{
+    if (!gateId)
+        return 1;
+    quint64 others = 0;
+    const quint64 n = MsgGate::take(gateId, &others);
+    gateId = 0;
+    text += othersNote(others);
+    return n;
+}
 
 EventComSendCmd::EventComSendCmd(kchcmdTyp *hcmd, bool flush, bool dofree)
     : QEvent(r4EventType(R4Ev::ComSendCmd)), hcmd(hcmd), flush(flush), dofree(dofree)

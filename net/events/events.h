@@ -162,12 +162,22 @@ private:
     CarriedPtr carried;
 };
 
+// A message for the user. One posted by postShowMsg (net/progmsg.h) waits in its gate:
+// the receiver takes how often it came meanwhile with takeRepeats; an event destroyed
+// unhandled lets the gate forget it.
 class EventShowMsg : public QEvent {
 public:
-    EventShowMsg(const QString &title, const QString &text);
+    EventShowMsg(const QString &title, const QString &text, quint64 gateId = 0);
     ~EventShowMsg() override;
+    // How often the message came while this event waited (at least 1), and from now on a
+    // repeat is posted anew. The last message that could wait gets othersNote appended
+    // to text when different ones were counted into it. A second call gives 1.
+    quint64 takeRepeats();
     QString title;
     QString text;
+
+private:
+    quint64 gateId;   // 0: posted on its own
 };
 
 // A command record for Sercom::sendCmd. With dofree the record (from malloc) belongs

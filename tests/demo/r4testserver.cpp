@@ -11,6 +11,7 @@
 #include "support/testrecords.h"
 #include "support/testrecords_nest.h"
 #include "support/testrecords_random.h"
+#include "support/testrecords_tree.h"
 #include "support/testserver.h"
 
 #include <QCommandLineParser>
@@ -240,6 +241,91 @@ private:
     bool stalled = false;   // the answer was late: the run has failed
     QString inFlight, longestBatch;   // describe() of the batch sent last, of the slowest
     QElapsedTimer total;
+};
+
+// A flood of bad records: rows for lists that do not exist (each raises a message of the
+// client; eight lists), as fast as the connection takes them, for the given seconds; then
+// a font measurement, which must be answered within answerMs of the last record.
+class FloodRun : public ProbedRun {
+public:
+    FloodRun(TestServer &server, int seconds) : ProbedRun(server, "flood"), seconds(seconds)
+    {
+        pump.setInterval(1);
+        QObject::connect(&pump, &QTimer::timeout, this, [this] { sendMore(); });
+    }
+
+    void start(int onClient)
+    {
+        begin(onClient);
+        // the demo window is the client's own start-up work: the flood begins once it has
+        // been answered (a measurement behind it)
+        settling = true;
+        sendProbed({}, lateMs);
+    }
+
+private:
+    static constexpr int answerMs = 5000;
+    static constexpr int lateMs = 120000;
+    static constexpr int batchRecords = 500;
+    static constexpr qint64 backlogBytes = 1 << 18;   // what waits in the socket before more go
+    static constexpr int rowBytes = 48;
+
+    void sendMore()
+    {
+        QTcpSocket *s = server.client(client);
+        if (!s || !running)
+            return;
+        if (total.elapsed() >= qint64(seconds) * 1000) {
+            pump.stop();
+            out() << "flood: " << sent << " records in " << total.elapsed() / 1000.0 << " s" << Qt::endl;
+            sendProbed({}, lateMs);
+            return;
+        }
+        if (s->bytesToWrite() > backlogBytes)
+            return;
+        // rows of random bytes, as a server's rows are: what waits in the connection's
+        // buffers is then as many bytes as records, not a packet that inflates to a million
+        QList<QByteArray> batch;
+        batch.reserve(batchRecords);
+        QByteArray row(rowBytes, '\0');
+        for (int i = 0; i < batchRecords; ++i, ++sent) {
+            for (char &c : row)
+                c = char(rng.bounded(256));
+            batch.append(TestRec::kcsdata(TestRec::missingList + qint32(sent % 8), 0, 1, 2, 0, row));
+        }
+        server.sendReply(batch, client);
+    }
+
+    void answered(qint64 ms) override
+    {
+        if (settling) {
+            settling = false;
+            out() << "flood: begins" << Qt::endl;
+            total.start();
+            pump.start();
+            return;
+        }
+        out() << "flood: the answer came " << ms << " ms after the last record" << Qt::endl;
+        end(ms <= answerMs);
+    }
+    void noAnswer() override
+    {
+        out() << "flood: no answer within " << lateMs << " ms" << Qt::endl;
+        end(false);
+    }
+    void lost() override
+    {
+        pump.stop();
+        out() << "flood: lost after " << sent << " records" << Qt::endl;
+        end(false);
+    }
+
+    int seconds;
+    bool settling = false;
+    qint64 sent = 0;
+    QElapsedTimer total;
+    QTimer pump;
+    QRandomGenerator rng{1};
 };
 
 // A scenario: steps of records, each timed from sending it to the answer. A checked
@@ -602,7 +688,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption leaveOpt(QStringLiteral("leave-out"),
                                       QStringLiteral("Kinds the random stream leaves out, comma-separated: arrange-editor, "
-                                                     "hwinfo, models, window-close, deep-windows."),
+                                                     "hwinfo, models, window-close, deep-windows, bad-floods."),
                                       QStringLiteral("KINDS"));
     parser.addOption(leaveOpt);
     const QCommandLineOption editorOpt(QStringLiteral("editor"),
@@ -642,6 +728,12 @@ int main(int argc, char **argv)
     const QCommandLineOption answerOpt(QStringLiteral("answer-ms"),
                                        QStringLiteral("The longest answer a scenario's checked step may take."),
                                        QStringLiteral("MS"), QStringLiteral("1000"));
+    const QCommandLineOption floodOpt(
+        QStringLiteral("flood"),
+        QStringLiteral("After the demo window, rows for lists that do not exist, as fast as the client takes them, for "
+                       "S seconds, then a font measurement; ends with status 0 when it was answered within 5 s."),
+        QStringLiteral("S"));
+    parser.addOption(floodOpt);
     parser.addOption(scenarioOpt);
     parser.addOption(repeatOpt);
     parser.addOption(answerOpt);
@@ -719,6 +811,8 @@ int main(int argc, char **argv)
                 left |= TestRec::RandomStream::WindowClose;
             else if (k == QLatin1String("deep-windows"))
                 left |= TestRec::RandomStream::DeepWindows;
+            else if (k == QLatin1String("bad-floods"))
+                left |= TestRec::RandomStream::BadFloods;
             else {
                 QTextStream(stderr) << "r4testserver: unknown kind for --leave-out: " << k << Qt::endl;
                 return 2;
@@ -742,6 +836,16 @@ int main(int argc, char **argv)
         }
         scenarioRun = std::make_unique<ScenarioRun>(server, steps, answerMs);
     }
+    std::unique_ptr<FloodRun> floodRun;
+    if (parser.isSet(floodOpt)) {
+        bool secondsOk = false;
+        const int seconds = parser.value(floodOpt).toInt(&secondsOk);
+        if (!secondsOk || seconds <= 0 || streamRun || scenarioRun) {
+            QTextStream(stderr) << "r4testserver: bad --flood (not with --random or --scenario)" << Qt::endl;
+            return 2;
+        }
+        floodRun = std::make_unique<FloodRun>(server, seconds);
+    }
     if (!server.listen(quint16(port))) {
         QTextStream(stderr) << "r4testserver: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
                             << Qt::endl;
@@ -755,12 +859,12 @@ int main(int argc, char **argv)
         out() << "client " << server.clientCount() - 1 << ": connected" << Qt::endl;
     });
     QObject::connect(&server, &TestServer::recordReceived, &app,
-                     [&server, &streamRun, &scenarioRun](const QByteArray &rec) {
-                         if (!streamRun && !scenarioRun)   // their answers would be most of the output
+                     [&server, &streamRun, &scenarioRun, &floodRun](const QByteArray &rec) {
+                         if (!streamRun && !scenarioRun && !floodRun)   // their answers would be most of the output
                              printRecord(server, rec);
                      });
     // queued: the server notes a program start after it has announced the record
-    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun, &scenarioRun](const QByteArray &rec) {
+    QObject::connect(&server, &TestServer::recordReceived, &app, [&server, &demoScript, &streamRun, &scenarioRun, &floodRun](const QByteArray &rec) {
         if (TestRec::grp(rec) != 'c' || TestRec::cmd(rec) != 1 || server.progStarts.isEmpty())
             return;
         const TestServer::ProgStart &ps = server.progStarts.last();
@@ -775,6 +879,8 @@ int main(int argc, char **argv)
                 streamRun->start(ps.client);
             if (scenarioRun)
                 scenarioRun->start(ps.client);
+            if (floodRun)
+                floodRun->start(ps.client);
         }
     }, Qt::QueuedConnection);
     // the tool bar's "Ansicht" asks for the view menu

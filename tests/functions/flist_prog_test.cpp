@@ -1,5 +1,9 @@
 // flist_prog_test.cpp: a server list from the scripted server through the controller
-// to its widget: created in a window of its own, filled, shown sorted, closed.
+// to its widget: created in a window of its own, filled, shown sorted, closed; and lists
+// whose sizes lie at the ends of their range (column widths and the padding of icon rows
+// of 1e308 mm, and minus that), shown without arithmetic past the ends of int (the
+// sanitizer build's entry sanitize.hostile_values stops at the first such report) in a
+// size a widget can have.
 #include "flistfixture.h"
 #include "functions/flist.h"
 #include "net/records/kcflist.h"
@@ -10,6 +14,7 @@
 #include <QApplication>
 #include <QMutexLocker>
 #include <QTest>
+#include <cstring>
 
 namespace {
 using namespace TestRec;
@@ -66,3 +71,55 @@ TEST_F(FlistProgTest, ListWindowIsMadeShownSortedAndClosed)
 }
 
 } // namespace
+
+// ---- sizes at the ends of their range
+
+namespace {
+
+constexpr qint32 listNr = 77;
+
+struct ListShape {
+    const char *name;
+    double colWidthMm;   // the first column's width
+    double rowPadMm;     // the padding of icon rows (with icon rows on)
+    quint8 listFlags;    // byte 10: 0x08 icon rows
+};
+
+const ListShape listShapes[] = {
+    {"hugeColumn", 1e308, 0, 0},
+    {"hugeNegativeColumn", -1e308, 0, 0},
+    {"hugeIconRowPadding", 0, 1e308, 0x08},
+    {"hugeNegativeIconRowPadding", 0, -1e308, 0x08},
+    {"everythingHuge", 1e308, 1e308, 0x08 | 0x01},
+};
+
+class FlistHostileValueTest : public FlistProgTest, public ::testing::WithParamInterface<ListShape> {};
+
+} // namespace
+
+TEST_P(FlistHostileValueTest, IsShownInASizeAWidgetCanHave)
+{
+    const ListShape &s = GetParam();
+    QByteArray def = kcflist(listNr, 1, {{QStringLiteral("Nr"), 4, 'X'}, {QStringLiteral("Name"), 6, 'X'}},
+                             QStringLiteral("Riesig"));
+    putU8(def, 10, s.listFlags);
+    std::memcpy(def.data() + 32, &s.rowPadMm, sizeof s.rowPadMm);
+    std::memcpy(def.data() + 1808, &s.colWidthMm, sizeof s.colWidthMm);
+    server.sendRecords({def, kcflistfkt(listNr, 5, 1, 0, "0001Erste ")});   // 5: shown
+    Flist *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = findFlist(listNr);
+            return list && list->isVisible();
+        },
+        30000));
+    EXPECT_GE(list->width(), 0);
+    EXPECT_LE(list->width(), QWIDGETSIZE_MAX);
+    EXPECT_GE(list->height(), 0);
+    EXPECT_LE(list->height(), QWIDGETSIZE_MAX);
+    EXPECT_LE(list->sizeHint().width(), QWIDGETSIZE_MAX);
+    EXPECT_LE(list->minimumWidth(), QWIDGETSIZE_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FlistHostileValueTest, ::testing::ValuesIn(listShapes),
+                         [](const auto &info) { return std::string(info.param.name); });

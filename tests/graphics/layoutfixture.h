@@ -46,6 +46,17 @@ inline std::unique_ptr<KcglayoutClass> makeLayoutRecord(quint8 type, quint32 num
 #include <QMutexLocker>
 #include <vector>
 
+// The first object of lay that is a T, looked at under the layout's mutex; null for none.
+template <class T>
+T *firstOf(Glayout *lay)
+{
+    QMutexLocker lock(&lay->mutex);
+    for (Gobj *o : lay->objects)
+        if (auto *t = dynamic_cast<T *>(o))
+            return t;
+    return nullptr;
+}
+
 class LayoutNetTest : public ProgNetTest {
 protected:
     void SetUp() override

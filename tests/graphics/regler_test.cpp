@@ -62,11 +62,7 @@ protected:
     template <class T>
     T *first() const
     {
-        QMutexLocker lock(&top()->mutex);
-        for (Gobj *o : top()->objects)
-            if (auto *t = dynamic_cast<T *>(o))
-                return t;
-        return nullptr;
+        return firstOf<T>(top());
     }
 
     // A horizontal slider object of 50 x 5 mm (200 x 10 px) from low to high.

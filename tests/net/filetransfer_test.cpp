@@ -8,6 +8,8 @@
 #include "core/localpathguard.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTextCodec>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -674,3 +676,33 @@ INSTANTIATE_TEST_SUITE_P(Transfers, StalledFetchTest,
                          [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace
+
+// A server program's own download whose names go beyond ASCII: the request's paths in
+// UTF-8 (its text flag 1), the answer's local path in the server's 8-bit set. The file
+// gets its name, and the speed line names both paths as they are, not UTF-8 bytes read
+// as 8-bit characters.
+TEST_F(TransferTest, NamesBeyondAsciiAreLoggedAsTheyAre)
+{
+    // the server's 8-bit set, as its login names it
+    QTextCodec *saved = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-15"));
+    auto restore = qScopeGuard([saved] { QTextCodec::setCodecForLocale(saved); });
+    const QByteArray data = pattern(500, 9);
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("März 2026")));
+    const QString serverPath = QStringLiteral("/srv/März 2026/Daten ä.bin");
+    const QString localPath = home.filePath(QStringLiteral("März 2026/Daten ä.bin"));
+    QByteArray req = kccfile(download(30, 31, localPath, serverPath));
+    req[6] = 1;   // the record's texts are UTF-8
+    putUtf8(req, 48, 256, serverPath);
+    putUtf8(req, 328, 256, localPath);
+    server.sendRecords({req}, 3);
+    ASSERT_TRUE(waitReceived('c', 5, 1));
+    // the answer's local path in the 8-bit set the client reads it with
+    QByteArray answer = kcsfile(accepted(data.size(), QString(), serverPath));
+    const QByteArray eightBit = QTextCodec::codecForLocale()->fromUnicode(localPath);
+    answer.replace(336, eightBit.size(), eightBit);
+    server.sendRecords(QList<QByteArray>{answer} + chunks(30, 31, data), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(localPath) == data; }, 30000));
+    EXPECT_TRUE(logged(QStringLiteral("(271)L271: Bytes:500 sec:")));
+    EXPECT_TRUE(logged(QStringLiteral(" lokal:") + localPath + QStringLiteral(" server:") + serverPath));
+}

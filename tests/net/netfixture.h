@@ -228,6 +228,7 @@ public:
         const int t = int(ev->type());
         if (t == R4Ev::ShowMsg) {
             auto *m = static_cast<EventShowMsg *>(ev);
+            repeats.append(m->takeRepeats());
             titles.append(m->title);
             texts.append(m->text);
             return true;
@@ -300,6 +301,7 @@ public:
     QString name;
     QStringList titles;
     QStringList texts;
+    QList<quint64> repeats;   // how often each message came while it waited
     void *freezeFirst = nullptr;
     int freezeCount = 0;
     int questionDone = 0;

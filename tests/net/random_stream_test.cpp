@@ -95,4 +95,36 @@ TEST(RandomStream, OpensAndClosesManyWindowsOfNestedLayouts)
         }
 }
 
+// Among the random records: floods of records that each raise a message of the client,
+// of one kind or of all, and none when they are left out.
+TEST(RandomStream, FloodsOfBadRecords)
+{
+    auto isBad = [](const QByteArray &r) {
+        return grp(r) == 'x' || (grp(r) == 'g' && cmd(r) == 18 && getU32(r, 16) == 0x80000000u)
+               || (grp(r) == 's' && cmd(r) == 8 && getU32(r, 8) >= 4711 && getU32(r, 8) < 4719);
+    };
+    RandomStream s(11, templates());
+    int floods = 0, run = 0;
+    QMap<QString, int> kinds;
+    for (const QByteArray &r : s.next(200000)) {
+        if (!isBad(r)) {
+            floods += run >= 100 ? 1 : 0;
+            run = 0;
+            continue;
+        }
+        ++run;
+        ++kinds[QString(QChar(grp(r))) + QString::number(cmd(r)) + QString::number(r.size() > 18 ? getU8(r, 18) : 0)];
+    }
+    EXPECT_GE(floods, 3);
+    EXPECT_GE(kinds.size(), 4);   // list rows, a multi-line text's block, a chart row, an unknown group
+    EXPECT_EQ(badRecord(0), badRecord(badRecordKinds * 8));   // eight numbers, then again
+    RandomStream without(11, templates());
+    without.leaveOut(RandomStream::BadFloods);
+    run = 0;
+    for (const QByteArray &r : without.next(50000)) {
+        run = isBad(r) ? run + 1 : 0;
+        ASSERT_LT(run, 100);
+    }
+}
+
 } // namespace

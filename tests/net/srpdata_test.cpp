@@ -122,6 +122,17 @@ protected:
                 out.append(t);
         return out;
     }
+    // How often messages of text number n came (a message that came again while it
+    // waited is handed over once, with its count).
+    quint64 counted(int n) const
+    {
+        quint64 sum = 0;
+        for (int i = 0; i < prog.texts.size(); ++i)
+            if (prog.texts.at(i).contains(QStringLiteral("L%1:").arg(n))
+                && !prog.texts.at(i).contains(QStringLiteral("evnr:%1").arg(sentinel)))
+                sum += prog.repeats.value(i, 1);
+        return sum;
+    }
     QString local(const QString &name) const { return work.path() + QStringLiteral("/file/") + name; }
     static QByteArray readAll(const QString &path)
     {
@@ -186,7 +197,7 @@ TEST_F(DataBlockTest, UnopenableFileGivesOpenMessageThenWriteMessagePerBlock)
     const QStringList open = messages(292);
     ASSERT_EQ(open.size(), 1);
     EXPECT_TRUE(open.at(0).contains(local(QStringLiteral("busy.wyr")) + QStringLiteral(" : "))) << open.at(0).toStdString();
-    EXPECT_EQ(messages(293).size(), 2);
+    EXPECT_EQ(counted(293), 2u);   // one per block, the second counted into the first
     EXPECT_EQ(events.count(1040), 0);
     EXPECT_TRUE(QFileInfo(local(QStringLiteral("busy.wyr"))).isDir());
 }

@@ -1,7 +1,9 @@
 // The controller's queue of waiting dialog descriptions: first in, first out, and the
 // "ok all" purge that stops at the first description wanting an answer.
+#include "capturedialogs.h"
 #include "progfixture.h"
 
+#include "net/progmsg.h"
 #include "program/dialogmsg.h"
 
 namespace {
@@ -188,4 +190,61 @@ TEST(MsgQueueTest, NothingThatWantsSomethingBackIsGivenUp)
     ASSERT_EQ(prog.msgQueueCount(), n + 1);
     EXPECT_EQ(prog.queuedMsg(n - 1)->text, QString::number(n - 1));
     EXPECT_EQ(prog.queuedMsg(n)->text, QStringLiteral("next"));
+}
+
+// ---- repeats
+
+// The same message again while it waits, wanting nothing back: one description counts
+// it. One that wants an answer, or differs in kind, title or text, waits on its own.
+TEST(MsgQueueTest, TheSameMessageWaitsOnceWithItsRepeats)
+{
+    ProgLog::instance();
+    R4prog prog(1, quarterMillimetre());
+    auto plain = [](const QString &title, const QString &text, quint64 repeats) {
+        auto m = std::make_unique<DialogMsg>();
+        m->title = title;
+        m->text = text;
+        m->repeats = repeats;
+        return m;
+    };
+    prog.queueMsg(plain(QStringLiteral("T"), QStringLiteral("a"), 1));
+    prog.queueMsg(plain(QStringLiteral("T"), QStringLiteral("b"), 1));
+    prog.queueMsg(plain(QStringLiteral("T"), QStringLiteral("a"), 5));
+    auto answered = plain(QStringLiteral("T"), QStringLiteral("a"), 1);
+    answered->answer = 1;
+    prog.queueMsg(std::move(answered));
+    auto info = plain(QStringLiteral("T"), QStringLiteral("a"), 1);
+    info->kind = 2;
+    prog.queueMsg(std::move(info));
+    prog.queueMsg(plain(QStringLiteral("U"), QStringLiteral("a"), 1));
+    ASSERT_EQ(prog.msgQueueCount(), 5);
+    EXPECT_EQ(prog.queuedMsg(0)->text, QStringLiteral("a"));
+    EXPECT_EQ(prog.queuedMsg(0)->repeats, 6u);
+    EXPECT_EQ(prog.queuedMsg(1)->repeats, 1u);
+    EXPECT_EQ(prog.queuedMsg(2)->answer, 1);
+    EXPECT_EQ(prog.queuedMsg(3)->kind, 2);
+    EXPECT_EQ(prog.queuedMsg(4)->title, QStringLiteral("U"));
+}
+
+// A message that came many times says so when it is shown. Its log line is the one of a
+// single message: the log counts lines that come again itself, and a count in the line
+// would make every line new.
+TEST(MsgQueueTest, AShownMessageSaysItsRepeats)
+{
+    ProgLog &log = ProgLog::instance();
+    CaptureDialogs dialogs;
+    DialogCreator *saved = Creators::dialogs();
+    Creators::setDialogs(&dialogs);
+    {
+        R4prog prog(1, quarterMillimetre());
+        const qint64 mark = log.mark();
+        prog.showMsg(0, QStringLiteral("Liste fehlt"), 0, 0, 0, QStringLiteral("Liste"), 1234);
+        ASSERT_TRUE(dialogs.last);
+        EXPECT_EQ(dialogs.last->text, QStringLiteral("Liste fehlt") + repeatNote(1234));
+        EXPECT_EQ(log.count(mark, QStringLiteral("Liste: Liste fehlt")), 1);
+        EXPECT_EQ(log.count(mark, QStringLiteral("mal gemeldet")), 0);
+        prog.showMsg(0, QStringLiteral("einmal"), 0, 0, 0, QStringLiteral("Liste"));
+        EXPECT_EQ(dialogs.last->text, QStringLiteral("einmal"));
+    }
+    Creators::setDialogs(saved);
 }

@@ -1,6 +1,7 @@
 // r4prog_update_test.cpp: the question about a newer client on the server, the
 // installer's paths for system and processor, its request after its signature's, and
 // the arrived installer going to the platform's update routine alone.
+#include "capturedialogs.h"
 #include "progfixture.h"
 
 #include "program/creators.h"
@@ -90,26 +91,6 @@ public:
     int installerVersion() override { return 3; }
     QList<int> messages;
     QStringList texts;
-};
-
-// Takes the descriptions the controller opens, as the dialogs would show them.
-class CaptureDialogs : public DialogCreator {
-public:
-    QWidget *newDialog(R4prog *, std::unique_ptr<DialogMsg> msg) override
-    {
-        last = std::move(msg);
-        ++opened;
-        return nullptr;
-    }
-    QWidget *newWinDialog(R4winClass *, R4prog *, QWidget *) override { return nullptr; }
-    const DialogMsg *msgOf(QWidget *) override { return last.get(); }
-    std::unique_ptr<DialogMsg> takeMsg(QWidget *) override { return std::move(last); }
-    int setSize(QWidget *, int, int height) override { return height; }
-    void setFeldPos(QWidget *, const QRect &) override {}
-    QWidget *newSplash(KcfmeldeClass *, R4prog *, QWidget *) override { return nullptr; }
-    void splashText(QWidget *, KcfmeldeClass *) override {}
-    std::unique_ptr<DialogMsg> last;
-    int opened = 0;
 };
 
 class UpdateTest : public ProgNetTest {

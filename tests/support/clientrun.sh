@@ -1,8 +1,9 @@
 # clientrun.sh: sourced by the scripts that run the real client against the demo server
-# (randomstream.sh, clientscenario.sh). Expects build (the build folder) and keep (the
-# name of the variable that keeps the logs) to be set. Gives fail, end PID, a work folder
-# that goes at the exit with every process in pids, and start_server ARGS..., which
-# starts the demo server on a free port with ARGS and sets server and port.
+# (randomstream.sh, clientscenario.sh, messageflood.sh). Expects build (the build folder)
+# and keep (the name of the variable that keeps the logs) to be set. Gives fail, end PID, a work folder
+# that goes at the exit with every process in pids, start_server ARGS..., which starts
+# the demo server on a free port with ARGS and sets server and port, and start_client,
+# sanitizer_reported and show_client (below).
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 client_dir=${R4DWO_CLIENT_DIR:-$build}
@@ -47,4 +48,35 @@ start_server() {
         sleep 0.1
     done
     [ -n "$port" ] || fail "the demo server did not start: $(cat "$work/server.txt")"
+}
+
+# start_client: build's client (offscreen unless a display is set, a home of its own in
+# $work/home), logged in to the server at port, its output in $work/client.txt; sets
+# client and home. A sanitizer build reads the libraries' own leaks to leave alone, as
+# in the test runs.
+start_client() {
+    home="$work/home"
+    mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" \
+        QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/support/lsan.supp:print_suppressions=0}" \
+        env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" \
+        >"$work/client.txt" 2>&1 &
+    client=$!
+    pids+=($client)
+}
+
+# sanitizer_reported: whether a sanitizer report is in the client's output or under its home
+sanitizer_reported() {
+    grep -q -r -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt" "$home"
+}
+
+# show_client LINES: the last LINES lines of the client's output and of its logs, on stderr
+show_client() {
+    local f
+    echo "--- client output (last $1 lines)" >&2
+    tail -n "$1" "$work/client.txt" >&2
+    for f in "$home"/Documents/r4dwo/prt/*.txt; do
+        [ -f "$f" ] && { echo "--- $f (last $1 lines)" >&2; tail -n "$1" "$f" >&2; }
+    done
 }

@@ -31,13 +31,7 @@ keep=R4DWO_KEEP_SCENARIO_LOGS
 start_server --scenario "$scenario" --repeat "$repeat" \
     --answer-ms "$answer"
 
-home="$work/home"
-mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" \
-    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
-    env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
-client=$!
-pids+=($client)
+start_client
 
 # the server ends by itself when the scenario is through (or at its first fault)
 wait "$server"
@@ -53,12 +47,6 @@ else
     wait "$client" 2>/dev/null
 fi
 pids=()
-if [ $status -ne 0 ]; then
-    echo "--- client output (last 100 lines)" >&2
-    tail -n 100 "$work/client.txt" >&2
-    for f in "$home"/Documents/r4dwo/prt/*.txt; do
-        [ -f "$f" ] && { echo "--- $f (last 100 lines)" >&2; tail -n 100 "$f" >&2; }
-    done
-fi
+[ $status -eq 0 ] || show_client 100
 [ $status -eq 0 ] && echo "PASSED: $scenario"
 exit $status

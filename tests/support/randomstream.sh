@@ -34,14 +34,7 @@ keep=R4DWO_KEEP_STREAM_LOGS
 start_server --random "$seed" --seconds "$seconds" \
     --records "$records" ${R4DWO_STREAM_LEAVE_OUT:+--leave-out "$R4DWO_STREAM_LEAVE_OUT"}
 
-home="$work/home"
-mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
-# a sanitizer build reads the libraries' own leaks to leave alone, as in the test runs
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
-    LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/support/lsan.supp:print_suppressions=0}" \
-    env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" >"$work/client.txt" 2>&1 &
-client=$!
-pids+=($client)
+start_client
 
 # the server ends by itself when the stream is through (or at the first fault)
 wait "$server"
@@ -60,16 +53,10 @@ else
 fi
 pids=()
 # the client writes its standard error into its log folder as well
-if grep -q -r -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/client.txt" "$home"; then
+if sanitizer_reported; then
     echo "FAILED: sanitizer report in the client's output" >&2
     status=1
 fi
-if [ $status -ne 0 ]; then
-    echo "--- client output (last 200 lines)" >&2
-    tail -n 200 "$work/client.txt" >&2
-    for f in "$home"/Documents/r4dwo/prt/*.txt; do
-        [ -f "$f" ] && { echo "--- $f (last 200 lines)" >&2; tail -n 200 "$f" >&2; }
-    done
-fi
+[ $status -eq 0 ] || show_client 200
 [ $status -eq 0 ] && echo "PASSED: seed $seed, $seconds s"
 exit $status

@@ -2,7 +2,9 @@
 #include "support/testrecords_random.h"
 
 #include "support/testrecords.h"
+#include "support/testrecords_chart.h"
 #include "support/testrecords_nest.h"
+#include "support/testrecords_tree.h"
 
 namespace TestRec {
 
@@ -130,6 +132,10 @@ QByteArray RandomStream::one()
         deepWindow();
         return QByteArray();
     }
+    if (kind == 98 && rng.bounded(40) == 0 && !(left & BadFloods)) {
+        badFlood();
+        return QByteArray();
+    }
     if (kind < 4) {
         rec = windowRecord();
     } else if (kind < 10) {
@@ -159,6 +165,31 @@ QByteArray RandomStream::one()
     mutateReferences(rec);
     mutateSize(rec);
     return rec;
+}
+
+QByteArray badRecord(quint32 i)
+{
+    const qint32 n = missingList + qint32(i / badRecordKinds % 8);
+    switch (i % badRecordKinds) {
+    case 0:
+        return kcsdata(n, 0, 1, 2, 0, QByteArray("Zeile", 5));
+    case 1:
+        return kcsdataMl(n, quint16(n), n, QByteArray("Text"));
+    case 2:
+        return kcgchartw(quint32(n), quint32(n), 0x80000000u, 0, 1, {ChartValueDef{}});
+    default:
+        return record('x', quint8(1 + i % 7), 16);
+    }
+}
+
+void RandomStream::badFlood()
+{
+    // a flood of one bad record or of several kinds, from a hundred to a thousand
+    const int count = 100 + int(rng.bounded(1000));
+    const quint32 kinds = rng.bounded(2) == 0 ? 1 : badRecordKinds;
+    const quint32 first = rng.bounded(badRecordKinds * 8);
+    for (int i = 0; i < count; ++i)
+        pending.append(badRecord(kinds == 1 ? first : first + quint32(i)));
 }
 
 void RandomStream::mutateReferences(QByteArray &rec)

@@ -23,6 +23,7 @@ public:
         Models = 0x04,          // group s records (model and program records) after the start
         WindowClose = 0x08,     // kcwwin functions 7 and 8
         DeepWindows = 0x10,     // windows of deeply nested layouts, opened and closed
+        BadFloods = 0x20,       // floods of records that each raise a message (badRecord)
     };
     void leaveOut(unsigned kinds) { left = kinds; }
 
@@ -34,6 +35,7 @@ private:
     QByteArray one();
     QByteArray windowRecord();
     void deepWindow();
+    void badFlood();
     void mutateReferences(QByteArray &rec);
     void mutateSize(QByteArray &rec);
     qint32 anyWindow();
@@ -50,6 +52,14 @@ private:
     QList<QByteArray> pending;    // the rest of a window of nested layouts, sent first
     QVector<qint32> deepOpen;     // its windows that are open
 };
+
+// The i-th of the records a flood of bad records cycles through, each raising a message
+// of the client: rows for a list that does not exist, a text block for a multi-line
+// text that does not exist, a row for a chart that does not exist (its sub-number the
+// lowest there is), a record of a group the client does not know. Legal in form.
+QByteArray badRecord(quint32 i);
+constexpr quint32 badRecordKinds = 4;
+constexpr qint32 missingList = 4711;   // the first of the eight numbers nothing of the templates has
 
 // Where the 56-byte position block of a group g record starts, -1 for none.
 int gposOffset(quint8 cmd);
