@@ -34,6 +34,7 @@ private:
     QByteArray one();
     QByteArray windowRecord();
     void deepWindow();
+    void closesBesideDeep();
     void mutateReferences(QByteArray &rec);
     void mutateSize(QByteArray &rec);
     qint32 anyWindow();
@@ -49,6 +50,7 @@ private:
     QVector<qint32> layoutNrs;    // the templates' layouts
     QList<QByteArray> pending;    // the rest of a window of nested layouts, sent first
     QVector<qint32> deepOpen;     // its windows that are open
+    QVector<qint32> besideOpen;   // windows of one layout open beside the deep ones
 };
 
 // Where the 56-byte position block of a group g record starts, -1 for none.
