@@ -52,6 +52,7 @@ Glayout::Glayout(KcglayoutClass *rec, Glayout *parent, R4prog *prog, R4winClass 
     alwaysShowScroll = ::baseData.layoutSettings.scrollAlways ? 1 : 0;
     record = rec;
     parentLayout = parent;
+    nestLevel = parent ? parent->nestLevel + 1 : 1;
     topLayout = parent ? parent->topLayout : this;
     window = win;
     ownerWidget = parentWidget;
@@ -186,9 +187,12 @@ void Glayout::deleteAll(bool deleteSelf, QList<Glayout *> *layouts, bool fromPar
     deleteNested(layouts);
     deleteOwnObjects(layouts);
     if (deleteSelf) {
-        // with nothing nested left, leaving the parent walks no subtree
+        // Nothing nested is left; the caller deletes it where it stands. Given a parent of
+        // none first, Qt walked the whole focus chain of the window it left, each widget
+        // up through its ancestors: with deep windows open, nearly all the time a batch
+        // of closes took.
         setUpdatesEnabled(false);
-        setParent(nullptr);
+        hide();
     }
 
     if (layouts && !layouts->isEmpty())

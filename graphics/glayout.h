@@ -132,6 +132,7 @@ public:
     int passState = 0;                 // 0 never laid out, 1 position pass done, 2 size pass running, 3 done
     QString typeCode;                  // "HOR" ..., empty for an unknown type
     Glayout *parentLayout = nullptr;   // null for a top layout
+    int nestLevel = 1;                 // 1 for a top layout, its parent's and 1 for a nested one
     Glayout *topLayout = nullptr;      // the window's top layout
     KKScrollArea *scrollArea = nullptr;   // top layout only
     Glayout *scrollOwner = nullptr;    // the layout whose scroll area scrolls this one

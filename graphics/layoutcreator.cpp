@@ -20,6 +20,8 @@ GlayoutData *GlayoutCreator::newLayout(KcglayoutClass *rec, GlayoutData *parent,
 
 QWidget *GlayoutCreator::widgetOf(GlayoutData *layout) { return widget(layout); }
 
+int GlayoutCreator::nestLevel(GlayoutData *layout) { return layout ? widget(layout)->nestLevel : 0; }
+
 void GlayoutCreator::setLayabstand(GlayoutData *layout, bool on)
 {
     if (layout)

@@ -19,6 +19,7 @@ public:
     void newPasses(GlayoutData *layout) override;
     void startGuhr(GlayoutData *layout) override;
     Fit fitOf(GlayoutData *layout) override;
+    int nestLevel(GlayoutData *layout) override;
 };
 
 // Registers the layout creator with the controller and the layout finder with the

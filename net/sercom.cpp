@@ -409,6 +409,8 @@ QString Sercom::socketText() const
 
 void Sercom::showMsg(int n, const QString &extra)
 {
+    if (n == refusedLayout)
+        return;   // the controller logged the refusal once, for all it would hold
     postedLater.fetch_add(1, std::memory_order_relaxed);
     postProgMsg(r4prog, base ? base->ptxDwo : nullptr, n, extra);
 }

@@ -101,8 +101,11 @@ public:
     // the miss, whose extra text they leave in text; the others show the miss themselves.
     // Selects the window with this event number as the current window.
     int getAktWin(qint32 evnr, QString &text);
-    // Selects the layout with this event number in the current window.
+    // Selects the layout with this event number in the current window. A layout refused
+    // for its nesting (WinData::refusedLayouts), or 0 while such a layout was made the
+    // current one, gives refusedLayout: the record is dropped, and showMsg says nothing.
     int getAktLayout(qint32 evnr, QString &text);
+    static constexpr int refusedLayout = -1;
     // Selects window and layout named by an object's position block.
     int getWinGlayout(Gobj *gobj);
     // The object of the current layout with the key's sub-number; null after text 159.

@@ -233,6 +233,14 @@ void Sercom::graLayout(kchcmdTyp *hcmd)
         akt.clearLayout();
     } else if (!(akt.aktLayout && akt.aktLayIndex >= 0 && parlayevnr == akt.aktLayEvnr)) {
         if (const int n = getAktLayout(parlayevnr, text)) {
+            if (n == refusedLayout && !(byte8 & 0x04)) {
+                // nested in a refused layout: refused with it, and what it would hold
+                WinListLock lock(r4prog);
+                if (targetValid())
+                    akt.aktWin->refusedLayouts.insert(evnr);
+                if (byte8 & 0x02)
+                    akt.aktLayEvnr = evnr;   // the current one: what names none goes too
+            }
             showMsg(n, text + QStringLiteral(" glayout:") + num(evnr) + QLatin1Char(' ') + title);
             return;
         }

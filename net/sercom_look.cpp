@@ -83,6 +83,7 @@ int Sercom::getAktLayout(qint32 evnr, QString &text)
 {
     WinListLock lock(r4prog);
     mlCache = MlTextCache();   // as for a window: the layout may be a new one
+    const qint32 current = akt.aktLayEvnr;
     akt.aktLayIndex = -1;
     akt.hasGraf = false;
     if (targetValid()) {
@@ -92,6 +93,12 @@ int Sercom::getAktLayout(qint32 evnr, QString &text)
                 akt.setLayout(list.at(i), i, evnr);
                 return 0;
             }
+        }
+        const QSet<qint32> &refused = akt.aktWin->refusedLayouts;
+        if (!refused.isEmpty() && (refused.contains(evnr) || (evnr == 0 && refused.contains(current)))) {
+            akt.clearLayout();
+            akt.aktLayEvnr = evnr == 0 ? current : evnr;   // and what names none goes too
+            return refusedLayout;
         }
     }
     akt.clearLayout();

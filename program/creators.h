@@ -108,6 +108,9 @@ public:
         double spacing = 0;
     };
     virtual Fit fitOf(GlayoutData *) { return Fit(); }
+    // How deep the layout is nested: 1 for a window's top layout, its parent's and 1 for
+    // a nested one; 0 for none.
+    virtual int nestLevel(GlayoutData *) { return 0; }
 };
 
 // graphics/: the button widgets of the server's buttons. GUI thread.

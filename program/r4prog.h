@@ -132,6 +132,9 @@ public:
     static constexpr int checkEnabledMs = 1000;
     static constexpr int ewinMs = 50;
     static constexpr int keyTableMax = 200;
+    // The deepest a layout may be nested in its window (its top layout is level 1): a
+    // layout below this many is refused with all it would hold (refuseNested).
+    static constexpr int mostLayoutLevels = 256;
 
     // A controller for a slot with a copy of the hardware record. Its creator then
     // sets the connection, its thread and, for slot 0, the login window.
@@ -681,9 +684,13 @@ public:
     Splitter *getTopSplitter();
     // The arrangement editor opens, or closes when it is open (block-end flag 0x10).
     void toggleWlayoutManager();
-    // A window's widget leaves the arrangement splitter holding it; an emptied splitter
-    // goes (the arrangement is then to be saved), another one repaints.
-    void takeOutOfSplitter(QWidget *widget);
+    // A window's widget is deleted where it stands; an arrangement splitter it leaves
+    // empty goes (the arrangement is then to be saved), another one repaints.
+    void deleteInSplitter(QWidget *widget);
+    // The empty widgets of windows closed in a batch leave their splitters together
+    // (closeInBatch); at the latest before the arrangement is read or built again, and
+    // when the batch's sizes are laid out.
+    void finishCloses();
     // A window, splitter or tab widget of the program moved: an open arrangement editor
     // takes its parts anew (event 1011).
     void wlayoutMoved(QObject *object);
@@ -1084,6 +1091,14 @@ private:
     void logWinOnce(int what, const QString &text);
     quint32 winLogged = 0;
     bool updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<KcglayoutClass> rec, LayoutCreator *lc);
+    // A closed window's widget w that shares a splitter with others: emptied now, and
+    // taken out with the batch's other closes (finishCloses) when more records wait.
+    // False for a widget that goes at once.
+    bool closeInBatch(R4winClass *win, QWidget *w);
+    QList<QPointer<QWidget>> closing;   // emptied widgets of closed windows, in their splitters
+    // A layout of rec nested below mostLayoutLevels others is not made: its number is
+    // refused in win (what names it is dropped) and the refusal logged.
+    void refuseNested(AktTarget *akt, R4winClass *win, const KcglayoutClass &rec);
 
     // Print jobs (r4prog_print.cpp).
     void startPrintJob(R4winClass *win, int kind);

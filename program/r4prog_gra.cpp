@@ -144,7 +144,8 @@ bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<Kcgla
         if (GlayoutData *l = win->layouts.at(i); l && l->layoutNumber == qint32(rec->evnr))
             lay = l;
     if (!lay) {
-        showMsg(173, text);
+        if (!win->refusedLayouts.contains(qint32(rec->evnr)))
+            showMsg(173, text);
         return true;
     }
     KcglayoutClass *old = lay->record;
@@ -178,6 +179,30 @@ bool R4prog::updateLayout(AktTarget *akt, R4winClass *win, std::unique_ptr<Kcgla
     return true;
 }
 
+void R4prog::refuseNested(AktTarget *akt, R4winClass *win, const KcglayoutClass &rec)
+{
+    // Qt walks every ancestor of a widget at each change of its geometry, clip or
+    // visibility, so a window's cost grows with the square of its nesting: 40 windows of
+    // a thousand nested layouts took 17 s to show. No form nests so deep; the layout is
+    // refused with all the server puts into it (the connection drops what names it, the
+    // refusal is logged once), and the rest of the window goes on.
+    {
+        QMutexLocker lock(&winMutex);
+        win->refusedLayouts.insert(qint32(rec.evnr));
+    }
+    DwoPrt::write(QStringLiteral("R4prog: layout %1 of window %2 nested deeper than %3 layouts: refused with all it "
+                                 "would hold")
+                      .arg(rec.evnr)
+                      .arg(win->evnr)
+                      .arg(mostLayoutLevels),
+                  'F');
+    if (rec.byte8 & layoutCurrent) {
+        // the current layout now, for the connection: what names no layout goes with it
+        akt->clearLayout();
+        akt->aktLayEvnr = qint32(rec.evnr);
+    }
+}
+
 bool R4prog::layoutEvent(EventObject *ev)
 {
     auto *akt = static_cast<AktTarget *>(ev->first);
@@ -192,6 +217,10 @@ bool R4prog::layoutEvent(EventObject *ev)
     auto rec = std::make_unique<KcglayoutClass>(akt->aktLayRecord, akt->aktLayRecordLen);
     if (rec->byte8 & layoutUpdate)
         return updateLayout(akt, win, std::move(rec), lc);
+    if (akt->aktLayout && lc->nestLevel(akt->aktLayout) >= mostLayoutLevels) {
+        refuseNested(akt, win, *rec);
+        return true;
+    }
 
     // the window's first layout: the window goes into its place first, so that the
     // layouts are styled there as they come
@@ -268,6 +297,10 @@ bool R4prog::graphicCommand(EventObject *ev)
             win->topLayout = nullptr;
             lc->deleteLayout(top, win);
             win->tabOrderDirty = true;   // its entries point at what went
+        }
+        if (win) {
+            QMutexLocker lock(&winMutex);
+            win->refusedLayouts.clear();   // the numbers are free again
         }
         akt->clearLayout();
         cleared = true;

@@ -583,6 +583,7 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         win->layouts.clear();
         win->topLayout = nullptr;
         win->searchLayout = nullptr;
+        win->refusedLayouts.clear();
         // a layout still standing on one of the records (a title-bar field's own layout
         // that the window no longer lists) goes before them: it reads its record while
         // it paints. Only live widgets of the window are looked at.
@@ -610,11 +611,10 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
         win->tabWidget.clear();
         return;
     }
-    if (QWidget *w = win->widget.data()) {
-        takeOutOfSplitter(w);
+    if (QWidget *w = win->widget.data(); w && !closeInBatch(win, w)) {
         if (w == mainWidget.load())
             setMainWidget(nullptr);
-        delete w;
+        deleteInSplitter(w);
     }
     win->widget.clear();
     win->record.reset();
@@ -627,6 +627,49 @@ void R4prog::deleteR4win(R4winClass *win, bool full, bool removeArrangement)
     else if (aktWin == win)
         aktWin = win->callerWin;
     delete win;
+}
+
+bool R4prog::closeInBatch(R4winClass *win, QWidget *w)
+{
+    // A widget that leaves a splitter makes it lay out every window it still holds, and
+    // a window of deep layouts costs for each: a batch that closed 200 windows beside 5
+    // windows of a thousand nested layouts took 6 s. What the window holds goes now; its
+    // empty widget stays in place, unnamed (no window is looked for in it), and leaves
+    // with the batch's others, once no further record of the packet waits.
+    SplitterCreator *sc = Creators::splitters();
+    if (!sc || !sc->asSplitter(w->parentWidget()) || w == mainWidget.load() || win->holdsFunction())
+        return false;
+    QList<QPointer<QObject>> held;
+    for (QObject *c : w->children())
+        if (c->isWidgetType())
+            held.append(c);
+    for (const QPointer<QObject> &c : qAsConst(held))
+        delete c.data();
+    w->setObjectName(QString());
+    closing.append(w);
+    if (!(sercom && sercom->recordsWaiting()))
+        finishCloses();
+    return true;
+}
+
+void R4prog::finishCloses()
+{
+    if (closing.isEmpty())
+        return;
+    const QList<QPointer<QWidget>> going = std::exchange(closing, {});
+    // All hidden first: the splitter then lays its windows out at the first that leaves,
+    // and at each further one finds them where they are.
+    for (const QPointer<QWidget> &w : going) {
+        if (!w)
+            continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+    for (const QPointer<QWidget> &w : going)
+        if (w)
+            deleteInSplitter(w);
 }
 
 // ---- show all, resize
@@ -775,6 +818,8 @@ void R4prog::doShowAll(int mode)
     // With the whole window marked first, and the requests taken before it paints, the
     // window is painted once as a whole.
     const bool arranging = mode != 1 && needsArranging && !printing;
+    if (arranging)
+        finishCloses();
     const bool markedWhole = arranging && paintingOn.load();
     if (markedWhole)
         markWholeWindow(mainWidget.load());
@@ -948,6 +993,7 @@ void R4prog::firstFieldAfterRelayout(const QList<R4winClass *> &list)
 
 void R4prog::layPendingSizes()
 {
+    finishCloses();
     WindowCreator *wc = Creators::windows();
     QMutexLocker lock(&winMutex);
     const QList<R4winClass *> list = winList;

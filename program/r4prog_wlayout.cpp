@@ -479,6 +479,7 @@ bool R4prog::arrangementStands(const ArrangementBuilt *was, const QWidget *mw)
 
 void R4prog::arrangeNewWindows()
 {
+    finishCloses();   // nothing of the closed windows is read or built in
     // A build takes every window out of the old tree and puts it into a new one, and a
     // widget that changes its parent is styled anew with all it holds (the application's
     // style sheet), hidden and shown again: a program that opens its windows one block
@@ -539,6 +540,7 @@ void R4prog::arrangeNewWindows()
 
 void R4prog::splitterCreate()
 {
+    finishCloses();   // nothing of the closed windows is read or built in
     SplitterCreator *sc = Creators::splitters();
     R4_CHECK(sc, return);
     QWidget *mw = getMainWidget();
@@ -978,6 +980,7 @@ void postWlayout(R4prog *prog, quint8 kind, quint8 laynr, quint8 laytyp, quint8 
 
 void R4prog::splitterSave()
 {
+    finishCloses();   // nothing of the closed windows is read or built in
     Splitter *top = getTopSplitter();
     splitterCheck(top, nullptr);
     postWlayout(this, layBegin, 0, 0, partNone, 0, 0, false);
@@ -1242,17 +1245,20 @@ void R4prog::wlayoutRebuildLater()
         Qt::QueuedConnection);
 }
 
-void R4prog::takeOutOfSplitter(QWidget *widget)
+void R4prog::deleteInSplitter(QWidget *widget)
 {
     SplitterCreator *sc = Creators::splitters();
     QWidget *parent = widget ? widget->parentWidget() : nullptr;
     Splitter *holder = sc ? sc->asSplitter(parent) : nullptr;
+    // Deleted in place, not taken out first: a widget given a parent of none has Qt walk
+    // the whole focus chain of the window it leaves, asking for each widget whether it
+    // lies below, up through every ancestor of it. With deep windows open that was nearly
+    // all of the time a batch of closes took.
+    delete widget;
     if (!holder)
         return;
-    widget->setParent(nullptr);
     auto *s = qobject_cast<QSplitter *>(parent);
     if (s && s->count() == 0) {
-        parent->setParent(nullptr);
         delete parent;
         layoutChanged = true;
     } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QtGlobal>
 
 #include <atomic>
@@ -25,6 +26,11 @@ struct WinData {
     GlayoutData *topLayout = nullptr;       // the first layout made without a parent
     GlayoutData *searchLayout = nullptr;    // title-bar field layout kept while the window had no layout
     bool scrollRefPending = false;          // a layout asks for coupled scrolling
+    // Numbers of the layouts refused for nesting too deep, and of those the server went
+    // on to nest in them: what names one of them is dropped without a message of its
+    // own (the refusal was logged once). Changed under the window lock: by the GUI
+    // thread in a hand-off, by the connection for a layout nested in a refused one.
+    QSet<qint32> refusedLayouts;
     // Something of the window's layouts may look different since the last show-all: the
     // connection worked on one of them (a graphic's elements, a chart's values), a handler
     // built into it, or one of them skipped a paint while painting was off. The show-all

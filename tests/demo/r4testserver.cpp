@@ -368,7 +368,9 @@ public:
     // first window closes, then W windows of D nested layouts and N with a title bar
     // stand alone until the first window comes again and arranges them), gathered=WxD,N
     // (the first window closes and comes again, then such windows without a block end,
-    // and one block end arranges them all while the window paints), repeated;
+    // and one block end arranges them all while the window paints), close-beside=WxD,N
+    // (W such windows and N windows of one layout, then the N closed back to back and
+    // one block end), repeated;
     // empty and a message in error when the
     // text is no scenario.
     static QList<Step> parse(const QString &text, int repeat, QString *error)
@@ -531,6 +533,29 @@ public:
                 out.append({QStringLiteral("settle"), {}, false, true});
                 out.append({QStringLiteral("show-all of the windows alone"),
                             {firstWindowAnew(), TestRec::kcfcmd(0x01)}, true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                return out;
+            }
+        } else if (name == QLatin1String("close-beside")) {
+            // WxD,N: W windows of D nested layouts and N windows of one layout, all in the
+            // arrangement's one container; then the N windows close back to back, and one
+            // block end: the deep windows stay beside them and are laid out once
+            int windows = 0, depth = 0, plain = 0;
+            if (windowsAndBare(args, &windows, &depth, &plain) && repeat == 1) {
+                QList<QByteArray> opened, closed;
+                for (int i = 1; i <= windows; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, depth));
+                for (int i = 1; i <= plain; ++i, ++win) {
+                    opened.append(TestRec::nestedWindow(win, 1));
+                    closed.append(TestRec::closeWindow(win));
+                }
+                closed.append(TestRec::kcfcmd(0x01));
+                out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(plain), opened,
+                            false});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("close %1 windows beside %2x%3").arg(plain).arg(windows).arg(depth),
+                            closed, true});
                 out.append({QStringLiteral("settle"), {}, false, true});
                 out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
                 return out;
@@ -719,7 +744,9 @@ int main(int argc, char **argv)
                        "a new one opened: the arrangement built anew) or alone=WxD,N (the first window closed, then W "
                        "windows of D nested layouts and N with a title bar, each alone until the first window comes "
                        "again and arranges them all) or gathered=WxD,N (the first window closed and made anew, then "
-                       "such windows without a block end, and one block end that arranges them all while it paints). "
+                       "such windows without a block end, and one block end that arranges them all while it paints) "
+                       "or close-beside=WxD,N (W such windows and N of one layout, then the N closed back to back "
+                       "and one block end). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));

@@ -486,27 +486,36 @@ TEST_F(GeometryTest, ClosingADeepNestDeletesEveryLayout)
         EXPECT_TRUE(l.isNull());
 }
 
-// A deep nest: every layout the child of the one before, from records in as many
-// packets as they need. It is shown, laid out again and closed; the passes and the
-// teardown keep their own stacks. (Qt's own making of nested widgets costs time by the
-// square of the depth, which keeps this nest at a few thousand.)
+// A nest deeper than the client takes: every layout the child of the one before, from
+// records in as many packets as they need. The nest is made down to the limit, the rest
+// refused with one logged line (what the server puts below goes nowhere); what was made
+// is shown, laid out again and closed, the passes and the teardown on their own stacks.
+// (Qt's own work on nested widgets costs time by the square of the depth.)
 TEST_F(GeometryTest, VeryDeepNestShowsPassesAndCloses)
 {
     constexpr int depth = 3000;
+    constexpr int made = R4prog::mostLayoutLevels;
+    const qint64 since = ProgLog::instance().mark();
     QList<QByteArray> recs{kcwwin(window())};
     recs.append(layoutRec(Laytyp::VER, 1, 0, {1, 1, -1, 1, 1}));
     for (int i = 2; i <= depth; ++i)
         recs.append(layoutRec(i % 2 ? Laytyp::VER : Laytyp::HOR, quint32(i), i - 1, {1, 1}));
-    recs.append(block(1, 4, 3));   // in the deepest layout
+    recs.append(block(2, 9, 9));   // in the current layout, a refused one: dropped
+    QByteArray inDeepest = block(1, 4, 3);
+    putU32(inDeepest, 40 + 12, quint32(winNr));   // in the deepest layout made
+    putU32(inDeepest, 40 + 16, quint32(made));
+    recs.append(inDeepest);
     recs.append(kcfcmd(0x01));
     prog->resizeGate = false;
     server.sendInPackets(recs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load() && win() && win()->layouts.size() == depth; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load() && win() && win()->layouts.size() == made; },
                                 600000));
     QCoreApplication::processEvents();
+    EXPECT_EQ(ProgLog::instance().count(since, QStringLiteral("nested deeper than")), 1);
 
     // shown and laid out down to the deepest layout, whose block gives it its size
-    Glayout *deepest = lay(depth);
+    Glayout *deepest = lay(made);
+    ASSERT_EQ(objectsOf(deepest).size(), 1);
     ASSERT_NE(deepest, nullptr);
     EXPECT_EQ(lay(1)->passState, 3);
     EXPECT_EQ(deepest->passState, 3);
@@ -514,7 +523,7 @@ TEST_F(GeometryTest, VeryDeepNestShowsPassesAndCloses)
     EXPECT_GE(deepest->extentWidth, side(4));
     EXPECT_GE(deepest->extentHeight, side(3));
     // each layout holds the next one, at least as large as it
-    EXPECT_GE(lay(depth / 2)->extentWidth, deepest->extentWidth);
+    EXPECT_GE(lay(made / 2)->extentWidth, deepest->extentWidth);
     EXPECT_GE(lay(1)->extentHeight, deepest->extentHeight);
 
     // a second pass finds nothing to change

@@ -946,3 +946,138 @@ INSTANTIATE_TEST_SUITE_P(Windows, WlayoutCloseUnderEditorTest,
                          [](const ::testing::TestParamInfo<CloseUnderEditorCase> &i) { return std::string(i.param.name); });
 
 } // namespace
+
+// A window whose layouts nest deeper than the client takes: the layouts down to the
+// limit are made, the one below it is refused with everything the server goes on to
+// nest or put in it, logged once; what names a refused layout, by its number or as the
+// current one, lands nowhere else and shows no message of its own. A row beside the
+// nest (above it in the window) takes what comes for it after the nest, and shows.
+TEST_F(WlayoutNetTest, ALayoutNestedPastTheLimitIsRefusedOnceAndTheRestOfTheWindowShows)
+{
+    start({}, 1);
+    constexpr int most = R4prog::mostLayoutLevels;
+    constexpr int depth = most + 40;
+    constexpr qint32 win = 13, beside = 5000;
+    QList<QByteArray> recs = nestedWindow(win, depth);   // its rectangle in the innermost, refused
+    recs.removeLast();                                   // its block end: the one sendBlock adds
+    auto rect = [](qint32 lay, qint32 sub, float r, float g, float b) {
+        Gpos pos = mmBlock(sub, 6, 4);
+        pos.parevnr = win;
+        pos.parlayevnr = lay;
+        return kcgrect(pos, false, solidLook(r, g, b));
+    };
+    // the current layout is a refused one: a rectangle that names no layout goes with it
+    recs << rect(0, 2, 0.9f, 0.1f, 0.1f);
+    // one in the deepest layout made, one in the first refused one
+    recs << rect(most, 3, 0.1f, 0.9f, 0.1f) << rect(most + 1, 4, 0.9f, 0.1f, 0.1f);
+    // a layout that changes a refused one, and a command that names one
+    recs << kcglayoutIn(Laytyp::VER, quint32(most + 5), win, most + 4, 0x04, QStringLiteral("anders"));
+    recs << kcgcmd(0x01 | 0x20, most + 7, win);
+    // beside the nest: a row in the top layout, before the nest's second level, with a
+    // rectangle that comes before the nest and one that comes after it
+    QByteArray row = kcglayoutIn(Laytyp::HOR, quint32(beside), win, 1, 0x02, QStringLiteral("daneben"));
+    putU8(row, 12, 1);
+    recs.insert(2, row);
+    recs.insert(3, rect(beside, 1, 0.2f, 0.2f, 0.8f));
+    recs << rect(beside, 2, 0.2f, 0.2f, 0.8f);
+    sendBlock(recs);
+
+    R4winClass *w = windowOf(win);
+    ASSERT_NE(w, nullptr);
+    QWidget *widget = w->widget.data();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(w->layouts.size(), most + 1);
+    EXPECT_EQ(widget->findChildren<Glayout *>().size(), most + 1);
+    EXPECT_EQ(logged(QStringLiteral("nested deeper than")), 1);
+    EXPECT_EQ(logged(QStringLiteral("parevnr:%1").arg(win)), 0) << "a message for what a refused layout held";
+    // the deepest layout holds its own rectangle alone; the row beside holds its own
+    auto objectsOf = [&](qint32 number) {
+        QStringList subs;
+        for (GlayoutData *l : qAsConst(w->layouts)) {
+            if (l->layoutNumber != number)
+                continue;
+            QMutexLocker lock(&l->mutex);
+            for (const Gobj *o : qAsConst(l->objects))
+                subs << QStringLiteral("%1:%2").arg(o->kind).arg(o->gpos ? o->gpos->evsub : -1);
+        }
+        return subs.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(objectsOf(most), QStringLiteral("4:3"));
+    EXPECT_EQ(objectsOf(beside), QStringLiteral("4:1 4:2"));
+    EXPECT_TRUE(widget->isVisible());
+    auto *row5000 = widget->findChild<Glayout *>(QStringLiteral("GLAYOUT_HOR%1").arg(beside));
+    ASSERT_NE(row5000, nullptr);
+    EXPECT_TRUE(row5000->isVisible());
+    EXPECT_GT(row5000->width(), 0);
+    EXPECT_GT(row5000->height(), 0);
+    // the window painted the rectangle beside the nest
+    auto painted = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(mw->winId()).toImage();
+        const QRect onMw(row5000->mapTo(mw, QPoint()), row5000->size());
+        int n = 0;
+        for (int y = onMw.top(); y <= onMw.bottom(); ++y)
+            for (int x = onMw.left(); x <= onMw.right(); ++x)
+                if (screen.rect().contains(x, y) && screen.pixel(x, y) == qRgb(51, 51, 204))
+                    ++n;
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted() > 0; }, 5000))
+        << "row at " << row5000->mapTo(mw, QPoint()).x() << "," << row5000->mapTo(mw, QPoint()).y() << " "
+        << row5000->width() << "x" << row5000->height();
+
+    // the window closed and made anew: the numbers are free again, nothing refused
+    sendBlock({closeWindow(win)});
+    QList<QByteArray> again = nestedWindow(win, 3);
+    again.removeLast();
+    sendBlock(again);
+    ASSERT_NE(windowOf(win), nullptr);
+    EXPECT_EQ(windowOf(win)->layouts.size(), 3);
+    EXPECT_TRUE(windowOf(win)->refusedLayouts.isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("nested deeper than")), 1);
+}
+
+// Many windows in one splitter: Qt adds up their maximum extents in an int, and from 129
+// windows of Qt's own maximum the sum turned negative (the "Negative sizes" warning and a
+// splitter with no room). None is warned of with 260 windows, and each has room.
+TEST_F(WlayoutNetTest, TwoHundredSixtyWindowsInOneSplitterAddUpWithoutNegativeSizes)
+{
+    static QStringList warnings;
+    warnings.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+        if (previous)
+            previous(type, context, text);
+    });
+    auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+    start({}, 1);
+    constexpr int windows = 260;
+    QList<QByteArray> recs;
+    for (int i = 0; i < windows; ++i) {
+        recs << nestedWindow(200 + i, 1);
+        recs.removeLast();
+    }
+    recs << kcfcmd(0x01);
+    prog->resizeGate = false;
+    server.sendInPackets(recs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog->resizeGate.load(); }, 60000));
+    QCoreApplication::processEvents();
+    int roomless = 0;
+    QSplitter *holder = nullptr;
+    for (int i = 0; i < windows; ++i) {
+        R4winClass *w = windowOf(200 + i);
+        ASSERT_NE(w, nullptr);
+        QWidget *widget = w->widget.data();
+        ASSERT_NE(widget, nullptr);
+        holder = holder ? holder : qobject_cast<QSplitter *>(widget->parentWidget());
+        EXPECT_EQ(widget->parentWidget(), holder) << 200 + i;
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+            ++roomless;
+    }
+    EXPECT_EQ(roomless, 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_GT(holder->maximumWidth(), 0);
+    EXPECT_GT(holder->maximumHeight(), 0);
+    EXPECT_EQ(warnings.filter(QStringLiteral("Negative sizes")), QStringList());
+}

@@ -5,19 +5,23 @@
 // as quickly, alone and behind a record that pauses painting (a pause brought back asked
 // every widget of the window to be repainted on its own); then every window stands in the
 // arrangement, shown, with room and with all its layouts. And the program's first window
-// closed with many deep and plain windows under it, answered as quickly; and many windows
-// arranged by one show-all, with painting paused and while the window paints.
+// closed with many deep and plain windows under it, answered as quickly; many windows
+// arranged by one show-all, with painting paused and while the window paints; and many
+// windows closed back to back beside deep ones.
 #include "app/clientrun.h"
 #include "graphics/glayout.h"
 #include "integration/demorun.h"
+#include "program/r4prog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -40,6 +44,10 @@ constexpr int answerMs = 5000;
 // ms for the whole scenario, so that a client as slow as the old one fails by the
 // server's verdict rather than by this test's patience
 constexpr int scenarioMs = 600000;
+
+// The layouts a window of depth nested layouts holds: the client refuses those below
+// its limit.
+int madeOf(int depth) { return std::min(depth, R4prog::mostLayoutLevels); }
 
 // the windows of the scenario's numbers, by name (one walk of all widgets)
 QHash<QString, QWidget *> scenarioWindows()
@@ -110,20 +118,23 @@ TEST_P(ShowAllBurst, AnsweredWithinFiveSecondsOfTheLastRecord)
             // (a splitter of more than 128 windows had a maximum extent of 0: all of
             // them there and shown, none of them with room)
             if (!win || !win->isVisible() || win->isWindow() || win->width() <= 0 || win->height() <= 0
-                || win->findChildren<Glayout *>().size() != c.depth)
+                || win->findChildren<Glayout *>().size() != madeOf(c.depth))
                 missing << name;
         }
     });
     const QString out = server.output();
     printTimes(out);
     EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
-    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " windows not arranged and shown with " << c.depth
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " windows not arranged and shown with " << madeOf(c.depth)
                                    << " layouts, first " << missing.value(0).toStdString();
     EXPECT_TRUE(server.stop()) << out.toStdString();
 }
 
+// (40 x 1,000 took 17 to 18 s: Qt walks every ancestor of a widget at each change of
+// its geometry or clip, and the client now nests no deeper than its limit)
 const BurstCase burstCases[] = {
     {"tenWindowsOf1000", 10, 1000},
+    {"fortyWindowsOf1000", 40, 1000},
     {"hundredFiftyWindowsOf200", 150, 200},
 };
 INSTANTIATE_TEST_SUITE_P(Burst, ShowAllBurst, ::testing::ValuesIn(burstCases),
@@ -201,7 +212,7 @@ TEST_P(WindowsGathered, ArrangedByOneShowAllWithinFiveSeconds)
         for (int i = 0; i < windows; ++i) {
             const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
             QWidget *win = byName.value(name);
-            if (!win || win->isWindow() || !win->isVisible() || win->findChildren<Glayout *>().size() != depth)
+            if (!win || win->isWindow() || !win->isVisible() || win->findChildren<Glayout *>().size() != madeOf(depth))
                 missing << name;
         }
     });
@@ -215,5 +226,46 @@ TEST_P(WindowsGathered, ArrangedByOneShowAllWithinFiveSeconds)
 const GatherCase gatherCases[] = {{"alone"}, {"gathered"}};
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsGathered, ::testing::ValuesIn(gatherCases),
                          [](const auto &info) { return std::string(info.param.scenario); });
+
+// 5 windows of 1,000 nested layouts and 200 windows of one layout share the arrangement's
+// container; then the 200 close back to back, with one block end behind them. Each close
+// laid every window that stayed out again (6.1 s for this batch; 117.9 s for 20 deep
+// windows and 1,000 closes). Answered within 5 s; the deep windows stay, shown, with the
+// room the closed ones left, and none of those is left.
+class WindowsCloseBesideDeep : public ScenarioRun {};
+
+TEST_F(WindowsCloseBesideDeep, BackToBackAnsweredWithinFiveSeconds)
+{
+    constexpr int deep = 5, depth = 1000, plain = 200;
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("close-beside=%1x%2,%3").arg(deep).arg(depth).arg(plain),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    QStringList wrong;   // deep windows not arranged and shown, plain ones left
+    const QString verdict = runUntilVerdict(port, [&] {
+        const QHash<QString, QWidget *> byName = scenarioWindows();
+        // the container's room is theirs now: each has at least half of its share
+        QWidget *first = byName.value(QStringLiteral("WI%1").arg(firstWindow));
+        const auto *holder = first ? qobject_cast<QSplitter *>(first->parentWidget()) : nullptr;
+        const bool across = holder && holder->orientation() == Qt::Horizontal;
+        const int share = holder ? (across ? holder->width() : holder->height()) / deep : 0;
+        for (int i = 0; i < deep; ++i) {
+            const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
+            QWidget *win = byName.value(name);
+            if (!win || win->parentWidget() != holder || !win->isVisible() || win->findChildren<Glayout *>().isEmpty()
+                || (across ? win->width() : win->height()) < share / 2)
+                wrong << name;
+        }
+        for (int i = deep; i < deep + plain; ++i)
+            if (byName.contains(QStringLiteral("WI%1").arg(firstWindow + i)))
+                wrong << QStringLiteral("WI%1").arg(firstWindow + i);
+    });
+    const QString out = server.output();
+    printTimes(out);
+    EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(server.stop()) << out.toStdString();
+}
 
 } // namespace

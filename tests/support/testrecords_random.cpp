@@ -17,6 +17,8 @@ constexpr int parlayIn = 16;     //   layout
 constexpr qint32 firstDeepWindow = 800;   // windows of nested layouts: 800 ..
 constexpr int deepWindowNrs = 48;          //   .. 847
 constexpr int mostOpenDeep = 40;           // open at once: many windows on every show-all
+constexpr qint32 firstBesideWindow = 850;  // windows of one layout beside the deep ones: 850 ..
+constexpr int besideWindowNrs = 300;       //   .. 1149
 } // namespace
 
 int gposOffset(quint8 cmd)
@@ -124,6 +126,33 @@ void RandomStream::deepWindow()
     pending.append(nestedWindow(win, depths[rng.bounded(int(sizeof depths / sizeof depths[0]))]));
 }
 
+void RandomStream::closesBesideDeep()
+{
+    // Windows of one layout that share the arrangement's container with the deep ones,
+    // closed back to back in one batch, now and then a run of them opened first. Each
+    // close used to lay out every deep window that stayed.
+    if (deepOpen.isEmpty()) {
+        deepWindow();
+        return;
+    }
+    if (besideOpen.isEmpty() || rng.bounded(3) == 0) {
+        const int open = 20 + int(rng.bounded(280));
+        for (int i = 0; i < open && besideOpen.size() < besideWindowNrs; ++i) {
+            qint32 win = firstBesideWindow + qint32(rng.bounded(besideWindowNrs));
+            while (besideOpen.contains(win))
+                win = firstBesideWindow + (win - firstBesideWindow + 1) % besideWindowNrs;
+            besideOpen.append(win);
+            pending.append(nestedWindow(win, 1));
+        }
+        return;
+    }
+    // some or all of them, in a random order, and one block end behind them
+    int closing = 1 + int(rng.bounded(besideOpen.size()));
+    while (closing-- > 0)
+        pending.append(closeWindow(besideOpen.takeAt(int(rng.bounded(besideOpen.size())))));
+    pending.append(kcfcmd(1));
+}
+
 QByteArray RandomStream::one()
 {
     QByteArray rec;
@@ -134,6 +163,10 @@ QByteArray RandomStream::one()
     }
     if (kind == 98 && rng.bounded(40) == 0 && !(left & BadFloods)) {
         badFlood();
+        return QByteArray();
+    }
+    if (kind == 98 && rng.bounded(20) == 0 && !(left & DeepWindows)) {
+        closesBesideDeep();
         return QByteArray();
     }
     if (kind < 4) {

@@ -36,6 +36,7 @@ private:
     QByteArray windowRecord();
     void deepWindow();
     void badFlood();
+    void closesBesideDeep();
     void mutateReferences(QByteArray &rec);
     void mutateSize(QByteArray &rec);
     qint32 anyWindow();
@@ -51,6 +52,7 @@ private:
     QVector<qint32> layoutNrs;    // the templates' layouts
     QList<QByteArray> pending;    // the rest of a window of nested layouts, sent first
     QVector<qint32> deepOpen;     // its windows that are open
+    QVector<qint32> besideOpen;   // windows of one layout open beside the deep ones
 };
 
 // The i-th of the records a flood of bad records cycles through, each raising a message
