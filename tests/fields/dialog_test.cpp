@@ -39,8 +39,9 @@ class DialogKnopfTest : public DialogTest, public ::testing::WithParamInterface<
 TEST_P(DialogKnopfTest, PlainMessageShowsItsButtons)
 {
     const KnopfCase &c = GetParam();
+    // different texts: the same message waiting again is counted into the one waiting
     for (int i = 0; i < c.waiting; ++i)
-        prog->queueMsg(message(QStringLiteral("wartet"), 1));
+        prog->queueMsg(message(QStringLiteral("wartet ") + QString::number(i), 1));
     QPointer<Dialog> dlg = open(message(QStringLiteral("Eine Meldung"), c.buttons));
     ASSERT_TRUE(dlg);
     EXPECT_TRUE(dlg->isVisible());
