@@ -36,6 +36,17 @@ int mmToPix(R4prog *program, double mm)
     return conv ? int(conv->mm2pixH(mm)) : 0;
 }
 
+// A widget in a splitter within Splitter::mostPaneExtent either way: its maximum, and
+// its minimum, which Qt adds up as well to place them one after the other.
+void boundPane(QWidget *w)
+{
+    const int most = Splitter::mostPaneExtent;
+    if (w->maximumWidth() > most || w->maximumHeight() > most)
+        w->setMaximumSize(std::min(w->maximumWidth(), most), std::min(w->maximumHeight(), most));
+    if (w->minimumWidth() > most || w->minimumHeight() > most)
+        w->setMinimumSize(std::min(w->minimumWidth(), most), std::min(w->minimumHeight(), most));
+}
+
 } // namespace
 
 double splitterModelMm(int offset, double builtIn)
@@ -85,6 +96,15 @@ bool Splitter::event(QEvent *e)
     case QEvent::TouchCancel:
         // the handles take touches; the splitter itself lets them pass
         return false;
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // Qt adds up the maxima here. A widget may have been given a larger one since it
+        // came in (a window whose maximum is its content's height), and a widget that
+        // changes its maximum asks its splitter for this layout.
+        boundPanes(nullptr);
+        return QSplitter::event(e);
     default:
         return QSplitter::event(e);
     }
@@ -95,12 +115,20 @@ void Splitter::childEvent(QChildEvent *e)
     // before Qt measures the widget that comes in: it measures it as it is put in. (A
     // widget that leaves keeps the measure: no screen tells the difference, and a child
     // that is removed may be one that is being destroyed.)
-    if (e->added() && e->child()->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(e->child());
-        if (w->maximumWidth() > mostPaneExtent || w->maximumHeight() > mostPaneExtent)
-            w->setMaximumSize(std::min(w->maximumWidth(), mostPaneExtent), std::min(w->maximumHeight(), mostPaneExtent));
-    }
+    if (e->added() && e->child()->isWidgetType())
+        boundPane(static_cast<QWidget *>(e->child()));
+    // Qt adds up the maxima of all it holds as one comes or goes, before it reads the
+    // layout request of one that changed its maximum meanwhile
+    if (e->added() || e->removed())
+        boundPanes(e->removed() ? e->child() : nullptr);
     QSplitter::childEvent(e);
+}
+
+void Splitter::boundPanes(const QObject *leaving)
+{
+    for (int i = 0; i < count(); ++i)
+        if (QWidget *w = widget(i); static_cast<QObject *>(w) != leaving)
+            boundPane(w);
 }
 
 R4prog *Splitter::getProgram() const { return program; }

@@ -57,6 +57,10 @@ protected:
     QSplitterHandle *createHandle() override;
 
 private:
+    // every widget it holds within mostPaneExtent, whenever Qt is about to add them up;
+    // but leaving, which may be in its destruction
+    void boundPanes(const QObject *leaving);
+
     QPointer<R4prog> program;   // not owned
     QBrush background;          // colour code -1
 };

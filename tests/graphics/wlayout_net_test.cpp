@@ -1038,8 +1038,14 @@ TEST_F(WlayoutNetTest, ALayoutNestedPastTheLimitIsRefusedOnceAndTheRestOfTheWind
 
 // Many windows in one splitter: Qt adds up their maximum extents in an int, and from 129
 // windows of Qt's own maximum the sum turned negative (the "Negative sizes" warning and a
-// splitter with no room). None is warned of with 260 windows, and each has room.
-TEST_F(WlayoutNetTest, TwoHundredSixtyWindowsInOneSplitterAddUpWithoutNegativeSizes)
+// splitter with no room). The windows (numbers 200 on, opened by opening(number)) come in
+// one block; none is warned of, each has room, the splitter a maximum.
+class ManyWindowsTest : public WlayoutNetTest {
+protected:
+    void expectWindowsAddUp(int windows, const std::function<QList<QByteArray>(qint32)> &opening);
+};
+
+void ManyWindowsTest::expectWindowsAddUp(int windows, const std::function<QList<QByteArray>(qint32)> &opening)
 {
     static QStringList warnings;
     warnings.clear();
@@ -1052,12 +1058,9 @@ TEST_F(WlayoutNetTest, TwoHundredSixtyWindowsInOneSplitterAddUpWithoutNegativeSi
     });
     auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
     start({}, 1);
-    constexpr int windows = 260;
     QList<QByteArray> recs;
-    for (int i = 0; i < windows; ++i) {
-        recs << nestedWindow(200 + i, 1);
-        recs.removeLast();
-    }
+    for (int i = 0; i < windows; ++i)
+        recs << opening(200 + i);
     recs << kcfcmd(0x01);
     prog->resizeGate = false;
     server.sendInPackets(recs);
@@ -1079,5 +1082,36 @@ TEST_F(WlayoutNetTest, TwoHundredSixtyWindowsInOneSplitterAddUpWithoutNegativeSi
     ASSERT_NE(holder, nullptr);
     EXPECT_GT(holder->maximumWidth(), 0);
     EXPECT_GT(holder->maximumHeight(), 0);
-    EXPECT_EQ(warnings.filter(QStringLiteral("Negative sizes")), QStringList());
+    const QStringList negative = warnings.filter(QStringLiteral("Negative sizes"));
+    EXPECT_TRUE(negative.isEmpty()) << negative.size() << " warnings, the first: " << qPrintable(negative.value(0));
+}
+
+TEST_F(ManyWindowsTest, TwoHundredSixtyWindowsInOneSplitterAddUpWithoutNegativeSizes)
+{
+    expectWindowsAddUp(260, [](qint32 win) {
+        QList<QByteArray> recs = nestedWindow(win, 1);
+        recs.removeLast();
+        return recs;
+    });
+}
+
+// A window that takes its height from its content and its maximum from its minimum
+// (window and program flags) gets that maximum when it is laid out, after the splitter
+// took it in: a content of kilometres (a hostile record) raised it to millions of pixels
+// again, and 140 of them overflowed the sum as before. Their minimum is that height too:
+// placed one after the other at it, the last ones lay past what an int holds.
+TEST_F(ManyWindowsTest, WindowsWhoseMaximumIsTheirTallContentAddUpWithoutNegativeSizes)
+{
+    expectWindowsAddUp(140, [](qint32 win) {
+        Win w;
+        w.evnr = win;
+        w.sizeFlags = 0x20;    // the minimum height from the content
+        w.progFlags = 0x10;    // the maximum is the minimum
+        w.title = QStringLiteral("Hoch %1").arg(win);
+        QByteArray lay = kcglayoutIn(Laytyp::VER, 1, win, 0, 0x02, QStringLiteral("Inhalt"));
+        Gpos g = mmBlock(1, 6, 8e6);   // 8 km, 16,000,000 px: a little less than a widget can be
+        g.parevnr = win;
+        g.parlayevnr = 1;
+        return QList<QByteArray>{kcwwin(w), lay, kcgrect(g, false, solidLook(0.2f, 0.5f, 0.8f))};
+    });
 }
