@@ -19,6 +19,10 @@ using namespace TestRec;
 
 // A user waits this long for an answer; the client took 92 s laying the line out.
 constexpr qint64 answerMs = 5000;
+// The first answer waits behind the 50 MB themselves: their transfer, deciphering and
+// unpacking, and the load. Alone that took 3.4 to 4.3 s here; beside a full parallel test
+// run up to 10 s. The bound is generous; the old client had not answered after 60 s.
+constexpr qint64 answerBehindTheFileMs = 30000;
 
 class FeditLongLineNet : public FeditNetTest {
 protected:
@@ -77,7 +81,7 @@ TEST_F(FeditLongLineNet, FiftyMegabytesInOneLineLeaveTheClientAnsweringAndTheFil
     const qint64 ms = answerTime(records);
     std::cout << "the answer behind the 50 MB line came after " << ms << " ms" << std::endl;
     EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, answerMs);
+    EXPECT_LT(ms, answerBehindTheFileMs);
     EXPECT_NE(prog->feditNr(13), nullptr) << "the second editor is not there";
     ASSERT_TRUE(editor->isLoaded());
 
