@@ -264,7 +264,11 @@ public:
     }
 
 private:
-    static constexpr int answerMs = 5000;
+    // The answer waits for every record still in the connection's buffers (tens of MB
+    // on loopback), worked off at the client's pace: 1 to 4 s with nothing beside it, 13 to
+    // 14 s in a full test run. The bound is generous: memory is what the flood must not
+    // take; the client before the bound on messages answered after 71 s at 1 GB.
+    static constexpr int answerMs = 30000;
     static constexpr int lateMs = 120000;
     static constexpr int batchRecords = 500;
     static constexpr qint64 backlogBytes = 1 << 18;   // what waits in the socket before more go
