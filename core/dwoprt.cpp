@@ -145,13 +145,23 @@ void resetBound(LogState &s)
 
 // Control characters of a message are shown escaped, so no text from outside (a
 // program name, a server message) can end a line and forge the next one.
+bool isLogControl(ushort u) { return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029; }
+
 QString escapeControls(const QString &msg)
 {
+    // most lines hold none: those are passed on as they are, without a copy (a flood of
+    // bad records logs a line for each)
+    const QChar *p = msg.constData();
+    const QChar *const end = p + msg.size();
+    while (p != end && !isLogControl(p->unicode()))
+        ++p;
+    if (p == end)
+        return msg;
     QString out;
+    out.reserve(msg.size() + 16);
     for (const QChar c : msg) {
         const ushort u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
-        if (!control) {
+        if (!isLogControl(u)) {
             out += c;
             continue;
         }
@@ -174,14 +184,6 @@ void writeLine(int n, const QByteArray &msg, char type)
 {
     if (type == 'D' && logTyp.load() != 'D')
         return;
-    QByteArray numbered;
-    if (n > 0) {
-        basedataTyp *bd = logBase.load();
-        const Ptx *ptx = bd ? bd->ptxDwo : baseData.ptxDwo;
-        // without a table yet, the same text an empty table gives
-        numbered = escapeControls(ptx ? ptx->getLtx(n, 0) : QStringLiteral("Ptx id to high:") + QString::number(n))
-                       .toUtf8();
-    }
     LogState &s = state();
     std::lock_guard<std::timed_mutex> lock(s.mutex);
     QByteArray note;
@@ -194,8 +196,21 @@ void writeLine(int n, const QByteArray &msg, char type)
     // a bounded table: lines of a window long gone are forgotten with it
     if (s.lines.size() >= floodLines)
         s.lines.clear();
-    if (!admit(s.lines[type + numbered + msg], now, note, ended))
+    // a line is told apart by its type, number and text: the numbered long text follows
+    // from the number, and is looked up only for a line that is written
+    QByteArray key;
+    key.reserve(msg.size() + 16);
+    key.append(type).append(QByteArray::number(n > 0 ? n : 0)).append('\0').append(msg);
+    if (!admit(s.lines[key], now, note, ended))
         return;
+    QByteArray numbered;
+    if (n > 0) {
+        basedataTyp *bd = logBase.load();
+        const Ptx *ptx = bd ? bd->ptxDwo : baseData.ptxDwo;
+        // without a table yet, the same text an empty table gives
+        numbered = escapeControls(ptx ? ptx->getLtx(n, 0) : QStringLiteral("Ptx id to high:") + QString::number(n))
+                       .toUtf8();
+    }
     stampPrefix(s, type);
     s.lastType = type;
     emitLine(s, numbered, note.isEmpty() ? msg : msg + note);

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QPair>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +22,7 @@ struct Waiting {
     bool last = false;             // the last one that could wait: different ones count into it
     quint64 repeats = 1;
     quint64 others = 0;
+    bool resting = false;          // shown, its repeats counted for a while without an event
 };
 
 struct TargetWaits {
@@ -81,17 +84,12 @@ void postShowMsg(QObject *target, const QString &title, const QString &text)
     QCoreApplication::postEvent(target, new EventShowMsg(title, text, id));
 }
 
-quint64 MsgGate::take(quint64 id, quint64 *others)
+namespace {
+
+// Caller holds the mutex.
+void forget(Gate &g, QHash<quint64, Waiting>::iterator it)
 {
-    if (others)
-        *others = 0;
-    Gate &g = gate();
-    QMutexLocker lock(&g.mutex);
-    const auto it = g.byId.find(id);
-    if (it == g.byId.end())
-        return 1;
-    const Waiting w = *it;
-    g.byId.erase(it);
+    const Waiting &w = *it;
     const auto t = g.byTarget.find(w.target);
     if (t != g.byTarget.end()) {
         if (w.last)
@@ -101,9 +99,93 @@ quint64 MsgGate::take(quint64 id, quint64 *others)
         if (t->byText.isEmpty() && !t->last)
             g.byTarget.erase(t);
     }
+    g.byId.erase(it);
+}
+
+// Ends the rest of message id: what came meanwhile is posted as one event (post), or
+// forgotten with the receiver.
+void endRest(quint64 id, bool post)
+{
+    Gate &g = gate();
+    QObject *target = nullptr;
+    QPair<QString, QString> key;
+    {
+        QMutexLocker lock(&g.mutex);
+        const auto it = g.byId.find(id);
+        if (it == g.byId.end() || !it->resting)
+            return;
+        if (!post || it->repeats == 0) {
+            forget(g, it);
+            return;
+        }
+        it->resting = false;
+        target = it->target;
+        key = it->key;
+    }
+    QCoreApplication::postEvent(target, new EventShowMsg(key.first, key.second, id));
+}
+
+// Lives as long as a rest, a child of the receiver: a receiver deleted meanwhile takes the
+// rest with it.
+class Rest : public QObject {
+public:
+    Rest(quint64 id, QObject *receiver) : QObject(receiver), id(id)
+    {
+        QTimer::singleShot(MsgGate::restMs, this, [this] {
+            endRest(this->id, true);
+            this->id = 0;
+            deleteLater();
+        });
+    }
+    ~Rest() override
+    {
+        if (id)
+            endRest(id, false);
+    }
+
+private:
+    quint64 id;
+};
+
+} // namespace
+
+quint64 MsgGate::take(quint64 id, quint64 *others, bool shown)
+{
     if (others)
-        *others = w.others;
-    return w.repeats;
+        *others = 0;
+    Gate &g = gate();
+    QObject *rests = nullptr;
+    quint64 repeats = 1;
+    {
+        QMutexLocker lock(&g.mutex);
+        const auto it = g.byId.find(id);
+        if (it == g.byId.end())
+            return 1;
+        if (others)
+            *others = it->others;
+        repeats = it->repeats;
+        // A message that came again while it waited keeps its place a while once shown: its
+        // next repeats are counted, not posted one by one, so a flood does not keep the
+        // receiver busy taking and the sender posting.
+        if (shown && !it->last && repeats > 1 && it->target->thread() == QThread::currentThread()) {
+            it->repeats = 0;
+            it->others = 0;
+            it->resting = true;
+            rests = it->target;
+        } else {
+            forget(g, it);
+        }
+    }
+    if (rests)
+        new Rest(id, rests);
+    return repeats;
+}
+
+int MsgGate::held()
+{
+    Gate &g = gate();
+    QMutexLocker lock(&g.mutex);
+    return g.byId.size();
 }
 
 QString repeatNote(quint64 n)

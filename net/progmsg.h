@@ -20,8 +20,9 @@ QString numberedText(const Ptx *ptx, int n);
 // Posts a message (EventShowMsg) to target, from any thread, so that a server repeating
 // what raises a message cannot fill the receiver's event queue: of one message (the same
 // target, title and text) at most one waits; while it waits, its repeats are counted into
-// it. Of different messages at most msgsWaitingMost wait per target; the next one waits
-// as the last of them and counts those that come behind it while it waits. The receiver
+// it (and while it rests after it was shown, see MsgGate::take). Of different messages at
+// most msgsWaitingMost wait per target; the next one waits as the last of them and
+// counts those that come behind it while it waits. The receiver
 // takes the counts with EventShowMsg::takeRepeats and says them (repeatNote): nothing is
 // dropped without a word. A null target posts nothing.
 void postShowMsg(QObject *target, const QString &title, const QString &text);
@@ -35,5 +36,11 @@ QString othersNote(quint64 others);
 namespace MsgGate {
 // The counts of the waiting message id, which waits no more: a repeat from now on is
 // posted anew. others: the different messages counted into it. Unknown id: 1 and 0.
-quint64 take(quint64 id, quint64 *others);
+// shown (called on the receiver's thread as it shows the message): a message that came
+// again while it waited rests for restMs: its repeats meanwhile are counted and then
+// posted as one event, so a flood of one message costs the receiver a few events a second.
+quint64 take(quint64 id, quint64 *others, bool shown = false);
+constexpr int restMs = 100;
+// The messages the gate holds (waiting or resting), for a look from outside.
+int held();
 } // namespace MsgGate

@@ -51,7 +51,7 @@ quint64 EventShowMsg::takeRepeats()
     if (!gateId)
         return 1;
     quint64 others = 0;
-    const quint64 n = MsgGate::take(gateId, &others);
+    const quint64 n = MsgGate::take(gateId, &others, true);
     gateId = 0;
     text += othersNote(others);
     return n;

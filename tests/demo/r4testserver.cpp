@@ -264,15 +264,16 @@ public:
     }
 
 private:
-    // The answer waits for every record still in the connection's buffers (tens of MB
-    // on loopback), worked off at the client's pace: 1 to 4 s with nothing beside it, 13 to
-    // 14 s in a full test run. The bound is generous: memory is what the flood must not
-    // take; the client before the bound on messages answered after 71 s at 1 GB.
-    static constexpr int answerMs = 30000;
+    // The answer waits for every record still in the connection's buffers, worked off at
+    // the client's pace: the client must keep up with the flood. The client before the
+    // bound on messages answered after 71 s at 1 GB; before its repeats rested, after 13 s
+    // in a full test run.
+    static constexpr int answerMs = 5000;
     static constexpr int lateMs = 120000;
     static constexpr int batchRecords = 500;
     static constexpr qint64 backlogBytes = 1 << 18;   // what waits in the socket before more go
-    static constexpr int rowBytes = 48;
+    static constexpr int rowBytes = 48;   // a multiple of 4
+    static constexpr int batchesPerTick = 40;
 
     void sendMore()
     {
@@ -285,19 +286,19 @@ private:
             sendProbed({}, lateMs);
             return;
         }
-        if (s->bytesToWrite() > backlogBytes)
-            return;
-        // rows of random bytes, as a server's rows are: what waits in the connection's
-        // buffers is then as many bytes as records, not a packet that inflates to a million
-        QList<QByteArray> batch;
-        batch.reserve(batchRecords);
-        QByteArray row(rowBytes, '\0');
-        for (int i = 0; i < batchRecords; ++i, ++sent) {
-            for (char &c : row)
-                c = char(rng.bounded(256));
-            batch.append(TestRec::kcsdata(TestRec::missingList + qint32(sent % 8), 0, 1, 2, 0, row));
+        // as many batches as the connection takes: the client, not this pump, sets the pace
+        for (int b = 0; b < batchesPerTick && s->bytesToWrite() <= backlogBytes; ++b) {
+            // rows of random bytes, as a server's rows are: what waits in the connection's
+            // buffers is then as many bytes as records, not a packet that inflates to a million
+            QList<QByteArray> batch;
+            batch.reserve(batchRecords);
+            QByteArray row(rowBytes, '\0');
+            for (int i = 0; i < batchRecords; ++i, ++sent) {
+                rng.fillRange(reinterpret_cast<quint32 *>(row.data()), rowBytes / 4);
+                batch.append(TestRec::kcsdata(TestRec::missingList + qint32(sent % 8), 0, 1, 2, 0, row));
+            }
+            server.sendReply(batch, client);
         }
-        server.sendReply(batch, client);
     }
 
     void answered(qint64 ms) override

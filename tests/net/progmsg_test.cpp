@@ -9,6 +9,8 @@
 #include "support/testrecords_tree.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -57,12 +59,41 @@ TEST(MsgGateTest, RepeatsWhileItWaitsAreCountedIntoOneEvent)
     EXPECT_EQ(shown.at(0).text, QStringLiteral("(105) Liste fehlt evnr:4711"));
     EXPECT_EQ(shown.at(0).repeats, 1000u);
     EXPECT_EQ(shown.at(1).repeats, 1u);
-    // taken: the next one is posted anew
-    postShowMsg(&r, QStringLiteral("Liste"), QStringLiteral("(105) Liste fehlt evnr:4711"));
-    const QList<Shown> again = r.take();
+    // shown after it came again: it rests, its next repeats are counted and come as one
+    // event once the rest is over
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        postShowMsg(&r, QStringLiteral("Liste"), QStringLiteral("(105) Liste fehlt evnr:4711"));
+    EXPECT_TRUE(r.take().isEmpty());
+    QList<Shown> again;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(again = r.take()).isEmpty(); }, 5000));
+    EXPECT_GE(clock.elapsed(), MsgGate::restMs - 5);
     ASSERT_EQ(again.size(), 1);
-    EXPECT_EQ(again.at(0).repeats, 1u);
+    EXPECT_EQ(again.at(0).repeats, 3u);
+    QTest::qWait(2 * MsgGate::restMs);   // the rest that follows ends with nothing to say
+    EXPECT_TRUE(r.take().isEmpty());
+    // a message shown once, without repeats, does not rest: the next is posted at once
+    postShowMsg(&r, QStringLiteral("Liste"), QStringLiteral("(105) Liste fehlt evnr:4712"));
+    const QList<Shown> next = r.take();
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(next.at(0).repeats, 1u);
     postShowMsg(nullptr, QStringLiteral("t"), QStringLiteral("x"));   // nobody: nothing
+}
+
+TEST(MsgGateTest, AReceiverDeletedWhileItsMessageRestsTakesTheRestWithIt)
+{
+    const int before = MsgGate::held();
+    auto r = std::make_unique<MsgReceiver>();
+    postShowMsg(r.get(), QStringLiteral("T"), QStringLiteral("x"));
+    postShowMsg(r.get(), QStringLiteral("T"), QStringLiteral("x"));
+    ASSERT_EQ(r->take().size(), 1);
+    postShowMsg(r.get(), QStringLiteral("T"), QStringLiteral("x"));   // counted into the rest
+    EXPECT_EQ(MsgGate::held(), before + 1);
+    r.reset();
+    EXPECT_EQ(MsgGate::held(), before);   // nothing of it is kept
+    QTest::qWait(2 * MsgGate::restMs);    // and no timer of it is left to fire
+    EXPECT_EQ(MsgGate::held(), before);
 }
 
 TEST(MsgGateTest, DifferentOnesBeyondTheBoundAreCountedIntoTheLastThatWaits)
@@ -114,6 +145,7 @@ TEST(MsgGateTest, ConnectionThreadsPostWhileTheReceiverTakes)
     quint64 total = 0;
     int events = 0;
     auto takeAll = [&] {
+        QCoreApplication::processEvents();   // the rests end by timer
         for (const Shown &s : r.take()) {
             total += s.repeats;
             ++events;
@@ -125,8 +157,11 @@ TEST(MsgGateTest, ConnectionThreadsPostWhileTheReceiverTakes)
     }
     a.join();
     b.join();
-    takeAll();
-    EXPECT_EQ(total, quint64(2 * perThread));   // every one counted, none lost
+    // every one counted, none lost: the last ones come as their rests end
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        takeAll();
+        return total == quint64(2 * perThread);
+    }, 5000)) << total;
     EXPECT_LT(events, 2 * perThread);
 }
 
@@ -148,15 +183,27 @@ TEST_F(NetTest, AFloodOfRowsForAMissingListReachesTheControllerCounted)
         recs.append(kcsdata(4711, 0, 1, 2, 0, QByteArray("Zeile")));
     recs.append(kcsdata(4712, 0, 1, 2, 0, QByteArray("Zeile")));   // the last: a list of its own
     server.sendRecords(recs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prog.texts.isEmpty() && prog.texts.last().contains("4712"); }, 30000));
     quint64 counted = 0;
     int events = 0;
-    for (int i = 0; i < prog.texts.size(); ++i) {
-        if (prog.texts.at(i).contains(QStringLiteral("4711"))) {
-            counted += prog.repeats.at(i);
-            ++events;
+    bool other = false;
+    // a message that rests comes with its last count up to a rest after the others
+    const auto count = [&] {
+        counted = 0;
+        events = 0;
+        other = false;
+        for (int i = 0; i < prog.texts.size(); ++i) {
+            if (prog.texts.at(i).contains(QStringLiteral("4711"))) {
+                counted += prog.repeats.at(i);
+                ++events;
+            }
+            other = other || prog.texts.at(i).contains(QStringLiteral("4712"));
         }
-    }
+        return other && counted >= quint64(flood);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(count, 30000));
+    QTest::qWait(2 * MsgGate::restMs);   // and nothing more after that
+    count();
+    EXPECT_TRUE(other);
     EXPECT_EQ(counted, quint64(flood));
     EXPECT_LT(events, flood);
 }

@@ -8,7 +8,7 @@
 # answered, the server sends rows for lists that do not exist, each of which raises a
 # message, as fast as the client takes them, then a font measurement. Fails when the
 # client's memory (its resident set) grows by more than 200 MB over the flood, when the
-# answer comes later than 30 s after the last record, when the client ends, or when its log
+# answer comes later than 5 s after the last record, when the client ends, or when its log
 # does not say how often the message came (the message dialog says it too; the
 # controller's tests look at that). R4DWO_CLIENT_DIR runs a client of another build.
 # It ends exactly the processes it started. Exit codes: 0 passed, 1 failed.
