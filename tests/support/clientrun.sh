@@ -53,14 +53,15 @@ start_server() {
 # start_client: build's client (offscreen unless a display is set, a home of its own in
 # $work/home), logged in to the server at port, its output in $work/client.txt; sets
 # client and home. A sanitizer build reads the libraries' own leaks to leave alone, as
-# in the test runs.
+# in the test runs. R4DWO_CLIENT_PRELOAD is the client's LD_PRELOAD (only the client's).
 start_client() {
     home="$work/home"
     mkdir -p "$home/.config" "$work/run" && chmod 700 "$work/run"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" \
         QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
         LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/support/lsan.supp:print_suppressions=0}" \
-        env -u KW -u KWK -u KK "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" \
+        env -u KW -u KWK -u KK ${R4DWO_CLIENT_PRELOAD:+LD_PRELOAD="$R4DWO_CLIENT_PRELOAD"} \
+        "$client_dir/r4dwo" -l -b demo/demo/demo -r 127.0.0.1 -v "$port" \
         >"$work/client.txt" 2>&1 &
     client=$!
     pids+=($client)
