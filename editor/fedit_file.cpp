@@ -9,6 +9,7 @@
 #include "core/ptx.h"
 #include "editor/feditbase.h"
 #include "editor/fedittemplate.h"
+#include "editor/fedittextmirror.h"
 #include "editor/wsccheck.h"
 #include "graphics/gknopf.h"
 #include "graphics/titelwidget.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
@@ -328,6 +330,13 @@ bool Fedit::loadFile(const QString &path)
         // a line longer than the editor shows is split: the whole text in view, none of it
         // laid out for longer than a user waits
         text = splitLongLines(std::move(text), lineLimit, &split);
+        // the check's copy takes the lines from the text, not from the document read back
+        const auto mirrored = qScopeGuard([this] {
+            if (textMirror)
+                textMirror->expectNothing();
+        });
+        if (textMirror)
+            textMirror->expectWhole(text);
         setPlainText(text);
     } catch (const std::bad_alloc &) {
         bytes = QByteArray();

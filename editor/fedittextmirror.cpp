@@ -164,8 +164,64 @@ void FeditTextMirror::rebuild()
     taken += qint64(lines.size());
 }
 
+void FeditTextMirror::expectWhole(const QString &text)
+{
+    expected = text;
+    expecting = true;
+}
+
+void FeditTextMirror::expectNothing()
+{
+    expected = QString();
+    expecting = false;
+}
+
+// The lines of the whole document, set to text: its blocks end where the document's
+// text cursor breaks a block on insertion. False (nothing taken) where the document
+// holds other than text that way.
+bool FeditTextMirror::takeWhole(const QString &text)
+{
+    const int n = text.size();
+    if (!doc || doc->characterCount() - 1 != n)
+        return false;   // the document made something else of it ("\r\n" as one break)
+    const auto breaks = [](ushort u) { return u == '\n' || u == '\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1; };
+    std::vector<QByteArray> made;
+    made.reserve(size_t(doc->blockCount()));
+    qint64 sum = 0;
+    const QChar *const c = text.constData();
+    int from = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && !breaks(c[i].unicode()))
+            continue;
+        made.push_back(lineUtf8(QStringView(c + from, i - from)));
+        sum += made.back().size();
+        from = i + 1;
+    }
+    if (int(made.size()) != doc->blockCount())
+        return false;
+    lines = std::move(made);
+    bytes = sum;
+    taken += qint64(lines.size());
+    return true;
+}
+
 void FeditTextMirror::onContentsChange(int position, int, int added)
 {
+    if (expecting) {
+        if (added == 0 && doc->characterCount() <= 1) {
+            // the document emptied before the text goes in
+            lines.assign(1, QByteArray());
+            bytes = 0;
+            return;
+        }
+        expecting = false;
+        const QString whole = std::move(expected);
+        expected = QString();
+        if (position == 0 && takeWhole(whole))
+            return;
+        rebuild();
+        return;
+    }
     const int count = doc->blockCount();
     const int old = int(lines.size());
     // The changed blocks are those from the one at position to the one at the end of

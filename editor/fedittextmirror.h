@@ -40,13 +40,22 @@ public:
     // gone). The lines of the changed blocks whose text differs are taken anew, the
     // others stay.
     void onContentsChange(int position, int removed, int added);
+    // The document is about to be set to text whole (QTextDocument::setPlainText, a
+    // file's load): the change it reports takes its lines from text rather than from a
+    // copy of the whole document read back.
+    void expectWhole(const QString &text);
+    // Whatever was expected has come or is not coming.
+    void expectNothing();
 
 private:
     void rebuild();
+    bool takeWhole(const QString &text);
 
     QTextDocument *doc;
     std::vector<QByteArray> lines;   // one per block, without its line end
     qint64 bytes = 0;                // the sum of the lines' sizes
     qint64 taken = 0;
+    QString expected;                // what expectWhole announced, until the change comes
+    bool expecting = false;
     QMetaObject::Connection changes;
 };

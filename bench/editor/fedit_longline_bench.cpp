@@ -3,6 +3,7 @@
 // style sheet, its highlighter) and the first paint of its frame, which lays the visible
 // lines out and shapes them; and the same for a screen full of lines of such lengths, as a
 // long line split on loading shows. What the editor's limit on a line's length is chosen from.
+// And 50 MB in one line against the same bytes in short lines.
 #include "bench/editor/editorbench.h"
 #include "bench/editor/sourcetext.h"
 
@@ -65,6 +66,22 @@ BENCHMARK(BM_FeditFirstShowOfLongLines)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->Repetitions(3);
+
+// 50 MB of source, as one statement line (0) or in lines of n characters: the load and
+// first show cost what the bytes cost, whatever the length of the lines they come in.
+void BM_FeditFirstShowOfFiftyMegabytes(benchmark::State &state)
+{
+    constexpr int size = 50 << 20;
+    const int n = int(state.range(0));
+    firstShow(state, n == 0 ? longLineSource(size) : longLineSource(n, size / (n + 1)));
+}
+BENCHMARK(BM_FeditFirstShowOfFiftyMegabytes)
+    ->Arg(0)
+    ->Arg(80)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Repetitions(3);
 
 } // namespace

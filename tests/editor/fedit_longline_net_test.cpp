@@ -20,8 +20,10 @@ using namespace TestRec;
 // A user waits this long for an answer; the client took 92 s laying the line out.
 constexpr qint64 answerMs = 5000;
 // The first answer waits behind the 50 MB themselves: their transfer, deciphering and
-// unpacking, and the load. Alone that took 3.4 to 4.3 s here; beside a full parallel test
-// run up to 10 s. The bound is generous; the old client had not answered after 60 s.
+// unpacking, and the load, which costs what the bytes cost, less than the same bytes in
+// short lines (the benchmark BM_FeditFirstShowOfFiftyMegabytes). Alone 1.4 to 3.6 s here,
+// several times that beside a full parallel test run; the old client had not answered
+// after 60 s.
 constexpr qint64 answerBehindTheFileMs = 30000;
 
 class FeditLongLineNet : public FeditNetTest {

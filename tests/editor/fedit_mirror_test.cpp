@@ -309,6 +309,49 @@ TEST(Mirror, FollowsTheTextFromAnEmptyDocumentOn)
     EXPECT_EQ(mirror.text().toStdString(), doc.toPlainText().toStdString());
 }
 
+// A file's load sets the whole text with the lines announced: the mirror takes them from
+// the text, one conversion per line and no copy of the document read back, and is the
+// plain text whatever separators the text holds (the document breaks blocks where the text
+// cursor does; where it makes something else of the text, the mirror reads the document).
+TEST(Mirror, TakesAWholeTextAnnouncedFromTheTextItself)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("one line"),
+        numbered(500),
+        QStringLiteral("ends with a break\n"),
+        QStringLiteral("\n\n\nonly breaks before\n\n"),
+        QStringLiteral("carriage\rreturn alone\rtwice"),
+        QStringLiteral("windows\r\nline\r\nends"),
+        QStringLiteral("para") + QChar(QChar::ParagraphSeparator) + QStringLiteral("graph") + QChar(QChar::LineSeparator)
+            + QStringLiteral("line sep") + QChar(QChar::Nbsp) + QStringLiteral("nbsp"),
+        QStringLiteral("Größe € Ω 日本\nsmile ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("\nhalf ") + QChar(0xD83D),
+        QString(5000, QLatin1Char('x')) + QStringLiteral("\n") + QString(3, QChar(0x65E5)),
+    };
+    for (const QString &t : texts) {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("before\nthe load"));
+        FeditTextMirror mirror(&doc);
+        const qint64 before = mirror.linesTaken();
+        mirror.expectWhole(t);
+        doc.setPlainText(t);
+        mirror.expectNothing();
+        EXPECT_EQ(mirror.text().toStdString(), doc.toPlainText().toUtf8().toStdString()) << t.toStdString();
+        EXPECT_EQ(mirror.lineCount(), doc.blockCount()) << t.toStdString();
+        EXPECT_LE(mirror.linesTaken() - before, doc.blockCount()) << t.toStdString();   // each line once
+        // and it goes on following the edits
+        QTextCursor(&doc).insertText(QStringLiteral("x\ny"));
+        EXPECT_EQ(mirror.text().toStdString(), doc.toPlainText().toUtf8().toStdString()) << t.toStdString();
+    }
+    // announced, but a different text set: the document is what counts
+    QTextDocument doc;
+    FeditTextMirror mirror(&doc);
+    mirror.expectWhole(QStringLiteral("announced\ntext"));
+    doc.setPlainText(QStringLiteral("another text\nof three\nlines"));
+    mirror.expectNothing();
+    EXPECT_EQ(mirror.text().toStdString(), doc.toPlainText().toUtf8().toStdString());
+}
+
 // Random edits, with lines coloured at random between them (as the view colours what it
 // shows), in a document whose lines repeat: the lines kept at either end of a change
 // must be the right ones, not only ones of the same text.
