@@ -472,8 +472,13 @@ void R4prog::seatNewWindow(R4winClass *win)
 
 bool R4prog::arrangementStands(const ArrangementBuilt *was, const QWidget *mw)
 {
+    // An open arrangement editor that has moved nothing yet leaves the tree as it was
+    // built: new windows go behind the others as a build would put them (with the editor
+    // open, every window moved at each new one: two minutes for 340 windows).
+    SplitterCreator *sc = Creators::splitters();
+    const bool editorMovedNothing = !wlayoutManager || (sc && !sc->applyOf(wlayoutManager.get()));
     return was && mw && was->tree && was->tree == topSplitterWidget && getTopSplitter()
-           && (was->targetSplit || was->targetTabs) && !wlayoutManager && mw->contentsRect().size() == was->area
+           && (was->targetSplit || was->targetTabs) && editorMovedNothing && mw->contentsRect().size() == was->area
            && sameRecords(was->records, kwlayoutList);
 }
 
@@ -532,6 +537,9 @@ void R4prog::arrangeNewWindows()
                     c.first->setSizes(c.first == was->targetSplit ? was->targetSizes : c.second);
             topSplitterWidget->setGeometry(mw->contentsRect());
             topSplitterWidget->show();
+            // an open editor reads the parts anew, the new windows among them
+            if (wlayoutManager && !fresh.isEmpty())
+                wlayoutRebuildLater();
             return;
         }
     }

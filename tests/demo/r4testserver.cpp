@@ -565,6 +565,28 @@ public:
                 out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
                 return out;
             }
+        } else if (name == QLatin1String("editor-open")) {
+            // WxD,N: with the arrangement editor open, W windows of D nested layouts and N
+            // windows of one layout, each with its block end; then ten more of one layout in
+            // one batch (a random stream's batch of this shape took 10 to 20 s)
+            int windows = 0, depth = 0, plain = 0;
+            if (windowsAndBare(args, &windows, &depth, &plain) && repeat == 1) {
+                out.append({QStringLiteral("open the arrangement editor"), {TestRec::kcfcmd(0x10)}, true});
+                QList<QByteArray> opened, more;
+                for (int i = 1; i <= windows; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, depth));
+                for (int i = 1; i <= plain; ++i, ++win)
+                    opened.append(TestRec::nestedWindow(win, 1));
+                out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(plain), opened,
+                            true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                for (int i = 1; i <= 10; ++i, ++win)
+                    more.append(TestRec::nestedWindow(win, 1));
+                out.append({QStringLiteral("ten more, each with its block end"), more, true});
+                out.append({QStringLiteral("settle"), {}, false, true});
+                out.append({QStringLiteral("show-all unchanged"), {TestRec::kcfcmd(0x01)}, true});
+                return out;
+            }
         } else if (name == QLatin1String("rebuild")) {
             // WxD: W windows of D nested layouts, then a window that an arrangement record
             // places is closed with its record and a new one opens: its show-all builds the
@@ -751,7 +773,8 @@ int main(int argc, char **argv)
                        "again and arranges them all) or gathered=WxD,N (the first window closed and made anew, then "
                        "such windows without a block end, and one block end that arranges them all while it paints) "
                        "or close-beside=WxD,N (W such windows and N of one layout, then the N closed back to back "
-                       "and one block end). "
+                       "and one block end) or editor-open=WxD,N (the arrangement editor open, W such windows and N "
+                       "of one layout, then ten more of one layout, each with its block end, in one batch). "
                        "Each step ends with a font measurement; ends with status 0 when the client "
                        "answered every close and every window within --answer-ms."),
         QStringLiteral("SCENARIO"));

@@ -10,6 +10,7 @@
 // windows closed back to back beside deep ones.
 #include "app/clientrun.h"
 #include "graphics/glayout.h"
+#include "graphics/wlayoutmanager.h"
 #include "integration/demorun.h"
 #include "program/r4prog.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSplitter>
 #include <QTimer>
 #include <QWidget>
@@ -61,7 +63,7 @@ QHash<QString, QWidget *> scenarioWindows()
 
 void printTimes(const QString &out)
 {
-    static const QRegularExpression times(QStringLiteral("scenario: (burst|show-all|close|open).*"));
+    static const QRegularExpression times(QStringLiteral("scenario: (burst|show-all|close|open|ten).*"));
     auto it = times.globalMatch(out);
     while (it.hasNext())
         std::cout << it.next().captured(0).toStdString() << std::endl;
@@ -265,6 +267,50 @@ TEST_F(WindowsCloseBesideDeep, BackToBackAnsweredWithinFiveSeconds)
     printTimes(out);
     EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(server.stop()) << out.toStdString();
+}
+
+// The arrangement editor is open and has moved nothing; 20 windows of 256 nested layouts
+// and 150 of one layout come, each with its block end, then ten more in one batch. With
+// the editor open every window moved into new containers at each new one (two minutes for
+// 340 windows; a random stream's batch of seven took 10 to 20 s). Each batch is answered
+// within 5 s; every window stands in the arrangement, shown, and the editor, still open,
+// holds every one of them among its parts.
+class WindowsBesideOpenEditor : public ScenarioRun {};
+
+TEST_F(WindowsBesideOpenEditor, NewWindowsGoBehindTheOthersWithinFiveSeconds)
+{
+    constexpr int deep = 20, depth = 256, plain = 150, more = 10;
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(startServer({QStringLiteral("--scenario"),
+                                         QStringLiteral("editor-open=%1x%2,%3").arg(deep).arg(depth).arg(plain),
+                                         QStringLiteral("--answer-ms"), QString::number(answerMs)},
+                                        &port));
+    QStringList wrong;   // windows not arranged and shown, or not among the editor's parts
+    bool editorOpen = false;
+    const QString verdict = runUntilVerdict(port, [&] {
+        const QHash<QString, QWidget *> byName = scenarioWindows();
+        WlayoutManager *editor = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *e = qobject_cast<WlayoutManager *>(w))
+                editor = e;
+        editorOpen = editor != nullptr;
+        QSet<const QWidget *> parts;
+        if (editor)
+            for (const WidgetInfo &p : editor->getParts())
+                parts.insert(p.widget.data());
+        for (int i = 0; i < deep + plain + more; ++i) {
+            const QString name = QStringLiteral("WI%1").arg(firstWindow + i);
+            QWidget *win = byName.value(name);
+            if (!win || !qobject_cast<QSplitter *>(win->parentWidget()) || !win->isVisible() || !parts.contains(win))
+                wrong << name;
+        }
+    });
+    const QString out = server.output();
+    printTimes(out);
+    EXPECT_EQ(verdict, QStringLiteral("PASSED")) << out.right(2000).toStdString();
+    EXPECT_TRUE(editorOpen);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << ": " << wrong.mid(0, 20).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(server.stop()) << out.toStdString();
 }
 
