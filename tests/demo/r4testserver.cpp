@@ -548,13 +548,10 @@ public:
             // block end: the deep windows stay beside them and are laid out once
             int windows = 0, depth = 0, plain = 0;
             if (windowsAndBare(args, &windows, &depth, &plain) && repeat == 1) {
-                QList<QByteArray> opened, closed;
-                for (int i = 1; i <= windows; ++i, ++win)
-                    opened.append(TestRec::nestedWindow(win, depth));
-                for (int i = 1; i <= plain; ++i, ++win) {
-                    opened.append(TestRec::nestedWindow(win, 1));
-                    closed.append(TestRec::closeWindow(win));
-                }
+                const QList<QByteArray> opened = deepAndPlain(win, windows, depth, plain);
+                QList<QByteArray> closed;
+                for (qint32 w = win - plain; w < win; ++w)
+                    closed.append(TestRec::closeWindow(w));
                 closed.append(TestRec::kcfcmd(0x01));
                 out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(plain), opened,
                             false});
@@ -572,11 +569,8 @@ public:
             int windows = 0, depth = 0, plain = 0;
             if (windowsAndBare(args, &windows, &depth, &plain) && repeat == 1) {
                 out.append({QStringLiteral("open the arrangement editor"), {TestRec::kcfcmd(0x10)}, true});
-                QList<QByteArray> opened, more;
-                for (int i = 1; i <= windows; ++i, ++win)
-                    opened.append(TestRec::nestedWindow(win, depth));
-                for (int i = 1; i <= plain; ++i, ++win)
-                    opened.append(TestRec::nestedWindow(win, 1));
+                const QList<QByteArray> opened = deepAndPlain(win, windows, depth, plain);
+                QList<QByteArray> more;
                 out.append({QStringLiteral("open %1x%2 and %3 windows").arg(windows).arg(depth).arg(plain), opened,
                             true});
                 out.append({QStringLiteral("settle"), {}, false, true});
@@ -615,6 +609,18 @@ public:
     }
 
 private:
+    // W windows of D nested layouts and N of one layout, numbered from win on, each with
+    // its block end; win moves past them
+    static QList<QByteArray> deepAndPlain(qint32 &win, int windows, int depth, int plain)
+    {
+        QList<QByteArray> opened;
+        for (int i = 1; i <= windows; ++i, ++win)
+            opened.append(TestRec::nestedWindow(win, depth));
+        for (int i = 1; i <= plain; ++i, ++win)
+            opened.append(TestRec::nestedWindow(win, 1));
+        return opened;
+    }
+
     // "WxD,N": as windowsOfDepth (W from 0), and N further windows (0 to 10,000)
     static bool windowsAndBare(const QString &text, int *windows, int *depth, int *bare)
     {
